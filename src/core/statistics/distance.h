@@ -1,0 +1,14 @@
+#pragma once
+
+#include "database/frequencies.h"
+
+namespace quendra {
+
+// Euclidean distance between the relative frequencies of two profiles, every
+// number rounded to 15 significant digits as it is written and read back.
+// nullptr stands for an absent profile, which counts as empty. Throws
+// ProfileError for a profile with entries and CorpusSize 0 and for a
+// duplicate Sequence.
+double ProfileDistance(const FrequencyProfile *first, const FrequencyProfile *second);
+
+}  // namespace quendra

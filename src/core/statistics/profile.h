@@ -1,0 +1,15 @@
+#pragma once
+
+#include "database/frequencies.h"
+
+#include <QStringList>
+
+namespace quendra {
+
+// The 1-, 2- and 3-gram profile of a word list, "_" marking word starts and
+// ends: 1-grams in order of first occurrence, then 2-grams, then 3-grams.
+// Letters are code points, so a character outside the Basic Multilingual Plane
+// is one letter. Throws ProfileError (CountOverflow) past 2,147,483,647.
+FrequencyProfile BuildFrequencyProfile(const QStringList &words);
+
+}  // namespace quendra

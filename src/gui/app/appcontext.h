@@ -1,0 +1,24 @@
+#pragma once
+
+#include "database/languagedatabase.h"
+#include "statistics/ranking.h"
+#include "statistics/sorter.h"
+
+#include <QString>
+
+namespace quendra {
+
+// The program-wide state, created by the main window's start-up and lent to
+// every screen. Nothing of it is stored between runs but the database.
+struct AppContext {
+    QString programFolder;      // the folder of the program file: inprogress.gif, the starter database
+    QString dataFolder;         // where quendra.xml and quendra.ini live (the program folder when writable)
+    LanguageDatabase database;  // LanguageDatabase
+    QString interfaceLanguage;  // InterfaceLanguage: empty until start-up, then "czc", "eng" or "esp"
+    Sorter orderList;           // lstOrderList, owned by the main window and lent to the screens
+    RankingCache rankingCache;  // what the ranking keeps per stored profile between calls
+
+    QString databasePath() const { return FileInFolder(dataFolder, DatabaseFileName); }
+};
+
+}  // namespace quendra

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "appcontext.h"
+
+#include <QDialog>
+
+namespace quendra {
+
+// A window opened modal over its owner: training, browsing, identification,
+// translation and the add-language dialog. The owner creates a fresh one at
+// every opening and runs load() before showing it; every activation (also when
+// a dialog over it closes) runs activate(), which applies the captions.
+class Screen : public QDialog {
+    Q_OBJECT
+public:
+    Screen(AppContext &context, const QString &objectName, QWidget *owner);
+
+    // The load step of the window.
+    virtual void load() {}
+    // The activate step: ApplyCaptions in the interface language. Tests call it
+    // directly, since offscreen platforms do not activate windows reliably.
+    virtual void activate();
+
+protected:
+    bool event(QEvent *event) override;
+
+    AppContext &m_context;
+};
+
+// Twips (1/1440 inch) to pixels at 96 DPI: 15 twips a pixel.
+constexpr int Twips(int twips) { return twips / 15; }
+
+}  // namespace quendra

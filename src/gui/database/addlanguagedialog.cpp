@@ -1,0 +1,12 @@
+#include "addlanguagedialog.h"
+
+namespace quendra {
+
+AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
+    : Screen(context, QStringLiteral("frmAddLanguage"), owner)
+{
+}
+
+void AddLanguageDialog::load() {}
+
+}  // namespace quendra
