@@ -56,6 +56,9 @@ public:
     QString describe(const QString &interfaceLanguage) const;
 
 private:
+    static QString describeIn(ProfileProblem problem, const QString &sequence, const QString &text,
+                              const QString &interfaceLanguage);
+
     ProfileProblem m_problem;
     QString m_sequence;
     QString m_text;

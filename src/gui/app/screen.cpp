@@ -1,0 +1,29 @@
+#include "screen.h"
+
+#include "captions.h"
+
+#include <QEvent>
+
+namespace quendra {
+
+Screen::Screen(AppContext &context, const QString &objectName, QWidget *owner)
+    : QDialog(owner)
+    , m_context(context)
+{
+    setObjectName(objectName);
+    setModal(true);
+}
+
+void Screen::activate()
+{
+    ApplyCaptions(this, m_context.interfaceLanguage);
+}
+
+bool Screen::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activate();
+    return QDialog::event(event);
+}
+
+}  // namespace quendra
