@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets everything up, builds Quendra and starts it. Without a display the
+# program runs in a virtual X server (Xvfb): it works, but nobody sees it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DQUENDRA_BUILD_TESTS=OFF -DQUENDRA_BUILD_BENCHMARKS=OFF
+
+program="$root/build/release/bin/quendra"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "No display found: starting Quendra in a virtual X server (xvfb-run)."
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"
+fi
+exec "$program" "$@"
