@@ -1,12 +1,144 @@
 #include "addlanguagedialog.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <iterator>
+
 namespace quendra {
+
+namespace {
+
+QLabel *makeLabel(const char *objectName, const char *designCaption, QWidget *parent)
+{
+    auto *label = new QLabel(QString::fromUtf8(designCaption), parent);
+    label->setObjectName(QLatin1String(objectName));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLineEdit *makeBox(const char *objectName, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(objectName));
+    box->setMinimumSize(Twips(2295), Twips(315));
+    return box;
+}
+
+QPushButton *makeButton(const char *objectName, const char *designCaption, QWidget *parent)
+{
+    auto *button = new QPushButton(QString::fromUtf8(designCaption), parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setMinimumSize(Twips(1815), Twips(615));
+    return button;
+}
+
+}  // namespace
 
 AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
     : Screen(context, QStringLiteral("frmAddLanguage"), owner)
 {
+    setWindowTitle(QString::fromUtf8("Přidat nový jazyk"));
+
+    m_txtCode = makeBox("txtCode", this);
+    m_txtNativeName = makeBox("txtNativeName", this);
+    m_txtForeignNameCZC = makeBox("txtForeignNameCZC", this);
+    m_txtForeignNameENG = makeBox("txtForeignNameENG", this);
+    m_txtForeignNameESP = makeBox("txtForeignNameESP", this);
+
+    // Rows of the design: label at 120 twips, box at 2280, one row every 360.
+    auto *fields = new QGridLayout;
+    fields->setHorizontalSpacing(Twips(105));
+    fields->setVerticalSpacing(Twips(45));
+    fields->setColumnStretch(1, 1);
+    const struct {
+        QLabel *label;
+        QLineEdit *box;
+    } rows[] = {
+        {makeLabel("lblCode", "Kód:", this), m_txtCode},
+        {makeLabel("lblNativeName", "Jméno v jazyce samotném:", this), m_txtNativeName},
+        {makeLabel("lblForeignNameCZC", "Jméno v češtině:", this), m_txtForeignNameCZC},
+        {makeLabel("lblForeignNameENG", "Jméno v angličtině:", this), m_txtForeignNameENG},
+        {makeLabel("lblForeignNameESP", "Jméno v esperantu:", this), m_txtForeignNameESP},
+    };
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        rows[row].label->setMinimumWidth(Twips(2055));
+        rows[row].label->setBuddy(rows[row].box);
+        fields->addWidget(rows[row].label, row, 0);
+        fields->addWidget(rows[row].box, row, 1);
+    }
+
+    m_cmdAdd = makeButton("cmdAdd", "Přidat", this);
+    m_cmdCancel = makeButton("cmdCancel", "Storno", this);
+    m_cmdAdd->setDefault(true);
+    connect(m_cmdAdd, &QPushButton::clicked, this, &AddLanguageDialog::accept);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &AddLanguageDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(Twips(105));
+    buttons->addStretch();
+    buttons->addWidget(m_cmdAdd);
+    buttons->addWidget(m_cmdCancel);
+    buttons->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(Twips(120), Twips(240), Twips(105), Twips(195));
+    layout->setSpacing(0);
+    layout->addLayout(fields);
+    layout->addSpacing(Twips(285));
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    resize(Twips(4680), Twips(3090));
 }
 
-void AddLanguageDialog::load() {}
+void AddLanguageDialog::activate()
+{
+    Screen::activate();
+    if (!m_opening)
+        return;
+    m_opening = false;
+    Result = false;
+    const auto children = findChildren<QLineEdit *>();
+    for (QLineEdit *child : children) {
+        if (child->objectName().startsWith(QLatin1String("txt")))
+            child->clear();
+    }
+}
+
+NewLanguage AddLanguageDialog::newLanguage() const
+{
+    return {m_txtCode->text(), m_txtNativeName->text(), m_txtForeignNameCZC->text(),
+            m_txtForeignNameENG->text(), m_txtForeignNameESP->text()};
+}
+
+void AddLanguageDialog::accept()
+{
+    Result = true;
+    QDialog::accept();
+}
+
+void AddLanguageDialog::reject()
+{
+    Result = false;
+    QDialog::reject();
+}
+
+void AddLanguageDialog::showEvent(QShowEvent *event)
+{
+    // Each opening is activated here too, so it starts empty even where the
+    // window system never activates the dialog.
+    if (!event->spontaneous()) {
+        m_opening = true;
+        activate();
+        m_txtCode->setFocus();
+    }
+    Screen::showEvent(event);
+}
 
 }  // namespace quendra

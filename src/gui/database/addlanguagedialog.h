@@ -2,13 +2,45 @@
 
 #include "app/screen.h"
 
+class QLineEdit;
+class QPushButton;
+
 namespace quendra {
 
+// frmAddLanguage: the code and the four names of a new language. It is hidden,
+// not destroyed, by its buttons, so the training screen reads the boxes after
+// the modal wait; every opening starts with empty boxes and Result false.
 class AddLanguageDialog : public Screen {
     Q_OBJECT
 public:
     AddLanguageDialog(AppContext &context, QWidget *owner);
-    void load() override;
+
+    // True only when the dialog was last closed with cmdAdd.
+    bool Result = false;
+
+    // Captions; at the first activation of an opening also Result false and
+    // every "txt" box emptied. Later activations of the same opening (the user
+    // coming back from another program) keep what was typed.
+    void activate() override;
+
+    // The five boxes as typed.
+    NewLanguage newLanguage() const;
+
+    void accept() override;  // cmdAdd, Enter
+    void reject() override;  // cmdCancel, Escape, the close box
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QLineEdit *m_txtCode;
+    QLineEdit *m_txtNativeName;
+    QLineEdit *m_txtForeignNameCZC;
+    QLineEdit *m_txtForeignNameENG;
+    QLineEdit *m_txtForeignNameESP;
+    QPushButton *m_cmdAdd;
+    QPushButton *m_cmdCancel;
+    bool m_opening = true;
 };
 
 }  // namespace quendra
