@@ -1,12 +1,200 @@
 #include "trainingscreen.h"
 
+#include "app/texts.h"
+#include "database/addlanguagedialog.h"
+#include "database/languageselector.h"
+#include "statistics/profile.h"
+#include "statistics/words.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
 namespace quendra {
+
+namespace {
+
+constexpr LocalText PickLanguageFirst{
+    "Nejprve vyberte jazyk tohoto textu nebo přidejte jazyk nový.",
+    "First select the language of this text or add a new language.",
+    "Unue elektu la lingvon de tiu ĉi teksto aŭ aldonu novan lingvon.",
+};
+
+// %1 the language, %2 the problem in plain words.
+constexpr LocalText TrainingRefused{
+    "Jazyk „%1“ se z tohoto textu neučil, databáze zůstala beze změny. %2",
+    "The language \"%1\" was not trained with this text; the database is unchanged. %2",
+    "La lingvo „%1“ ne estis trejnita per tiu ĉi teksto; la datumbanko restas senŝanĝa. %2",
+};
+
+// %1 the language, %2 the system's reason.
+constexpr LocalText TrainingFailed{
+    "Jazyk „%1“ se z tohoto textu neučil: %2",
+    "The language \"%1\" was not trained with this text: %2",
+    "La lingvo „%1“ ne estis trejnita per tiu ĉi teksto: %2",
+};
+
+const QString MessageTitle = QStringLiteral("Quendra");
+
+// The wait cursor for the length of a scope, also when it is left by an exception.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+QLabel *makeLabel(const char *objectName, const char *designCaption, QWidget *parent)
+{
+    auto *label = new QLabel(QString::fromUtf8(designCaption), parent);
+    label->setObjectName(QLatin1String(objectName));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton *makeButton(const char *objectName, const char *designCaption, QWidget *parent)
+{
+    auto *button = new QPushButton(QString::fromUtf8(designCaption), parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setAutoDefault(false);
+    button->setMinimumSize(Twips(2175), Twips(495));
+    return button;
+}
+
+}  // namespace
 
 TrainingScreen::TrainingScreen(AppContext &context, QWidget *owner)
     : Screen(context, QStringLiteral("frmTraining"), owner)
 {
+    setWindowTitle(QString::fromUtf8("Učení"));
+
+    m_lblText = makeLabel("lblText", "1. Vložte text ve známém jazyce:", this);
+    m_txtText = new QPlainTextEdit(this);
+    m_txtText->setObjectName(QStringLiteral("txtText"));
+    m_txtText->setMinimumSize(Twips(11655) / 4, Twips(5295) / 4);
+    m_txtText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_lblText->setBuddy(m_txtText);
+
+    m_lblLanguage = makeLabel("lblLanguage", "2. Vyberte jazyk tohoto textu nebo přidejte jazyk nový:", this);
+    m_cmbLanguage = new QComboBox(this);
+    m_cmbLanguage->setObjectName(QStringLiteral("cmbLanguage"));
+    m_cmbLanguage->setEditable(false);
+    m_cmbLanguage->setMinimumSize(Twips(3375), Twips(330));
+    m_cmbLanguage->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_lblLanguage->setBuddy(m_cmbLanguage);
+    m_cmdAddLanguage = makeButton("cmdAddLanguage", "Přidat nový jazyk", this);
+
+    m_lblStart = makeLabel("lblStart", "3. Stisknutím tlačítka spusťte proces učení:", this);
+    m_cmdStart = makeButton("cmdStart", "Spustit učení", this);
+    m_lblStartMsgBox = makeLabel(
+        "lblStartMsgBox",
+        "Poznatky získané zpracováním textu byly úspěšně uloženy do databáze jazykových charakteristik.", this);
+    m_lblStartMsgBox->hide();
+
+    connect(m_cmdAddLanguage, &QPushButton::clicked, this, &TrainingScreen::addLanguage);
+    connect(m_cmdStart, &QPushButton::clicked, this, &TrainingScreen::startTraining);
+
+    // The design's three steps from top to bottom; the text box takes the growth.
+    auto *languageRow = new QHBoxLayout;
+    languageRow->setSpacing(Twips(105));
+    languageRow->addWidget(m_cmbLanguage, 0, Qt::AlignTop);
+    languageRow->addWidget(m_cmdAddLanguage, 0, Qt::AlignTop);
+    languageRow->addStretch();
+
+    auto *startRow = new QHBoxLayout;
+    startRow->addWidget(m_cmdStart);
+    startRow->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(Twips(120), Twips(240), Twips(105), Twips(180));
+    layout->setSpacing(Twips(105));
+    layout->addWidget(m_lblText);
+    layout->addWidget(m_txtText, 1);
+    layout->addWidget(m_lblLanguage);
+    layout->addLayout(languageRow);
+    layout->addSpacing(Twips(225) - Twips(105));
+    layout->addWidget(m_lblStart);
+    layout->addLayout(startRow);
+
+    resize(Twips(11880), Twips(8115));
+
+    m_showMessage = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
 }
 
-void TrainingScreen::load() {}
+void TrainingScreen::load()
+{
+    m_txtText->clear();
+    FillLanguageSelector(m_cmbLanguage, m_context.database, m_context.interfaceLanguage);
+}
+
+void TrainingScreen::setMessageBox(MessageBoxFunction showMessage)
+{
+    m_showMessage = std::move(showMessage);
+}
+
+void TrainingScreen::showMessage(QMessageBox::Icon icon, const QString &text)
+{
+    if (m_showMessage)
+        m_showMessage(icon, MessageTitle, text);
+}
+
+void TrainingScreen::addLanguage()
+{
+    // Kept alive past the modal wait: the boxes are read from the hidden dialog.
+    AddLanguageDialog dialog(m_context, this);
+    dialog.load();
+    dialog.exec();
+    if (!dialog.Result)
+        return;
+    m_context.database.appendLanguage(dialog.newLanguage());
+    FillLanguageSelector(m_cmbLanguage, m_context.database, m_context.interfaceLanguage);
+}
+
+void TrainingScreen::startTraining()
+{
+    const int position = m_cmbLanguage->currentIndex();
+    if (position < 0 || position >= m_context.database.languageCount()) {
+        showMessage(QMessageBox::Information, InLanguage(PickLanguageFirst, m_context.interfaceLanguage));
+        m_cmbLanguage->setFocus();
+        return;
+    }
+
+    QString refusal;
+    try {
+        const WaitCursor waitCursor;
+        const FrequencyProfile profile = BuildFrequencyProfile(SplitIntoWords(m_txtText->toPlainText()));
+        m_context.database.mergeIntoStoredProfile(position, profile);
+    } catch (const ProfileError &error) {
+        refusal = InLanguage(TrainingRefused, m_context.interfaceLanguage)
+                      .arg(LanguageName(m_context.database, position, m_context.interfaceLanguage),
+                           error.describe(m_context.interfaceLanguage));
+    } catch (const std::exception &error) {
+        refusal = InLanguage(TrainingFailed, m_context.interfaceLanguage)
+                      .arg(LanguageName(m_context.database, position, m_context.interfaceLanguage),
+                           QString::fromLocal8Bit(error.what()));
+    }
+    if (!refusal.isEmpty()) {
+        // The text stays, so nothing the user typed is lost.
+        showMessage(QMessageBox::Warning, refusal);
+        return;
+    }
+
+    showMessage(QMessageBox::Information, m_lblStartMsgBox->text());
+    m_txtText->clear();
+    m_txtText->setFocus();
+}
 
 }  // namespace quendra
