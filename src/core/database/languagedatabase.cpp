@@ -1,0 +1,506 @@
+#include "languagedatabase.h"
+
+#include <pugixml.hpp>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace quendra {
+
+namespace {
+
+constexpr qint32 LargestCount = std::numeric_limits<qint32>::max();
+
+// Every change of a stored profile takes the next number, so a cache that saw
+// revision r of one document never mistakes another document's profile for it.
+std::atomic<quint64> lastRevision{0};
+
+quint64 nextRevision()
+{
+    return ++lastRevision;
+}
+
+bool hasName(pugi::xml_node node, const char *name)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+QString fromDocument(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// XML cannot hold U+0000, not even as a character reference; it would cut the
+// text short where it stands, so it is left out and the rest is kept.
+QByteArray toDocument(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.removeIf([](char c) { return c == '\0'; });
+    return bytes;
+}
+
+// The text content of an element: all its text, CDATA included, in order.
+QString elementText(pugi::xml_node element)
+{
+    QByteArray text;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        switch (child.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            text += child.value();
+            break;
+        case pugi::node_element:
+            text += toDocument(elementText(child));
+            break;
+        default:
+            break;
+        }
+    }
+    return QString::fromUtf8(text);
+}
+
+void appendTextElement(pugi::xml_node parent, const char *name, const QString &text)
+{
+    pugi::xml_node element = parent.append_child(name);
+    const QByteArray bytes = toDocument(text);
+    // An empty text is no child at all, as it reads back after a save.
+    if (!bytes.isEmpty())
+        element.append_child(pugi::node_pcdata).set_value(bytes.constData(), size_t(bytes.size()));
+}
+
+// A count as the file holds it: decimal digits only, from 0 to 2,147,483,647.
+std::optional<qint32> readCount(const char *text)
+{
+    if (*text == '\0')
+        return std::nullopt;
+    qint64 value = 0;
+    for (const char *c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return std::nullopt;
+        value = value * 10 + (*c - '0');
+        if (value > LargestCount)
+            return std::nullopt;
+    }
+    return qint32(value);
+}
+
+void writeCount(pugi::xml_attribute attribute, qint32 value)
+{
+    attribute.set_value(value);
+}
+
+// The stored profile of a language: the first Frequencies of its Statistics.
+pugi::xml_node frequenciesOf(pugi::xml_node language)
+{
+    for (pugi::xml_node statistics = language.child("Statistics"); statistics;
+         statistics = statistics.next_sibling("Statistics")) {
+        if (pugi::xml_node frequencies = statistics.child("Frequencies"))
+            return frequencies;
+    }
+    return {};
+}
+
+struct StoredEntry {
+    pugi::xml_node node;
+    std::string_view sequence;
+    qint32 value;
+};
+
+// Walks the Frequency entries of a stored profile, checking each. onEntry
+// returns false for a sequence it has already seen. Returns the CorpusSize.
+template<typename OnEntry>
+qint32 readStoredProfile(pugi::xml_node frequencies, OnEntry &&onEntry)
+{
+    bool hasEntries = false;
+    for (pugi::xml_node node = frequencies.first_child(); node; node = node.next_sibling()) {
+        if (!hasName(node, "Frequency"))
+            continue;
+        hasEntries = true;
+        const pugi::xml_attribute sequenceAttribute = node.attribute("Sequence");
+        const char *sequence = sequenceAttribute.value();
+        if (*sequence == '\0')
+            throw ProfileError(ProfileProblem::MissingSequence);
+        const pugi::xml_attribute valueAttribute = node.attribute("Value");
+        if (!valueAttribute)
+            throw ProfileError(ProfileProblem::MissingValue, fromDocument(sequence));
+        const std::optional<qint32> value = readCount(valueAttribute.value());
+        if (!value)
+            throw ProfileError(ProfileProblem::InvalidValue, fromDocument(sequence),
+                               fromDocument(valueAttribute.value()));
+        if (!onEntry(StoredEntry{node, std::string_view(sequence), *value}))
+            throw ProfileError(ProfileProblem::DuplicateSequence, fromDocument(sequence));
+    }
+
+    const pugi::xml_attribute corpusAttribute = frequencies.attribute("CorpusSize");
+    const std::optional<qint32> corpusSize = readCount(corpusAttribute.value());
+    // A profile without entries is empty whatever its CorpusSize says.
+    if (!hasEntries)
+        return corpusSize.value_or(0);
+    if (!corpusAttribute)
+        throw ProfileError(ProfileProblem::MissingCorpusSize);
+    if (!corpusSize)
+        throw ProfileError(ProfileProblem::InvalidCorpusSize, {}, fromDocument(corpusAttribute.value()));
+    if (*corpusSize == 0)
+        throw ProfileError(ProfileProblem::ZeroCorpusSize);
+    return *corpusSize;
+}
+
+}  // namespace
+
+struct LanguageDatabase::Document {
+    pugi::xml_document xml;
+    std::vector<pugi::xml_node> languages;  // the Language children of the root, in order
+    std::vector<quint64> revisions;         // per position
+
+    Document() { xml.append_child("Languages"); }
+
+    pugi::xml_node root() const { return xml.document_element(); }
+
+    pugi::xml_node language(int position) const
+    {
+        if (position < 0 || size_t(position) >= languages.size())
+            return {};
+        return languages[size_t(position)];
+    }
+
+    // After a new tree: every position gets a revision no cache has seen.
+    void index()
+    {
+        languages.clear();
+        for (pugi::xml_node node = root().child("Language"); node; node = node.next_sibling("Language"))
+            languages.push_back(node);
+        revisions.clear();
+        for (size_t i = 0; i < languages.size(); ++i)
+            revisions.push_back(nextRevision());
+    }
+};
+
+QString FileInFolder(const QString &folder, const QString &fileName)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
+        return folder + fileName;
+    return folder + QLatin1Char('/') + fileName;
+}
+
+LanguageDatabase::LanguageDatabase()
+    : m_document(std::make_unique<Document>())
+{
+}
+
+LanguageDatabase::~LanguageDatabase() = default;
+
+int LanguageDatabase::languageCount() const
+{
+    return int(m_document->languages.size());
+}
+
+std::optional<QString> LanguageDatabase::code(int position) const
+{
+    const pugi::xml_attribute attribute = m_document->language(position).attribute("Code");
+    if (!attribute)
+        return std::nullopt;
+    return fromDocument(attribute.value());
+}
+
+QString LanguageDatabase::nativeName(int position) const
+{
+    return elementText(m_document->language(position).child("Description").child("NativeName"));
+}
+
+std::optional<QString> LanguageDatabase::foreignName(int position, const QString &interfaceLanguage) const
+{
+    const QByteArray wanted = toDocument(interfaceLanguage);
+    const pugi::xml_node description = m_document->language(position).child("Description");
+    for (pugi::xml_node name = description.child("ForeignName"); name; name = name.next_sibling("ForeignName")) {
+        const pugi::xml_attribute language = name.attribute("Language");
+        if (language && std::strcmp(language.value(), wanted.constData()) == 0)
+            return elementText(name);
+    }
+    return std::nullopt;
+}
+
+int LanguageDatabase::findLanguage(const QString &code) const
+{
+    const QByteArray wanted = code.toUtf8();
+    const auto &languages = m_document->languages;
+    for (size_t i = 0; i < languages.size(); ++i) {
+        const pugi::xml_attribute attribute = languages[i].attribute("Code");
+        // Compared with its length, so a code holding U+0000 matches nothing stored.
+        if (attribute && qstrlen(attribute.value()) == size_t(wanted.size())
+            && std::memcmp(attribute.value(), wanted.constData(), size_t(wanted.size())) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+bool LanguageDatabase::hasStoredProfile(int position) const
+{
+    return bool(frequenciesOf(m_document->language(position)));
+}
+
+std::optional<FrequencyProfile> LanguageDatabase::storedProfile(int position) const
+{
+    const pugi::xml_node frequencies = frequenciesOf(m_document->language(position));
+    if (!frequencies)
+        return std::nullopt;
+
+    FrequencyProfile profile;
+    std::unordered_set<std::string_view> seen;
+    try {
+        profile.corpusSize = readStoredProfile(frequencies, [&](const StoredEntry &entry) {
+            if (!seen.insert(entry.sequence).second)
+                return false;
+            profile.entries.push_back(
+                Frequency{QString::fromUtf8(entry.sequence.data(), qsizetype(entry.sequence.size())), entry.value});
+            return true;
+        });
+    } catch (ProfileError &error) {
+        error.setLanguagePosition(position);
+        throw;
+    }
+    return profile;
+}
+
+int LanguageDatabase::appendLanguage(const NewLanguage &language)
+{
+    pugi::xml_node element = m_document->root().append_child("Language");
+    const QByteArray code = toDocument(language.code);
+    element.append_attribute("Code").set_value(code.constData(), size_t(code.size()));
+
+    pugi::xml_node description = element.append_child("Description");
+    appendTextElement(description, "NativeName", language.nativeName);
+    const std::pair<const char *, const QString *> names[] = {
+        {"czc", &language.nameCzech}, {"eng", &language.nameEnglish}, {"esp", &language.nameEsperanto}};
+    for (const auto &[interfaceLanguage, name] : names) {
+        appendTextElement(description, "ForeignName", *name);
+        description.last_child().append_attribute("Language").set_value(interfaceLanguage);
+    }
+    element.append_child("Statistics");
+
+    m_document->languages.push_back(element);
+    m_document->revisions.push_back(nextRevision());
+    return languageCount() - 1;
+}
+
+void LanguageDatabase::mergeIntoStoredProfile(int position, const FrequencyProfile &profile)
+{
+    pugi::xml_node language = m_document->language(position);
+    if (!language)
+        throw std::out_of_range("mergeIntoStoredProfile: no language at this position");
+
+    // Everything is checked and summed here; the document changes only below.
+    struct Slot {
+        pugi::xml_node node;  // null for an n-gram new to this language
+        qint32 value;
+        bool changed = false;
+    };
+    std::unordered_map<std::string_view, Slot> bySequence;
+    std::vector<QByteArray> newSequences;  // also owns the keys of new bySequence
+    std::vector<std::string_view> newOrder;
+    pugi::xml_node frequencies = frequenciesOf(language);
+    qint32 corpusSize = 0;
+
+    try {
+        if (frequencies) {
+            size_t count = 0;
+            for (pugi::xml_node node = frequencies.first_child(); node; node = node.next_sibling())
+                ++count;
+            bySequence.reserve(count + profile.entries.size());
+            corpusSize = readStoredProfile(frequencies, [&](const StoredEntry &entry) {
+                return bySequence.emplace(entry.sequence, Slot{entry.node, entry.value}).second;
+            });
+        }
+
+        newSequences.reserve(profile.entries.size());
+        for (const Frequency &entry : profile.entries) {
+            if (entry.sequence.isEmpty())
+                throw ProfileError(ProfileProblem::MissingSequence);
+            if (entry.value < 0)
+                throw ProfileError(ProfileProblem::InvalidValue, entry.sequence, QString::number(entry.value));
+            QByteArray sequence = toDocument(entry.sequence);
+            const auto found = bySequence.find(std::string_view(sequence.constData(), size_t(sequence.size())));
+            if (found != bySequence.end()) {
+                Slot &slot = found->second;
+                if (entry.value > LargestCount - slot.value)
+                    throw ProfileError(ProfileProblem::CountOverflow, entry.sequence);
+                slot.value += entry.value;
+                slot.changed = true;
+            } else {
+                newSequences.push_back(std::move(sequence));
+                const std::string_view key(newSequences.back().constData(), size_t(newSequences.back().size()));
+                bySequence.emplace(key, Slot{pugi::xml_node(), entry.value});
+                newOrder.push_back(key);
+            }
+        }
+
+        if (profile.corpusSize < 0)
+            throw ProfileError(ProfileProblem::InvalidCorpusSize, {}, QString::number(profile.corpusSize));
+        if (profile.corpusSize > LargestCount - corpusSize)
+            throw ProfileError(ProfileProblem::CountOverflow);
+        corpusSize += profile.corpusSize;
+    } catch (ProfileError &error) {
+        error.setLanguagePosition(position);
+        throw;
+    }
+
+    if (!frequencies) {
+        pugi::xml_node statistics = language.child("Statistics");
+        if (!statistics)
+            statistics = language.append_child("Statistics");
+        frequencies = statistics.append_child("Frequencies");
+        frequencies.append_attribute("CorpusSize").set_value("0");
+    }
+    for (auto &[sequence, slot] : bySequence) {
+        if (slot.node && slot.changed)
+            writeCount(slot.node.attribute("Value"), slot.value);
+    }
+    for (const std::string_view sequence : newOrder) {
+        pugi::xml_node node = frequencies.append_child("Frequency");
+        node.append_attribute("Sequence").set_value(sequence.data(), sequence.size());
+        writeCount(node.append_attribute("Value"), bySequence.at(sequence).value);
+    }
+    pugi::xml_attribute corpusAttribute = frequencies.attribute("CorpusSize");
+    if (!corpusAttribute)
+        corpusAttribute = frequencies.append_attribute("CorpusSize");
+    writeCount(corpusAttribute, corpusSize);
+
+    m_document->revisions[size_t(position)] = nextRevision();
+}
+
+quint64 LanguageDatabase::profileRevision(int position) const
+{
+    if (position < 0 || size_t(position) >= m_document->revisions.size())
+        return 0;
+    return m_document->revisions[size_t(position)];
+}
+
+namespace {
+
+// The written form: UTF-8 with a declaration, one element per line.
+constexpr const char *Indent = "\t";
+constexpr unsigned int WriteFlags = pugi::format_indent;
+
+struct ByteArrayWriter : pugi::xml_writer {
+    QByteArray bytes;
+    void write(const void *data, size_t size) override
+    {
+        bytes.append(static_cast<const char *>(data), qsizetype(size));
+    }
+};
+
+struct SaveFileWriter : pugi::xml_writer {
+    QSaveFile &file;
+    bool failed = false;
+    explicit SaveFileWriter(QSaveFile &target) : file(target) {}
+    void write(const void *data, size_t size) override
+    {
+        if (!failed && file.write(static_cast<const char *>(data), qint64(size)) != qint64(size))
+            failed = true;
+    }
+};
+
+void saveTo(const pugi::xml_document &xml, pugi::xml_writer &writer)
+{
+    if (!xml.first_child() || xml.first_child().type() != pugi::node_declaration) {
+        const char declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        writer.write(declaration, sizeof declaration - 1);
+    }
+    xml.save(writer, Indent, WriteFlags | pugi::format_no_declaration, pugi::encoding_utf8);
+}
+
+}  // namespace
+
+QByteArray LanguageDatabase::toXml() const
+{
+    ByteArrayWriter writer;
+    saveTo(m_document->xml, writer);
+    return writer.bytes;
+}
+
+LoadReport LanguageDatabase::LoadDatabase(const QString &path)
+{
+    LoadReport report;
+    report.path = path;
+    m_document = std::make_unique<Document>();
+    m_document->index();
+
+    QFile file(path);
+    if (!file.exists()) {
+        report.outcome = LoadReport::Outcome::Missing;
+        return report;
+    }
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    auto document = std::make_unique<Document>();
+    document->xml.reset();
+    const pugi::xml_parse_result result = document->xml.load_buffer(bytes.constData(), size_t(bytes.size()));
+    if (!result || !document->root()) {
+        report.outcome = LoadReport::Outcome::Damaged;
+        report.reason = QString::fromUtf8(result.description());
+        report.offset = result.offset;
+        return report;
+    }
+    document->index();
+    m_document = std::move(document);
+    report.outcome = LoadReport::Outcome::Loaded;
+    return report;
+}
+
+SaveReport LanguageDatabase::SaveDatabase(const QString &path) const
+{
+    SaveReport report;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        report.reason = file.errorString();
+        return report;
+    }
+    SaveFileWriter writer(file);
+    saveTo(m_document->xml, writer);
+    if (writer.failed) {
+        report.reason = file.errorString();
+        file.cancelWriting();
+        return report;
+    }
+    if (!file.commit()) {
+        report.reason = file.errorString();
+        return report;
+    }
+    report.saved = true;
+    return report;
+}
+
+QString LanguageName(const LanguageDatabase &database, int position, const QString &interfaceLanguage)
+{
+    if (std::optional<QString> name = database.foreignName(position, interfaceLanguage))
+        return *name;
+    QString native = database.nativeName(position);
+    if (!native.isEmpty())
+        return native;
+    return database.code(position).value_or(QString());
+}
+
+QString LanguageEntry(const LanguageDatabase &database, int position, const QString &interfaceLanguage)
+{
+    return database.code(position).value_or(QString()).toUpper() + QLatin1Char(' ')
+           + LanguageName(database, position, interfaceLanguage);
+}
+
+QString CodeFromEntry(const QString &entry)
+{
+    const qsizetype space = entry.indexOf(QLatin1Char(' '));
+    return (space < 0 ? entry : entry.left(space)).toLower();
+}
+
+}  // namespace quendra
