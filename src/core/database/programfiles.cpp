@@ -1,0 +1,111 @@
+#include "programfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+// Set by the build: where `cmake --install` puts the programs and their data.
+#ifndef QUENDRA_INSTALL_BINDIR
+#define QUENDRA_INSTALL_BINDIR ""
+#endif
+#ifndef QUENDRA_INSTALL_DATADIR
+#define QUENDRA_INSTALL_DATADIR ""
+#endif
+
+namespace quendra {
+
+namespace {
+
+bool SameFolder(const QString &first, const QString &second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return false;
+    const QString canonicalFirst = QFileInfo(first).canonicalFilePath();
+    return !canonicalFirst.isEmpty() && canonicalFirst == QFileInfo(second).canonicalFilePath();
+}
+
+}  // namespace
+
+void SetProgramNames()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Quendra"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quendra"));
+}
+
+bool IsWritableFolder(const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(FileInFolder(folder, QStringLiteral(".quendra-probe-XXXXXX")));
+    return probe.open();  // removed again when probe goes
+}
+
+QString ChooseDataFolder(const QString &programFolder)
+{
+    if (!SameFolder(programFolder, QStringLiteral(QUENDRA_INSTALL_BINDIR)) && IsWritableFolder(programFolder))
+        return programFolder;
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(userFolder);  // a failure shows when the database is saved
+    return userFolder;
+}
+
+QString FindProgramFile(const QString &programFolder, const QString &fileName)
+{
+    for (const QString &folder : {programFolder, QStringLiteral(QUENDRA_INSTALL_DATADIR)}) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = FileInFolder(folder, fileName);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+DatabaseOpening OpenDatabase(LanguageDatabase &database, const QString &dataFolder, const QString &programFolder)
+{
+    DatabaseOpening opening;
+    opening.databasePath = FileInFolder(dataFolder, DatabaseFileName);
+
+    if (QFileInfo::exists(opening.databasePath)) {
+        opening.report = database.LoadDatabase(opening.databasePath);
+        const LoadReport &report = opening.report;
+        opening.mayWrite = report.outcome != LoadReport::Outcome::Damaged
+                           || (!report.backupPath.isEmpty() && report.backupError.isEmpty());
+        return opening;
+    }
+
+    opening.report.outcome = LoadReport::Outcome::Missing;
+    opening.report.path = opening.databasePath;
+    const QString starterPath = FindProgramFile(programFolder, StarterDatabaseFileName);
+    if (starterPath.isEmpty()) {
+        database.LoadDatabase(opening.databasePath);  // no file: an empty database
+        return opening;
+    }
+
+    // The starter is read from a private copy, so that nothing the loading
+    // does to a file it cannot read (keeping a backup) lands beside the program.
+    QTemporaryDir copyFolder;
+    const QString copyPath = copyFolder.isValid() ? copyFolder.filePath(StarterDatabaseFileName) : QString();
+    if (copyPath.isEmpty() || !QFile::copy(starterPath, copyPath)) {
+        opening.starterProblem = QStringLiteral("The file could not be copied.");
+        database.LoadDatabase(opening.databasePath);
+        return opening;
+    }
+    const LoadReport starterReport = database.LoadDatabase(copyPath);
+    if (starterReport.outcome != LoadReport::Outcome::Loaded) {
+        opening.starterProblem = starterReport.reason.isEmpty() ? QStringLiteral("The file could not be read.")
+                                                                : starterReport.reason;
+        database.LoadDatabase(opening.databasePath);
+        return opening;
+    }
+    opening.report.outcome = LoadReport::Outcome::Loaded;
+    opening.report.path = starterPath;
+    opening.starterPath = starterPath;
+    return opening;
+}
+
+}  // namespace quendra

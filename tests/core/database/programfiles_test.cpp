@@ -1,0 +1,178 @@
+#include "database/programfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace quendra;
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A database with the given codes, as the program writes it.
+QByteArray DatabaseWith(const QStringList &codes)
+{
+    LanguageDatabase database;
+    for (const QString &code : codes)
+        database.appendLanguage({code, code + "-native", code + "-czc", code + "-eng", code + "-esp"});
+    return database.toXml();
+}
+
+QStringList CodesOf(const LanguageDatabase &database)
+{
+    QStringList codes;
+    for (int position = 0; position < database.languageCount(); ++position)
+        codes << database.code(position).value_or(QString());
+    return codes;
+}
+
+class ProgramFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(programFolder.isValid() && dataFolder.isValid() && userHome.isValid());
+        // The user's data folder of this test run, never the real one.
+        savedDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", userHome.path().toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", savedDataHome); }
+
+    QString programFile(const QString &name) const { return programFolder.filePath(name); }
+    QString dataFile(const QString &name) const { return dataFolder.filePath(name); }
+
+    QTemporaryDir programFolder;
+    QTemporaryDir dataFolder;
+    QTemporaryDir userHome;
+    QByteArray savedDataHome;
+};
+
+TEST_F(ProgramFilesTest, ProbeLeavesNoFileBehind)
+{
+    EXPECT_TRUE(IsWritableFolder(programFolder.path()));
+    EXPECT_TRUE(QDir(programFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(IsWritableFolder(programFile("missing")));
+    EXPECT_FALSE(IsWritableFolder(QString()));
+}
+
+TEST_F(ProgramFilesTest, WritableProgramFolderKeepsTheData)
+{
+    EXPECT_EQ(ChooseDataFolder(programFolder.path()), programFolder.path());
+}
+
+TEST_F(ProgramFilesTest, UnwritableProgramFolderUsesTheUserFolderAndCreatesIt)
+{
+    // A folder that cannot be written into, whoever runs the test: it does not exist.
+    const QString chosen = ChooseDataFolder(programFile("not-a-folder"));
+    EXPECT_TRUE(chosen.startsWith(userHome.path())) << chosen.toStdString();
+    EXPECT_TRUE(QFileInfo(chosen).isDir());
+    EXPECT_EQ(chosen, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+TEST_F(ProgramFilesTest, ProgramFilesAreFoundBesideTheProgram)
+{
+    WriteFile(programFile(StarterDatabaseFileName), DatabaseWith({"eng"}));
+    EXPECT_EQ(FindProgramFile(programFolder.path(), StarterDatabaseFileName), programFile(StarterDatabaseFileName));
+    EXPECT_TRUE(FindProgramFile(programFolder.path(), "no-such-file-of-quendra.xyz").isEmpty());
+}
+
+TEST_F(ProgramFilesTest, ExistingDatabaseIsReadAndTheStarterIgnored)
+{
+    WriteFile(dataFile(DatabaseFileName), DatabaseWith({"czc", "esp"}));
+    WriteFile(programFile(StarterDatabaseFileName), DatabaseWith({"eng"}));
+
+    LanguageDatabase database;
+    const DatabaseOpening opening = OpenDatabase(database, dataFolder.path(), programFolder.path());
+    EXPECT_EQ(opening.report.outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(opening.databasePath, dataFile(DatabaseFileName));
+    EXPECT_TRUE(opening.starterPath.isEmpty());
+    EXPECT_TRUE(opening.mayWrite);
+    EXPECT_EQ(CodesOf(database), QStringList({"czc", "esp"}));
+}
+
+TEST_F(ProgramFilesTest, MissingDatabaseStartsFromTheStarterWhichStaysUnchanged)
+{
+    const QByteArray starter = DatabaseWith({"eng", "ger"});
+    WriteFile(programFile(StarterDatabaseFileName), starter);
+
+    LanguageDatabase database;
+    const DatabaseOpening opening = OpenDatabase(database, dataFolder.path(), programFolder.path());
+    EXPECT_EQ(opening.report.outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(opening.starterPath, programFile(StarterDatabaseFileName));
+    EXPECT_EQ(opening.databasePath, dataFile(DatabaseFileName));
+    EXPECT_EQ(CodesOf(database), QStringList({"eng", "ger"}));
+
+    // The first save writes quendra.xml in the data folder, never the starter.
+    database.appendLanguage({"esp", "Esperanto", "Esperanto", "Esperanto", "Esperanto"});
+    ASSERT_TRUE(database.SaveDatabase(opening.databasePath).saved);
+    EXPECT_EQ(ReadFile(programFile(StarterDatabaseFileName)), starter);
+    EXPECT_EQ(QDir(programFolder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({StarterDatabaseFileName}));
+
+    LanguageDatabase reopened;
+    const DatabaseOpening again = OpenDatabase(reopened, dataFolder.path(), programFolder.path());
+    EXPECT_TRUE(again.starterPath.isEmpty());
+    EXPECT_EQ(CodesOf(reopened), QStringList({"eng", "ger", "esp"}));
+}
+
+TEST_F(ProgramFilesTest, WithoutAnyFileTheDatabaseIsEmpty)
+{
+    LanguageDatabase database;
+    const DatabaseOpening opening = OpenDatabase(database, dataFolder.path(), programFolder.path());
+    EXPECT_EQ(opening.report.outcome, LoadReport::Outcome::Missing);
+    EXPECT_TRUE(opening.starterPath.isEmpty());
+    EXPECT_TRUE(opening.starterProblem.isEmpty());
+    EXPECT_TRUE(opening.mayWrite);
+    EXPECT_EQ(database.languageCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(dataFile(DatabaseFileName)));
+}
+
+TEST_F(ProgramFilesTest, DamagedStarterGivesAnEmptyDatabaseAndLeavesTheProgramFolderAlone)
+{
+    const QByteArray truncated = DatabaseWith({"eng"}).left(60);
+    WriteFile(programFile(StarterDatabaseFileName), truncated);
+
+    LanguageDatabase database;
+    const DatabaseOpening opening = OpenDatabase(database, dataFolder.path(), programFolder.path());
+    EXPECT_EQ(opening.report.outcome, LoadReport::Outcome::Missing);
+    EXPECT_FALSE(opening.starterProblem.isEmpty());
+    EXPECT_TRUE(opening.starterPath.isEmpty());
+    EXPECT_TRUE(opening.mayWrite);
+    EXPECT_EQ(database.languageCount(), 0);
+    EXPECT_EQ(QDir(programFolder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({StarterDatabaseFileName}));
+    EXPECT_EQ(ReadFile(programFile(StarterDatabaseFileName)), truncated);
+}
+
+TEST_F(ProgramFilesTest, DamagedDatabaseIsReportedAndWrittenOverOnlyWhenKept)
+{
+    WriteFile(dataFile(DatabaseFileName), "<Languages><Language Code=\"eng\"");
+    WriteFile(programFile(StarterDatabaseFileName), DatabaseWith({"eng"}));
+
+    LanguageDatabase database;
+    const DatabaseOpening opening = OpenDatabase(database, dataFolder.path(), programFolder.path());
+    EXPECT_EQ(opening.report.outcome, LoadReport::Outcome::Damaged);
+    EXPECT_FALSE(opening.report.reason.isEmpty());
+    EXPECT_TRUE(opening.starterPath.isEmpty());  // a damaged file is not replaced by the starter
+    EXPECT_EQ(database.languageCount(), 0);
+    const bool kept = !opening.report.backupPath.isEmpty() && QFileInfo::exists(opening.report.backupPath);
+    EXPECT_EQ(opening.mayWrite, kept);
+}
+
+}  // namespace
