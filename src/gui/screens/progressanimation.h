@@ -20,6 +20,7 @@ public:
 
 private:
     QMovie *m_movie = nullptr;
+    bool m_failed = false;  // the clip could not be played to its end
 };
 
 }  // namespace quendra
