@@ -162,6 +162,7 @@ struct LanguageDatabase::Document {
     pugi::xml_document xml;
     std::vector<pugi::xml_node> languages;  // the Language children of the root, in order
     std::vector<quint64> revisions;         // per position
+    QString protectedPath;                  // a damaged file that could not be kept: never written over
 
     Document() { xml.append_child("Languages"); }
 
@@ -389,20 +390,58 @@ namespace {
 
 // The written form: UTF-8 with a declaration, one element per line.
 constexpr const char *Indent = "\t";
-constexpr unsigned int WriteFlags = pugi::format_indent;
+constexpr const char Declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// What the file may hold: any encoding pugixml detects (UTF-8, UTF-16 with a
+// byte-order mark...). Line ends are taken as they stand, so a carriage return
+// in a name comes back; white space alone between elements is dropped, but
+// white space alone as a whole element is kept and sorted out afterwards.
+constexpr unsigned int ParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+
+bool isBlank(const char *text)
+{
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
+    }
+    return true;
+}
+
+// White space alone is content only in the names; everywhere else it is the
+// indentation of an empty element and goes, as between elements.
+void dropIndentation(pugi::xml_node root)
+{
+    std::vector<pugi::xml_node> pending{root};
+    while (!pending.empty()) {
+        pugi::xml_node element = pending.back();
+        pending.pop_back();
+        const pugi::xml_node child = element.first_child();
+        if (!child)
+            continue;
+        if (child.type() == pugi::node_pcdata && !child.next_sibling()) {
+            if (!hasName(element, "NativeName") && !hasName(element, "ForeignName") && isBlank(child.value()))
+                element.remove_child(child);
+            continue;
+        }
+        for (pugi::xml_node node = child; node; node = node.next_sibling()) {
+            if (node.type() == pugi::node_element)
+                pending.push_back(node);
+        }
+    }
+}
 
 struct ByteArrayWriter : pugi::xml_writer {
     QByteArray bytes;
-    void write(const void *data, size_t size) override
-    {
-        bytes.append(static_cast<const char *>(data), qsizetype(size));
-    }
+    void write(const void *data, size_t size) override { bytes.append(static_cast<const char *>(data), qsizetype(size)); }
 };
 
 struct SaveFileWriter : pugi::xml_writer {
     QSaveFile &file;
     bool failed = false;
-    explicit SaveFileWriter(QSaveFile &target) : file(target) {}
+    explicit SaveFileWriter(QSaveFile &target)
+        : file(target)
+    {
+    }
     void write(const void *data, size_t size) override
     {
         if (!failed && file.write(static_cast<const char *>(data), qint64(size)) != qint64(size))
@@ -412,11 +451,32 @@ struct SaveFileWriter : pugi::xml_writer {
 
 void saveTo(const pugi::xml_document &xml, pugi::xml_writer &writer)
 {
-    if (!xml.first_child() || xml.first_child().type() != pugi::node_declaration) {
-        const char declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        writer.write(declaration, sizeof declaration - 1);
+    writer.write(Declaration, sizeof Declaration - 1);
+    xml.save(writer, Indent, pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+}
+
+QString absolutePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// A free name beside path for a copy of the damaged file; empty when the copy fails.
+QString keepDamagedCopy(const QString &path, QString *error)
+{
+    const QString stem =
+        path + QLatin1String(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int attempt = 1;; ++attempt) {
+        const QString candidate = attempt == 1 ? stem : stem + QLatin1Char('-') + QString::number(attempt);
+        if (QFileInfo::exists(candidate))
+            continue;
+        QFile source(path);
+        if (source.copy(candidate))
+            return candidate;
+        if (!QFileInfo::exists(candidate)) {
+            *error = source.errorString();
+            return {};
+        }
     }
-    xml.save(writer, Indent, WriteFlags | pugi::format_no_declaration, pugi::encoding_utf8);
 }
 
 }  // namespace
@@ -428,6 +488,37 @@ QByteArray LanguageDatabase::toXml() const
     return writer.bytes;
 }
 
+// Parses bytes that the document then owns (allocated by pugixml's allocator),
+// so that names and numbers stay where they were read instead of being copied.
+LoadReport LanguageDatabase::adoptBuffer(void *contents, size_t size)
+{
+    LoadReport report;
+    auto document = std::make_unique<Document>();
+    const pugi::xml_parse_result result = document->xml.load_buffer_inplace_own(contents, size, ParseOptions);
+    if (!result || !document->root()) {
+        m_document = std::make_unique<Document>();
+        m_document->index();
+        report.outcome = LoadReport::Outcome::Damaged;
+        report.reason = QString::fromUtf8(result ? "No document element found" : result.description());
+        report.offset = result.offset;
+        return report;
+    }
+    dropIndentation(document->root());
+    document->index();
+    m_document = std::move(document);
+    report.outcome = LoadReport::Outcome::Loaded;
+    return report;
+}
+
+LoadReport LanguageDatabase::loadXml(const QByteArray &xml)
+{
+    void *buffer = pugi::get_memory_allocation_function()(size_t(xml.size()) + 1);
+    if (!buffer)
+        throw std::bad_alloc();
+    std::memcpy(buffer, xml.constData(), size_t(xml.size()));
+    return adoptBuffer(buffer, size_t(xml.size()));
+}
+
 LoadReport LanguageDatabase::LoadDatabase(const QString &path)
 {
     LoadReport report;
@@ -435,32 +526,55 @@ LoadReport LanguageDatabase::LoadDatabase(const QString &path)
     m_document = std::make_unique<Document>();
     m_document->index();
 
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFileInfo::exists(path)) {
         report.outcome = LoadReport::Outcome::Missing;
         return report;
     }
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    auto document = std::make_unique<Document>();
-    document->xml.reset();
-    const pugi::xml_parse_result result = document->xml.load_buffer(bytes.constData(), size_t(bytes.size()));
-    if (!result || !document->root()) {
-        report.outcome = LoadReport::Outcome::Damaged;
-        report.reason = QString::fromUtf8(result.description());
-        report.offset = result.offset;
-        return report;
+
+    QFile file(path);
+    void *buffer = nullptr;
+    qint64 size = 0;
+    if (file.open(QIODevice::ReadOnly)) {
+        size = file.size();
+        buffer = pugi::get_memory_allocation_function()(size_t(size) + 1);
+        if (!buffer)
+            throw std::bad_alloc();
+        if (file.read(static_cast<char *>(buffer), size) != size || !file.atEnd()) {
+            report.reason = file.error() != QFile::NoError ? file.errorString()
+                                                            : QStringLiteral("The file changed while it was read");
+            pugi::get_memory_deallocation_function()(buffer);
+            buffer = nullptr;
+        }
+    } else {
+        report.reason = file.errorString();
     }
-    document->index();
-    m_document = std::move(document);
-    report.outcome = LoadReport::Outcome::Loaded;
+    file.close();
+
+    if (buffer) {
+        const LoadReport parsed = adoptBuffer(buffer, size_t(size));
+        if (parsed.outcome == LoadReport::Outcome::Loaded) {
+            report.outcome = LoadReport::Outcome::Loaded;
+            return report;
+        }
+        report.reason = parsed.reason;
+        report.offset = parsed.offset;
+    }
+
+    report.outcome = LoadReport::Outcome::Damaged;
+    report.backupPath = keepDamagedCopy(path, &report.backupError);
+    if (report.backupPath.isEmpty())
+        m_document->protectedPath = absolutePath(path);
     return report;
 }
 
 SaveReport LanguageDatabase::SaveDatabase(const QString &path) const
 {
     SaveReport report;
+    if (!m_document->protectedPath.isEmpty() && absolutePath(path) == m_document->protectedPath) {
+        report.reason = QStringLiteral("The damaged file %1 could not be kept as a backup, so it is not written over")
+                            .arg(QDir::toNativeSeparators(path));
+        return report;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         report.reason = file.errorString();

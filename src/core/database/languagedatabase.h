@@ -62,6 +62,8 @@ public:
 
     // Document content as UTF-8 XML, and parsing from bytes (tests, the tool).
     QByteArray toXml() const;
+    // Damaged bytes give an empty database with the parser's reason; no file, no backup.
+    LoadReport loadXml(const QByteArray &xml);
 
     int languageCount() const;
     // The Code attribute of the language at position; nullopt when absent.
@@ -84,7 +86,8 @@ public:
     // creating the Frequencies when missing. Shared n-grams keep their places with
     // summed values, new ones follow in the profile's order, CorpusSize grows by the
     // profile's. Throws ProfileError, leaving the document unchanged, when the stored
-    // profile is inconsistent or a count would pass 2,147,483,647.
+    // profile is inconsistent or a count would pass 2,147,483,647; std::out_of_range
+    // for a position without a language.
     void mergeIntoStoredProfile(int position, const FrequencyProfile &profile);
 
     // Changes whenever the stored profile of the language at position changes
@@ -92,6 +95,8 @@ public:
     quint64 profileRevision(int position) const;
 
 private:
+    LoadReport adoptBuffer(void *contents, size_t size);
+
     struct Document;
     std::unique_ptr<Document> m_document;
 };

@@ -1,0 +1,341 @@
+#include "database/languagedatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <optional>
+
+namespace quendra {
+namespace {
+
+const QByteArray Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+LanguageDatabase &load(LanguageDatabase &database, const QByteArray &xml)
+{
+    const LoadReport report = database.loadXml(xml);
+    EXPECT_EQ(report.outcome, LoadReport::Outcome::Loaded) << report.reason.toStdString();
+    return database;
+}
+
+QByteArray languageXml(const QByteArray &code, const QByteArray &frequencies)
+{
+    return "<Language Code=\"" + code + "\"><Description><NativeName>" + code
+           + "</NativeName><ForeignName Language=\"czc\">c-" + code + "</ForeignName><ForeignName Language=\"eng\">e-"
+           + code + "</ForeignName><ForeignName Language=\"esp\">o-" + code + "</ForeignName></Description><Statistics>"
+           + frequencies + "</Statistics></Language>";
+}
+
+FrequencyProfile profileOf(qint32 corpusSize, std::vector<Frequency> entries)
+{
+    return FrequencyProfile{corpusSize, std::move(entries)};
+}
+
+TEST(LanguageDatabase, StartsAsAnEmptyRootNamedLanguages)
+{
+    LanguageDatabase database;
+    EXPECT_EQ(database.languageCount(), 0);
+    EXPECT_EQ(database.toXml(), Declaration + "<Languages />\n");
+}
+
+TEST(LanguageDatabase, NewLanguageHasTheShapeOfANeverTrainedOne)
+{
+    LanguageDatabase database;
+    load(database, "<Languages>" + languageXml("ces", "") + "</Languages>");
+    const int position = database.appendLanguage({"eng", "English", "angličtina", "English", "angla"});
+    database.appendLanguage({});
+
+    EXPECT_EQ(position, 1);
+    EXPECT_EQ(database.languageCount(), 3);
+    const QByteArray expected = Declaration + "<Languages>\n"
+                                              "\t<Language Code=\"ces\">\n"
+                                              "\t\t<Description>\n"
+                                              "\t\t\t<NativeName>ces</NativeName>\n"
+                                              "\t\t\t<ForeignName Language=\"czc\">c-ces</ForeignName>\n"
+                                              "\t\t\t<ForeignName Language=\"eng\">e-ces</ForeignName>\n"
+                                              "\t\t\t<ForeignName Language=\"esp\">o-ces</ForeignName>\n"
+                                              "\t\t</Description>\n"
+                                              "\t\t<Statistics />\n"
+                                              "\t</Language>\n"
+                                              "\t<Language Code=\"eng\">\n"
+                                              "\t\t<Description>\n"
+                                              "\t\t\t<NativeName>English</NativeName>\n"
+                                              "\t\t\t<ForeignName Language=\"czc\">angličtina</ForeignName>\n"
+                                              "\t\t\t<ForeignName Language=\"eng\">English</ForeignName>\n"
+                                              "\t\t\t<ForeignName Language=\"esp\">angla</ForeignName>\n"
+                                              "\t\t</Description>\n"
+                                              "\t\t<Statistics />\n"
+                                              "\t</Language>\n"
+                                              "\t<Language Code=\"\">\n"
+                                              "\t\t<Description>\n"
+                                              "\t\t\t<NativeName />\n"
+                                              "\t\t\t<ForeignName Language=\"czc\" />\n"
+                                              "\t\t\t<ForeignName Language=\"eng\" />\n"
+                                              "\t\t\t<ForeignName Language=\"esp\" />\n"
+                                              "\t\t</Description>\n"
+                                              "\t\t<Statistics />\n"
+                                              "\t</Language>\n"
+                                              "</Languages>\n";
+    EXPECT_EQ(database.toXml(), expected);
+    EXPECT_EQ(LanguageEntry(database, 2, "eng"), " ");
+    EXPECT_FALSE(database.hasStoredProfile(1));
+}
+
+TEST(LanguageDatabase, PositionsCountOnlyTheLanguagesOfTheRoot)
+{
+    LanguageDatabase database;
+    load(database, "<Root><Note/>" + languageXml("aaa", "") + "<Other><Language Code=\"in\"/></Other>"
+                       + languageXml("bbb", "") + "<Note/>" + languageXml("aaa", "") + "</Root>");
+
+    EXPECT_EQ(database.languageCount(), 3);
+    EXPECT_EQ(database.code(0), "aaa");
+    EXPECT_EQ(database.code(1), "bbb");
+    EXPECT_EQ(database.code(2), "aaa");
+    EXPECT_EQ(database.code(3), std::nullopt);
+    EXPECT_EQ(database.code(-1), std::nullopt);
+    EXPECT_EQ(database.nativeName(1), "bbb");
+    EXPECT_EQ(database.foreignName(1, "esp"), "o-bbb");
+    EXPECT_EQ(database.foreignName(1, "deu"), std::nullopt);
+
+    EXPECT_EQ(database.findLanguage("aaa"), 0);
+    EXPECT_EQ(database.findLanguage("bbb"), 1);
+    EXPECT_EQ(database.findLanguage("BBB"), -1);
+    EXPECT_EQ(database.findLanguage("in"), -1);
+    EXPECT_EQ(database.findLanguage(""), -1);
+
+    // Appending keeps every earlier position.
+    EXPECT_EQ(database.appendLanguage({"ccc", "", "", "", ""}), 3);
+    EXPECT_EQ(database.code(1), "bbb");
+    EXPECT_EQ(database.findLanguage("ccc"), 3);
+}
+
+TEST(LanguageDatabase, NamesAndEntries)
+{
+    struct Case {
+        const char *name;
+        QByteArray language;
+        QString expectedName;
+        QString expectedEntry;
+    };
+    const Case cases[] = {
+        {"interface name as stored", languageXml("eng", ""), "e-eng", "ENG e-eng"},
+        {"empty interface name stays empty",
+         "<Language Code=\"x\"><Description><NativeName>N</NativeName><ForeignName Language=\"eng\"/></Description></Language>",
+         "", "X "},
+        {"missing interface name falls back to the native name",
+         "<Language Code=\"x\"><Description><NativeName>Native</NativeName><ForeignName Language=\"czc\">C</ForeignName></Description></Language>",
+         "Native", "X Native"},
+        {"then to the code", "<Language Code=\"xy\"><Description><NativeName/></Description></Language>", "xy", "XY xy"},
+        {"without a code the entry begins with the space",
+         "<Language><Description><ForeignName Language=\"eng\">Name</ForeignName></Description></Language>", "Name",
+         " Name"},
+        {"only the code is upper-cased", "<Language Code=\"čeř\"><Description><ForeignName Language=\"eng\">ŭ mixed Case</ForeignName></Description></Language>",
+         "ŭ mixed Case", "ČEŘ ŭ mixed Case"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguageDatabase database;
+        load(database, "<Languages>" + c.language + "</Languages>");
+        EXPECT_EQ(LanguageName(database, 0, "eng"), c.expectedName);
+        EXPECT_EQ(LanguageEntry(database, 0, "eng"), c.expectedEntry);
+    }
+}
+
+TEST(LanguageDatabase, CodeFromEntry)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"ENG English", "eng"}, {"ČEŠ čeština", "češ"}, {" Name", ""}, {"", ""}, {"ABC", "abc"}, {"A B C", "a"},
+    };
+    for (const auto &[entry, expected] : cases)
+        EXPECT_EQ(CodeFromEntry(entry), expected) << entry.toStdString();
+}
+
+TEST(LanguageDatabase, FileInFolder)
+{
+    EXPECT_EQ(FileInFolder("/opt/quendra", "quendra.xml"), "/opt/quendra/quendra.xml");
+    EXPECT_EQ(FileInFolder("/opt/quendra/", "quendra.xml"), "/opt/quendra/quendra.xml");
+    EXPECT_EQ(FileInFolder("/", "inprogress.gif"), "/inprogress.gif");
+}
+
+TEST(LanguageDatabase, StoredProfileReadsEntriesInDocumentOrder)
+{
+    LanguageDatabase database;
+    load(database, "<Languages>" + languageXml("a", "")
+                       + languageXml("b", "<Frequencies CorpusSize=\"2147483647\"><Frequency Sequence=\"ř\" Value=\"5\"/>"
+                                          "<Frequency Sequence=\"_a\" Value=\"0\"/><Other/>"
+                                          "<Frequency Sequence=\"ab_\" Value=\"2147483647\"/></Frequencies>")
+                       + languageXml("c", "<Frequencies/>") + "</Languages>");
+
+    EXPECT_EQ(database.storedProfile(0), std::nullopt);
+    EXPECT_FALSE(database.hasStoredProfile(0));
+    EXPECT_TRUE(database.hasStoredProfile(1));
+    EXPECT_EQ(database.storedProfile(1), profileOf(2147483647, {{"ř", 5}, {"_a", 0}, {"ab_", 2147483647}}));
+    // An empty Frequencies without CorpusSize is a valid empty profile.
+    EXPECT_EQ(database.storedProfile(2), profileOf(0, {}));
+}
+
+TEST(LanguageDatabase, InconsistentStoredProfilesAreRefused)
+{
+    struct Case {
+        const char *name;
+        QByteArray frequencies;
+        ProfileProblem problem;
+    };
+    const Case cases[] = {
+        {"no CorpusSize", "<Frequencies><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>",
+         ProfileProblem::MissingCorpusSize},
+        {"CorpusSize with a sign", "<Frequencies CorpusSize=\"+1\"><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>",
+         ProfileProblem::InvalidCorpusSize},
+        {"CorpusSize past 32 bits",
+         "<Frequencies CorpusSize=\"2147483648\"><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>",
+         ProfileProblem::InvalidCorpusSize},
+        {"CorpusSize 0 with entries", "<Frequencies CorpusSize=\"0\"><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>",
+         ProfileProblem::ZeroCorpusSize},
+        {"no Value", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\"/></Frequencies>",
+         ProfileProblem::MissingValue},
+        {"negative Value", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\"-1\"/></Frequencies>",
+         ProfileProblem::InvalidValue},
+        {"Value past 32 bits",
+         "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\"99999999999999999999\"/></Frequencies>",
+         ProfileProblem::InvalidValue},
+        {"Value with spaces", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\" 1\"/></Frequencies>",
+         ProfileProblem::InvalidValue},
+        {"empty Value", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\"\"/></Frequencies>",
+         ProfileProblem::InvalidValue},
+        {"no Sequence", "<Frequencies CorpusSize=\"1\"><Frequency Value=\"1\"/></Frequencies>",
+         ProfileProblem::MissingSequence},
+        {"empty Sequence", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"\" Value=\"1\"/></Frequencies>",
+         ProfileProblem::MissingSequence},
+        {"duplicate Sequence",
+         "<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"ab\" Value=\"1\"/><Frequency Sequence=\"b\" Value=\"1\"/>"
+         "<Frequency Sequence=\"ab\" Value=\"1\"/></Frequencies>",
+         ProfileProblem::DuplicateSequence},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguageDatabase database;
+        load(database, "<Languages>" + languageXml("a", "") + languageXml("b", c.frequencies) + "</Languages>");
+        const QByteArray before = database.toXml();
+        try {
+            (void)database.storedProfile(1);
+            ADD_FAILURE() << "storedProfile accepted it";
+        } catch (const ProfileError &error) {
+            EXPECT_EQ(error.problem(), c.problem);
+            EXPECT_EQ(error.languagePosition(), 1);
+        }
+        try {
+            database.mergeIntoStoredProfile(1, profileOf(1, {{"a", 1}}));
+            ADD_FAILURE() << "the merge accepted it";
+        } catch (const ProfileError &error) {
+            EXPECT_EQ(error.problem(), c.problem);
+            EXPECT_EQ(error.languagePosition(), 1);
+        }
+        EXPECT_EQ(database.toXml(), before);
+    }
+}
+
+TEST(LanguageDatabase, FirstTrainingCreatesTheStoredProfile)
+{
+    LanguageDatabase database;
+    database.appendLanguage({"eng", "English", "angličtina", "English", "angla"});
+    const FrequencyProfile text = profileOf(7, {{"a", 3}, {"b", 2}, {"_a", 1}, {"ab_", 1}});
+
+    database.mergeIntoStoredProfile(0, text);
+    EXPECT_EQ(database.storedProfile(0), text);
+
+    // Training an empty text still leaves a Frequencies with CorpusSize 0.
+    database.appendLanguage({"epo", "", "", "", ""});
+    database.mergeIntoStoredProfile(1, {});
+    EXPECT_EQ(database.storedProfile(1), profileOf(0, {}));
+    EXPECT_TRUE(database.toXml().contains("<Frequencies CorpusSize=\"0\" />"));
+}
+
+TEST(LanguageDatabase, TrainingSumsSharedNgramsAndAppendsNewOnes)
+{
+    LanguageDatabase database;
+    load(database, "<Languages>"
+                       + languageXml("a", "<Frequencies CorpusSize=\"6\"><Frequency Sequence=\"x\" Value=\"1\"/>"
+                                          "<Frequency Sequence=\"y\" Value=\"2\"/><Frequency Sequence=\"xy\" Value=\"3\"/>"
+                                          "</Frequencies>")
+                       + "</Languages>");
+
+    database.mergeIntoStoredProfile(0, profileOf(10, {{"y", 4}, {"z", 1}, {"w", 1}, {"xy", 1}, {"zw", 2}, {"xyz", 1}}));
+    const FrequencyProfile expected =
+        profileOf(16, {{"x", 1}, {"y", 6}, {"xy", 4}, {"z", 1}, {"w", 1}, {"zw", 2}, {"xyz", 1}});
+    EXPECT_EQ(database.storedProfile(0), expected);
+
+    // The same text again doubles what it brought.
+    database.mergeIntoStoredProfile(0, profileOf(10, {{"y", 4}, {"z", 1}, {"w", 1}, {"xy", 1}, {"zw", 2}, {"xyz", 1}}));
+    EXPECT_EQ(database.storedProfile(0),
+              profileOf(26, {{"x", 1}, {"y", 10}, {"xy", 5}, {"z", 2}, {"w", 2}, {"zw", 4}, {"xyz", 2}}));
+}
+
+TEST(LanguageDatabase, TrainingThatWouldOverflowChangesNothing)
+{
+    struct Case {
+        const char *name;
+        FrequencyProfile profile;
+        QString sequence;
+    };
+    const Case cases[] = {
+        {"a Value", profileOf(1, {{"new", 1}, {"b", 2147483548}}), "b"},
+        {"the CorpusSize", profileOf(2147483547, {{"new", 1}}), ""},
+        {"exactly at the limit is fine for a Value but not the CorpusSize",
+         profileOf(2147483647, {{"b", 2147483547}}), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguageDatabase database;
+        load(database, "<Languages>"
+                           + languageXml("a", "<Frequencies CorpusSize=\"101\"><Frequency Sequence=\"a\" Value=\"1\"/>"
+                                              "<Frequency Sequence=\"b\" Value=\"100\"/></Frequencies>")
+                           + "</Languages>");
+        const QByteArray before = database.toXml();
+        const quint64 revision = database.profileRevision(0);
+        try {
+            database.mergeIntoStoredProfile(0, c.profile);
+            ADD_FAILURE() << "the merge was accepted";
+        } catch (const ProfileError &error) {
+            EXPECT_EQ(error.problem(), ProfileProblem::CountOverflow);
+            EXPECT_EQ(error.sequence(), c.sequence);
+            EXPECT_EQ(error.languagePosition(), 0);
+        }
+        EXPECT_EQ(database.toXml(), before);
+        EXPECT_EQ(database.profileRevision(0), revision);
+    }
+
+    LanguageDatabase database;
+    load(database, "<Languages>" + languageXml("a", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"b\" Value=\"1\"/></Frequencies>") + "</Languages>");
+    database.mergeIntoStoredProfile(0, profileOf(2147483646, {{"b", 2147483646}}));
+    EXPECT_EQ(database.storedProfile(0), profileOf(2147483647, {{"b", 2147483647}}));
+}
+
+TEST(LanguageDatabase, RevisionsFollowChangesOfEachProfile)
+{
+    LanguageDatabase database;
+    database.appendLanguage({"a", "", "", "", ""});
+    database.appendLanguage({"b", "", "", "", ""});
+    const quint64 a = database.profileRevision(0);
+    const quint64 b = database.profileRevision(1);
+    EXPECT_NE(a, b);
+
+    database.mergeIntoStoredProfile(1, profileOf(1, {{"x", 1}}));
+    EXPECT_EQ(database.profileRevision(0), a);
+    EXPECT_GT(database.profileRevision(1), b);
+
+    const quint64 afterMerge = database.profileRevision(1);
+    load(database, database.toXml());
+    EXPECT_GT(database.profileRevision(0), afterMerge);
+    EXPECT_GT(database.profileRevision(1), afterMerge);
+    EXPECT_NE(database.profileRevision(0), database.profileRevision(1));
+}
+
+TEST(LanguageDatabase, MergeAtAPositionWithoutALanguageThrows)
+{
+    LanguageDatabase database;
+    EXPECT_THROW(database.mergeIntoStoredProfile(-1, {}), std::out_of_range);
+    EXPECT_THROW(database.mergeIntoStoredProfile(0, {}), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace quendra
