@@ -11,4 +11,8 @@ namespace quendra {
 // duplicate Sequence.
 double ProfileDistance(const FrequencyProfile *first, const FrequencyProfile *second);
 
+// value as the program writes a number for its own use, with at most 15
+// significant digits, and reads it back.
+double FifteenDigits(double value);
+
 }  // namespace quendra

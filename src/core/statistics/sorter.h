@@ -23,11 +23,14 @@ public:
     const QLocale &locale() const { return m_locale; }
 
 private:
-    // (the implementation decides: e.g. sort lazily on first read after adds)
+    // Entries are sorted on the first read after adds, the new ones merged
+    // into those already in order.
+    void sortNewEntries() const;
+
     QLocale m_locale;
     QCollator m_collator;
     mutable std::vector<QString> m_entries;
-    mutable bool m_sorted = true;
+    mutable size_t m_sortedCount = 0;  // the leading entries already in order
 };
 
 // Fixed-width number text for sort keys: integerDigits digits with leading

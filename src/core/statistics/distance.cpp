@@ -1,0 +1,86 @@
+#include "distance.h"
+
+#include <QHash>
+#include <QStringView>
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace quendra {
+
+namespace {
+
+using SequenceIndex = QHash<QStringView, qsizetype>;
+
+void enter(SequenceIndex &index, const QString &sequence, qsizetype position)
+{
+    if (index.contains(sequence))
+        throw ProfileError(ProfileProblem::DuplicateSequence, sequence);
+    index.insert(sequence, position);
+}
+
+// The CorpusSize is needed only for a profile's entries: an empty profile with
+// CorpusSize 0 is valid.
+double relativeFrequency(const Frequency &entry, const FrequencyProfile &profile)
+{
+    if (profile.corpusSize == 0)
+        throw ProfileError(ProfileProblem::ZeroCorpusSize, entry.sequence);
+    return double(entry.value) / double(profile.corpusSize);
+}
+
+}  // namespace
+
+double FifteenDigits(double value)
+{
+    char text[32];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    double readBack = value;
+    std::from_chars(text, written.ptr, readBack);
+    return readBack;
+}
+
+// Every difference is written into a difference profile as text and summed
+// from there; the differences below are those texts read back.
+double ProfileDistance(const FrequencyProfile *first, const FrequencyProfile *second)
+{
+    static const FrequencyProfile absent;
+    const FrequencyProfile &p = first ? *first : absent;
+    const FrequencyProfile &q = second ? *second : absent;
+
+    SequenceIndex indexOfSecond;
+    indexOfSecond.reserve(qsizetype(q.entries.size()));
+    for (size_t i = 0; i < q.entries.size(); ++i)
+        enter(indexOfSecond, q.entries[i].sequence, qsizetype(i));
+
+    std::vector<double> differences;
+    differences.reserve(p.entries.size() + q.entries.size());
+    SequenceIndex indexOfFirst;
+    indexOfFirst.reserve(qsizetype(p.entries.size()));
+    for (size_t i = 0; i < p.entries.size(); ++i) {
+        const Frequency &f = p.entries[i];
+        const auto shared = indexOfSecond.constFind(f.sequence);
+        double difference;
+        if (shared == indexOfSecond.cend()) {
+            difference = relativeFrequency(f, p);
+        } else {
+            const double a = FifteenDigits(relativeFrequency(f, p));
+            const double b = FifteenDigits(relativeFrequency(q.entries[size_t(*shared)], q));
+            difference = std::abs(a - b);
+        }
+        differences.push_back(FifteenDigits(difference));
+        enter(indexOfFirst, f.sequence, qsizetype(i));
+    }
+    for (const Frequency &g : q.entries) {
+        if (!indexOfFirst.contains(g.sequence))
+            differences.push_back(FifteenDigits(relativeFrequency(g, q)));
+    }
+
+    double sum = 0.0;
+    for (double v : differences)
+        sum += v * v;
+    return std::sqrt(sum);
+}
+
+}  // namespace quendra

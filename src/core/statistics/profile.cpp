@@ -1,0 +1,143 @@
+#include "profile.h"
+
+#include "codepoints.h"
+#include "ngrams.h"
+
+#include <limits>
+
+namespace quendra {
+
+namespace {
+
+constexpr char32_t WordMark = U'_';
+constexpr qint64 LargestCount = std::numeric_limits<qint32>::max();
+
+// Each word of L letters gives 3 × L + 1 n-grams. The UTF-16 length bounds the
+// letters from above, so the letters are counted only when that bound is too big.
+qint64 corpusSizeOf(const QStringList &words)
+{
+    qint64 bound = 0;
+    for (const QString &word : words) {
+        if (!word.isEmpty())
+            bound += 3 * qint64(word.size()) + 1;
+    }
+    if (bound <= LargestCount)
+        return bound;
+    qint64 size = 0;
+    for (const QString &word : words) {
+        if (!word.isEmpty())
+            size += 3 * qint64(codePointCount(QStringView(word).utf16(), word.size())) + 1;
+    }
+    return size;
+}
+
+class Counter {
+public:
+    explicit Counter(size_t expected) : m_table(expected) {}
+
+    void add(NGramKey key, int length)
+    {
+        bool inserted = false;
+        ++m_table.findOrInsert(key, inserted);
+        if (inserted)
+            m_firstSeen[length - 1].push_back(key);
+    }
+
+    std::vector<NGramCount> inProfileOrder() const
+    {
+        std::vector<NGramCount> ngrams;
+        ngrams.reserve(m_table.size());
+        for (const std::vector<NGramKey> &keys : m_firstSeen) {
+            for (NGramKey key : keys)
+                ngrams.push_back(NGramCount{key, *m_table.find(key)});
+        }
+        return ngrams;
+    }
+
+private:
+    NGramTable<qint32> m_table;
+    std::vector<NGramKey> m_firstSeen[3];  // per length, in order of first occurrence
+};
+
+}  // namespace
+
+NGramKey keyOfSequence(QStringView sequence)
+{
+    char32_t points[3];
+    int length = 0;
+    for (qsizetype i = 0; i < sequence.size(); ++i) {
+        if (length == 3)
+            return 0;
+        const char16_t unit = sequence[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < sequence.size() && sequence[i + 1].isLowSurrogate())
+            points[length++] = QChar::surrogateToUcs4(unit, sequence[++i].unicode());
+        else
+            points[length++] = unit;
+    }
+    switch (length) {
+    case 1:
+        return packKey(points[0]);
+    case 2:
+        return packKey(points[0], points[1]);
+    case 3:
+        return packKey(points[0], points[1], points[2]);
+    default:
+        return 0;
+    }
+}
+
+QString sequenceOfKey(NGramKey key)
+{
+    std::u16string sequence;
+    for (; key != 0; key >>= KeyBits)
+        appendCodePoint(sequence, char32_t((key & ((NGramKey(1) << KeyBits) - 1)) - 1));
+    return QString::fromUtf16(sequence.data(), qsizetype(sequence.size()));
+}
+
+// One pass over the letters yields all three lengths; remembering the first
+// occurrence per length gives the same order as one pass per length.
+NGramCounts countNGrams(const QStringList &words)
+{
+    const qint64 corpusSize = corpusSizeOf(words);
+    if (corpusSize > LargestCount)
+        throw ProfileError(ProfileProblem::CountOverflow);
+
+    // Real text has far fewer distinct n-grams than occurrences.
+    Counter counter(size_t(std::min<qint64>(corpusSize / 4, 1 << 13)));
+    for (const QString &word : words) {
+        const char16_t *position = QStringView(word).utf16();
+        const char16_t *const end = position + word.size();
+        if (position == end)
+            continue;
+        // The two letters before the current one in "_" + word + "_".
+        char32_t beforePrevious = 0;
+        char32_t previous = WordMark;
+        bool first = true;
+        while (position < end) {
+            const char32_t c = nextCodePoint(position, end);
+            counter.add(packKey(c), 1);
+            counter.add(packKey(previous, c), 2);
+            if (!first)
+                counter.add(packKey(beforePrevious, previous, c), 3);
+            first = false;
+            beforePrevious = previous;
+            previous = c;
+        }
+        counter.add(packKey(previous, WordMark), 2);
+        counter.add(packKey(beforePrevious, previous, WordMark), 3);
+    }
+    return NGramCounts{qint32(corpusSize), counter.inProfileOrder()};
+}
+
+FrequencyProfile BuildFrequencyProfile(const QStringList &words)
+{
+    const NGramCounts counts = countNGrams(words);
+    FrequencyProfile profile;
+    profile.corpusSize = counts.corpusSize;
+    profile.entries.reserve(counts.ngrams.size());
+    for (const NGramCount &ngram : counts.ngrams)
+        profile.entries.push_back(Frequency{sequenceOfKey(ngram.key), ngram.count});
+    return profile;
+}
+
+}  // namespace quendra

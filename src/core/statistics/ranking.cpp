@@ -1,0 +1,300 @@
+#include "ranking.h"
+
+#include "database/languagedatabase.h"
+#include "distance.h"
+#include "ngrams.h"
+#include "profile.h"
+#include "sorter.h"
+#include "words.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <optional>
+
+namespace quendra {
+
+namespace {
+
+// A sum of many small non-negative terms, compensated (TwoSum) so that its
+// error stays a few units of the last place whatever the number of terms.
+struct CompensatedSum {
+    double sum = 0.0;
+    double compensation = 0.0;
+
+    void add(double term)
+    {
+        const double total = sum + term;
+        const double termPart = total - sum;
+        compensation += (sum - (total - termPart)) + (term - termPart);
+        sum = total;
+    }
+    double value() const { return sum + compensation; }
+};
+
+// FifteenDigits(value / corpusSize), remembered for the small values that most
+// n-grams have.
+class RelativeFrequencies {
+public:
+    explicit RelativeFrequencies(qint32 corpusSize) : m_corpusSize(corpusSize) {}
+
+    double operator()(qint32 value)
+    {
+        if (value < 0 || value >= Remembered)
+            return compute(value);
+        if (size_t(value) >= m_known.size())
+            m_known.resize(size_t(value) + 1, std::numeric_limits<double>::quiet_NaN());
+        double &known = m_known[size_t(value)];
+        if (std::isnan(known))
+            known = compute(value);
+        return known;
+    }
+
+private:
+    static constexpr qint32 Remembered = 4096;
+    double compute(qint32 value) const { return FifteenDigits(double(value) / double(m_corpusSize)); }
+
+    qint32 m_corpusSize;
+    std::vector<double> m_known;
+};
+
+struct Posting {
+    quint32 language;
+    double frequency;  // r_Q, written and read back as ProfileDistance does
+};
+
+// The distance as its Distance element holds it: at most 15 significant digits.
+double asWritten(double distance)
+{
+    return FifteenDigits(distance);
+}
+
+// The sort entry of a language: fixed-width number, one space, the code.
+QString sortEntry(double distance, const QString &code, const QLocale &locale)
+{
+    return FormatFixed(distance, 6, 6, locale) + u' ' + code;
+}
+
+}  // namespace
+
+// Per language the stored profile's relative frequencies, posted under their
+// n-gram so that a ranking visits only the n-grams of its text, and the sum of
+// their squares. Then d² = Σ r_P² + Σ r_Q² − 2 Σ_shared r_P r_Q.
+struct RankingCache::Data {
+    struct Language {
+        bool valid = false;
+        quint64 revision = 0;
+        double sumOfSquares = 0.0;
+        std::vector<NGramKey> keys;  // where its postings stand
+    };
+
+    const LanguageDatabase *database = nullptr;
+    std::vector<Language> languages;
+    NGramTable<quint32> postingLists{1 << 14};  // key → index into lists, plus one
+    std::vector<std::vector<Posting>> lists;
+
+    void update(const LanguageDatabase &source);
+    void rebuild(int position);
+    void removePostings(int position);
+};
+
+RankingCache::RankingCache() : data(std::make_unique<Data>()) {}
+RankingCache::~RankingCache() = default;
+
+void RankingCache::Data::update(const LanguageDatabase &source)
+{
+    const size_t count = size_t(std::max(source.languageCount(), 0));
+    if (database != &source || languages.size() > count) {
+        *this = Data{};
+        database = &source;
+    }
+    languages.resize(count);
+    for (size_t position = 0; position < count; ++position) {
+        const Language &language = languages[position];
+        if (!language.valid || language.revision != source.profileRevision(int(position)))
+            rebuild(int(position));
+    }
+}
+
+void RankingCache::Data::removePostings(int position)
+{
+    Language &language = languages[size_t(position)];
+    for (NGramKey key : language.keys) {
+        std::vector<Posting> &list = lists[*postingLists.find(key) - 1];
+        std::erase_if(list, [position](const Posting &posting) { return posting.language == quint32(position); });
+    }
+    language = Language{};
+}
+
+void RankingCache::Data::rebuild(int position)
+{
+    removePostings(position);
+    const quint64 revision = database->profileRevision(position);
+    const std::optional<FrequencyProfile> stored = database->storedProfile(position);
+
+    Language language;
+    language.revision = revision;
+    std::vector<Posting> postings;
+    if (stored && !stored->entries.empty()) {
+        try {
+            // The checks of ProfileDistance, made once here.
+            if (stored->corpusSize == 0)
+                throw ProfileError(ProfileProblem::ZeroCorpusSize);
+            NGramTable<bool> seen(stored->entries.size());
+            QSet<QString> seenLonger;  // sequences no text n-gram can equal
+            RelativeFrequencies relative(stored->corpusSize);
+            CompensatedSum sumOfSquares;
+            language.keys.reserve(stored->entries.size());
+            postings.reserve(stored->entries.size());
+            for (const Frequency &entry : stored->entries) {
+                const double frequency = relative(entry.value);
+                sumOfSquares.add(frequency * frequency);
+                const NGramKey key = keyOfSequence(entry.sequence);
+                bool inserted = false;
+                if (key != 0) {
+                    seen.findOrInsert(key, inserted);
+                } else {
+                    const qsizetype before = seenLonger.size();
+                    seenLonger.insert(entry.sequence);
+                    inserted = seenLonger.size() > before;
+                }
+                if (!inserted)
+                    throw ProfileError(ProfileProblem::DuplicateSequence, entry.sequence);
+                if (key != 0) {
+                    language.keys.push_back(key);
+                    postings.push_back(Posting{quint32(position), frequency});
+                }
+            }
+            language.sumOfSquares = sumOfSquares.value();
+        } catch (ProfileError &error) {
+            error.setLanguagePosition(position);
+            throw;
+        }
+    }
+
+    for (size_t i = 0; i < language.keys.size(); ++i) {
+        bool inserted = false;
+        quint32 &list = postingLists.findOrInsert(language.keys[i], inserted);
+        if (inserted) {
+            lists.emplace_back();
+            list = quint32(lists.size());
+        }
+        lists[list - 1].push_back(postings[i]);
+    }
+    language.valid = true;
+    languages[size_t(position)] = std::move(language);
+}
+
+namespace {
+
+// The text profile's distance to every language, from the cache. Where the sum
+// cancels too much to be trusted within far less than 1e-12, or the distance
+// lies so near a six-decimal rounding boundary that the sort entry could
+// differ, the language is measured by ProfileDistance itself.
+std::vector<double> cachedDistances(const QStringList &words, const LanguageDatabase &database,
+                                    RankingCache::Data &cache)
+{
+    cache.update(database);
+    const NGramCounts text = countNGrams(words);
+    const size_t languageCount = cache.languages.size();
+
+    std::vector<CompensatedSum> shared(languageCount);
+    CompensatedSum textSquares;
+    RelativeFrequencies relative(text.corpusSize);
+    for (const NGramCount &ngram : text.ngrams) {
+        const double a = relative(ngram.count);
+        textSquares.add(a * a);
+        if (const quint32 *list = cache.postingLists.find(ngram.key)) {
+            for (const Posting &posting : cache.lists[*list - 1])
+                shared[posting.language].add(a * posting.frequency);
+        }
+    }
+    const double sumP = textSquares.value();
+
+    std::optional<FrequencyProfile> textProfile;
+    std::vector<double> distances(languageCount);
+    for (size_t position = 0; position < languageCount; ++position) {
+        const double sumQ = cache.languages[position].sumOfSquares;
+        const double squared = sumP + sumQ - 2.0 * shared[position].value();
+        const double distance = std::sqrt(std::max(squared, 0.0));
+        // The terms above carry at most about 8 units of the last place of
+        // sumP + sumQ; spread over 2d that must stay below 1e-13.
+        const double cancellation = 8.0 * std::numeric_limits<double>::epsilon() * (sumP + sumQ);
+        const double scaled = distance * 1e6;
+        const bool nearBoundary = std::abs(scaled - std::floor(scaled) - 0.5) < 1e-5;
+        if (cancellation <= 2e-13 * distance && !nearBoundary) {
+            distances[position] = distance;
+            continue;
+        }
+        if (!textProfile) {
+            textProfile.emplace();
+            textProfile->corpusSize = text.corpusSize;
+            for (const NGramCount &ngram : text.ngrams)
+                textProfile->entries.push_back(Frequency{sequenceOfKey(ngram.key), ngram.count});
+        }
+        const std::optional<FrequencyProfile> stored = database.storedProfile(int(position));
+        distances[position] = ProfileDistance(&*textProfile, stored ? &*stored : nullptr);
+    }
+    return distances;
+}
+
+std::vector<double> literalDistances(const QStringList &words, const LanguageDatabase &database)
+{
+    const FrequencyProfile textProfile = BuildFrequencyProfile(words);
+    std::vector<double> distances;
+    for (int position = 0; position < database.languageCount(); ++position) {
+        const std::optional<FrequencyProfile> stored = database.storedProfile(position);
+        try {
+            distances.push_back(ProfileDistance(&textProfile, stored ? &*stored : nullptr));
+        } catch (ProfileError &error) {
+            error.setLanguagePosition(position);
+            throw;
+        }
+    }
+    return distances;
+}
+
+}  // namespace
+
+LanguageRanking RankLanguages(const QString &text, const LanguageDatabase &database, Sorter &orderList,
+                              RankingCache *cache)
+{
+    const QStringList words = SplitIntoWords(text);
+    std::vector<double> distances =
+        cache ? cachedDistances(words, database, *cache->data) : literalDistances(words, database);
+
+    // Equal entries (the same code at the same distance) give their positions
+    // back in document order.
+    orderList.clear();
+    QHash<QString, std::deque<int>> positionsOfEntry;
+    for (size_t position = 0; position < distances.size(); ++position) {
+        distances[position] = asWritten(distances[position]);
+        const QString code = database.code(int(position)).value_or(QString());
+        const QString entry = sortEntry(distances[position], code, orderList.locale());
+        positionsOfEntry[entry].push_back(int(position));
+        orderList.add(entry);
+    }
+
+    LanguageRanking ranking;
+    for (qsizetype i = 0; i < orderList.count(); ++i) {
+        const QString &entry = orderList.at(i);
+        const QString code = entry.sliced(entry.indexOf(u' ') + 1);
+        std::deque<int> &positions = positionsOfEntry[entry];
+        const int position = positions.front();
+        positions.pop_front();
+        if (!ranking.hasLanguage) {
+            ranking.hasLanguage = true;
+            ranking.language = code;
+        } else {
+            ranking.alternativeLanguages.append(code);
+        }
+        ranking.positions.push_back(position);
+        ranking.distances.push_back(distances[size_t(position)]);
+    }
+    return ranking;
+}
+
+}  // namespace quendra
