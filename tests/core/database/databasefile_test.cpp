@@ -1,0 +1,350 @@
+#include "database/languagedatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace quendra {
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(QUENDRA_TEST_DATA "/database/") + QString::fromUtf8(name);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The database file in a fresh folder, holding a copy of a fixture.
+struct Folder {
+    QTemporaryDir dir;
+    QString path = FileInFolder(dir.path(), DatabaseFileName);
+
+    explicit Folder(const char *fixtureName = nullptr)
+    {
+        if (fixtureName)
+            writeAll(path, readAll(fixture(fixtureName)));
+    }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+};
+
+TEST(DatabaseFile, MissingFileGivesAnEmptyDatabaseThatSaves)
+{
+    Folder folder;
+    LanguageDatabase database;
+    const LoadReport report = database.LoadDatabase(folder.path);
+    EXPECT_EQ(report.outcome, LoadReport::Outcome::Missing);
+    EXPECT_EQ(database.languageCount(), 0);
+
+    database.appendLanguage({"eng", "English", "angličtina", "English", "angla"});
+    const SaveReport saved = database.SaveDatabase(folder.path);
+    ASSERT_TRUE(saved.saved) << saved.reason.toStdString();
+    EXPECT_EQ(folder.entries(), QStringList{"quendra.xml"});
+    EXPECT_TRUE(readAll(folder.path).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+
+    LanguageDatabase reloaded;
+    EXPECT_EQ(reloaded.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(reloaded.toXml(), database.toXml());
+}
+
+TEST(DatabaseFile, EveryFormOfTheFormatLoadsToTheSameTree)
+{
+    LanguageDatabase reference;
+    ASSERT_EQ(reference.LoadDatabase(fixture("unindented.xml")).outcome, LoadReport::Outcome::Loaded);
+    ASSERT_EQ(reference.languageCount(), 2);
+    EXPECT_EQ(reference.foreignName(0, "esp"), "ĉeĥa");
+    EXPECT_EQ(reference.storedProfile(0), (FrequencyProfile{9, {{"ř", 4}, {"_ř", 3}, {"ře_", 2}}}));
+
+    for (const char *name : {"indented.xml", "utf8bom.xml", "utf16le.xml", "utf16be.xml"}) {
+        SCOPED_TRACE(name);
+        LanguageDatabase database;
+        const LoadReport report = database.LoadDatabase(fixture(name));
+        EXPECT_EQ(report.outcome, LoadReport::Outcome::Loaded) << report.reason.toStdString();
+        EXPECT_EQ(database.toXml(), reference.toXml());
+    }
+}
+
+TEST(DatabaseFile, RootOnlyFileLoadsWithoutLanguagesAndKeepsItsRoot)
+{
+    LanguageDatabase database;
+    EXPECT_EQ(database.LoadDatabase(fixture("root-only.xml")).outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(database.languageCount(), 0);
+
+    database.loadXml("<Sprachen/>");
+    database.appendLanguage({});
+    EXPECT_TRUE(database.toXml().contains("<Sprachen>"));
+}
+
+TEST(DatabaseFile, DamagedFilesAreKeptAsABackupBesideThem)
+{
+    const QRegularExpression backupName(QStringLiteral("^quendra\\.xml\\.damaged-\\d{8}-\\d{6}$"));
+    for (const char *name : {"empty.xml", "truncated.xml", "garbage.bin"}) {
+        SCOPED_TRACE(name);
+        Folder folder(name);
+        const QByteArray original = readAll(folder.path);
+        LanguageDatabase database;
+        database.appendLanguage({"old", "", "", "", ""});
+
+        const LoadReport report = database.LoadDatabase(folder.path);
+        EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
+        EXPECT_EQ(report.path, folder.path);
+        EXPECT_FALSE(report.reason.isEmpty());
+        EXPECT_GE(report.offset, 0);
+        EXPECT_EQ(database.languageCount(), 0);
+        EXPECT_TRUE(report.backupError.isEmpty()) << report.backupError.toStdString();
+        EXPECT_EQ(QFileInfo(report.backupPath).dir(), QFileInfo(folder.path).dir());
+        EXPECT_TRUE(backupName.match(QFileInfo(report.backupPath).fileName()).hasMatch())
+            << report.backupPath.toStdString();
+        EXPECT_EQ(readAll(report.backupPath), original);
+
+        // With the damaged file kept, the new database may replace it.
+        EXPECT_TRUE(database.SaveDatabase(folder.path).saved);
+        EXPECT_EQ(readAll(report.backupPath), original);
+    }
+}
+
+TEST(DatabaseFile, MalformedFileReportsWhereTheParserStopped)
+{
+    const QByteArray xml = "<Languages><Language Code=\"eng\"></Wrong></Languages>";
+    const qsizetype wrong = xml.indexOf("</Wrong>");
+    LanguageDatabase database;
+    const LoadReport report = database.loadXml(xml);
+    EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
+    EXPECT_EQ(report.reason, "Start-end tags mismatch");
+    EXPECT_GE(report.offset, wrong);
+    EXPECT_LT(report.offset, wrong + 8);
+}
+
+TEST(DatabaseFile, ABackupNeverReplacesAnEarlierOne)
+{
+    Folder folder("truncated.xml");
+    // Whatever second the load falls in, its first backup name is taken.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int second = 0; second < 3; ++second) {
+        const QString name = folder.path + ".damaged-" + now.addSecs(second).toString("yyyyMMdd-HHmmss");
+        writeAll(name, "earlier backup");
+        taken << name;
+    }
+
+    LanguageDatabase database;
+    const LoadReport report = database.LoadDatabase(folder.path);
+    ASSERT_EQ(report.outcome, LoadReport::Outcome::Damaged);
+    EXPECT_TRUE(taken.contains(report.backupPath.chopped(2))) << report.backupPath.toStdString();
+    EXPECT_TRUE(report.backupPath.endsWith("-2"));
+    EXPECT_EQ(readAll(report.backupPath), readAll(folder.path));
+    for (const QString &name : taken)
+        EXPECT_EQ(readAll(name), "earlier backup");
+}
+
+TEST(DatabaseFile, UnreadableFileThatCannotBeKeptIsNeverWrittenOver)
+{
+    // A folder in place of the file cannot be read, even by root.
+    Folder folder;
+    ASSERT_TRUE(QDir().mkdir(folder.path));
+    writeAll(folder.path + "/inside", "kept");
+
+    LanguageDatabase database;
+    const LoadReport report = database.LoadDatabase(folder.path);
+    EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
+    EXPECT_FALSE(report.reason.isEmpty());
+    EXPECT_TRUE(report.backupPath.isEmpty());
+    EXPECT_FALSE(report.backupError.isEmpty());
+
+    const SaveReport saved = database.SaveDatabase(folder.path);
+    EXPECT_FALSE(saved.saved);
+    EXPECT_TRUE(saved.reason.contains("not written over")) << saved.reason.toStdString();
+    EXPECT_EQ(readAll(folder.path + "/inside"), "kept");
+}
+
+TEST(DatabaseFile, FileWithoutReadPermissionIsNeverWrittenOver)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads a file whatever its permissions";
+    Folder folder("unindented.xml");
+    const QByteArray original = readAll(folder.path);
+    ASSERT_TRUE(QFile::setPermissions(folder.path, QFileDevice::Permissions()));
+
+    LanguageDatabase database;
+    const LoadReport report = database.LoadDatabase(folder.path);
+    EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
+    EXPECT_FALSE(report.backupError.isEmpty());
+    EXPECT_FALSE(database.SaveDatabase(folder.path).saved);
+
+    ASSERT_TRUE(QFile::setPermissions(folder.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(readAll(folder.path), original);
+}
+
+TEST(DatabaseFile, ProfileWithoutCorpusSizeLoadsAndFailsWhenUsed)
+{
+    LanguageDatabase database;
+    ASSERT_EQ(database.LoadDatabase(fixture("no-corpus-size.xml")).outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(LanguageEntry(database, 0, "czc"), "ENG angličtina");
+    try {
+        (void)database.storedProfile(0);
+        ADD_FAILURE() << "the profile was accepted";
+    } catch (const ProfileError &error) {
+        EXPECT_EQ(error.problem(), ProfileProblem::MissingCorpusSize);
+        EXPECT_EQ(error.languagePosition(), 0);
+    }
+}
+
+TEST(DatabaseFile, MarkupInNamesIsText)
+{
+    Folder folder("markup-names.xml");
+    LanguageDatabase database;
+    ASSERT_EQ(database.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Loaded);
+    auto check = [](const LanguageDatabase &db) {
+        EXPECT_EQ(db.code(0), "a<b&c\"d'e");
+        EXPECT_EQ(db.nativeName(0), "<tag> & \"quoted\" 'single'");
+        EXPECT_EQ(db.foreignName(0, "czc"), "R&D <");
+        EXPECT_EQ(db.foreignName(0, "eng"), "\"x\" &amp; y");
+        EXPECT_EQ(db.foreignName(0, "esp"), "<i>&</i>");
+        EXPECT_EQ(db.findLanguage("a<b&c\"d'e"), 0);
+    };
+    check(database);
+    ASSERT_TRUE(database.SaveDatabase(folder.path).saved);
+    LanguageDatabase reloaded;
+    ASSERT_EQ(reloaded.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Loaded);
+    check(reloaded);
+}
+
+TEST(DatabaseFile, EveryCharacterSurvivesASaveAndAReload)
+{
+    const NewLanguage language{
+        QString::fromUtf8("ř\fĉ\tŭ\r\n\x01 \xF0\x9F\x98\x80"),  // form feed, tab, line ends, a control, outside the BMP
+        QStringLiteral("  "),                                  // white space alone is a name too
+        QString::fromUtf8(" Čeština\r\n "),
+        QString::fromUtf8("\xF0\x90\x8C\xB0\f\x1F"),
+        QString::fromUtf8("Ĉ Ĝ Ĥ Ĵ Ŝ Ŭ ĉ ĝ ĥ ĵ ŝ ŭ ě š č ř ž ý á í é ú ů ď ť ň"),
+    };
+    const FrequencyProfile profile{3, {{QString::fromUtf8("\xF0\x9F\x98\x80"), 1}, {"_\f", 1}, {QString::fromUtf8("ů_"), 1}}};
+
+    Folder folder;
+    LanguageDatabase database;
+    database.appendLanguage(language);
+    database.mergeIntoStoredProfile(0, profile);
+    ASSERT_TRUE(database.SaveDatabase(folder.path).saved);
+
+    LanguageDatabase reloaded;
+    ASSERT_EQ(reloaded.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(reloaded.code(0), language.code);
+    EXPECT_EQ(reloaded.nativeName(0), language.nativeName);
+    EXPECT_EQ(reloaded.foreignName(0, "czc"), language.nameCzech);
+    EXPECT_EQ(reloaded.foreignName(0, "eng"), language.nameEnglish);
+    EXPECT_EQ(reloaded.foreignName(0, "esp"), language.nameEsperanto);
+    EXPECT_EQ(reloaded.findLanguage(language.code), 0);
+    EXPECT_EQ(reloaded.storedProfile(0), profile);
+    EXPECT_EQ(reloaded.toXml(), database.toXml());
+}
+
+TEST(DatabaseFile, NullCharactersAreLeftOut)
+{
+    // XML has no way to hold U+0000; the rest of the text is kept.
+    const QString withNull = QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd");
+    LanguageDatabase database;
+    database.appendLanguage({withNull, withNull, withNull, withNull, withNull});
+    EXPECT_EQ(database.code(0), "abcd");
+    EXPECT_EQ(database.nativeName(0), "abcd");
+    EXPECT_EQ(database.foreignName(0, "eng"), "abcd");
+    EXPECT_EQ(database.findLanguage(withNull), -1);
+    EXPECT_EQ(database.findLanguage("abcd"), 0);
+}
+
+TEST(DatabaseFile, IndentationOfEmptyElementsIsNotContent)
+{
+    LanguageDatabase indented;
+    indented.loadXml("<Languages>\n  <Language Code=\"a\">\n    <Description>\n      <NativeName> </NativeName>\n"
+                     "    </Description>\n    <Statistics>\n      <Frequencies CorpusSize=\"0\">\n      </Frequencies>\n"
+                     "    </Statistics>\n  </Language>\n  <Language Code=\"b\"><Statistics>\r\n\t</Statistics></Language>\n"
+                     "</Languages>\n");
+    LanguageDatabase compact;
+    compact.loadXml("<Languages><Language Code=\"a\"><Description><NativeName> </NativeName></Description>"
+                    "<Statistics><Frequencies CorpusSize=\"0\"/></Statistics></Language>"
+                    "<Language Code=\"b\"><Statistics/></Language></Languages>");
+    EXPECT_EQ(indented.toXml(), compact.toXml());
+    EXPECT_EQ(indented.nativeName(0), " ");
+}
+
+TEST(DatabaseFile, FailedSaveReportsWhyAndLeavesTheOldFile)
+{
+    struct Case {
+        const char *name;
+        QString (*prepare)(const QString &folder);  // returns the path to save to
+    };
+    const Case cases[] = {
+        {"the target is a folder",
+         [](const QString &folder) {
+             const QString path = FileInFolder(folder, DatabaseFileName);
+             QDir().mkdir(path);
+             return path;
+         }},
+        {"the folder is a file",
+         [](const QString &folder) {
+             writeAll(folder + "/plain", "old");
+             return FileInFolder(folder + "/plain", DatabaseFileName);
+         }},
+        {"the folder does not exist",
+         [](const QString &folder) { return FileInFolder(folder + "/none", DatabaseFileName); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        const QString path = c.prepare(folder.dir.path());
+        const QStringList before = folder.entries();
+        LanguageDatabase database;
+        database.appendLanguage({"eng", "", "", "", ""});
+        const SaveReport report = database.SaveDatabase(path);
+        EXPECT_FALSE(report.saved);
+        EXPECT_FALSE(report.reason.isEmpty());
+        EXPECT_EQ(folder.entries(), before);
+    }
+}
+
+TEST(DatabaseFile, SaveIntoAFolderWithoutWritePermissionKeepsTheOldFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into a folder whatever its permissions";
+    Folder folder("unindented.xml");
+    const QByteArray original = readAll(folder.path);
+    const auto permissions = QFile::permissions(folder.dir.path());
+    ASSERT_TRUE(QFile::setPermissions(folder.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    LanguageDatabase database;
+    database.appendLanguage({"eng", "", "", "", ""});
+    const SaveReport report = database.SaveDatabase(folder.path);
+    QFile::setPermissions(folder.dir.path(), permissions);
+    EXPECT_FALSE(report.saved);
+    EXPECT_FALSE(report.reason.isEmpty());
+    EXPECT_EQ(readAll(folder.path), original);
+}
+
+TEST(DatabaseFile, SaveReplacesTheFileWithoutLeavingATemporaryOne)
+{
+    Folder folder("indented.xml");
+    LanguageDatabase database;
+    ASSERT_EQ(database.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Loaded);
+    database.mergeIntoStoredProfile(1, FrequencyProfile{1, {{"e", 1}}});
+    ASSERT_TRUE(database.SaveDatabase(folder.path).saved);
+    EXPECT_EQ(folder.entries(), QStringList{"quendra.xml"});
+    EXPECT_EQ(readAll(folder.path), database.toXml());
+}
+
+}  // namespace
+}  // namespace quendra
