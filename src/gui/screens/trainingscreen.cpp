@@ -1,12 +1,14 @@
 #include "trainingscreen.h"
 
+#include "profilewarning.h"
+#include "waitcursor.h"
+
 #include "app/texts.h"
 #include "database/addlanguagedialog.h"
 #include "database/languageselector.h"
 #include "statistics/profile.h"
 #include "statistics/words.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,23 +35,7 @@ constexpr LocalText TrainingRefused{
     "La lingvo „%1“ ne estis trejnita per tiu ĉi teksto; la datumbanko restas senŝanĝa. %2",
 };
 
-// %1 the language, %2 the system's reason.
-constexpr LocalText TrainingFailed{
-    "Jazyk „%1“ se z tohoto textu neučil: %2",
-    "The language \"%1\" was not trained with this text: %2",
-    "La lingvo „%1“ ne estis trejnita per tiu ĉi teksto: %2",
-};
-
 const QString MessageTitle = QStringLiteral("Quendra");
-
-// The wait cursor for the length of a scope, also when it is left by an exception.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 QLabel *makeLabel(const char *objectName, const char *designCaption, QWidget *parent)
 {
@@ -182,9 +168,7 @@ void TrainingScreen::startTraining()
                       .arg(LanguageName(m_context.database, position, m_context.interfaceLanguage),
                            error.describe(m_context.interfaceLanguage));
     } catch (const std::exception &error) {
-        refusal = InLanguage(TrainingFailed, m_context.interfaceLanguage)
-                      .arg(LanguageName(m_context.database, position, m_context.interfaceLanguage),
-                           QString::fromLocal8Bit(error.what()));
+        refusal = WorkFailedText(error, m_context.interfaceLanguage);
     }
     if (!refusal.isEmpty()) {
         // The text stays, so nothing the user typed is lost.
