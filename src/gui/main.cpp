@@ -1,11 +1,17 @@
+#include "app/mainwindow.h"
+#include "app/programfont.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;  // replaced by frmMain
-    window.setWindowTitle(QStringLiteral("Quendra"));
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Quendra"));
+    QApplication::setOrganizationName(QStringLiteral("Quendra"));
+    quendra::UseProgramFont();
+
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    quendra::MainWindow window(programFolder, programFolder);
+    window.start();
     return app.exec();
 }

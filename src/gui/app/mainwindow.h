@@ -1,0 +1,67 @@
+#pragma once
+
+#include "appcontext.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace quendra {
+
+class Screen;
+
+// frmMain: the interface-language selector, the four menu buttons and the
+// picture. Owns the program-wide state; creating and starting it starts the
+// program, closing it saves the database and ends the program.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Shows a message with one OK button and waits until it is closed: a
+    // QMessageBox over the main window unless replaced (tests record them).
+    using MessageSink = std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)>;
+
+    // programFolder holds the program's own files, dataFolder quendra.xml.
+    MainWindow(const QString &programFolder, const QString &dataFolder, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The load step: fills the selector and selects Czech, loads the database,
+    // shows the window centred on the screen and reports a damaged database.
+    void start();
+
+    // Opens screen index (0 training, 1 browsing, 2 identification,
+    // 3 translation) modal over this window; returns when the user closes it.
+    void openScreen(int index);
+
+    AppContext &context() { return *m_context; }
+    void setMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
+
+signals:
+    // A freshly created screen after its load step, just before it is shown.
+    void screenOpened(quendra::Screen *screen);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void selectInterfaceLanguage(int position);
+    void reportLoad(const LoadReport &report);
+    void showMessage(QMessageBox::Icon icon, const QString &text);
+
+    std::unique_ptr<AppContext> m_context;
+    MessageSink m_messageSink;
+    // Set when a damaged file could not be backed up: it must then stay as it is.
+    bool m_keepDamagedFile = false;
+
+    QLabel *m_languageLabel = nullptr;
+    QComboBox *m_languageSelector = nullptr;
+    std::array<QPushButton *, 4> m_menuButtons{};
+};
+
+}  // namespace quendra

@@ -1,0 +1,61 @@
+#include "programfont.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QRawFont>
+#include <QStringList>
+
+#include <string_view>
+
+namespace quendra {
+
+namespace {
+
+// Families tried in order; the last ones are common where the first are not.
+constexpr const char *PreferredFamilies[] = {
+    "Arial Unicode MS", "DejaVu Sans", "Noto Sans", "Liberation Sans", "Segoe UI", "Arial",
+};
+
+// Every letter of Czech and Esperanto, small and capital.
+constexpr char16_t CzechAndEsperantoLetters[] =
+    u"áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"
+    u"ĉĝĥĵŝŭĈĜĤĴŜŬ";
+
+bool HasEveryLetter(const QString &family)
+{
+    // A raw font is the one font file itself, without the toolkit's fallbacks.
+    const QRawFont font = QRawFont::fromFont(QFont(family));
+    if (!font.isValid() || font.familyName().compare(family, Qt::CaseInsensitive) != 0)
+        return false;
+    for (char16_t letter : std::u16string_view(CzechAndEsperantoLetters)) {
+        if (!font.supportsCharacter(QChar(letter)))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString ProgramFontFamily()
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const char *preferred : PreferredFamilies) {
+        const QString family = QString::fromLatin1(preferred);
+        if (installed.contains(family, Qt::CaseInsensitive) && HasEveryLetter(family))
+            return family;
+    }
+    return {};
+}
+
+void UseProgramFont()
+{
+    const QString family = ProgramFontFamily();
+    if (family.isEmpty())
+        return;
+    QFont font = QApplication::font();
+    font.setFamilies({family});
+    QApplication::setFont(font);
+}
+
+}  // namespace quendra

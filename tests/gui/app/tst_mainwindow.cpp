@@ -1,0 +1,463 @@
+#include "app/magnifyingglass.h"
+#include "app/mainwindow.h"
+#include "app/programfont.h"
+#include "app/screen.h"
+#include "database/languagedatabase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRawFont>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace quendra;
+
+namespace {
+
+struct Message {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+// A main window over a temporary program folder, its messages recorded.
+struct Program {
+    explicit Program(const QString &dataFolder)
+        : window(std::make_unique<MainWindow>(dataFolder, dataFolder))
+    {
+        window->setMessageSink([this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+            messages.append({icon, title, text});
+        });
+    }
+    QString button(int index) const
+    {
+        return window->findChild<QPushButton *>(QStringLiteral("cmdMenu_%1").arg(index))->text();
+    }
+    QComboBox *selector() const { return window->findChild<QComboBox *>(QStringLiteral("cmbLanguage")); }
+
+    std::unique_ptr<MainWindow> window;
+    QList<Message> messages;
+};
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+NewLanguage Slovak()
+{
+    return {QStringLiteral("svk"), QStringLiteral("Slovensky"), QStringLiteral("Slovenština"),
+            QStringLiteral("Slovak"), QStringLiteral("Slovaka")};
+}
+
+const QStringList CzechMenu{QString::fromUtf16(u"U\u010Den\u00ED"), QString::fromUtf16(u"Prohl\u00ED\u017Een\u00ED"),
+                            QString::fromUtf16(u"Identifikace"), QString::fromUtf16(u"P\u0159ekl\u00E1d\u00E1n\u00ED")};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startsInCzech();
+    void selectionChangesTheMenuAtOnce_data();
+    void selectionChangesTheMenuAtOnce();
+    void menuOpensEachScreenModalOverTheMainWindow_data();
+    void menuOpensEachScreenModalOverTheMainWindow();
+    void reopeningAScreenLoadsItAgain();
+    void closingWritesTheDatabase_data();
+    void closingWritesTheDatabase();
+    void damagedDatabaseIsReportedAndKept();
+    void damagedDatabaseWithoutBackupIsNeverWrittenOver_data();
+    void damagedDatabaseWithoutBackupIsNeverWrittenOver();
+    void failedSaveIsReported_data();
+    void failedSaveIsReported();
+    void defaultSizeShowsEveryCaptionWhole_data();
+    void defaultSizeShowsEveryCaptionWhole();
+    void pictureStandsOnATransparentBackground();
+    void programFontHasEveryLetter();
+};
+
+void MainWindowTest::initTestCase()
+{
+    // Each test closes its own main window; the run must go on after it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    UseProgramFont();
+}
+
+void MainWindowTest::startsInCzech()
+{
+    QTemporaryDir folder;
+    Program program(folder.path());
+    QSignalSpy selections(program.selector(), &QComboBox::currentIndexChanged);
+    QVERIFY(program.window->context().interfaceLanguage.isEmpty());
+
+    program.window->start();
+
+    QCOMPARE(selections.count(), 1);
+    QCOMPARE(program.window->context().interfaceLanguage, QStringLiteral("czc"));
+    QCOMPARE(program.selector()->currentIndex(), 0);
+    QCOMPARE(program.selector()->currentText(), QString::fromUtf16(u"\u010Cesky"));
+    QVERIFY(!program.selector()->isEditable());
+    for (int index = 0; index < 4; ++index)
+        QCOMPARE(program.button(index), CzechMenu[index]);
+    QCOMPARE(program.window->windowTitle(), QStringLiteral("Quendra"));
+    QVERIFY(program.window->isVisible());
+    QVERIFY(program.messages.isEmpty());
+}
+
+void MainWindowTest::selectionChangesTheMenuAtOnce_data()
+{
+    QTest::addColumn<QList<int>>("picks");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("menu");
+    QTest::newRow("English") << QList<int>{1} << "eng"
+                             << QStringList{"Training", "Browsing", "Identifying", "Translating"};
+    QTest::newRow("Esperanto") << QList<int>{2} << "esp"
+                               << QStringList{"Trejnado", "Rigardado", "Identigado", "Tradukado"};
+    QTest::newRow("back to Czech") << QList<int>{2, 0} << "czc" << CzechMenu;
+    QTest::newRow("English twice") << QList<int>{1, 1} << "eng"
+                                   << QStringList{"Training", "Browsing", "Identifying", "Translating"};
+}
+
+void MainWindowTest::selectionChangesTheMenuAtOnce()
+{
+    QFETCH(QList<int>, picks);
+    QFETCH(QString, language);
+    QFETCH(QStringList, menu);
+
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.window->start();
+    auto *label = program.window->findChild<QLabel *>(QStringLiteral("lblLanguage"));
+    QVERIFY(label);
+
+    for (int pick : picks)
+        program.selector()->setCurrentIndex(pick);
+
+    QCOMPARE(program.window->context().interfaceLanguage, language);
+    for (int index = 0; index < 4; ++index)
+        QCOMPARE(program.button(index), menu[index]);
+    QCOMPARE(program.window->windowTitle(), QStringLiteral("Quendra"));
+    QCOMPARE(label->text(), QStringLiteral("Jazyk / Language / Lingvo:"));
+    QStringList entries;
+    for (int index = 0; index < program.selector()->count(); ++index)
+        entries << program.selector()->itemText(index);
+    QCOMPARE(entries, (QStringList{QString::fromUtf16(u"\u010Cesky"), "English", "Esperanto"}));
+}
+
+void MainWindowTest::menuOpensEachScreenModalOverTheMainWindow_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("training") << 0 << "frmTraining" << "Training";
+    QTest::newRow("browsing") << 1 << "frmBrowsing" << "Browsing";
+    QTest::newRow("identification") << 2 << "frmIdentification" << "Identifying";
+    QTest::newRow("translation") << 3 << "frmTranslation" << "Translating";
+}
+
+void MainWindowTest::menuOpensEachScreenModalOverTheMainWindow()
+{
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.window->start();
+    program.selector()->setCurrentIndex(1);
+
+    QString openedName;
+    QWidget *owner = nullptr;
+    bool shownModal = false;
+    QString shownTitle;
+    connect(program.window.get(), &MainWindow::screenOpened, this, [&](Screen *screen) {
+        openedName = screen->objectName();
+        owner = screen->parentWidget();
+        QTimer::singleShot(0, screen, [&, screen] {
+            shownModal = screen->isVisible() && QApplication::activeModalWidget() == screen;
+            shownTitle = screen->windowTitle();
+            screen->reject();
+        });
+    });
+
+    auto *button = program.window->findChild<QPushButton *>(QStringLiteral("cmdMenu_%1").arg(index));
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QCOMPARE(openedName, name);
+    QCOMPARE(owner, program.window.get());
+    QVERIFY(shownModal);
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void MainWindowTest::reopeningAScreenLoadsItAgain()
+{
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.window->start();
+    program.window->context().database.appendLanguage(Slovak());
+
+    int openings = 0;
+    QString textShown;
+    int entriesShown = -1;
+    int selectionShown = -2;
+    connect(program.window.get(), &MainWindow::screenOpened, this, [&](Screen *screen) {
+        ++openings;
+        auto *text = screen->findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+        auto *languages = screen->findChild<QComboBox *>(QStringLiteral("cmbLanguage"));
+        if (text && languages) {
+            textShown = text->toPlainText();
+            entriesShown = languages->count();
+            selectionShown = languages->currentIndex();
+            // What the user leaves behind on closing.
+            text->setPlainText(QStringLiteral("text left in the box"));
+            languages->setCurrentIndex(0);
+        }
+        QTimer::singleShot(0, screen, &QDialog::reject);
+    });
+
+    program.window->openScreen(0);
+    QCOMPARE(entriesShown, 1);
+    program.window->context().database.appendLanguage(Slovak());
+    program.window->openScreen(0);
+
+    QCOMPARE(openings, 2);
+    QCOMPARE(textShown, QString());
+    QCOMPARE(entriesShown, 2);
+    QCOMPARE(selectionShown, -1);
+}
+
+void MainWindowTest::closingWritesTheDatabase_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("languages");
+    QTest::newRow("no file yet") << QByteArray() << 0;
+    // Laid out by hand, as the program never writes it: a rewrite shows.
+    QTest::newRow("unchanged file")
+        << QByteArray("<?xml version=\"1.0\"?>\n<Quendra>\n\n\n   <Language Code=\"svk\">  <Description>"
+                      "<NativeName>Slovensky</NativeName><ForeignName Language=\"czc\">Sloven\xC5\xA1tina</ForeignName>"
+                      "<ForeignName Language=\"eng\">Slovak</ForeignName>"
+                      "<ForeignName Language=\"esp\">Slovaka</ForeignName></Description>\n\n"
+                      "<Statistics/></Language>\n\n\n</Quendra>\n\n")
+        << 1;
+}
+
+void MainWindowTest::closingWritesTheDatabase()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, languages);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    if (!before.isEmpty())
+        WriteFile(path, before);
+    Program program(folder.path());
+    program.window->start();
+    QVERIFY(program.messages.isEmpty());
+
+    QVERIFY(program.window->close());
+
+    const QByteArray after = ReadFile(path);
+    QVERIFY(!after.isEmpty());
+    QVERIFY(after != before);
+    LanguageDatabase reread;
+    QCOMPARE(reread.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
+    QCOMPARE(reread.languageCount(), languages);
+    if (languages > 0)
+        QCOMPARE(reread.foreignName(0, QStringLiteral("czc")), QString::fromUtf16(u"Sloven\u0161tina"));
+    QVERIFY(program.messages.isEmpty());
+}
+
+void MainWindowTest::damagedDatabaseIsReportedAndKept()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    const QByteArray damaged("<?xml version=\"1.0\"?>\n<Quendra><Language Code=\"svk\"><Descr");
+    WriteFile(path, damaged);
+    LanguageDatabase probe;
+    const LoadReport expected = probe.loadXml(damaged);
+    QCOMPARE(expected.outcome, LoadReport::Outcome::Damaged);
+
+    Program program(folder.path());
+    program.window->start();
+
+    QCOMPARE(program.messages.size(), 1);
+    const Message message = program.messages.first();
+    QCOMPARE(message.icon, QMessageBox::Warning);
+    QCOMPARE(message.title, QStringLiteral("Quendra"));
+    QVERIFY2(message.text.startsWith(QString::fromUtf16(u"Datab\u00E1zi")), qPrintable(message.text));  // Czech at start
+    QVERIFY(message.text.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(message.text.contains(expected.reason));
+    QVERIFY(message.text.contains(QString::number(expected.offset)));
+
+    const QStringList others = QDir(folder.path()).entryList(QDir::Files).filter(QStringLiteral("damaged"));
+    QCOMPARE(others.size(), 1);
+    const QString backup = folder.filePath(others.first());
+    QVERIFY(message.text.contains(QDir::toNativeSeparators(backup)));
+    QCOMPARE(ReadFile(backup), damaged);
+    QCOMPARE(program.window->context().database.languageCount(), 0);
+
+    // The damaged file has a copy: the save may replace it.
+    QVERIFY(program.window->close());
+    QCOMPARE(program.messages.size(), 1);
+    LanguageDatabase reread;
+    QCOMPARE(reread.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
+    QCOMPARE(ReadFile(backup), damaged);
+}
+
+void MainWindowTest::damagedDatabaseWithoutBackupIsNeverWrittenOver_data()
+{
+    QTest::addColumn<bool>("addLanguage");
+    QTest::addColumn<int>("messagesAtClose");
+    QTest::newRow("nothing added") << false << 0;
+    QTest::newRow("a language added") << true << 1;
+}
+
+void MainWindowTest::damagedDatabaseWithoutBackupIsNeverWrittenOver()
+{
+    QFETCH(bool, addLanguage);
+    QFETCH(int, messagesAtClose);
+
+    // A folder in the database's place cannot be read, nor copied.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("quendra.xml")));
+
+    Program program(folder.path());
+    program.window->start();
+    QCOMPARE(program.messages.size(), 1);
+    QVERIFY(program.messages.first().text.contains(QDir::toNativeSeparators(path)));
+    if (addLanguage)
+        program.window->context().database.appendLanguage(Slovak());
+
+    program.selector()->setCurrentIndex(1);
+    QVERIFY(program.window->close());
+
+    QCOMPARE(program.messages.size(), 1 + messagesAtClose);
+    if (messagesAtClose > 0) {
+        const QString text = program.messages.last().text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("not been saved")), qPrintable(text));
+    }
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+void MainWindowTest::failedSaveIsReported_data()
+{
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("Czech") << 0 << QString::fromUtf16(u"Datab\u00E1zi");
+    QTest::newRow("English") << 1 << "database";
+    QTest::newRow("Esperanto") << 2 << "datumbanko";
+}
+
+void MainWindowTest::failedSaveIsReported()
+{
+    QFETCH(int, pick);
+    QFETCH(QString, word);
+
+    // The data folder lies below a plain file: nothing can be written there.
+    QTemporaryDir folder;
+    WriteFile(folder.filePath(QStringLiteral("plain")), "x");
+    const QString dataFolder = folder.filePath(QStringLiteral("plain/data"));
+    Program program(dataFolder);
+    program.window->start();
+    QVERIFY(program.messages.isEmpty());
+    program.selector()->setCurrentIndex(pick);
+
+    QVERIFY(program.window->close());
+
+    QCOMPARE(program.messages.size(), 1);
+    const Message message = program.messages.first();
+    QCOMPARE(message.icon, QMessageBox::Warning);
+    QVERIFY2(message.text.contains(word), qPrintable(message.text));
+    QVERIFY2(message.text.contains(QDir::toNativeSeparators(dataFolder + QStringLiteral("/quendra.xml"))),
+             qPrintable(message.text));
+    const SaveReport expected = program.window->context().database.SaveDatabase(dataFolder + "/quendra.xml");
+    QVERIFY(!expected.saved);
+    QVERIFY2(message.text.contains(expected.reason), qPrintable(message.text));
+}
+
+void MainWindowTest::defaultSizeShowsEveryCaptionWhole_data()
+{
+    QTest::addColumn<int>("pick");
+    QTest::newRow("Czech") << 0;
+    QTest::newRow("English") << 1;
+    QTest::newRow("Esperanto") << 2;
+}
+
+void MainWindowTest::defaultSizeShowsEveryCaptionWhole()
+{
+    QFETCH(int, pick);
+
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.window->start();
+    program.selector()->setCurrentIndex(pick);
+    QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
+    QApplication::processEvents();
+
+    QVERIFY(program.window->width() >= 5340 / 15);
+    QVERIFY(program.window->height() >= 4455 / 15);
+    for (QWidget *control : program.window->findChildren<QWidget *>()) {
+        if (!control->isVisible() || control->objectName().isEmpty())
+            continue;
+        const QSize needed = control->minimumSizeHint().expandedTo(control->minimumSize());
+        QVERIFY2(control->width() >= needed.width() && control->height() >= needed.height(),
+                 qPrintable(control->objectName()));
+        QVERIFY2(program.window->rect().contains(control->geometry()), qPrintable(control->objectName()));
+    }
+    const auto *picture = program.window->findChild<QWidget *>(QStringLiteral("Image1"));
+    QVERIFY(picture);
+    QCOMPARE(picture->size(), QSize(142, 246));
+}
+
+void MainWindowTest::pictureStandsOnATransparentBackground()
+{
+    for (qreal ratio : {1.0, 2.0}) {
+        const QImage image = MagnifyingGlassImage(ratio);
+        QCOMPARE(image.size(), QSize(142, 246) * ratio);
+        QVERIFY(image.hasAlphaChannel());
+        const int right = image.width() - 1;
+        const int bottom = image.height() - 1;
+        for (QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+            QCOMPARE(qAlpha(image.pixel(corner)), 0);
+        // The rim on the lens's left edge and the grip near the bottom are solid.
+        QCOMPARE(qAlpha(image.pixel(QPoint(int(10 * ratio), int(70 * ratio)))), 255);
+        QCOMPARE(qAlpha(image.pixel(QPoint(int(71 * ratio), int(220 * ratio)))), 255);
+    }
+}
+
+void MainWindowTest::programFontHasEveryLetter()
+{
+    const QString family = ProgramFontFamily();
+    QVERIFY2(!family.isEmpty(), "no installed font has every Czech and Esperanto letter");
+    QCOMPARE(QApplication::font().family(), family);
+    const QRawFont font = QRawFont::fromFont(QApplication::font());
+    for (QChar letter : QString::fromUtf16(u"\u010D\u0159\u016F\u017E\u011B\u0108\u0109\u0125\u0135\u016D\u015D\u011D"))
+        QVERIFY2(font.supportsCharacter(letter), qPrintable(QString(letter)));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
