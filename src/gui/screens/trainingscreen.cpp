@@ -66,6 +66,7 @@ TrainingScreen::TrainingScreen(AppContext &context, QWidget *owner)
     m_txtText->setObjectName(QStringLiteral("txtText"));
     m_txtText->setMinimumSize(Twips(11655) / 4, Twips(5295) / 4);
     m_txtText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_txtText->setTabChangesFocus(true);
     m_txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_lblText->setBuddy(m_txtText);

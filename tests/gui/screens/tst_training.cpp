@@ -1,0 +1,217 @@
+#include "app/appcontext.h"
+#include "screens/trainingscreen.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quendra;
+
+namespace {
+
+struct Message {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    bool waitCursor;  // still showing when the message appeared
+};
+
+// A training screen over context whose messages are recorded instead of shown.
+struct Fixture {
+    explicit Fixture(AppContext &context)
+        : screen(context, nullptr)
+    {
+        screen.setMessageBox([this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+            messages.append({icon, title, text, QApplication::overrideCursor() != nullptr});
+        });
+        screen.load();
+        screen.activate();
+        text = screen.findChild<QPlainTextEdit *>("txtText");
+        language = screen.findChild<QComboBox *>("cmbLanguage");
+        start = screen.findChild<QPushButton *>("cmdStart");
+    }
+
+    void train(const QString &sample)
+    {
+        text->setPlainText(sample);
+        QTest::mouseClick(start, Qt::LeftButton);
+    }
+
+    TrainingScreen screen;
+    QList<Message> messages;
+    QPlainTextEdit *text;
+    QComboBox *language;
+    QPushButton *start;
+};
+
+const NewLanguage Xish{"xx", "Iksa", "iksština", "Xish", "la Iksa"};
+
+FrequencyProfile profileOf(qint32 corpusSize, std::initializer_list<std::pair<const char *, qint32>> entries)
+{
+    FrequencyProfile profile{corpusSize, {}};
+    for (const auto &[sequence, value] : entries)
+        profile.entries.push_back({QString::fromUtf8(sequence), value});
+    return profile;
+}
+
+// "Abba, ABBA!": the words abba and abba.
+const std::initializer_list<std::pair<const char *, qint32>> Abba2{
+    {"a", 4},  {"b", 4},   {"_a", 2},  {"ab", 2},  {"bb", 2},  {"ba", 2},
+    {"a_", 2}, {"_ab", 2}, {"abb", 2}, {"bba", 2}, {"ba_", 2},
+};
+
+const QString Confirmation = QStringLiteral(
+    "Findings made during the procession of the text have been successfully stored into the database of "
+    "language characteristics.");
+
+QByteArray databaseWith(const char *frequencies)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Languages><Language Code=\"xx\"><Description>"
+                      "<NativeName>Iksa</NativeName><ForeignName Language=\"czc\">iksština</ForeignName>"
+                      "<ForeignName Language=\"eng\">Xish</ForeignName><ForeignName Language=\"esp\">la Iksa"
+                      "</ForeignName></Description><Statistics>")
+           + frequencies + "</Statistics></Language></Languages>\n";
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(FrequencyProfile)
+
+class TestTraining : public QObject {
+    Q_OBJECT
+
+private slots:
+    void training_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<FrequencyProfile>("stored");
+
+        QTest::newRow("first training stores the text's profile")
+            << QStringList{"Abba, ABBA!"} << profileOf(26, Abba2);
+        QTest::newRow("the same text twice doubles")
+            << QStringList{"Abba, ABBA!", "abba abba"}
+            << profileOf(52, {{"a", 8}, {"b", 8}, {"_a", 4}, {"ab", 4}, {"bb", 4}, {"ba", 4},
+                              {"a_", 4}, {"_ab", 4}, {"abb", 4}, {"bba", 4}, {"ba_", 4}});
+        // abc brings c, bc, c_, abc, bc_: new ones follow all older entries, by length.
+        QTest::newRow("shared entries stay, new ones follow")
+            << QStringList{"Abba, ABBA!", "abc"}
+            << profileOf(36, {{"a", 5}, {"b", 5}, {"_a", 3}, {"ab", 3}, {"bb", 2}, {"ba", 2},
+                              {"a_", 2}, {"_ab", 3}, {"abb", 2}, {"bba", 2}, {"ba_", 2},
+                              {"c", 1}, {"bc", 1}, {"c_", 1}, {"abc", 1}, {"bc_", 1}});
+        QTest::newRow("an empty text creates an empty profile") << QStringList{""} << FrequencyProfile{0, {}};
+        QTest::newRow("start again with the emptied box") << QStringList{"Abba, ABBA!", ""} << profileOf(26, Abba2);
+    }
+
+    // Every run confirms in the interface language, empties the text and keeps the selection.
+    void training()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(FrequencyProfile, stored);
+        AppContext context;
+        context.interfaceLanguage = QStringLiteral("eng");
+        context.database.appendLanguage({"ces", "čeština", "čeština", "Czech", "la Ĉeĥa"});
+        context.database.appendLanguage(Xish);
+        Fixture fixture(context);
+        fixture.language->setCurrentIndex(1);
+
+        for (const QString &text : texts)
+            fixture.train(text);
+
+        QCOMPARE(context.database.storedProfile(1), std::optional(stored));
+        QVERIFY(!context.database.hasStoredProfile(0));
+        QCOMPARE(fixture.messages.size(), texts.size());
+        for (const Message &message : fixture.messages) {
+            QCOMPARE(message.icon, QMessageBox::Information);
+            QCOMPARE(message.title, QStringLiteral("Quendra"));
+            QCOMPARE(message.text, Confirmation);
+            QVERIFY(!message.waitCursor);
+        }
+        QVERIFY(fixture.text->toPlainText().isEmpty());
+        QCOMPARE(fixture.language->currentIndex(), 1);
+    }
+
+    void nothingSelectedTrainsNothing()
+    {
+        AppContext context;
+        context.interfaceLanguage = QStringLiteral("czc");
+        context.database.appendLanguage(Xish);
+        const QByteArray before = context.database.toXml();
+        Fixture fixture(context);
+        QCOMPARE(fixture.language->currentIndex(), -1);
+
+        fixture.train(QStringLiteral("Abba"));
+
+        QCOMPARE(context.database.toXml(), before);
+        QCOMPARE(fixture.messages.size(), 1);
+        QCOMPARE(fixture.messages[0].icon, QMessageBox::Information);
+        QVERIFY(!fixture.messages[0].text.isEmpty());
+        QVERIFY(fixture.messages[0].text
+                != QString::fromUtf8("Poznatky získané zpracováním textu byly úspěšně uloženy do databáze "
+                                     "jazykových charakteristik."));
+        QCOMPARE(fixture.text->toPlainText(), QStringLiteral("Abba"));
+    }
+
+    void refusedTrainingChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem");  // a word of the problem's description
+        QTest::newRow("Value past the limit")
+            << databaseWith("<Frequencies CorpusSize=\"100\"><Frequency Sequence=\"a\" Value=\"2147483647\"/>"
+                            "</Frequencies>")
+            << "a" << "2147483647";
+        QTest::newRow("CorpusSize past the limit")
+            << databaseWith("<Frequencies CorpusSize=\"2147483645\"><Frequency Sequence=\"b\" Value=\"5\"/>"
+                            "</Frequencies>")
+            << "a" << "2147483647";
+        QTest::newRow("duplicate Sequence")
+            << databaseWith("<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"a\" Value=\"1\"/>"
+                            "<Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>")
+            << "a" << "twice";
+        QTest::newRow("Value not a number")
+            << databaseWith("<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"q\" Value=\"two\"/></Frequencies>")
+            << "a" << "\"two\"";
+    }
+
+    // The user is told which language and why; the text stays for another try.
+    void refusedTrainingChangesNothing()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+
+        AppContext context;
+        context.interfaceLanguage = QStringLiteral("eng");
+        QCOMPARE(context.database.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
+        const QByteArray before = context.database.toXml();
+        Fixture fixture(context);
+        fixture.language->setCurrentIndex(0);
+
+        fixture.train(text);
+
+        QCOMPARE(context.database.toXml(), before);
+        QCOMPARE(fixture.messages.size(), 1);
+        const Message &message = fixture.messages[0];
+        QCOMPARE(message.icon, QMessageBox::Warning);
+        QCOMPARE(message.title, QStringLiteral("Quendra"));
+        QVERIFY2(message.text.contains(QLatin1String("\"Xish\"")), qPrintable(message.text));
+        QVERIFY2(message.text.contains(problem), qPrintable(message.text));
+        QVERIFY(!message.waitCursor);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QCOMPARE(fixture.text->toPlainText(), text);
+    }
+};
+
+QTEST_MAIN(TestTraining)
+#include "tst_training.moc"
