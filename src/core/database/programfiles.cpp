@@ -8,12 +8,16 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
-// Set by the build: where `cmake --install` puts the programs and their data.
+// Set by the build: where `cmake --install` puts the programs and their data,
+// and the data folder relative to the programs' folder.
 #ifndef QUENDRA_INSTALL_BINDIR
 #define QUENDRA_INSTALL_BINDIR ""
 #endif
 #ifndef QUENDRA_INSTALL_DATADIR
 #define QUENDRA_INSTALL_DATADIR ""
+#endif
+#ifndef QUENDRA_RELATIVE_DATADIR
+#define QUENDRA_RELATIVE_DATADIR ""
 #endif
 
 namespace quendra {
@@ -26,6 +30,23 @@ bool SameFolder(const QString &first, const QString &second)
         return false;
     const QString canonicalFirst = QFileInfo(first).canonicalFilePath();
     return !canonicalFirst.isEmpty() && canonicalFirst == QFileInfo(second).canonicalFilePath();
+}
+
+// The installed data folder of a program in programFolder, when there is one.
+QString InstalledDataFolder(const QString &programFolder)
+{
+    const QString relative = QStringLiteral(QUENDRA_RELATIVE_DATADIR);
+    if (relative.isEmpty() || programFolder.isEmpty())
+        return {};
+    const QString folder = QDir::cleanPath(FileInFolder(programFolder, relative));
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// An installed program: in the install's binary folder, or beside an installed data folder.
+bool IsInstalled(const QString &programFolder)
+{
+    return SameFolder(programFolder, QStringLiteral(QUENDRA_INSTALL_BINDIR))
+           || !InstalledDataFolder(programFolder).isEmpty();
 }
 
 }  // namespace
@@ -46,7 +67,7 @@ bool IsWritableFolder(const QString &folder)
 
 QString ChooseDataFolder(const QString &programFolder)
 {
-    if (!SameFolder(programFolder, QStringLiteral(QUENDRA_INSTALL_BINDIR)) && IsWritableFolder(programFolder))
+    if (!IsInstalled(programFolder) && IsWritableFolder(programFolder))
         return programFolder;
     const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(userFolder);  // a failure shows when the database is saved
@@ -55,7 +76,8 @@ QString ChooseDataFolder(const QString &programFolder)
 
 QString FindProgramFile(const QString &programFolder, const QString &fileName)
 {
-    for (const QString &folder : {programFolder, QStringLiteral(QUENDRA_INSTALL_DATADIR)}) {
+    for (const QString &folder :
+         {programFolder, InstalledDataFolder(programFolder), QStringLiteral(QUENDRA_INSTALL_DATADIR)}) {
         if (folder.isEmpty())
             continue;
         const QString path = FileInFolder(folder, fileName);

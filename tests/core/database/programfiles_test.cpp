@@ -92,6 +92,26 @@ TEST_F(ProgramFilesTest, ProgramFilesAreFoundBesideTheProgram)
     EXPECT_TRUE(FindProgramFile(programFolder.path(), "no-such-file-of-quendra.xyz").isEmpty());
 }
 
+#ifdef QUENDRA_RELATIVE_DATADIR
+TEST_F(ProgramFilesTest, InstalledProgramFindsItsFilesInTheDataFolderAndKeepsDataInTheUserFolder)
+{
+    // An installed tree, moved anywhere: the programs' folder and the data folder beside it.
+    const QString bin = programFile("bin");
+    const QString data = QDir::cleanPath(bin + '/' + QUENDRA_RELATIVE_DATADIR);
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(data));
+    WriteFile(data + '/' + StarterDatabaseFileName, DatabaseWith({"eng"}));
+
+    EXPECT_EQ(FindProgramFile(bin, StarterDatabaseFileName), data + '/' + StarterDatabaseFileName);
+    const QString chosen = ChooseDataFolder(bin);  // writable, yet not the place for the data
+    EXPECT_TRUE(chosen.startsWith(userHome.path())) << chosen.toStdString();
+
+    LanguageDatabase database;
+    const DatabaseOpening opening = OpenDatabase(database, chosen, bin);
+    EXPECT_EQ(opening.starterPath, data + '/' + StarterDatabaseFileName);
+    EXPECT_EQ(CodesOf(database), QStringList({"eng"}));
+}
+#endif
+
 TEST_F(ProgramFilesTest, ExistingDatabaseIsReadAndTheStarterIgnored)
 {
     WriteFile(dataFile(DatabaseFileName), DatabaseWith({"czc", "esp"}));

@@ -1,0 +1,27 @@
+# `cmake --install` lays Quendra out as a desktop program: the programs in the
+# binary folder, the files they ship with in the data folder, a menu entry and
+# its icon where desktops look for them.
+
+# The programs find their shipped files beside themselves (the build tree, a
+# portable copy), else in the data folder: by the path relative to the binary
+# folder first, so that an installed tree may move, then by the absolute one.
+file(RELATIVE_PATH QUENDRA_RELATIVE_DATADIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/quendra)
+target_compile_definitions(quendra_core PRIVATE
+    QUENDRA_INSTALL_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}"
+    QUENDRA_INSTALL_DATADIR="${CMAKE_INSTALL_FULL_DATADIR}/quendra"
+    QUENDRA_RELATIVE_DATADIR="${QUENDRA_RELATIVE_DATADIR}"
+)
+if(TARGET core_tests)
+    target_compile_definitions(core_tests PRIVATE QUENDRA_RELATIVE_DATADIR="${QUENDRA_RELATIVE_DATADIR}")
+endif()
+
+install(TARGETS quendra quendra-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(shipped quendra-starter.xml inprogress.gif)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/data/${shipped})
+        install(FILES ${PROJECT_SOURCE_DIR}/data/${shipped} DESTINATION ${CMAKE_INSTALL_DATADIR}/quendra)
+    endif()
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/data/quendra.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/quendra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/cli.md ${PROJECT_SOURCE_DIR}/docs/accuracy.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)

@@ -1,0 +1,31 @@
+#include "commands.h"
+
+#include "database/programfiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    quendra::SetProgramNames();
+
+    QFile input;
+    QFile output;
+    QFile error;
+    // Unbuffered: the tool gathers its output itself and flushes where it matters.
+    input.open(fileno(stdin), QIODevice::ReadOnly);
+    output.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
+    error.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered);
+
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    quendra::cli::ToolSetup setup;
+    setup.programFolder = programFolder;
+    setup.dataFolder = [programFolder] { return quendra::ChooseDataFolder(programFolder); };
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    return quendra::cli::RunTool(arguments, setup, input, output, error);
+}
