@@ -55,6 +55,7 @@ AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(Twips(105));
     fields->setVerticalSpacing(Twips(45));
+    fields->setColumnMinimumWidth(0, Twips(2055));  // wider when a caption needs it
     fields->setColumnStretch(1, 1);
     const struct {
         QLabel *label;
@@ -67,7 +68,6 @@ AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
         {makeLabel("lblForeignNameESP", "Jméno v esperantu:", this), m_txtForeignNameESP},
     };
     for (int row = 0; row < int(std::size(rows)); ++row) {
-        rows[row].label->setMinimumWidth(Twips(2055));
         rows[row].label->setBuddy(rows[row].box);
         fields->addWidget(rows[row].label, row, 0);
         fields->addWidget(rows[row].box, row, 1);
