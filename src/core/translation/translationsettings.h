@@ -1,0 +1,46 @@
+#pragma once
+
+#include "codepage.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+class QLocale;
+
+namespace quendra {
+
+inline constexpr char SettingsFileName[] = "quendra.ini";
+
+// What quendra.ini may say about translating, all of it optional:
+//   [Translation]
+//   GoogleTranslateAddress=http://translate.google.com
+//   SysTranAddress=http://www.systranbox.com
+//   CodePage=1250
+//   TimeoutSeconds=60
+struct TranslationSettings {
+    // Base addresses: "http://" or "https://", a host and an optional port.
+    // Empty when the setting is not such an address: nothing is then sent.
+    QUrl googleTranslateAddress;
+    QUrl sysTranAddress;
+    // The page the text is encoded in; by default that of the user's locale.
+    CodePage codePage;
+    // How long a request may take in all before it is given up.
+    std::chrono::milliseconds timeout;
+
+    // The base address of an engine; empty for a name that is no engine.
+    QUrl baseAddress(QStringView engineName) const;
+};
+
+// Reads quendra.ini in folder; every setting that is missing or unusable takes
+// its default. locale decides the default code page.
+TranslationSettings ReadTranslationSettings(const QString &folder, const QLocale &locale);
+
+// A base address when text is one (see TranslationSettings); empty otherwise.
+QUrl BaseAddressFrom(const QString &text);
+
+// Where the request goes: the base address with the engine's path.
+QUrl RequestAddress(const QUrl &baseAddress, const QString &path);
+
+}  // namespace quendra
