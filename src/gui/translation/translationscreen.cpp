@@ -1,12 +1,303 @@
 #include "translationscreen.h"
 
+#include "app/captions.h"
+#include "database/languageselector.h"
+#include "screens/progressanimation.h"
+#include "transfer.h"
+#include "translation/answer.h"
+#include "translation/request.h"
+#include "translation/translationpairs.h"
+#include "translation/translationsettings.h"
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
 namespace quendra {
+
+namespace {
+
+QLabel *makeLabel(const char *objectName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(objectName));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPlainTextEdit *makeTextBox(const char *objectName, QWidget *parent)
+{
+    auto *box = new QPlainTextEdit(parent);
+    box->setObjectName(QLatin1String(objectName));
+    box->setMinimumSize(Twips(5775) / 2, Twips(5535) / 4);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return box;
+}
+
+QComboBox *makeSelector(const char *objectName, QWidget *parent)
+{
+    auto *selector = new QComboBox(parent);
+    selector->setObjectName(QLatin1String(objectName));
+    selector->setEditable(false);
+    selector->setMinimumSize(Twips(2415), Twips(330));
+    selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return selector;
+}
+
+}  // namespace
 
 TranslationScreen::TranslationScreen(AppContext &context, QWidget *owner)
     : Screen(context, QStringLiteral("frmTranslation"), owner)
+    , m_lblSourceText(makeLabel("lblSourceText", this))
+    , m_txtSourceText(makeTextBox("txtSourceText", this))
+    , m_lblParameters(makeLabel("lblParameters", this))
+    , m_lblSourceLanguage(makeLabel("lblSourceLanguage", this))
+    , m_cmbSourceLanguage(makeSelector("cmbSourceLanguage", this))
+    , m_lblTargetLanguage(makeLabel("lblTargetLanguage", this))
+    , m_cmbTargetLanguage(makeSelector("cmbTargetLanguage", this))
+    , m_lblEngine(makeLabel("lblEngine", this))
+    , m_cmbEngine(makeSelector("cmbEngine", this))
+    , m_lblTargetText(makeLabel("lblTargetText", this))
+    , m_txtTargetText(makeTextBox("txtTargetText", this))
+    , m_lblStart(makeLabel("lblStart", this))
+    , m_cmdStart(new QPushButton(this))
+    , m_anmInProgress(new ProgressAnimation(this))
+    , m_inet(new Transfer(this))
 {
+    m_cmdStart->setObjectName(QStringLiteral("cmdStart"));
+    m_cmdStart->setAutoDefault(false);
+    m_cmdStart->setMinimumSize(Twips(2175), Twips(495));
+    m_lblSourceText->setBuddy(m_txtSourceText);
+    m_lblSourceLanguage->setBuddy(m_cmbSourceLanguage);
+    m_lblTargetLanguage->setBuddy(m_cmbTargetLanguage);
+    m_lblEngine->setBuddy(m_cmbEngine);
+    m_lblTargetText->setBuddy(m_txtTargetText);
+
+    // The window is laid out with its Czech texts; activation puts in the interface language's.
+    ApplyCaptions(this, QStringLiteral("czc"));
+
+    connect(m_txtSourceText, &QPlainTextEdit::textChanged, this, &TranslationScreen::sourceTextChanged);
+    // Selection changes also come from the program; the handlers ignore the
+    // cleared choices that the program makes.
+    connect(m_cmbSourceLanguage, &QComboBox::currentIndexChanged, this, &TranslationScreen::sourceLanguagePicked);
+    connect(m_cmbTargetLanguage, &QComboBox::currentIndexChanged, this, &TranslationScreen::targetLanguagePicked);
+    connect(m_cmbEngine, &QComboBox::currentIndexChanged, this, &TranslationScreen::enginePicked);
+    connect(m_cmdStart, &QPushButton::clicked, this, &TranslationScreen::RunTranslation);
+
+    // Source text and choices on the left, translation and start on the right;
+    // the text boxes take the growth.
+    auto *parameters = new QGridLayout;
+    parameters->setHorizontalSpacing(Twips(105));
+    parameters->setVerticalSpacing(Twips(90));
+    parameters->addWidget(m_lblSourceLanguage, 0, 0);
+    parameters->addWidget(m_cmbSourceLanguage, 0, 1);
+    parameters->addWidget(m_lblTargetLanguage, 1, 0);
+    parameters->addWidget(m_cmbTargetLanguage, 1, 1);
+    parameters->addWidget(m_lblEngine, 2, 0);
+    parameters->addWidget(m_cmbEngine, 2, 1);
+    parameters->setColumnMinimumWidth(0, Twips(1815));
+    parameters->setColumnStretch(1, 1);
+
+    auto *start = new QVBoxLayout;
+    start->setSpacing(Twips(105));
+    start->addWidget(m_cmdStart, 0, Qt::AlignLeft);
+    start->addWidget(m_anmInProgress, 0, Qt::AlignLeft);
+    start->addStretch();
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(Twips(120), Twips(240), Twips(105), Twips(225));
+    layout->setHorizontalSpacing(Twips(105));
+    layout->setVerticalSpacing(Twips(105));
+    layout->addWidget(m_lblSourceText, 0, 0);
+    layout->addWidget(m_lblTargetText, 0, 1);
+    layout->addWidget(m_txtSourceText, 1, 0);
+    layout->addWidget(m_txtTargetText, 1, 1);
+    layout->setRowMinimumHeight(2, Twips(225) - Twips(105));
+    layout->addWidget(m_lblParameters, 3, 0);
+    layout->addWidget(m_lblStart, 3, 1);
+    layout->addLayout(parameters, 4, 0);
+    layout->addLayout(start, 4, 1);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+
+    resize(Twips(11880), Twips(8115));
 }
 
-void TranslationScreen::load() {}
+TranslationScreen::~TranslationScreen()
+{
+    // A RunTranslation still waiting returns at once and touches nothing of ours.
+    if (m_wait)
+        m_wait->quit();
+}
+
+void TranslationScreen::load()
+{
+    m_closed = false;
+    m_txtSourceText->clear();
+    m_txtTargetText->clear();
+    FillLanguageSelector(m_cmbSourceLanguage, m_context.database, m_context.interfaceLanguage);
+    UpdateControlStates();
+}
+
+QString TranslationScreen::sourceCode() const
+{
+    // A language without a Code attribute counts as having an empty code.
+    return m_context.database.code(m_cmbSourceLanguage->currentIndex()).value_or(QString());
+}
+
+QString TranslationScreen::targetCode() const
+{
+    return CodeFromEntry(m_cmbTargetLanguage->currentText());
+}
+
+void TranslationScreen::FillTargetSelector()
+{
+    const QSignalBlocker blocker(m_cmbTargetLanguage);
+    m_cmbTargetLanguage->clear();
+    const QString source = sourceCode();
+    const LanguageDatabase &database = m_context.database;
+    for (int position = 0; position < database.languageCount(); ++position) {
+        if (IsTranslatable(source, database.code(position).value_or(QString())))
+            m_cmbTargetLanguage->addItem(LanguageEntry(database, position, m_context.interfaceLanguage));
+    }
+    m_cmbTargetLanguage->setCurrentIndex(-1);
+}
+
+void TranslationScreen::FillEngineSelector()
+{
+    const QSignalBlocker blocker(m_cmbEngine);
+    m_cmbEngine->clear();
+    const QString source = sourceCode();
+    const QString target = targetCode();
+    for (const std::string_view engine : EngineList) {
+        const QString name = QString::fromLatin1(engine.data(), qsizetype(engine.size()));
+        if (EngineTranslates(name, source, target))
+            m_cmbEngine->addItem(name);
+    }
+    m_cmbEngine->setCurrentIndex(-1);
+}
+
+void TranslationScreen::UpdateControlStates()
+{
+    int stage = 5;
+    if (m_txtSourceText->document()->isEmpty())
+        stage = 1;
+    else if (m_cmbSourceLanguage->currentText().isEmpty())
+        stage = 2;
+    else if (m_cmbTargetLanguage->currentText().isEmpty())
+        stage = 3;
+    else if (m_cmbEngine->currentText().isEmpty())
+        stage = 4;
+
+    m_cmbSourceLanguage->setEnabled(stage >= 2);
+    m_cmbTargetLanguage->setEnabled(stage >= 3);
+    m_cmbEngine->setEnabled(stage >= 4);
+    m_cmdStart->setEnabled(stage == 5);
+    m_txtTargetText->setEnabled(false);
+
+    for (QComboBox *selector : {m_cmbSourceLanguage, m_cmbTargetLanguage, m_cmbEngine}) {
+        if (!selector->isEnabled())
+            selector->setCurrentIndex(-1);
+    }
+}
+
+void TranslationScreen::sourceTextChanged()
+{
+    const bool empty = m_txtSourceText->document()->isEmpty();
+    if (!empty && !m_cmbSourceLanguage->isEnabled())
+        m_cmbSourceLanguage->setEnabled(true);
+    else if (empty && m_cmbSourceLanguage->isEnabled())
+        UpdateControlStates();
+}
+
+void TranslationScreen::sourceLanguagePicked()
+{
+    if (m_cmbSourceLanguage->currentText().isEmpty())
+        return;
+    FillTargetSelector();
+    UpdateControlStates();
+}
+
+void TranslationScreen::targetLanguagePicked()
+{
+    if (m_cmbTargetLanguage->currentText().isEmpty())
+        return;
+    FillEngineSelector();
+    UpdateControlStates();
+}
+
+void TranslationScreen::enginePicked()
+{
+    if (m_cmbEngine->currentText().isEmpty())
+        return;
+    UpdateControlStates();
+}
+
+bool TranslationScreen::isTranslating() const
+{
+    return m_inet->isRunning();
+}
+
+void TranslationScreen::RunTranslation()
+{
+    // One request at a time: the start button stays usable while one runs.
+    if (m_inet->isRunning())
+        return;
+    m_anmInProgress->StartProgressAnimation(m_context.programFolder);
+
+    // The engine the request goes to decides the markers, whatever is picked meanwhile.
+    const QString engine = m_cmbEngine->currentText();
+    const std::optional<QString> pairCode = PairCode(sourceCode(), targetCode(), engine);
+    const TranslationSettings settings = ReadTranslationSettings(m_context.dataFolder, QLocale::system());
+    const QUrl baseAddress = settings.baseAddress(engine);
+
+    bool sent = false;
+    if (pairCode && !baseAddress.isEmpty()) {
+        if (const std::optional<TranslationRequest> request =
+                BuildTranslationRequest(engine, m_txtSourceText->toPlainText(), *pairCode, settings.codePage))
+            sent = m_inet->start(RequestAddress(baseAddress, request->path), request->body, settings.timeout);
+    }
+
+    if (sent) {
+        const QPointer<TranslationScreen> self(this);
+        QEventLoop wait;
+        m_wait = &wait;
+        connect(m_inet, &Transfer::finished, &wait, &QEventLoop::quit);
+        if (m_inet->isRunning())
+            wait.exec();
+        if (!self)
+            return;  // the screen went away meanwhile
+        m_wait = nullptr;
+        if (m_closed) {
+            m_anmInProgress->StopProgressAnimation();
+            return;
+        }
+        if (m_inet->succeeded()) {
+            const QString answer = DecodeAnswer(m_inet->answer(), m_inet->contentType(), settings.codePage);
+            if (const std::optional<QString> translation = CutOutTranslation(answer, OpeningMarker(engine)))
+                m_txtTargetText->setPlainText(*translation);
+        }
+    }
+
+    m_anmInProgress->StopProgressAnimation();
+    m_txtTargetText->setEnabled(true);
+}
+
+void TranslationScreen::done(int result)
+{
+    m_closed = true;
+    m_inet->abort();
+    Screen::done(result);
+}
 
 }  // namespace quendra

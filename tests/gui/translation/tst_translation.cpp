@@ -1,0 +1,706 @@
+#include "app/appcontext.h"
+#include "app/captions.h"
+#include "translation/transfer.h"
+#include "translation/translationscreen.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace quendra;
+
+namespace {
+
+// What the translation screen sent to the local engine.
+struct ReceivedRequest {
+    QByteArray requestLine;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArrayList headerValues(const QByteArray &name) const
+    {
+        QByteArrayList values;
+        for (const auto &[key, value] : headers) {
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                values.append(value);
+        }
+        return values;
+    }
+};
+
+// A one-page HTTP server on 127.0.0.1: records each request and answers it with
+// the canned response, or holds it unanswered until answerHeld().
+class EngineServer : public QObject {
+public:
+    EngineServer()
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+    // The whole response, status line to body.
+    void setResponse(const QByteArray &response) { m_response = response; }
+    void setPage(const QByteArray &page, const QByteArray &contentType = "text/html")
+    {
+        m_response = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType
+                     + "\r\nContent-Length: " + QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
+    }
+    void holdRequests() { m_hold = true; }
+    void answerHeld()
+    {
+        m_hold = false;
+        for (const QPointer<QTcpSocket> &socket : std::exchange(m_held, {})) {
+            if (socket)
+                respond(socket);
+        }
+    }
+
+    QList<ReceivedRequest> requests;
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        ReceivedRequest request;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        request.requestLine = lines.value(0).trimmed();
+        qsizetype contentLength = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            const QByteArray name = lines[i].left(colon).trimmed();
+            const QByteArray value = lines[i].mid(colon + 1).trimmed();
+            request.headers.append({name, value});
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                contentLength = value.toLongLong();
+        }
+        if (buffer.size() < headerEnd + 4 + contentLength)
+            return;
+        request.body = buffer.mid(headerEnd + 4, contentLength);
+        m_buffers.remove(socket);
+        requests.append(request);
+        if (m_hold)
+            m_held.append(socket);
+        else
+            respond(socket);
+    }
+
+    void respond(QTcpSocket *socket)
+    {
+        socket->write(m_response);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QByteArray m_response;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    bool m_hold = false;
+    QList<QPointer<QTcpSocket>> m_held;
+};
+
+struct Language {
+    const char *code;
+    const char *english;
+};
+
+// The languages of most tests, in this document order.
+const QList<Language> StandardLanguages{
+    {"eng", "English"}, {"frn", "French"}, {"czc", "Czech"}, {"ger", "German"},
+    {"ENG", "Shouting"}, {"dut", "Dutch"}, {"spn", "Spanish"},
+};
+
+}  // namespace
+
+class TestTranslation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void stateTable();
+    void textChangeRule();
+    void targetsFollowTheTableInDatabaseOrder_data();
+    void targetsFollowTheTableInDatabaseOrder();
+    void enginesFollowThePair_data();
+    void enginesFollowThePair();
+    void emptyDatabaseStaysAtStageTwo();
+    void captionsFitInEveryLanguage_data();
+    void captionsFitInEveryLanguage();
+
+    void sendsTheEnginesForm_data();
+    void sendsTheEnginesForm();
+    void cutsOutTheTranslation_data();
+    void cutsOutTheTranslation();
+    void failedRunsKeepThePreviousTranslation_data();
+    void failedRunsKeepThePreviousTranslation();
+    void secondStartSendsNothing();
+    void engineChangedDuringRequestKeepsItsMarker();
+    void closingDuringRequestAbortsIt();
+    void loadEmptiesBothTexts();
+
+private:
+    void makeScreen(const QList<Language> &languages = StandardLanguages);
+    // quendra.ini with both engines at the local server unless googleAddress says otherwise.
+    void writeSettings(const QByteArray &googleAddress = {}, const QByteArray &extra = {});
+    // Picks the entry whose text begins with prefix, as a user would.
+    void pick(QComboBox *selector, const QString &prefix);
+    void pickAll(const QString &text, const QString &source, const QString &target, const QString &engine);
+    // Presses Start and, while the request runs, calls during once.
+    void start(const std::function<void()> &during = {});
+    QStringList entries(QComboBox *selector) const;
+
+    template <typename T>
+    T *control(const char *name) const
+    {
+        T *found = m_screen->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QPlainTextEdit *sourceText() const { return control<QPlainTextEdit>("txtSourceText"); }
+    QPlainTextEdit *targetText() const { return control<QPlainTextEdit>("txtTargetText"); }
+    QComboBox *sourceLanguage() const { return control<QComboBox>("cmbSourceLanguage"); }
+    QComboBox *targetLanguage() const { return control<QComboBox>("cmbTargetLanguage"); }
+    QComboBox *engine() const { return control<QComboBox>("cmbEngine"); }
+    QPushButton *startButton() const { return control<QPushButton>("cmdStart"); }
+    QWidget *animation() const { return control<QWidget>("anmInProgress"); }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<EngineServer> m_server;
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<TranslationScreen> m_screen;
+};
+
+void TestTranslation::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    m_server = std::make_unique<EngineServer>();
+    writeSettings();
+    makeScreen();
+}
+
+void TestTranslation::cleanup()
+{
+    m_screen.reset();
+    m_context.reset();
+    m_server.reset();
+    m_folder.reset();
+}
+
+void TestTranslation::writeSettings(const QByteArray &googleAddress, const QByteArray &extra)
+{
+    QFile file(QDir(m_folder->path()).filePath(QStringLiteral("quendra.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray address = m_server->address().toLatin1();
+    file.write("[Translation]\nGoogleTranslateAddress=" + (googleAddress.isEmpty() ? address : googleAddress)
+               + "\nSysTranAddress=" + address + "\nCodePage=1250\n" + extra);
+}
+
+void TestTranslation::makeScreen(const QList<Language> &languages)
+{
+    m_screen.reset();
+    m_context = std::make_unique<AppContext>();
+    m_context->programFolder = m_folder->path();
+    m_context->dataFolder = m_folder->path();
+    m_context->interfaceLanguage = QStringLiteral("eng");
+    for (const Language &language : languages) {
+        const QString english = QString::fromLatin1(language.english);
+        m_context->database.appendLanguage(
+            {QString::fromLatin1(language.code), english, english + QStringLiteral(" (cs)"), english,
+             english + QStringLiteral(" (eo)")});
+    }
+    m_screen = std::make_unique<TranslationScreen>(*m_context, nullptr);
+    m_screen->load();
+    m_screen->activate();
+}
+
+void TestTranslation::pick(QComboBox *selector, const QString &prefix)
+{
+    for (int i = 0; i < selector->count(); ++i) {
+        if (selector->itemText(i).startsWith(prefix)) {
+            selector->setCurrentIndex(i);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no entry %1 in %2").arg(prefix, selector->objectName())));
+}
+
+void TestTranslation::pickAll(const QString &text, const QString &source, const QString &target,
+                              const QString &engineName)
+{
+    sourceText()->setPlainText(text);
+    pick(sourceLanguage(), source + u' ');
+    pick(targetLanguage(), target + u' ');
+    pick(engine(), engineName);
+    QVERIFY(startButton()->isEnabled());
+}
+
+void TestTranslation::start(const std::function<void()> &during)
+{
+    if (during) {
+        QTimer::singleShot(0, m_screen.get(), [this, during] {
+            QVERIFY(m_screen->isTranslating());
+            during();
+        });
+    }
+    startButton()->click();
+    QVERIFY(!m_screen->isTranslating());
+    QVERIFY(animation()->isHidden());
+}
+
+QStringList TestTranslation::entries(QComboBox *selector) const
+{
+    QStringList texts;
+    for (int i = 0; i < selector->count(); ++i)
+        texts.append(selector->itemText(i));
+    return texts;
+}
+
+// Enabled and chosen, stage by stage: source, target, engine, start, target text.
+#define QCOMPARE_STATE(sourceOn, targetOn, engineOn, startOn)                                                          \
+    do {                                                                                                               \
+        QCOMPARE(sourceLanguage()->isEnabled(), sourceOn);                                                             \
+        QCOMPARE(targetLanguage()->isEnabled(), targetOn);                                                             \
+        QCOMPARE(engine()->isEnabled(), engineOn);                                                                     \
+        QCOMPARE(startButton()->isEnabled(), startOn);                                                                 \
+        if (!(sourceOn))                                                                                               \
+            QCOMPARE(sourceLanguage()->currentIndex(), -1);                                                            \
+        if (!(targetOn))                                                                                               \
+            QCOMPARE(targetLanguage()->currentIndex(), -1);                                                            \
+        if (!(engineOn))                                                                                               \
+            QCOMPARE(engine()->currentIndex(), -1);                                                                    \
+    } while (false)
+
+void TestTranslation::stateTable()
+{
+    // Loading: stage 1, nothing chosen, only the source selector filled.
+    QCOMPARE_STATE(false, false, false, false);
+    QVERIFY(!targetText()->isEnabled());
+    QVERIFY(targetText()->toPlainText().isEmpty());
+    QCOMPARE(sourceLanguage()->count(), StandardLanguages.size());
+    QCOMPARE(sourceLanguage()->itemText(0), QStringLiteral("ENG English"));
+    QCOMPARE(targetLanguage()->count(), 0);
+    QCOMPARE(engine()->count(), 0);
+
+    sourceText()->setPlainText(QStringLiteral("Good morning"));
+    QCOMPARE_STATE(true, false, false, false);
+    QCOMPARE(sourceLanguage()->currentIndex(), -1);
+
+    pick(sourceLanguage(), QStringLiteral("ENG English"));
+    QCOMPARE_STATE(true, true, false, false);
+    QCOMPARE(targetLanguage()->currentIndex(), -1);
+
+    pick(targetLanguage(), QStringLiteral("GER "));
+    QCOMPARE_STATE(true, true, true, false);
+    QCOMPARE(engine()->currentIndex(), -1);
+    QVERIFY(!targetText()->isEnabled());
+
+    pick(engine(), QStringLiteral("SysTran"));
+    QCOMPARE_STATE(true, true, true, true);
+
+    // A run, then a new source: targets rebuilt, later choices cleared, the translation kept.
+    m_server->setPage("<textarea name=\"translation\" x>Guten Morgen</textarea>");
+    start();
+    QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
+    QVERIFY(targetText()->isEnabled());
+    QCOMPARE_STATE(true, true, true, true);
+
+    pick(sourceLanguage(), QStringLiteral("FRN "));
+    QCOMPARE_STATE(true, true, false, false);
+    QCOMPARE(entries(targetLanguage()), QStringList({"ENG English", "GER German", "DUT Dutch", "SPN Spanish"}));
+    QVERIFY(!targetText()->isEnabled());
+    QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
+
+    pick(targetLanguage(), QStringLiteral("DUT "));
+    pick(engine(), QStringLiteral("SysTran"));
+    QCOMPARE_STATE(true, true, true, true);
+
+    // Emptying the text: stage 1, every choice gone, the entries kept.
+    sourceText()->clear();
+    QCOMPARE_STATE(false, false, false, false);
+    QCOMPARE(targetLanguage()->count(), 4);
+    QCOMPARE(engine()->count(), 1);
+    QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
+
+    // Typing again enables only the source selector.
+    sourceText()->setPlainText(QStringLiteral("Bonjour"));
+    QCOMPARE_STATE(true, false, false, false);
+    QCOMPARE(targetLanguage()->count(), 4);
+}
+
+void TestTranslation::textChangeRule()
+{
+    sourceText()->setPlainText(QStringLiteral("Hi"));
+    pick(sourceLanguage(), QStringLiteral("ENG "));
+    pick(targetLanguage(), QStringLiteral("DUT "));
+    pick(engine(), QStringLiteral("SysTran"));
+
+    // Editing a text that stays non-empty changes none of the choices.
+    sourceText()->appendPlainText(QStringLiteral("there"));
+    sourceText()->setPlainText(QStringLiteral("X"));
+    QCOMPARE_STATE(true, true, true, true);
+    QCOMPARE(engine()->currentText(), QStringLiteral("SysTran"));
+
+    // Re-picking the chosen engine or target leaves the stage as it is.
+    pick(engine(), QStringLiteral("SysTran"));
+    QCOMPARE_STATE(true, true, true, true);
+}
+
+void TestTranslation::targetsFollowTheTableInDatabaseOrder_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("targets");
+
+    QTest::newRow("English: French, German, Dutch, Spanish in database order")
+        << "ENG English" << QStringList{"FRN French", "GER German", "DUT Dutch", "SPN Spanish"};
+    QTest::newRow("German: English and French") << "GER German" << QStringList{"ENG English", "FRN French"};
+    QTest::newRow("Dutch: English and French") << "DUT Dutch" << QStringList{"ENG English", "FRN French"};
+    QTest::newRow("no record for czc") << "CZC Czech" << QStringList{};
+    QTest::newRow("upper-case ENG matches nothing") << "ENG Shouting" << QStringList{};
+}
+
+void TestTranslation::targetsFollowTheTableInDatabaseOrder()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, targets);
+
+    sourceText()->setPlainText(QStringLiteral("text"));
+    pick(sourceLanguage(), source);
+    QCOMPARE(entries(targetLanguage()), targets);
+    QCOMPARE(targetLanguage()->currentIndex(), -1);
+    // Without a target to pick the screen stays at stage 3.
+    QCOMPARE_STATE(true, true, false, false);
+}
+
+void TestTranslation::enginesFollowThePair_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("engines");
+
+    QTest::newRow("English to German: both, Google first") << "ENG English" << "GER " << QStringList{"Google Translate", "SysTran"};
+    QTest::newRow("English to Dutch: SysTran alone") << "ENG English" << "DUT " << QStringList{"SysTran"};
+    QTest::newRow("French to Spanish: SysTran alone") << "FRN " << "SPN " << QStringList{"SysTran"};
+    QTest::newRow("French to German: both") << "FRN " << "GER " << QStringList{"Google Translate", "SysTran"};
+}
+
+void TestTranslation::enginesFollowThePair()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QStringList, engines);
+
+    sourceText()->setPlainText(QStringLiteral("text"));
+    pick(sourceLanguage(), source);
+    pick(targetLanguage(), target);
+    QCOMPARE(entries(engine()), engines);
+    QCOMPARE(engine()->currentIndex(), -1);
+    QCOMPARE_STATE(true, true, true, false);
+}
+
+void TestTranslation::emptyDatabaseStaysAtStageTwo()
+{
+    makeScreen({});
+    QCOMPARE(sourceLanguage()->count(), 0);
+    sourceText()->setPlainText(QStringLiteral("text"));
+    QCOMPARE_STATE(true, false, false, false);
+}
+
+void TestTranslation::captionsFitInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Czech") << "czc";
+    QTest::newRow("English") << "eng";
+    QTest::newRow("Esperanto") << "esp";
+}
+
+void TestTranslation::captionsFitInEveryLanguage()
+{
+    QFETCH(QString, language);
+    m_context->interfaceLanguage = language;
+    m_screen->activate();
+    m_screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+
+    int rows = 0;
+    for (const Caption &caption : CaptionTable()) {
+        if (QLatin1String(caption.window) != QLatin1String("frmTranslation"))
+            continue;
+        ++rows;
+        const QString text = QString::fromUtf8(language == u"czc" ? caption.czc : language == u"eng" ? caption.eng : caption.esp);
+        if (*caption.control == '\0') {
+            QCOMPARE(m_screen->windowTitle(), text);
+            continue;
+        }
+        QWidget *widget = m_screen->findChild<QWidget *>(QLatin1String(caption.control));
+        QVERIFY2(widget, caption.control);
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            QCOMPARE(label->text(), text);
+        else if (auto *button = qobject_cast<QPushButton *>(widget))
+            QCOMPARE(button->text(), text);
+        QVERIFY2(widget->width() >= widget->sizeHint().width(), caption.control);
+        QVERIFY2(widget->geometry().right() < m_screen->width(), caption.control);
+    }
+    QVERIFY(rows > 1);
+}
+
+void TestTranslation::sendsTheEnginesForm_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QByteArray>("requestLine");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("Google Translate") << "Good morning" << "GER" << "Google Translate"
+                                      << QByteArray("POST /translate_t HTTP/1.1")
+                                      << QByteArray("text=Good%20morning&langpair=en|de&hl=en&ie=Unknown&oe=ASCII");
+    QTest::newRow("SysTran") << "Hi" << "DUT" << "SysTran" << QByteArray("POST /systran/box HTTP/1.1")
+                             << QByteArray("systran_id=SystranSoft-en&systran_charset=utf-8&ttype=text&systran_text=Hi"
+                                           "&systran_lp=en_nl");
+    QTest::newRow("Czech letters in code page 1250")
+        << QString::fromUtf8("Dobrý den, ř\n") << "GER" << "SysTran" << QByteArray("POST /systran/box HTTP/1.1")
+        << QByteArray("systran_id=SystranSoft-en&systran_charset=utf-8&ttype=text&systran_text=Dobr%FD%20den%2C%20%F8%0A"
+                      "&systran_lp=en_de");
+}
+
+void TestTranslation::sendsTheEnginesForm()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, target);
+    QFETCH(QString, engineName);
+    QFETCH(QByteArray, requestLine);
+    QFETCH(QByteArray, body);
+
+    m_server->setPage("<html></html>");
+    pickAll(text, QStringLiteral("ENG"), target, engineName);
+    start();
+
+    QCOMPARE(m_server->requests.size(), 1);
+    const ReceivedRequest &request = m_server->requests.first();
+    QCOMPARE(request.requestLine, requestLine);
+    QCOMPARE(request.body, body);
+    QCOMPARE(request.headerValues("User-Agent"),
+             QByteArrayList{"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; Q312461)"});
+    // Qt's HTTP layer sends its own transport headers and a form Content-Type
+    // with every POST; nothing else may appear.
+    const QByteArrayList transport{"Host", "Content-Length", "Connection", "Accept-Encoding", "Accept-Language",
+                                   "Content-Type", "User-Agent"};
+    for (const auto &[name, value] : request.headers)
+        QVERIFY2(transport.contains(name), name.constData());
+    QCOMPARE(request.headerValues("Content-Type"), QByteArrayList{"application/x-www-form-urlencoded"});
+}
+
+void TestTranslation::cutsOutTheTranslation_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<QString>("translation");
+    const auto page = [](const QByteArray &status, const QByteArray &headers, const QByteArray &body) {
+        return "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " + QByteArray::number(body.size())
+               + "\r\nConnection: close\r\n\r\n" + body;
+    };
+    const QByteArray html = "Content-Type: text/html\r\n";
+
+    QTest::newRow("spaces collapse") << "Google Translate"
+                                     << page("200 OK", html, "<textarea name=q rows=5 wrap=soft>Guten  Morgen</textarea>")
+                                     << "Guten Morgen";
+    QTest::newRow("SysTran quoted marker") << "SysTran"
+                                           << page("200 OK", html, "<textarea name=\"translation\" r=1>Hallo</textarea>")
+                                           << "Hallo";
+    QTest::newRow("SysTran marker without quotes: old text stays")
+        << "SysTran" << page("200 OK", html, "<textarea name=translation r=1>Hallo</textarea>") << "previous";
+    QTest::newRow("marker in capitals: old text stays")
+        << "SysTran" << page("200 OK", html, "<TEXTAREA NAME=\"translation\" r=1>Hallo</TEXTAREA>") << "previous";
+    QTest::newRow("first marker and first end tag")
+        << "Google Translate"
+        << page("200 OK", html, "<textarea name=q a>one</textarea>x</textarea><textarea name=q b>two</textarea>")
+        << "one";
+    QTest::newRow("empty translation") << "Google Translate"
+                                       << page("200 OK", html, "<textarea name=q rows=5></textarea>") << "";
+    QTest::newRow("no marker: old text stays") << "Google Translate" << page("200 OK", html, "<p>Busy</p>")
+                                               << "previous";
+    QTest::newRow("no end tag: old text stays") << "Google Translate"
+                                                << page("200 OK", html, "<textarea name=q >cut") << "previous";
+    QTest::newRow("tags shown as text") << "Google Translate"
+                                        << page("200 OK", html,
+                                                "<textarea name=q ><script>alert(1)</script><img src=x></textarea>")
+                                        << "<script>alert(1)</script><img src=x>";
+    QTest::newRow("an error page is searched like any other")
+        << "Google Translate" << page("500 Internal Server Error", html, "<textarea name=q >still</textarea>")
+        << "still";
+    QTest::newRow("charset of the answer") << "Google Translate"
+                                           << page("200 OK", "Content-Type: text/html; charset=windows-1250\r\n",
+                                                   "<textarea name=q >P\xF8\xEDli\x9A</textarea>")
+                                           << QString::fromUtf8("Příliš");
+    QTest::newRow("UTF-8 without a charset") << "Google Translate"
+                                             << page("200 OK", html, "<textarea name=q >Gr\xC3\xBC\xC3\x9F" "e</textarea>")
+                                             << QString::fromUtf8("Grüße");
+    QTest::newRow("chunked answer") << "Google Translate"
+                                    << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                                                  "10\r\n<textarea name=q\r\n"
+                                                  "d\r\n >Guten Tag</\r\n"
+                                                  "9\r\ntextarea>\r\n0\r\n\r\n")
+                                    << "Guten Tag";
+}
+
+void TestTranslation::cutsOutTheTranslation()
+{
+    QFETCH(QString, engineName);
+    QFETCH(QByteArray, response);
+    QFETCH(QString, translation);
+
+    targetText()->setPlainText(QStringLiteral("previous"));
+    m_server->setResponse(response);
+    pickAll(QStringLiteral("Good morning"), QStringLiteral("ENG"), QStringLiteral("GER"), engineName);
+    start();
+    QCOMPARE(m_server->requests.size(), 1);
+    QCOMPARE(targetText()->toPlainText(), translation);
+    QVERIFY(targetText()->isEnabled());
+}
+
+void TestTranslation::failedRunsKeepThePreviousTranslation_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("connection refused") << "refused";
+    QTest::newRow("server never answers") << "silent";
+    QTest::newRow("answer larger than 16 MiB") << "oversized";
+    QTest::newRow("connection closed mid-answer") << "truncated";
+    QTest::newRow("unusable address setting") << "address";
+}
+
+void TestTranslation::failedRunsKeepThePreviousTranslation()
+{
+    QFETCH(QString, failure);
+
+    // A first run that succeeds.
+    m_server->setPage("<textarea name=q >Guten Morgen</textarea>");
+    pickAll(QStringLiteral("Good morning"), QStringLiteral("ENG"), QStringLiteral("GER"),
+            QStringLiteral("Google Translate"));
+    start();
+    QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
+
+    const QByteArray marker = "<textarea name=q >Falsch</textarea>";
+    if (failure == u"refused") {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QByteArray address = "http://127.0.0.1:" + QByteArray::number(closed.serverPort());
+        closed.close();
+        writeSettings(address);
+    } else if (failure == u"silent") {
+        m_server->holdRequests();
+        writeSettings({}, "TimeoutSeconds=0.3\n");
+    } else if (failure == u"oversized") {
+        QByteArray body = marker;
+        body.append(Transfer::MaxAnswerSize, ' ');
+        m_server->setPage(body);
+    } else if (failure == u"truncated") {
+        m_server->setResponse("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + marker);
+    } else if (failure == u"address") {
+        writeSettings("ftp://127.0.0.1");
+    }
+    const qsizetype requestsBefore = m_server->requests.size();
+
+    start();
+    QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
+    QVERIFY(targetText()->isEnabled());
+    QCOMPARE(startButton()->isEnabled(), true);
+    if (failure == u"address")
+        QCOMPARE(m_server->requests.size(), requestsBefore);
+}
+
+void TestTranslation::secondStartSendsNothing()
+{
+    m_server->setPage("<textarea name=q >Guten Morgen</textarea>");
+    m_server->holdRequests();
+    pickAll(QStringLiteral("Good morning"), QStringLiteral("ENG"), QStringLiteral("GER"),
+            QStringLiteral("Google Translate"));
+    start([this] {
+        // The screen stays usable while it waits; a second start sends nothing.
+        QTRY_COMPARE(m_server->requests.size(), 1);
+        QVERIFY(startButton()->isEnabled());
+        startButton()->click();
+        QTest::qWait(50);
+        QCOMPARE(m_server->requests.size(), 1);
+        m_server->answerHeld();
+    });
+    QCOMPARE(m_server->requests.size(), 1);
+    QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
+}
+
+void TestTranslation::engineChangedDuringRequestKeepsItsMarker()
+{
+    m_server->setPage("<textarea name=\"translation\" >from SysTran</textarea><textarea name=q >from Google</textarea>");
+    m_server->holdRequests();
+    pickAll(QStringLiteral("Good morning"), QStringLiteral("ENG"), QStringLiteral("GER"),
+            QStringLiteral("Google Translate"));
+    start([this] {
+        QTRY_COMPARE(m_server->requests.size(), 1);
+        pick(engine(), QStringLiteral("SysTran"));
+        m_server->answerHeld();
+    });
+    QCOMPARE(targetText()->toPlainText(), QStringLiteral("from Google"));
+    QCOMPARE(engine()->currentText(), QStringLiteral("SysTran"));
+}
+
+void TestTranslation::closingDuringRequestAbortsIt()
+{
+    m_screen->show();
+    targetText()->setPlainText(QStringLiteral("previous"));
+    m_server->setPage("<textarea name=q >late</textarea>");
+    m_server->holdRequests();
+    pickAll(QStringLiteral("Good morning"), QStringLiteral("ENG"), QStringLiteral("GER"),
+            QStringLiteral("Google Translate"));
+    start([this] {
+        QTRY_COMPARE(m_server->requests.size(), 1);
+        m_screen->close();
+        // Closing ends the request there and then, not at its timeout.
+        QVERIFY(!m_screen->isTranslating());
+    });
+    QVERIFY(m_screen->isHidden());
+    // The answer that comes later reaches nobody.
+    m_server->answerHeld();
+    QTest::qWait(50);
+    QCOMPARE(targetText()->toPlainText(), QStringLiteral("previous"));
+}
+
+void TestTranslation::loadEmptiesBothTexts()
+{
+    m_server->setPage("<textarea name=q >Guten Morgen</textarea>");
+    pickAll(QStringLiteral("Good morning"), QStringLiteral("ENG"), QStringLiteral("GER"),
+            QStringLiteral("Google Translate"));
+    start();
+    QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
+
+    m_screen->load();
+    QVERIFY(sourceText()->toPlainText().isEmpty());
+    QVERIFY(targetText()->toPlainText().isEmpty());
+    QCOMPARE_STATE(false, false, false, false);
+    QVERIFY(!targetText()->isEnabled());
+}
+
+QTEST_MAIN(TestTranslation)
+#include "tst_translation.moc"
