@@ -143,7 +143,7 @@ MainWindow::MainWindow(const QString &programFolder, const QString &dataFolder, 
         button->setObjectName(QStringLiteral("cmdMenu_%1").arg(index));
         button->setMinimumHeight(Twips(855));
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-        button->setAutoDefault(false);
+        button->setAutoDefault(true);  // Enter presses the focused button, as Space does
         connect(button, &QPushButton::clicked, this, [this, index] { openScreen(index); });
         menu->addWidget(button);
         m_menuButtons[size_t(index)] = button;
@@ -160,7 +160,7 @@ MainWindow::MainWindow(const QString &programFolder, const QString &dataFolder, 
     grid->addWidget(m_languageLabel, 0, 0);
     grid->addWidget(m_languageSelector, 0, 1);
     grid->addLayout(menu, 1, 0);
-    grid->addWidget(picture, 1, 1, Qt::AlignHCenter | Qt::AlignTop);
+    grid->addWidget(picture, 1, 1, Qt::AlignCenter);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);

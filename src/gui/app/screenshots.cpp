@@ -137,12 +137,15 @@ bool Save(QWidget *window, const QString &folder, const char *language)
 {
     QApplication::processEvents();
     const QPixmap client = window->grab();
+    const qreal ratio = client.devicePixelRatio();
     const int barHeight = window->fontMetrics().height() + 12;
-    QImage picture(client.width(), client.height() + barHeight, QImage::Format_ARGB32_Premultiplied);
+    const QSize size(window->width(), window->height() + barHeight);
+    QImage picture(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(window->palette().window().color());
     {
         QPainter painter(&picture);
-        const QRect bar(0, 0, picture.width(), barHeight);
+        const QRect bar(0, 0, size.width(), barHeight);
         painter.fillRect(bar, QColor(214, 219, 228));
         painter.setPen(QColor(30, 30, 30));
         painter.setFont(window->font());

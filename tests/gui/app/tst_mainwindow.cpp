@@ -167,17 +167,19 @@ void MainWindowTest::selectionChangesTheMenuAtOnce()
 void MainWindowTest::menuOpensEachScreenModalOverTheMainWindow_data()
 {
     QTest::addColumn<int>("index");
+    QTest::addColumn<int>("key");  // 0: a mouse click
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
-    QTest::newRow("training") << 0 << "frmTraining" << "Training";
-    QTest::newRow("browsing") << 1 << "frmBrowsing" << "Browsing";
-    QTest::newRow("identification") << 2 << "frmIdentification" << "Identifying";
-    QTest::newRow("translation") << 3 << "frmTranslation" << "Translating";
+    QTest::newRow("training") << 0 << 0 << "frmTraining" << "Training";
+    QTest::newRow("browsing by Enter") << 1 << int(Qt::Key_Return) << "frmBrowsing" << "Browsing";
+    QTest::newRow("identification by Space") << 2 << int(Qt::Key_Space) << "frmIdentification" << "Identifying";
+    QTest::newRow("translation") << 3 << 0 << "frmTranslation" << "Translating";
 }
 
 void MainWindowTest::menuOpensEachScreenModalOverTheMainWindow()
 {
     QFETCH(int, index);
+    QFETCH(int, key);
     QFETCH(QString, name);
     QFETCH(QString, title);
 
@@ -201,7 +203,10 @@ void MainWindowTest::menuOpensEachScreenModalOverTheMainWindow()
     });
 
     auto *button = program.window->findChild<QPushButton *>(QStringLiteral("cmdMenu_%1").arg(index));
-    QTest::mouseClick(button, Qt::LeftButton);
+    if (key == 0)
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        QTest::keyClick(button, Qt::Key(key));
 
     QCOMPARE(openedName, name);
     QCOMPARE(owner, program.window.get());
