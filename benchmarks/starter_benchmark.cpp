@@ -1,0 +1,84 @@
+// Identification against the starter database that ships with the program:
+// the ranking of a 1,000-character text, and of the one-sentence texts that
+// `quendra-cli identify --lines` gets.
+#include "database/languagedatabase.h"
+#include "database/programfiles.h"
+#include "statistics/ranking.h"
+#include "statistics/sorter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace quendra;
+
+const LanguageDatabase &StarterDatabase()
+{
+    static const LanguageDatabase *database = [] {
+        auto *loaded = new LanguageDatabase;
+        const QString path =
+            QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath()).filePath(QStringLiteral("../data/") + StarterDatabaseFileName);
+        if (loaded->LoadDatabase(path).outcome != LoadReport::Outcome::Loaded || loaded->languageCount() < 30) {
+            fprintf(stderr, "the starter database %s could not be loaded\n", qPrintable(path));
+            std::abort();
+        }
+        return loaded;
+    }();
+    return *database;
+}
+
+// About a thousand characters of ordinary prose in each language.
+const QString EnglishText = QStringLiteral(
+    "The old harbour town wakes up slowly in winter. Before the first buses arrive, the baker on the corner "
+    "has already sold most of his bread to fishermen who drink their coffee standing, talking about the wind "
+    "and the price of diesel. Later the children run past the closed souvenir shops on their way to school, "
+    "and the café owner puts two tables outside although nobody will sit there until spring. In the library "
+    "a retired teacher reads the newspapers of three countries every morning and writes short letters to the "
+    "editors, most of which are never printed. The ferry leaves at ten and comes back at four, carrying a few "
+    "tourists, a van with groceries and sometimes a doctor who visits the islands. When the light fades early "
+    "in the afternoon, the windows of the houses along the quay turn yellow one after another, and the smell "
+    "of smoke and fried fish drifts over the water. People here say that the town has not changed in fifty "
+    "years, but they say it with some pride and a little sadness.");
+const QString CzechText = QStringLiteral(
+    "Staré přístavní město se v zimě probouzí pomalu. Než přijedou první autobusy, pekař na rohu už prodal "
+    "většinu chleba rybářům, kteří pijí kávu vestoje a mluví o větru a o ceně nafty. Později kolem zavřených "
+    "obchodů se suvenýry běží děti do školy a majitel kavárny postaví ven dva stolky, ačkoli si k nim až do "
+    "jara nikdo nesedne. V knihovně čte každé ráno učitel na odpočinku noviny tří zemí a píše krátké dopisy "
+    "redakcím, z nichž většina nikdy nevyjde. Trajekt odplouvá v deset a vrací se ve čtyři, veze několik "
+    "turistů, dodávku s potravinami a někdy lékaře, který navštěvuje ostrovy. Když odpoledne brzy zhasíná "
+    "světlo, okna domů podél nábřeží jedno po druhém zežloutnou a nad vodou se line vůně kouře a smažených "
+    "ryb. Lidé tady říkají, že se město za padesát let nezměnilo, ale říkají to s jistou hrdostí a trochou "
+    "smutku, jako by se báli, že jednou přijde den, kdy se změní všechno najednou a nikdo to nepozná. "
+    "Turisté, kteří sem jezdí v létě, by to zimní město asi vůbec nepoznali.");
+const QString Sentence = QStringLiteral("Every morning the ferry leaves the harbour with a few tourists on board.");
+
+void RankAgainstStarter(benchmark::State &state, const QString &text)
+{
+    const LanguageDatabase &database = StarterDatabase();
+    Sorter orderList;
+    RankingCache cache;
+    RankLanguages(text, database, orderList, &cache);  // the cache is built once per run of the tool
+    for (auto _ : state) {
+        LanguageRanking ranking = RankLanguages(text, database, orderList, &cache);
+        benchmark::DoNotOptimize(ranking);
+    }
+    state.counters["characters"] = double(text.size());
+    state.counters["languages"] = database.languageCount();
+    state.counters["texts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RankThousandCharactersEnglish(benchmark::State &state) { RankAgainstStarter(state, EnglishText); }
+void BM_RankThousandCharactersCzech(benchmark::State &state) { RankAgainstStarter(state, CzechText); }
+void BM_RankSentence(benchmark::State &state) { RankAgainstStarter(state, Sentence); }
+
+// Target: at most 0.5 ms for a 1,000-character text on one core.
+BENCHMARK(BM_RankThousandCharactersEnglish)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RankThousandCharactersCzech)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RankSentence)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
