@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/programfont.h"
+#include "database/programfiles.h"
 
 #include <QApplication>
 
@@ -11,7 +12,7 @@ int main(int argc, char *argv[])
     quendra::UseProgramFont();
 
     const QString programFolder = QCoreApplication::applicationDirPath();
-    quendra::MainWindow window(programFolder, programFolder);
+    quendra::MainWindow window(programFolder, quendra::ChooseDataFolder(programFolder));
     window.start();
     return app.exec();
 }

@@ -32,21 +32,25 @@ bool SameFolder(const QString &first, const QString &second)
     return !canonicalFirst.isEmpty() && canonicalFirst == QFileInfo(second).canonicalFilePath();
 }
 
-// The installed data folder of a program in programFolder, when there is one.
+// The installed data folder of a program in programFolder, when it is an
+// installed one: found by the relative path, so that an installed tree may move,
+// or by the absolute one for a program in the install's binary folder.
 QString InstalledDataFolder(const QString &programFolder)
 {
     const QString relative = QStringLiteral(QUENDRA_RELATIVE_DATADIR);
-    if (relative.isEmpty() || programFolder.isEmpty())
-        return {};
-    const QString folder = QDir::cleanPath(FileInFolder(programFolder, relative));
-    return QFileInfo(folder).isDir() ? folder : QString();
+    if (!relative.isEmpty() && !programFolder.isEmpty()) {
+        const QString folder = QDir::cleanPath(FileInFolder(programFolder, relative));
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    if (SameFolder(programFolder, QStringLiteral(QUENDRA_INSTALL_BINDIR)))
+        return QStringLiteral(QUENDRA_INSTALL_DATADIR);
+    return {};
 }
 
-// An installed program: in the install's binary folder, or beside an installed data folder.
 bool IsInstalled(const QString &programFolder)
 {
-    return SameFolder(programFolder, QStringLiteral(QUENDRA_INSTALL_BINDIR))
-           || !InstalledDataFolder(programFolder).isEmpty();
+    return !InstalledDataFolder(programFolder).isEmpty();
 }
 
 }  // namespace
@@ -76,8 +80,7 @@ QString ChooseDataFolder(const QString &programFolder)
 
 QString FindProgramFile(const QString &programFolder, const QString &fileName)
 {
-    for (const QString &folder :
-         {programFolder, InstalledDataFolder(programFolder), QStringLiteral(QUENDRA_INSTALL_DATADIR)}) {
+    for (const QString &folder : {programFolder, InstalledDataFolder(programFolder)}) {
         if (folder.isEmpty())
             continue;
         const QString path = FileInFolder(folder, fileName);

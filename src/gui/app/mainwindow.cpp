@@ -10,6 +10,8 @@
 #include "screens/trainingscreen.h"
 #include "translation/translationscreen.h"
 
+#include "database/programfiles.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -186,9 +188,10 @@ void MainWindow::start()
     }
     m_languageSelector->setCurrentIndex(0);
 
-    const LoadReport report = m_context->database.LoadDatabase(m_context->databasePath());
-    m_keepDamagedFile = report.outcome == LoadReport::Outcome::Damaged
-        && (report.backupPath.isEmpty() || !report.backupError.isEmpty());
+    // quendra.xml, or the starter database when there is none yet.
+    const DatabaseOpening opening = OpenDatabase(m_context->database, m_context->dataFolder, m_context->programFolder);
+    const LoadReport &report = opening.report;
+    m_keepDamagedFile = !opening.mayWrite;
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize size = DefaultSize.expandedTo(minimumSizeHint());
