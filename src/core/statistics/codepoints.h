@@ -28,6 +28,10 @@ inline char32_t lowerCase(char32_t c)
 {
     if (c < 0x80)
         return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
+    // Qt leaves the capital I with dot above as it stands because its full
+    // mapping has two letters; its simple mapping is i.
+    if (c == 0x0130)
+        return U'i';
     return QChar::toLower(c);
 }
 
@@ -46,7 +50,7 @@ inline qsizetype codePointCount(const char16_t *text, qsizetype size)
 {
     qsizetype pairs = 0;
     for (qsizetype i = 0; i + 1 < size; ++i)
-        pairs += QChar::isHighSurrogate(text[i]) && QChar::isLowSurrogate(text[i + 1]);
+        pairs += ((text[i] & 0xFC00) == 0xD800) & ((text[i + 1] & 0xFC00) == 0xDC00);
     return size - pairs;
 }
 

@@ -14,7 +14,7 @@ constexpr qint64 LargestCount = std::numeric_limits<qint32>::max();
 
 // Each word of L letters gives 3 × L + 1 n-grams. The UTF-16 length bounds the
 // letters from above, so the letters are counted only when that bound is too big.
-qint64 corpusSizeOf(const QStringList &words)
+void checkCorpusSize(const QStringList &words)
 {
     qint64 bound = 0;
     for (const QString &word : words) {
@@ -22,13 +22,14 @@ qint64 corpusSizeOf(const QStringList &words)
             bound += 3 * qint64(word.size()) + 1;
     }
     if (bound <= LargestCount)
-        return bound;
+        return;
     qint64 size = 0;
     for (const QString &word : words) {
         if (!word.isEmpty())
             size += 3 * qint64(codePointCount(QStringView(word).utf16(), word.size())) + 1;
     }
-    return size;
+    if (size > LargestCount)
+        throw ProfileError(ProfileProblem::CountOverflow);
 }
 
 class Counter {
@@ -98,12 +99,10 @@ QString sequenceOfKey(NGramKey key)
 // occurrence per length gives the same order as one pass per length.
 NGramCounts countNGrams(const QStringList &words)
 {
-    const qint64 corpusSize = corpusSizeOf(words);
-    if (corpusSize > LargestCount)
-        throw ProfileError(ProfileProblem::CountOverflow);
-
+    checkCorpusSize(words);
+    qint32 corpusSize = 0;
     // Real text has far fewer distinct n-grams than occurrences.
-    Counter counter(size_t(std::min<qint64>(corpusSize / 4, 1 << 13)));
+    Counter counter(size_t(std::min<qsizetype>(words.size(), 1 << 13)));
     for (const QString &word : words) {
         const char16_t *position = QStringView(word).utf16();
         const char16_t *const end = position + word.size();
@@ -112,21 +111,22 @@ NGramCounts countNGrams(const QStringList &words)
         // The two letters before the current one in "_" + word + "_".
         char32_t beforePrevious = 0;
         char32_t previous = WordMark;
-        bool first = true;
+        qint32 letters = 0;
         while (position < end) {
             const char32_t c = nextCodePoint(position, end);
+            ++letters;
             counter.add(packKey(c), 1);
             counter.add(packKey(previous, c), 2);
-            if (!first)
+            if (letters > 1)
                 counter.add(packKey(beforePrevious, previous, c), 3);
-            first = false;
             beforePrevious = previous;
             previous = c;
         }
         counter.add(packKey(previous, WordMark), 2);
         counter.add(packKey(beforePrevious, previous, WordMark), 3);
+        corpusSize += 3 * letters + 1;
     }
-    return NGramCounts{qint32(corpusSize), counter.inProfileOrder()};
+    return NGramCounts{corpusSize, counter.inProfileOrder()};
 }
 
 FrequencyProfile BuildFrequencyProfile(const QStringList &words)

@@ -1,0 +1,95 @@
+#include "statistics/distance.h"
+
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace quendra {
+namespace {
+
+FrequencyProfile profile(qint32 corpusSize, std::vector<Frequency> entries)
+{
+    return FrequencyProfile{corpusSize, std::move(entries)};
+}
+
+struct DistanceCase {
+    const char *name;
+    std::optional<FrequencyProfile> first;
+    std::optional<FrequencyProfile> second;
+    double expected;
+};
+
+TEST(ProfileDistance, Cases)
+{
+    const FrequencyProfile workedP = profile(4, {{"a", 3}, {"b", 1}});
+    const FrequencyProfile workedQ = profile(2, {{"a", 1}, {"c", 1}});
+    const FrequencyProfile abba = profile(13, {{"a", 2}, {"b", 2}, {"_a", 1}, {"ab", 1}, {"bb", 1}, {"ba", 1},
+                                               {"a_", 1}, {"_ab", 1}, {"abb", 1}, {"bba", 1}, {"ba_", 1}});
+    const DistanceCase cases[] = {
+        {"identical profiles", abba, abba, 0.0},
+        {"two empty profiles", profile(0, {}), profile(0, {}), 0.0},
+        {"two absent profiles", std::nullopt, std::nullopt, 0.0},
+        {"empty first, CorpusSize 0", profile(0, {}), profile(2, {{"a", 1}, {"b", 1}}), std::sqrt(0.5)},
+        {"absent first", std::nullopt, profile(2, {{"a", 1}, {"b", 1}}), std::sqrt(0.5)},
+        {"one entry each, different sequences", profile(1, {{"a", 1}}), profile(5, {{"b", 5}}), std::sqrt(2.0)},
+        {"worked example", workedP, workedQ, 0.6123724356957945},
+        {"worked example swapped", workedQ, workedP, 0.6123724356957945},
+    };
+    for (const DistanceCase &c : cases) {
+        const double distance = ProfileDistance(c.first ? &*c.first : nullptr, c.second ? &*c.second : nullptr);
+        EXPECT_EQ(distance, c.expected) << c.name;
+    }
+    EXPECT_EQ(FifteenDigits(0.6123724356957945), 0.612372435695794);
+    EXPECT_EQ(FifteenDigits(std::sqrt(0.5)), 0.707106781186548);
+}
+
+TEST(ProfileDistance, EveryTermCarriesFifteenDigits)
+{
+    // a: 1/3 is written as 0.333333333333333, so its difference to 1 is
+    // 0.666666666666667; b stands alone with 2/3, written the same way.
+    const FrequencyProfile first = profile(3, {{"a", 1}, {"b", 2}});
+    const FrequencyProfile second = profile(1, {{"a", 1}});
+    const double written = 0.666666666666667;
+    const double distance = ProfileDistance(&first, &second);
+    EXPECT_EQ(distance, std::sqrt(written * written + written * written));
+    EXPECT_NE(distance, std::sqrt(2 * (2.0 / 3) * (2.0 / 3)));
+}
+
+struct FailureCase {
+    const char *name;
+    FrequencyProfile first;
+    FrequencyProfile second;
+    ProfileProblem problem;
+    QString sequence;
+};
+
+TEST(ProfileDistance, InconsistentProfilesFail)
+{
+    const FrequencyProfile fine = profile(2, {{"a", 1}, {"b", 1}});
+    const FailureCase cases[] = {
+        {"first has entries and CorpusSize 0", profile(0, {{"a", 1}}), fine, ProfileProblem::ZeroCorpusSize, "a"},
+        {"second has entries and CorpusSize 0", fine, profile(0, {{"c", 1}}), ProfileProblem::ZeroCorpusSize, "c"},
+        {"duplicate in the second", fine, profile(3, {{"x", 1}, {"y", 1}, {"x", 1}}),
+         ProfileProblem::DuplicateSequence, "x"},
+        {"duplicate in the first", profile(3, {{"x", 1}, {"y", 1}, {"x", 1}}), fine,
+         ProfileProblem::DuplicateSequence, "x"},
+        // The index of the second profile is built before any distance is formed.
+        {"duplicate in the second before CorpusSize 0 in the first", profile(0, {{"a", 1}}),
+         profile(2, {{"b", 1}, {"b", 1}}), ProfileProblem::DuplicateSequence, "b"},
+    };
+    for (const FailureCase &c : cases) {
+        try {
+            ProfileDistance(&c.first, &c.second);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const ProfileError &error) {
+            EXPECT_EQ(error.problem(), c.problem) << c.name;
+            EXPECT_EQ(error.sequence(), c.sequence) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quendra

@@ -1,0 +1,150 @@
+#include "statistics/profile.h"
+#include "statistics/words.h"
+
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+#include <random>
+
+namespace quendra {
+namespace {
+
+using Entries = std::vector<Frequency>;
+
+QString fromUcs4(std::initializer_list<char32_t> codePoints)
+{
+    return QString::fromUcs4(codePoints.begin(), qsizetype(codePoints.size()));
+}
+
+TEST(BuildFrequencyProfile, WorkedExample)
+{
+    const FrequencyProfile profile = BuildFrequencyProfile(SplitIntoWords(QStringLiteral("Abba, ABBA!")));
+    EXPECT_EQ(profile.corpusSize, 26);
+    const Entries expected = {{"a", 4},   {"b", 4},   {"_a", 2},  {"ab", 2},  {"bb", 2}, {"ba", 2},
+                              {"a_", 2},  {"_ab", 2}, {"abb", 2}, {"bba", 2}, {"ba_", 2}};
+    EXPECT_EQ(profile.entries, expected);
+}
+
+struct ProfileCase {
+    const char *name;
+    QStringList words;
+    qint32 corpusSize;
+    Entries entries;
+};
+
+TEST(BuildFrequencyProfile, Cases)
+{
+    const QString emoji = fromUcs4({0x1F600});
+    const ProfileCase cases[] = {
+        {"no words", {}, 0, {}},
+        {"one-letter word", {"a"}, 4, {{"a", 1}, {"_a", 1}, {"a_", 1}, {"_a_", 1}}},
+        {"two-letter word", {"ab"}, 7, {{"a", 1}, {"b", 1}, {"_a", 1}, {"ab", 1}, {"b_", 1}, {"_ab", 1}, {"ab_", 1}}},
+        {"twice in one word", {"abba"}, 13,
+         {{"a", 2}, {"b", 2}, {"_a", 1}, {"ab", 1}, {"bb", 1}, {"ba", 1}, {"a_", 1},
+          {"_ab", 1}, {"abb", 1}, {"bba", 1}, {"ba_", 1}}},
+        {"first occurrence across words", {"b", "ab"}, 11,
+         {{"b", 2}, {"a", 1}, {"_b", 1}, {"b_", 2}, {"_a", 1}, {"ab", 1}, {"_b_", 1}, {"_ab", 1}, {"ab_", 1}}},
+        // A character outside the Basic Multilingual Plane is one letter.
+        {"letter outside the BMP", {QStringLiteral("x") + emoji}, 7,
+         {{"x", 1}, {emoji, 1}, {"_x", 1}, {"x" + emoji, 1}, {emoji + "_", 1}, {"_x" + emoji, 1},
+          {"x" + emoji + "_", 1}}},
+        // Never a half of a pair: a lone surrogate counts as U+FFFD.
+        {"lone surrogate", {QString(QChar(0xD800))}, 4,
+         {{fromUcs4({0xFFFD}), 1}, {fromUcs4({U'_', 0xFFFD}), 1}, {fromUcs4({0xFFFD, U'_'}), 1},
+          {fromUcs4({U'_', 0xFFFD, U'_'}), 1}}},
+    };
+    for (const ProfileCase &c : cases) {
+        const FrequencyProfile profile = BuildFrequencyProfile(c.words);
+        EXPECT_EQ(profile.corpusSize, c.corpusSize) << c.name;
+        EXPECT_EQ(profile.entries, c.entries) << c.name;
+    }
+}
+
+TEST(BuildFrequencyProfile, WordLongerThanSixteenBitPositions)
+{
+    const FrequencyProfile profile = BuildFrequencyProfile({QString(40000, u'a')});
+    EXPECT_EQ(profile.corpusSize, 120001);
+    const Entries expected = {{"a", 40000}, {"_a", 1}, {"aa", 39999}, {"a_", 1}, {"_aa", 1}, {"aaa", 39998}, {"aa_", 1}};
+    EXPECT_EQ(profile.entries, expected);
+}
+
+TEST(BuildFrequencyProfile, CountPastTheLargestIsAnError)
+{
+    // 72 words of ten million letters give 72 × 30,000,001 n-grams, more than
+    // 2,147,483,647; the words share one buffer.
+    const QStringList words(72, QString(10'000'000, u'a'));
+    try {
+        BuildFrequencyProfile(words);
+        FAIL() << "no error";
+    } catch (const ProfileError &error) {
+        EXPECT_EQ(error.problem(), ProfileProblem::CountOverflow);
+    }
+}
+
+// The building steps one length after another, with the index keyed by text.
+FrequencyProfile literalProfile(const QStringList &words)
+{
+    FrequencyProfile profile;
+    QHash<QString, size_t> index;
+    auto count = [&](const QString &ngram) {
+        const auto found = index.constFind(ngram);
+        if (found != index.cend()) {
+            ++profile.entries[*found].value;
+        } else {
+            index.insert(ngram, profile.entries.size());
+            profile.entries.push_back(Frequency{ngram, 1});
+        }
+        ++profile.corpusSize;
+    };
+    for (int n = 1; n <= 3; ++n) {
+        for (const QString &word : words) {
+            const QList<uint> letters = word.toUcs4();
+            QList<uint> padded;
+            if (n == 1) {
+                padded = letters;
+            } else {
+                padded.append(U'_');
+                padded.append(letters);
+                padded.append(U'_');
+            }
+            for (qsizetype k = 0; k + n <= padded.size(); ++k)
+                count(QString::fromUcs4(reinterpret_cast<const char32_t *>(padded.constData()) + k, n));
+        }
+    }
+    return profile;
+}
+
+TEST(BuildFrequencyProfile, SameAsCountingEachLengthInTurn)
+{
+    const char32_t alphabet[] = {U'a', U'b', U'c', U'\u010D', U'\u0161', 0x1F600, 0x10428};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<size_t> letter(0, std::size(alphabet) - 1);
+    std::uniform_int_distribution<int> length(1, 7);
+    std::uniform_int_distribution<int> wordCount(0, 40);
+    for (int round = 0; round < 300; ++round) {
+        QStringList words;
+        for (int w = wordCount(random); w > 0; --w) {
+            std::u32string word;
+            for (int i = length(random); i > 0; --i)
+                word += alphabet[letter(random)];
+            words.append(QString::fromUcs4(word.data(), qsizetype(word.size())));
+        }
+        const FrequencyProfile profile = BuildFrequencyProfile(words);
+        ASSERT_EQ(profile, literalProfile(words)) << words.join(u' ').toStdString();
+
+        qint64 letters = 0;
+        for (const QString &word : words)
+            letters += word.toUcs4().size();
+        qint64 sum = 0;
+        for (const Frequency &entry : profile.entries)
+            sum += entry.value;
+        ASSERT_EQ(profile.corpusSize, sum);
+        ASSERT_EQ(profile.corpusSize, 3 * letters + words.size());
+    }
+}
+
+}  // namespace
+}  // namespace quendra

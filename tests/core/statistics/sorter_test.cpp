@@ -1,0 +1,138 @@
+#include "statistics/sorter.h"
+
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace quendra {
+namespace {
+
+const QLocale English(QLocale::English, QLocale::UnitedStates);
+const QLocale Czech(QLocale::Czech, QLocale::CzechRepublic);
+
+QStringList entriesOf(const Sorter &sorter)
+{
+    QStringList entries;
+    for (qsizetype i = 0; i < sorter.count(); ++i)
+        entries.append(sorter.at(i));
+    return entries;
+}
+
+TEST(Sorter, AscendingIgnoringCaseInTheLocalesOrder)
+{
+    Sorter english(English);
+    Sorter czech(Czech);
+    for (const char *entry : {"i", "ch", "B", "h", "a", "A", "c"}) {
+        english.add(QString::fromLatin1(entry));
+        czech.add(QString::fromLatin1(entry));
+    }
+    // Equal entries (a and A) keep the order in which they came.
+    EXPECT_EQ(entriesOf(english), QStringList({"a", "A", "B", "c", "ch", "h", "i"}));
+    // In Czech, ch is a letter of its own between h and i.
+    EXPECT_EQ(entriesOf(czech), QStringList({"a", "A", "B", "c", "h", "ch", "i"}));
+
+    english.clear();
+    EXPECT_EQ(english.count(), 0);
+    english.add(QStringLiteral("z"));
+    EXPECT_EQ(entriesOf(english), QStringList({"z"}));
+}
+
+TEST(Sorter, EntriesAddedAfterAReadLandInPlace)
+{
+    Sorter sorter(English);
+    for (const char *entry : {"d", "b"})
+        sorter.add(QString::fromLatin1(entry));
+    EXPECT_EQ(sorter.at(0), QStringLiteral("b"));
+    for (const char *entry : {"c", "a", "e", "B"})
+        sorter.add(QString::fromLatin1(entry));
+    EXPECT_EQ(entriesOf(sorter), QStringList({"a", "b", "B", "c", "d", "e"}));
+}
+
+// Fixed-width number parts make text order numeric order, also where the
+// decimal separator is a comma and for far more entries than 32,767.
+TEST(Sorter, FixedWidthNumbersSortNumerically)
+{
+    for (const QLocale &locale : {English, Czech}) {
+        Sorter sorter(locale);
+        std::mt19937 random(3);
+        std::uniform_int_distribution<int> micro(0, 1'414'214);
+        std::vector<int> numbers;
+        for (int i = 0; i < 40'000; ++i) {
+            numbers.push_back(micro(random));
+            sorter.add(FormatFixed(numbers.back() / 1e6, 6, 6, locale) + QStringLiteral(" x"));
+        }
+        std::sort(numbers.begin(), numbers.end());
+        ASSERT_EQ(sorter.count(), 40'000);
+        for (qsizetype i = 0; i < sorter.count(); ++i) {
+            const QString &entry = sorter.at(i);
+            bool ok = false;
+            const double read = ReadFixed(entry.first(entry.indexOf(u' ')), locale, &ok);
+            ASSERT_TRUE(ok) << entry.toStdString();
+            ASSERT_EQ(std::lround(read * 1e6), numbers[size_t(i)]) << locale.name().toStdString() << " at " << i;
+        }
+    }
+}
+
+struct FormatCase {
+    const char *name;
+    double value;
+    int integerDigits;
+    int decimals;
+    const char *english;
+    const char *czech;
+};
+
+TEST(FormatFixed, Cases)
+{
+    const FormatCase cases[] = {
+        {"sort entry of a distance", 0.6123724356957945, 6, 6, "000000.612372", "000000,612372"},
+        {"a half", 0.5, 6, 6, "000000.500000", "000000,500000"},
+        {"zero", 0.0, 6, 6, "000000.000000", "000000,000000"},
+        {"sort entry of a share", 1.0, 1, 6, "1.000000", "1,000000"},
+        // Rounding goes by the written decimal, not by its binary neighbour.
+        {"half a millionth", 0.0000005, 1, 6, "0.000001", "0,000001"},
+        {"half in the seventh decimal", 0.1234565, 1, 6, "0.123457", "0,123457"},
+        {"carry into the integer", 0.9999996, 1, 6, "1.000000", "1,000000"},
+        {"percentage", 12.345, 1, 2, "12.35", "12,35"},
+        {"wider than the pattern", 1234567.25, 6, 1, "1234567.3", "1234567,3"},
+        {"negative", -0.5, 1, 2, "-0.50", "-0,50"},
+        {"no minus for zero", -0.001, 1, 2, "0.00", "0,00"},
+        {"no decimals", 2.5, 3, 0, "003", "003"},
+    };
+    for (const FormatCase &c : cases) {
+        EXPECT_EQ(FormatFixed(c.value, c.integerDigits, c.decimals, English), QString::fromLatin1(c.english)) << c.name;
+        EXPECT_EQ(FormatFixed(c.value, c.integerDigits, c.decimals, Czech), QString::fromLatin1(c.czech)) << c.name;
+    }
+}
+
+TEST(ReadFixed, ReadsWhatFormatFixedWrites)
+{
+    struct ReadCase {
+        const char *text;
+        const QLocale &locale;
+        bool ok;
+        double value;
+    };
+    const ReadCase cases[] = {
+        {"000000.612372", English, true, 0.612372},
+        {"000000,612372", Czech, true, 0.612372},
+        {"1,000000", Czech, true, 1.0},
+        {"-0.50", English, true, -0.5},
+        {"0.5", Czech, false, 0.0},
+        {"0,5", English, false, 0.0},
+        {"", English, false, 0.0},
+        {"12.3.4", English, false, 0.0},
+        {"x", English, false, 0.0},
+    };
+    for (const ReadCase &c : cases) {
+        bool ok = !c.ok;
+        EXPECT_EQ(ReadFixed(QString::fromLatin1(c.text), c.locale, &ok), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace quendra

@@ -1,0 +1,189 @@
+#include "statistics/words.h"
+
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <random>
+
+namespace quendra {
+namespace {
+
+QString fromUcs4(std::initializer_list<char32_t> codePoints)
+{
+    return QString::fromUcs4(codePoints.begin(), qsizetype(codePoints.size()));
+}
+
+QString lone(char16_t unit)
+{
+    return QString(QChar(unit));
+}
+
+TEST(NonLetterCharacters, HoldsExactlyTheNinetyCharacters)
+{
+    const QStringView set = NonLetterCharacters();
+    ASSERT_EQ(set.size(), 90);
+    QSet<char16_t> distinct;
+    for (QChar c : set)
+        distinct.insert(c.unicode());
+    EXPECT_EQ(distinct.size(), 90);
+
+    // A few members of each group: tab, the ASCII punctuation runs with the
+    // digits, delete, and the Windows-1250 non-letters.
+    for (char16_t member : {u'\t', u'!', u'"', u'\'', u'/', u'0', u'9', u':', u'@', u'[', u'_', u'`', u'{', u'~',
+                            u'\x7F', u'\u20AC', u'\u0081', u'\u0098', u'\u2019', u'\u2122', u'\u00A0', u'\u00AD',
+                            u'\u02C7', u'\u02DD', u'\u00D7', u'\u00F7', u'\u02D9'})
+        EXPECT_TRUE(distinct.contains(member)) << "U+" << std::hex << int(member);
+    // Letters, the separator itself and punctuation outside the set.
+    for (char16_t other : {u' ', u'a', u'Z', u'\r', u'\n', u'\u00B5', u'\u00BF', u'\u00A1', u'\u000C', u'\u3000',
+                           u'\u0161', u'\u00E9', u'\u0082', u'\u00A5'})
+        EXPECT_FALSE(distinct.contains(other)) << "U+" << std::hex << int(other);
+}
+
+struct SplitCase {
+    const char *name;
+    QString text;
+    QStringList words;
+};
+
+TEST(SplitIntoWords, Cases)
+{
+    const QString longWord(40000, u'x');
+    const SplitCase cases[] = {
+        {"two lines", QStringLiteral("Hello, World!\r\nSecond line"), {"hello", "world", "second", "line"}},
+        {"digits", QStringLiteral("abc123def"), {"abc", "def"}},
+        {"hyphen", QStringLiteral("well-known"), {"well", "known"}},
+        {"apostrophe", QStringLiteral("don't"), {"don", "t"}},
+        {"typographic apostrophe", QString::fromUtf8("don\u2019t"), {"don", "t"}},
+        {"underscore", QStringLiteral("snake_case"), {"snake", "case"}},
+        {"tab", QStringLiteral("a\tb"), {"a", "b"}},
+        {"no-break space", QString::fromUtf8("a\u00A0b"), {"a", "b"}},
+        {"soft hyphen", QString::fromUtf8("a\u00ADb"), {"a", "b"}},
+        {"inverted question mark", QString::fromUtf8("\u00BFqu\u00E9?"), {QString::fromUtf8("\u00BFqu\u00E9")}},
+        {"inverted exclamation mark", QString::fromUtf8("\u00A1hola!"), {QString::fromUtf8("\u00A1hola")}},
+        {"micro sign", QString::fromUtf8("5\u00B5m"), {QString::fromUtf8("\u00B5m")}},
+        {"form feed", QStringLiteral("a\fb"), {QStringLiteral("a\fb")}},
+        {"ideographic space", QString::fromUtf8("a\u3000b"), {QString::fromUtf8("a\u3000b")}},
+        {"empty", QString(), {}},
+        {"only separators", QStringLiteral("  12, 34!\r\n\t "), {}},
+        {"Czech upper case", QString::fromUtf8("\u010CE\u0160TINA"), {QString::fromUtf8("\u010De\u0161tina")}},
+        {"Esperanto upper case", QString::fromUtf8("\u0108U"), {QString::fromUtf8("\u0109u")}},
+        {"runs of separators", QStringLiteral("  a \t\r\n\r\n  b\r\rc\n\n"), {"a", "b", "c"}},
+        // The simple mapping keeps one letter for one: İ becomes i, not i with a dot above.
+        {"simple lower-case mapping", QString::fromUtf8("\u0130"), {QStringLiteral("i")}},
+        {"outside the Basic Multilingual Plane", fromUcs4({0x10400, 0x10401, U' ', 0x1F600}),
+         {fromUcs4({0x10428, 0x10429}), fromUcs4({0x1F600})}},
+        {"lone high surrogate", QStringLiteral("a") + lone(0xD800) + QStringLiteral("B"),
+         {fromUcs4({U'a', 0xFFFD, U'b'})}},
+        {"lone low surrogate", lone(0xDC00) + QStringLiteral(" x"), {fromUcs4({0xFFFD}), QStringLiteral("x")}},
+        {"high surrogate at the end", QStringLiteral("x") + lone(0xDBFF), {fromUcs4({U'x', 0xFFFD})}},
+        {"word longer than 32,765 characters", QStringLiteral("1 ") + longWord + QStringLiteral(" 2"), {longWord}},
+    };
+    for (const SplitCase &c : cases)
+        EXPECT_EQ(SplitIntoWords(c.text), c.words) << c.name;
+}
+
+// The steps one after another, as the single pass must behave.
+QString literalCollapseSpaces(QString text)
+{
+    while (text.contains(QLatin1String("  ")))
+        text.replace(QLatin1String("  "), QLatin1String(" "));
+    return text;
+}
+
+QStringList literalSplitIntoWords(QString text)
+{
+    LineBreaksToSpaces(text);
+    ReplaceCharacters(text, NonLetterCharacters(), QString(NonLetterCharacters().size(), u' '));
+    while (text.startsWith(u' '))
+        text.remove(0, 1);
+    while (text.endsWith(u' '))
+        text.chop(1);
+    text = literalCollapseSpaces(text);
+    QList<char32_t> lowered;
+    for (char32_t c : text.toUcs4())
+        lowered.append(QChar::isSurrogate(c) ? char32_t(0xFFFD) : c == 0x0130 ? U'i' : QChar::toLower(c));
+    text = QString::fromUcs4(lowered.constData(), lowered.size());
+    return text.isEmpty() ? QStringList() : text.split(u' ');
+}
+
+std::string unitsOf(const QString &text)
+{
+    std::string units;
+    for (QChar c : text)
+        units += QString::number(c.unicode(), 16).toStdString() + ' ';
+    return units;
+}
+
+TEST(SplitIntoWords, SamePassAsTheStepsOneAfterAnother)
+{
+    // Characters chosen to meet every step: separators of each kind, both line
+    // breaks, letters in both cases, surrogate pairs and lone halves.
+    const char16_t alphabet[] = {u' ', u' ', u'\r', u'\n', u'\t', u'-', u'_', u'7', u'\u00A0', u'\u2019', u'a',
+                                 u'B', u'\u010C', u'\u00B5', u'\u0130', u'\u3000', 0xD801, 0xDC00, 0xD83D};
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<size_t> pick(0, std::size(alphabet) - 1);
+    std::uniform_int_distribution<int> length(0, 24);
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        for (int i = length(random); i > 0; --i)
+            text += QChar(alphabet[pick(random)]);
+        ASSERT_EQ(SplitIntoWords(text), literalSplitIntoWords(text)) << "units " << unitsOf(text);
+    }
+}
+
+struct EditCase {
+    const char *name;
+    QString text;
+    QString expected;
+};
+
+TEST(LineBreaksToSpaces, OneSpacePerLineBreak)
+{
+    const EditCase cases[] = {
+        {"Windows line break", QStringLiteral("a\r\nb"), QStringLiteral("a b")},
+        {"lone CR and LF", QStringLiteral("a\rb\nc"), QStringLiteral("a b c")},
+        {"CR before a Windows line break", QStringLiteral("\r\r\n"), QStringLiteral("  ")},
+        {"LF CR is two breaks", QStringLiteral("\n\r"), QStringLiteral("  ")},
+        {"nothing to do", QStringLiteral("a\tb"), QStringLiteral("a\tb")},
+    };
+    for (const EditCase &c : cases) {
+        QString text = c.text;
+        QString &result = LineBreaksToSpaces(text);
+        EXPECT_EQ(&result, &text) << c.name;
+        EXPECT_EQ(text, c.expected) << c.name;
+    }
+}
+
+TEST(ReplaceCharacters, EachPositionInTurnOverTheWholeText)
+{
+    QString text = QStringLiteral("abcA");
+    QString &result = ReplaceCharacters(text, u"ab", u"bc");
+    EXPECT_EQ(&result, &text);
+    // a becomes b, then every b (the new one too) becomes c; A is not a.
+    EXPECT_EQ(text, QStringLiteral("cccA"));
+}
+
+TEST(CollapseSpaces, RunsShrinkToOneSpace)
+{
+    const EditCase cases[] = {
+        {"four spaces", QStringLiteral("a    b"), QStringLiteral("a b")},
+        {"single spaces around", QStringLiteral(" a "), QStringLiteral(" a ")},
+        {"leading and trailing runs", QStringLiteral("   a  b   "), QStringLiteral(" a b ")},
+        {"only spaces", QStringLiteral("     "), QStringLiteral(" ")},
+        {"other white space stays", QStringLiteral("a \t  b"), QStringLiteral("a \t b")},
+        {"empty", QString(), QString()},
+    };
+    for (const EditCase &c : cases) {
+        QString text = c.text;
+        QString &result = CollapseSpaces(text);
+        EXPECT_EQ(&result, &text) << c.name;
+        EXPECT_EQ(text, c.expected) << c.name;
+        EXPECT_EQ(text, literalCollapseSpaces(c.text)) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace quendra
