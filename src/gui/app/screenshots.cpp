@@ -135,6 +135,8 @@ void Stage(QWidget *window)
 // The window's client area under a plain title bar that shows its title.
 bool Save(QWidget *window, const QString &folder, const char *language)
 {
+    // New captions lay out in two passes: the layout, then the window's new size.
+    QApplication::processEvents();
     QApplication::processEvents();
     const QPixmap client = window->grab();
     const qreal ratio = client.devicePixelRatio();
