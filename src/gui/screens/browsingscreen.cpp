@@ -1,12 +1,197 @@
 #include "browsingscreen.h"
 
+#include "app/captions.h"
+#include "database/languagedatabase.h"
+#include "database/languageselector.h"
+#include "profilewarning.h"
+#include "statistics/distance.h"
+#include "statistics/statisticslist.h"
+#include "waitcursor.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStringListModel>
+
+#include <exception>
+
 namespace quendra {
+
+namespace {
+
+QLabel *makeLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
 
 BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     : Screen(context, QStringLiteral("frmBrowsing"), owner)
+    , m_lblLanguage(makeLabel(this, "lblLanguage"))
+    , m_lblStatistics(makeLabel(this, "lblStatistics"))
+    , m_lblCompare(makeLabel(this, "lblCompare"))
+    , m_cmdCompare(new QPushButton(this))
+    , m_lblDifference(makeLabel(this, "lblDifference"))
+    , m_lblDifferenceText(makeLabel(this, "lblDifferenceText"))
 {
+    for (int column = 0; column < 2; ++column) {
+        auto *selector = new QComboBox(this);
+        selector->setObjectName(QStringLiteral("cmbLanguage_%1").arg(column));
+        selector->setEditable(false);
+        selector->setMinimumSize(Twips(3375), Twips(330));
+        selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_cmbLanguage[column] = selector;
+
+        // A model of plain strings keeps a list of tens of thousands of lines quick.
+        m_statistics[column] = new QStringListModel(this);
+        auto *list = new QListView(this);
+        list->setObjectName(QStringLiteral("lstStatistics_%1").arg(column));
+        list->setModel(m_statistics[column]);
+        list->setUniformItemSizes(true);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setMinimumSize(Twips(3375) / 2, Twips(5295) / 4);
+        m_lstStatistics[column] = list;
+
+        connect(selector, &QComboBox::currentIndexChanged, this, [this, column] { pick(column); });
+    }
+    m_lblLanguage->setBuddy(m_cmbLanguage[0]);
+    m_lblStatistics->setBuddy(m_lstStatistics[0]);
+
+    m_cmdCompare->setObjectName(QStringLiteral("cmdCompare"));
+    m_cmdCompare->setAutoDefault(false);
+    m_cmdCompare->setMinimumSize(Twips(2175), Twips(495));
+    connect(m_cmdCompare, &QPushButton::clicked, this, &BrowsingScreen::compare);
+
+    QFont indexFont = m_lblDifferenceText->font();
+    indexFont.setBold(true);
+    indexFont.setPointSizeF(14.25);
+    m_lblDifferenceText->setFont(indexFont);
+    m_lblDifferenceText->setWordWrap(false);
+    m_lblDifferenceText->setMinimumSize(Twips(1455), Twips(375));
+
+    // Two columns of selector and list as designed; the room right of them
+    // grows with the window as the columns do.
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(Twips(120), Twips(120), Twips(120), Twips(150));
+    layout->setHorizontalSpacing(Twips(105));
+    layout->setVerticalSpacing(Twips(105));
+    layout->addWidget(m_lblLanguage, 0, 0, 1, 3);
+    layout->addWidget(m_cmbLanguage[0], 1, 0);
+    layout->addWidget(m_cmbLanguage[1], 1, 1);
+    layout->addWidget(m_lblStatistics, 2, 0, 1, 3);
+    layout->addWidget(m_lstStatistics[0], 3, 0);
+    layout->addWidget(m_lstStatistics[1], 3, 1);
+    layout->addWidget(m_lblCompare, 4, 0, 1, 3);
+    layout->addWidget(m_cmdCompare, 5, 0, Qt::AlignLeft);
+    layout->addWidget(m_lblDifference, 6, 0, 1, 2, Qt::AlignVCenter);
+    layout->addWidget(m_lblDifferenceText, 6, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->setRowStretch(3, 1);
+    layout->setColumnStretch(0, 3375);
+    layout->setColumnStretch(1, 3375);
+    layout->setColumnStretch(2, 11880 - 2 * 3375);
+
+    // Laid out with the Czech texts; activation puts in those of the interface language.
+    ApplyCaptions(this, QStringLiteral("czc"));
+    resize(Twips(11880), Twips(8115));
+
+    m_showMessage = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);  // names and n-grams come from the file
+        box.exec();
+    };
 }
 
-void BrowsingScreen::load() {}
+void BrowsingScreen::load()
+{
+    for (int column = 0; column < 2; ++column) {
+        FillLanguageSelector(m_cmbLanguage[column], m_context.database, m_context.interfaceLanguage);
+        m_statistics[column]->setStringList({});
+        m_selectedProfiles[column] = {};
+    }
+    m_lblDifferenceText->clear();
+}
+
+void BrowsingScreen::setMessageBox(MessageBoxFunction showMessage)
+{
+    m_showMessage = std::move(showMessage);
+}
+
+void BrowsingScreen::pick(int column)
+{
+    SelectedProfile &slot = m_selectedProfiles[column];
+    slot = {};
+    m_statistics[column]->setStringList({});
+    const int position = m_cmbLanguage[column]->currentIndex();
+    if (position < 0)
+        return;
+
+    QString failure;
+    try {
+        const WaitCursor wait;
+        slot.profile = m_context.database.storedProfile(position);
+        m_statistics[column]->setStringList(
+            StatisticsLines(slot.profile ? &*slot.profile : nullptr, m_context.orderList));
+    } catch (const ProfileError &error) {
+        slot.profile.reset();
+        slot.error = error;
+        if (slot.error->languagePosition() < 0)
+            slot.error->setLanguagePosition(position);
+        failure = ProfileWarningText(m_context.database, *slot.error, m_context.interfaceLanguage);
+    } catch (const std::exception &error) {
+        slot.profile.reset();
+        failure = WorkFailedText(error, m_context.interfaceLanguage);
+    }
+    if (!failure.isEmpty()) {
+        m_statistics[column]->setStringList({});
+        showMessage(QMessageBox::Warning, failure);
+    }
+}
+
+void BrowsingScreen::compare()
+{
+    if (m_cmbLanguage[0]->currentIndex() < 0 || m_cmbLanguage[1]->currentIndex() < 0)
+        return;
+
+    // A language whose profile could not be listed has no index either; the
+    // index of an earlier pair would only mislead.
+    for (const SelectedProfile &slot : m_selectedProfiles) {
+        if (slot.error) {
+            m_lblDifferenceText->clear();
+            showMessage(QMessageBox::Warning,
+                        ProfileWarningText(m_context.database, *slot.error, m_context.interfaceLanguage));
+            return;
+        }
+    }
+
+    QString failure;
+    try {
+        const auto profileIn = [this](int column) {
+            const std::optional<FrequencyProfile> &profile = m_selectedProfiles[column].profile;
+            return profile ? &*profile : nullptr;
+        };
+        const double distance = ProfileDistance(profileIn(0), profileIn(1));
+        m_lblDifferenceText->setText(QString::number(SimilarityIndex(distance)));
+        return;
+    } catch (const ProfileError &error) {
+        failure = ProfileWarningText(m_context.database, error, m_context.interfaceLanguage);
+    } catch (const std::exception &error) {
+        failure = WorkFailedText(error, m_context.interfaceLanguage);
+    }
+    m_lblDifferenceText->clear();
+    showMessage(QMessageBox::Warning, failure);
+}
+
+void BrowsingScreen::showMessage(QMessageBox::Icon icon, const QString &text)
+{
+    if (m_showMessage)
+        m_showMessage(icon, QStringLiteral("Quendra"), text);
+}
 
 }  // namespace quendra

@@ -1,14 +1,61 @@
 #pragma once
 
 #include "app/screen.h"
+#include "database/frequencies.h"
+
+#include <QMessageBox>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QListView;
+class QPushButton;
+class QStringListModel;
 
 namespace quendra {
 
+// frmBrowsing: lists the stored n-grams of two languages side by side, most
+// frequent first, and compares the two by their similarity index.
 class BrowsingScreen : public Screen {
     Q_OBJECT
 public:
     BrowsingScreen(AppContext &context, QWidget *owner);
+
+    // Fills both selectors with nothing selected, empties the lists and the index.
     void load() override;
+
+    // Shows a message with one OK button and waits until it is closed. A
+    // QMessageBox over the screen unless replaced (tests record the messages).
+    using MessageBoxFunction =
+        std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)>;
+    void setMessageBox(MessageBoxFunction showMessage);
+
+private:
+    // One slot of SelectedProfiles: the stored profile of the language last
+    // picked in a column; no profile for a language never trained.
+    struct SelectedProfile {
+        std::optional<FrequencyProfile> profile;
+        std::optional<ProfileError> error;  // why the last pick could not be listed
+    };
+
+    void pick(int column);
+    void compare();
+    void showMessage(QMessageBox::Icon icon, const QString &text);
+
+    QLabel *m_lblLanguage;
+    std::array<QComboBox *, 2> m_cmbLanguage;
+    QLabel *m_lblStatistics;
+    std::array<QListView *, 2> m_lstStatistics;
+    std::array<QStringListModel *, 2> m_statistics;
+    QLabel *m_lblCompare;
+    QPushButton *m_cmdCompare;
+    QLabel *m_lblDifference;
+    QLabel *m_lblDifferenceText;
+    std::array<SelectedProfile, 2> m_selectedProfiles;  // SelectedProfiles
+    MessageBoxFunction m_showMessage;
 };
 
 }  // namespace quendra

@@ -1,12 +1,189 @@
 #include "identificationscreen.h"
 
+#include "app/captions.h"
+#include "app/texts.h"
+#include "database/languagedatabase.h"
+#include "profilewarning.h"
+#include "progressanimation.h"
+#include "statistics/ranking.h"
+#include "waitcursor.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <exception>
+#include <optional>
+
 namespace quendra {
+
+namespace {
+
+constexpr LocalText NoLanguagesText{
+    "Databáze neobsahuje žádný jazyk, se kterým by bylo možné text porovnat.",
+    "The database holds no language to compare the text with.",
+    "La datumbanko enhavas neniun lingvon, kun kiu kompari la tekston.",
+};
+
+// How many alternatives the screen names at most.
+constexpr int ShownAlternatives = 3;
+
+QLabel *makeLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
 
 IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     : Screen(context, QStringLiteral("frmIdentification"), owner)
+    , m_lblText(makeLabel(this, "lblText"))
+    , m_txtText(new QPlainTextEdit(this))
+    , m_lblStart(makeLabel(this, "lblStart"))
+    , m_cmdStart(new QPushButton(this))
+    , m_anmInProgress(new ProgressAnimation(this))
+    , m_lblLanguage(makeLabel(this, "lblLanguage"))
+    , m_lblLanguageText(makeLabel(this, "lblLanguageText"))
+    , m_lblAlternativeLanguages(makeLabel(this, "lblAlternativeLanguages"))
+    , m_lblAlternativeLanguagesText(makeLabel(this, "lblAlternativeLanguagesText"))
 {
+    m_txtText->setObjectName(QStringLiteral("txtText"));
+    m_txtText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_txtText->setMinimumSize(Twips(11655) / 4, Twips(5295) / 4);
+    m_lblText->setBuddy(m_txtText);
+    m_cmdStart->setObjectName(QStringLiteral("cmdStart"));
+    m_cmdStart->setAutoDefault(false);
+    m_cmdStart->setMinimumSize(Twips(2175), Twips(495));
+
+    for (QLabel *prompt : {m_lblText, m_lblStart})
+        prompt->setWordWrap(true);
+    m_lblLanguage->setMinimumWidth(Twips(2175));
+    m_lblAlternativeLanguages->setIndent(Twips(300 - 120));
+
+    QFont resultFont = m_lblLanguageText->font();
+    resultFont.setBold(true);
+    m_lblAlternativeLanguagesText->setFont(resultFont);
+    m_lblAlternativeLanguagesText->setWordWrap(true);
+    resultFont.setPointSizeF(14.25);
+    m_lblLanguageText->setFont(resultFont);
+    m_lblLanguageText->setWordWrap(true);
+    m_lblLanguageText->setMinimumHeight(Twips(375));
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(Twips(120), Twips(240), Twips(120), Twips(120));
+    layout->setHorizontalSpacing(Twips(105));
+    layout->setVerticalSpacing(Twips(105));
+    layout->addWidget(m_lblText, 0, 0, 1, 3);
+    layout->addWidget(m_txtText, 1, 0, 1, 3);
+    layout->addWidget(m_lblStart, 2, 0, 1, 3);
+    layout->addWidget(m_cmdStart, 3, 0);
+    layout->addWidget(m_anmInProgress, 3, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(m_lblLanguage, 4, 0, Qt::AlignVCenter);
+    layout->addWidget(m_lblLanguageText, 4, 1, 1, 2, Qt::AlignVCenter);
+    layout->addWidget(m_lblAlternativeLanguages, 5, 0, Qt::AlignTop);
+    layout->addWidget(m_lblAlternativeLanguagesText, 5, 1, 1, 2, Qt::AlignTop);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(2, 1);
+
+    // Laid out with the Czech texts; activation puts in those of the interface language.
+    ApplyCaptions(this, QStringLiteral("czc"));
+    resize(Twips(11880), Twips(8115));
+
+    connect(m_cmdStart, &QPushButton::clicked, this, &IdentificationScreen::identify);
+
+    m_showMessage = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);  // names and n-grams come from the file
+        box.exec();
+    };
 }
 
-void IdentificationScreen::load() {}
+void IdentificationScreen::load()
+{
+    m_txtText->clear();
+    ClearResultLabels();
+}
+
+void IdentificationScreen::ClearResultLabels()
+{
+    m_lblLanguageText->clear();
+    m_lblAlternativeLanguagesText->clear();
+}
+
+void IdentificationScreen::identify()
+{
+    // The one pass of pending events below could deliver a second click.
+    if (m_identifying)
+        return;
+    m_identifying = true;
+
+    m_anmInProgress->StartProgressAnimation(m_context.programFolder);
+    ClearResultLabels();
+    // Paints the emptied labels and the animation before the work starts.
+    QCoreApplication::processEvents();
+
+    std::optional<LanguageRanking> ranking;
+    QString failure;
+    try {
+        const WaitCursor wait;
+        ranking = RankLanguages(m_txtText->toPlainText(), m_context.database, m_context.orderList,
+                                &m_context.rankingCache);
+    } catch (const ProfileError &error) {
+        failure = ProfileWarningText(m_context.database, error, m_context.interfaceLanguage);
+    } catch (const std::exception &error) {
+        failure = WorkFailedText(error, m_context.interfaceLanguage);
+    }
+    if (ranking)
+        showRanking(*ranking);
+
+    m_txtText->setFocus();
+    m_anmInProgress->StopProgressAnimation();
+    m_identifying = false;
+
+    if (!failure.isEmpty() && m_showMessage)
+        m_showMessage(QMessageBox::Warning, QStringLiteral("Quendra"), failure);
+}
+
+void IdentificationScreen::setMessageBox(MessageBoxFunction showMessage)
+{
+    m_showMessage = std::move(showMessage);
+}
+
+void IdentificationScreen::showRanking(const LanguageRanking &ranking)
+{
+    if (!ranking.hasLanguage) {
+        m_lblLanguageText->setText(InLanguage(NoLanguagesText, m_context.interfaceLanguage));
+        m_lblAlternativeLanguagesText->clear();
+        return;
+    }
+    m_lblLanguageText->setText(nameOf(ranking.language));
+
+    // A separator only where the label already shows something, so that an
+    // empty name in front adds nothing.
+    QString alternatives;
+    const qsizetype shown = std::min<qsizetype>(ranking.alternativeLanguages.size(), ShownAlternatives);
+    for (qsizetype i = 0; i < shown; ++i) {
+        if (!alternatives.isEmpty())
+            alternatives += QLatin1String(", ");
+        alternatives += nameOf(ranking.alternativeLanguages.at(i));
+    }
+    m_lblAlternativeLanguagesText->setText(alternatives);
+}
+
+// The name of the first language with this code, as every screen names it.
+QString IdentificationScreen::nameOf(const QString &code) const
+{
+    const int position = m_context.database.findLanguage(code);
+    if (position < 0)
+        return code;
+    return LanguageName(m_context.database, position, m_context.interfaceLanguage);
+}
 
 }  // namespace quendra

@@ -2,13 +2,52 @@
 
 #include "app/screen.h"
 
+#include <QMessageBox>
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
 namespace quendra {
 
+class ProgressAnimation;
+struct LanguageRanking;
+
+// frmIdentification: ranks the stored languages by their distance to a text
+// and names the closest one and up to three alternatives.
 class IdentificationScreen : public Screen {
     Q_OBJECT
 public:
     IdentificationScreen(AppContext &context, QWidget *owner);
+
+    // Empties the text and the result labels.
     void load() override;
+    void ClearResultLabels();
+
+    // Shows a message with one OK button and waits until it is closed. A
+    // QMessageBox over the screen unless replaced (tests record the messages).
+    using MessageBoxFunction =
+        std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)>;
+    void setMessageBox(MessageBoxFunction showMessage);
+
+private:
+    void identify();
+    void showRanking(const LanguageRanking &ranking);
+    QString nameOf(const QString &code) const;
+
+    QLabel *m_lblText;
+    QPlainTextEdit *m_txtText;
+    QLabel *m_lblStart;
+    QPushButton *m_cmdStart;
+    ProgressAnimation *m_anmInProgress;
+    QLabel *m_lblLanguage;
+    QLabel *m_lblLanguageText;
+    QLabel *m_lblAlternativeLanguages;
+    QLabel *m_lblAlternativeLanguagesText;
+    MessageBoxFunction m_showMessage;
+    bool m_identifying = false;
 };
 
 }  // namespace quendra

@@ -1,0 +1,349 @@
+#include "app/captions.h"
+#include "screens/browsingscreen.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+
+#include <vector>
+
+using namespace quendra;
+
+namespace {
+
+struct StoredLanguage {
+    const char *code;
+    const char *englishName;
+    const char *frequencies;  // the Frequencies element, or nullptr for a language never trained
+};
+
+QByteArray databaseXml(const std::vector<StoredLanguage> &languages)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><Languages>";
+    for (const StoredLanguage &language : languages) {
+        xml += QByteArray("<Language Code=\"") + language.code + "\"><Description><NativeName>"
+               + language.code + "</NativeName><ForeignName Language=\"czc\">cz-" + language.englishName
+               + "</ForeignName><ForeignName Language=\"eng\">" + language.englishName
+               + "</ForeignName><ForeignName Language=\"esp\">eo-" + language.englishName
+               + "</ForeignName></Description><Statistics>";
+        if (language.frequencies)
+            xml += language.frequencies;
+        xml += "</Statistics></Language>";
+    }
+    return xml + "</Languages>";
+}
+
+// The example of the browsing list: a = 0.5, _a = 0.3, b = 0.2.
+const char *const Example = "<Frequencies CorpusSize=\"10\"><Frequency Sequence=\"a\" Value=\"5\"/>"
+                            "<Frequency Sequence=\"b\" Value=\"2\"/><Frequency Sequence=\"_a\" Value=\"3\"/></Frequencies>";
+// Two profiles at distance 0.6123724356957945.
+const char *const WorkedFirst = "<Frequencies CorpusSize=\"4\"><Frequency Sequence=\"a\" Value=\"3\"/>"
+                                "<Frequency Sequence=\"b\" Value=\"1\"/></Frequencies>";
+const char *const WorkedSecond = "<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"a\" Value=\"1\"/>"
+                                 "<Frequency Sequence=\"c\" Value=\"1\"/></Frequencies>";
+const char *const SingleEntry = "<Frequencies CorpusSize=\"7\"><Frequency Sequence=\"z\" Value=\"7\"/></Frequencies>";
+const char *const Damaged = "<Frequencies CorpusSize=\"0\"><Frequency Sequence=\"q\" Value=\"2\"/></Frequencies>";
+
+// Positions: 0 example, 1 worked first, 2 worked second, 3 never trained,
+// 4 never trained, 5 single entry, 6 damaged.
+const std::vector<StoredLanguage> Languages{
+    {"exa", "Example", Example},   {"one", "First", WorkedFirst},  {"two", "Second", WorkedSecond},
+    {"new", "Untrained", nullptr}, {"nov", "Fresh", nullptr},      {"sin", "Single", SingleEntry},
+    {"bad", "Broken", Damaged},
+};
+constexpr int ExamplePosition = 0, FirstPosition = 1, SecondPosition = 2, UntrainedPosition = 3,
+              OtherUntrainedPosition = 4, SinglePosition = 5, DamagedPosition = 6;
+
+class Fixture {
+public:
+    explicit Fixture(const QString &interfaceLanguage = QStringLiteral("eng"),
+                     const QLocale &locale = QLocale(QLocale::English, QLocale::UnitedStates))
+    {
+        context.interfaceLanguage = interfaceLanguage;
+        context.orderList = Sorter(locale);
+        if (context.database.loadXml(databaseXml(Languages)).outcome != LoadReport::Outcome::Loaded)
+            qFatal("the test database does not load");
+        screen.setMessageBox([this](QMessageBox::Icon icon, const QString &, const QString &text) {
+            messages.push_back({icon, text});
+        });
+        screen.load();
+        screen.activate();
+    }
+
+    template <typename T> T *control(const QString &name)
+    {
+        T *widget = screen.findChild<T *>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+    QComboBox *selector(int column) { return control<QComboBox>(QStringLiteral("cmbLanguage_%1").arg(column)); }
+
+    void pick(int column, int position) { selector(column)->setCurrentIndex(position); }
+    QStringList lines(int column)
+    {
+        const QAbstractItemModel *model = control<QListView>(QStringLiteral("lstStatistics_%1").arg(column))->model();
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown.append(model->index(row, 0).data().toString());
+        return shown;
+    }
+    void compare() { QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdCompare")), Qt::LeftButton); }
+    QString index() { return control<QLabel>(QStringLiteral("lblDifferenceText"))->text(); }
+
+    struct Message {
+        QMessageBox::Icon icon;
+        QString text;
+    };
+
+    AppContext context;
+    BrowsingScreen screen{context, nullptr};
+    std::vector<Message> messages;
+};
+
+}  // namespace
+
+class TestBrowsing : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsCarryTheirCaptions_data();
+    void controlsCarryTheirCaptions();
+    void loadListsEveryLanguageWithNothingPicked();
+    void pickListsMostFrequentFirst_data();
+    void pickListsMostFrequentFirst();
+    void pickReplacesOnlyItsOwnColumn();
+    void listsEveryNgramOfALargeProfile();
+    void compareShowsTheSimilarityIndex_data();
+    void compareShowsTheSimilarityIndex();
+    void compareWithoutTwoPicksDoesNothing();
+    void damagedProfileIsReportedAndTheDatabaseKept();
+};
+
+void TestBrowsing::controlsCarryTheirCaptions_data()
+{
+    QTest::addColumn<QString>("interfaceLanguage");
+    QTest::newRow("czc") << QStringLiteral("czc");
+    QTest::newRow("eng") << QStringLiteral("eng");
+    QTest::newRow("esp") << QStringLiteral("esp");
+}
+
+void TestBrowsing::controlsCarryTheirCaptions()
+{
+    QFETCH(QString, interfaceLanguage);
+    Fixture fixture(interfaceLanguage);
+    int rows = 0;
+    for (const Caption &caption : CaptionTable()) {
+        if (qstrcmp(caption.window, "frmBrowsing") != 0)
+            continue;
+        ++rows;
+        const char *expected = interfaceLanguage == QLatin1String("czc")   ? caption.czc
+                               : interfaceLanguage == QLatin1String("eng") ? caption.eng
+                                                                            : caption.esp;
+        if (!*caption.control) {
+            QCOMPARE(fixture.screen.windowTitle(), QString::fromUtf8(expected));
+            continue;
+        }
+        QWidget *control = fixture.screen.findChild<QWidget *>(QString::fromLatin1(caption.control));
+        QVERIFY2(control, caption.control);
+        const QString shown = qobject_cast<QLabel *>(control) ? qobject_cast<QLabel *>(control)->text()
+                                                              : qobject_cast<QPushButton *>(control)->text();
+        QCOMPARE(shown, QString::fromUtf8(expected));
+    }
+    QVERIFY(rows > 0);
+    auto *index = fixture.control<QLabel>(QStringLiteral("lblDifferenceText"));
+    QVERIFY(index->font().bold());
+    QCOMPARE(index->textFormat(), Qt::PlainText);
+}
+
+void TestBrowsing::loadListsEveryLanguageWithNothingPicked()
+{
+    Fixture fixture(QStringLiteral("czc"));
+    for (int column = 0; column < 2; ++column) {
+        QComboBox *selector = fixture.selector(column);
+        QCOMPARE(selector->count(), int(Languages.size()));
+        QCOMPARE(selector->currentIndex(), -1);
+        QCOMPARE(selector->itemText(ExamplePosition), QStringLiteral("EXA cz-Example"));
+        QVERIFY(fixture.lines(column).isEmpty());
+    }
+    QCOMPARE(fixture.index(), QString());
+
+    // A fresh load forgets the picks, the lists and the index.
+    fixture.pick(0, ExamplePosition);
+    fixture.pick(1, ExamplePosition);
+    fixture.compare();
+    QCOMPARE(fixture.index(), QStringLiteral("0"));
+    fixture.screen.load();
+    QCOMPARE(fixture.selector(0)->currentIndex(), -1);
+    QVERIFY(fixture.lines(0).isEmpty());
+    QVERIFY(fixture.lines(1).isEmpty());
+    QCOMPARE(fixture.index(), QString());
+}
+
+void TestBrowsing::pickListsMostFrequentFirst_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("lines");
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("example") << ExamplePosition << english << QStringList{"50.00% a", "30.00% _a", "20.00% b"};
+    QTest::newRow("decimal comma") << ExamplePosition << QLocale(QLocale::Czech, QLocale::CzechRepublic)
+                                   << QStringList{"50,00% a", "30,00% _a", "20,00% b"};
+    QTest::newRow("equal shares, descending text") << SecondPosition << english
+                                                   << QStringList{"50.00% c", "50.00% a"};
+    QTest::newRow("one entry") << SinglePosition << english << QStringList{"100.00% z"};
+    QTest::newRow("never trained") << UntrainedPosition << english << QStringList{};
+}
+
+void TestBrowsing::pickListsMostFrequentFirst()
+{
+    QFETCH(int, position);
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, lines);
+    Fixture fixture(QStringLiteral("eng"), locale);
+    fixture.pick(1, position);
+    QCOMPARE(fixture.lines(1), lines);
+    QVERIFY(fixture.lines(0).isEmpty());
+    QVERIFY(fixture.messages.empty());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestBrowsing::pickReplacesOnlyItsOwnColumn()
+{
+    Fixture fixture;
+    fixture.pick(0, FirstPosition);
+    fixture.pick(1, SecondPosition);
+    fixture.compare();
+    QCOMPARE(fixture.index(), QStringLiteral("61"));
+
+    const QStringList right = fixture.lines(1);
+    fixture.pick(0, ExamplePosition);
+    QCOMPARE(fixture.lines(0), (QStringList{"50.00% a", "30.00% _a", "20.00% b"}));
+    QCOMPARE(fixture.lines(1), right);
+    QCOMPARE(fixture.index(), QStringLiteral("61"));  // until the next compare
+
+    fixture.pick(0, UntrainedPosition);
+    QVERIFY(fixture.lines(0).isEmpty());
+    fixture.compare();
+    // Second profile alone: the length of (0.5, 0.5).
+    QCOMPARE(fixture.index(), QStringLiteral("71"));
+}
+
+void TestBrowsing::listsEveryNgramOfALargeProfile()
+{
+    // More n-grams than a list control of the old kind could hold.
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzáčďéěíňóřšťúůýž");
+    const int count = 40000;
+    QByteArray frequencies = "<Frequencies CorpusSize=\"" + QByteArray::number(count) + "\">";
+    int made = 0;
+    for (QChar first : letters) {
+        for (QChar second : letters) {
+            for (QChar third : letters) {
+                if (made == count)
+                    break;
+                const QString sequence = QString(first) + second + third;
+                frequencies += "<Frequency Sequence=\"" + sequence.toUtf8() + "\" Value=\"1\"/>";
+                ++made;
+            }
+        }
+    }
+    frequencies += "</Frequencies>";
+    QCOMPARE(made, count);
+
+    Fixture fixture;
+    const std::vector<StoredLanguage> large{{"big", "Large", frequencies.constData()}};
+    QCOMPARE(fixture.context.database.loadXml(databaseXml(large)).outcome, LoadReport::Outcome::Loaded);
+    fixture.screen.load();
+    fixture.pick(0, 0);
+    const QStringList lines = fixture.lines(0);
+    QCOMPARE(lines.size(), count);
+    QCOMPARE(lines.first().left(6), QStringLiteral("0.00% "));
+    QCOMPARE(QSet<QString>(lines.begin(), lines.end()).size(), count);
+}
+
+void TestBrowsing::compareShowsTheSimilarityIndex_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("same language") << ExamplePosition << ExamplePosition << "0";
+    QTest::newRow("worked example") << FirstPosition << SecondPosition << "61";
+    QTest::newRow("worked example swapped") << SecondPosition << FirstPosition << "61";
+    QTest::newRow("two never trained") << UntrainedPosition << OtherUntrainedPosition << "0";
+    QTest::newRow("never trained and one entry") << UntrainedPosition << SinglePosition << "100";
+    QTest::newRow("one entry and never trained") << SinglePosition << UntrainedPosition << "100";
+    // sqrt(0.25 + 0.09 + 0.04) = 0.616
+    QTest::newRow("never trained and example") << UntrainedPosition << ExamplePosition << "62";
+}
+
+void TestBrowsing::compareShowsTheSimilarityIndex()
+{
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(QString, index);
+    Fixture fixture;
+    const QByteArray before = fixture.context.database.toXml();
+    fixture.pick(0, left);
+    fixture.pick(1, right);
+    fixture.compare();
+    QCOMPARE(fixture.index(), index);
+    QVERIFY(fixture.messages.empty());
+    QCOMPARE(fixture.context.database.toXml(), before);
+}
+
+void TestBrowsing::compareWithoutTwoPicksDoesNothing()
+{
+    Fixture fixture;
+    fixture.compare();
+    QCOMPARE(fixture.index(), QString());
+    fixture.pick(0, ExamplePosition);
+    fixture.compare();
+    QCOMPARE(fixture.index(), QString());
+
+    fixture.pick(1, SinglePosition);
+    fixture.compare();
+    const QString shown = fixture.index();
+    QVERIFY(!shown.isEmpty());
+    fixture.pick(1, -1);
+    fixture.compare();
+    QCOMPARE(fixture.index(), shown);
+    QVERIFY(fixture.messages.empty());
+}
+
+void TestBrowsing::damagedProfileIsReportedAndTheDatabaseKept()
+{
+    Fixture fixture;
+    const QByteArray before = fixture.context.database.toXml();
+    fixture.pick(0, ExamplePosition);
+    fixture.pick(1, ExamplePosition);
+    fixture.compare();
+    QCOMPARE(fixture.index(), QStringLiteral("0"));
+
+    fixture.pick(1, DamagedPosition);
+    QCOMPARE(fixture.messages.size(), size_t(1));
+    QCOMPARE(fixture.messages.back().icon, QMessageBox::Warning);
+    QVERIFY2(fixture.messages.back().text.contains(QLatin1String("Broken")), qPrintable(fixture.messages.back().text));
+    QVERIFY(fixture.lines(1).isEmpty());
+    QCOMPARE(fixture.lines(0).size(), 3);
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    // The compare names the damage again instead of treating the language as untrained.
+    fixture.compare();
+    QCOMPARE(fixture.messages.size(), size_t(2));
+    QCOMPARE(fixture.messages.back().text, fixture.messages.front().text);
+    QCOMPARE(fixture.index(), QString());
+
+    // A good pick in its place compares again.
+    fixture.pick(1, SinglePosition);
+    fixture.compare();
+    QVERIFY(!fixture.index().isEmpty());
+    QCOMPARE(fixture.messages.size(), size_t(2));
+    QCOMPARE(fixture.context.database.toXml(), before);
+}
+
+QTEST_MAIN(TestBrowsing)
+#include "tst_browsing.moc"

@@ -1,0 +1,311 @@
+#include "app/captions.h"
+#include "screens/identificationscreen.h"
+#include "screens/progressanimation.h"
+#include "statistics/profile.h"
+#include "statistics/words.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <vector>
+
+using namespace quendra;
+
+namespace {
+
+// The text to identify; language k is trained with it and k times with a word
+// it does not share, so that a larger k is farther from the text.
+const QString TextToIdentify = QStringLiteral("kočka leze dírou");
+const QString ForeignWord = QStringLiteral("wxyq");
+
+void train(LanguageDatabase &database, int position, const QString &text)
+{
+    database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
+}
+
+// Appends a language named "Name<k>" in English that lies at rank k from the text.
+void addLanguageAtRank(LanguageDatabase &database, int rank, const QString &englishName)
+{
+    const int position = database.appendLanguage({QStringLiteral("l%1").arg(rank), QStringLiteral("native%1").arg(rank),
+                                                  QStringLiteral("jazyk%1").arg(rank), englishName,
+                                                  QStringLiteral("lingvo%1").arg(rank)});
+    train(database, position, TextToIdentify);
+    for (int i = 0; i < rank; ++i)
+        train(database, position, ForeignWord);
+}
+
+class Fixture {
+public:
+    explicit Fixture(const QString &interfaceLanguage = QStringLiteral("eng"))
+    {
+        QVERIFY(m_folder.isValid());
+        context.programFolder = m_folder.path();
+        context.dataFolder = m_folder.path();
+        context.interfaceLanguage = interfaceLanguage;
+        screen.setMessageBox([this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+            messages.push_back({icon, title, text});
+        });
+        screen.load();
+        screen.activate();
+    }
+
+    void provideClip()
+    {
+        QVERIFY(QFile::copy(QStringLiteral(QUENDRA_PROGRESS_CLIP),
+                            FileInFolder(m_folder.path(), QString::fromLatin1(ProgressClipFileName))));
+    }
+
+    template <typename T> T *control(const char *name)
+    {
+        T *widget = screen.findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+
+    void identify(const QString &text)
+    {
+        control<QPlainTextEdit>("txtText")->setPlainText(text);
+        QTest::mouseClick(control<QPushButton>("cmdStart"), Qt::LeftButton);
+    }
+    QString language() { return control<QLabel>("lblLanguageText")->text(); }
+    QString alternatives() { return control<QLabel>("lblAlternativeLanguagesText")->text(); }
+
+    struct Message {
+        QMessageBox::Icon icon;
+        QString title;
+        QString text;
+    };
+
+    AppContext context;
+    IdentificationScreen screen{context, nullptr};
+    std::vector<Message> messages;
+
+private:
+    QTemporaryDir m_folder;
+};
+
+}  // namespace
+
+class TestIdentification : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsCarryTheirCaptions_data();
+    void controlsCarryTheirCaptions();
+    void namesTheClosestAndUpToThreeAlternatives_data();
+    void namesTheClosestAndUpToThreeAlternatives();
+    void namesFollowTheInterfaceLanguage();
+    void separatorOnlyAfterAShownName_data();
+    void separatorOnlyAfterAShownName();
+    void emptyDatabaseSaysThereIsNothingToCompareWith();
+    void damagedProfileIsReportedAndTheDatabaseKept();
+    void animationPlaysOnlyWhileTheRankingRuns();
+    void missingClipChangesOnlyTheAnimation();
+    void loadEmptiesTextAndResults();
+};
+
+void TestIdentification::controlsCarryTheirCaptions_data()
+{
+    QTest::addColumn<QString>("interfaceLanguage");
+    QTest::newRow("czc") << QStringLiteral("czc");
+    QTest::newRow("eng") << QStringLiteral("eng");
+    QTest::newRow("esp") << QStringLiteral("esp");
+}
+
+void TestIdentification::controlsCarryTheirCaptions()
+{
+    QFETCH(QString, interfaceLanguage);
+    Fixture fixture(interfaceLanguage);
+    int rows = 0;
+    for (const Caption &caption : CaptionTable()) {
+        if (qstrcmp(caption.window, "frmIdentification") != 0)
+            continue;
+        ++rows;
+        const char *expected = interfaceLanguage == QLatin1String("czc")   ? caption.czc
+                               : interfaceLanguage == QLatin1String("eng") ? caption.eng
+                                                                            : caption.esp;
+        if (!*caption.control) {
+            QCOMPARE(fixture.screen.windowTitle(), QString::fromUtf8(expected));
+            continue;
+        }
+        QWidget *control = fixture.screen.findChild<QWidget *>(QString::fromLatin1(caption.control));
+        QVERIFY2(control, caption.control);
+        const QString shown = qobject_cast<QLabel *>(control) ? qobject_cast<QLabel *>(control)->text()
+                                                              : qobject_cast<QPushButton *>(control)->text();
+        QCOMPARE(shown, QString::fromUtf8(expected));
+    }
+    QVERIFY(rows > 0);
+    // The result labels show outside text: names as they stand in the file.
+    QCOMPARE(fixture.control<QLabel>("lblLanguageText")->textFormat(), Qt::PlainText);
+    QCOMPARE(fixture.control<QLabel>("lblAlternativeLanguagesText")->textFormat(), Qt::PlainText);
+    QVERIFY(fixture.control<QLabel>("lblLanguageText")->font().bold());
+    QVERIFY(fixture.control<QLabel>("lblAlternativeLanguagesText")->font().bold());
+}
+
+void TestIdentification::namesTheClosestAndUpToThreeAlternatives_data()
+{
+    QTest::addColumn<std::vector<int>>("ranksInDocumentOrder");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("alternatives");
+    QTest::newRow("one language") << std::vector<int>{0} << "Name0" << "";
+    QTest::newRow("two languages") << std::vector<int>{1, 0} << "Name0" << "Name1";
+    QTest::newRow("four languages") << std::vector<int>{2, 0, 3, 1} << "Name0" << "Name1, Name2, Name3";
+    QTest::newRow("five languages") << std::vector<int>{3, 0, 4, 1, 2} << "Name0" << "Name1, Name2, Name3";
+}
+
+void TestIdentification::namesTheClosestAndUpToThreeAlternatives()
+{
+    QFETCH(std::vector<int>, ranksInDocumentOrder);
+    QFETCH(QString, language);
+    QFETCH(QString, alternatives);
+    Fixture fixture;
+    for (int rank : ranksInDocumentOrder)
+        addLanguageAtRank(fixture.context.database, rank, QStringLiteral("Name%1").arg(rank));
+    const QByteArray before = fixture.context.database.toXml();
+
+    // Twice: the labels are emptied and filled again with the same result.
+    for (int run = 0; run < 2; ++run) {
+        fixture.identify(TextToIdentify);
+        QCOMPARE(fixture.language(), language);
+        QCOMPARE(fixture.alternatives(), alternatives);
+    }
+    QCOMPARE(fixture.control<QPlainTextEdit>("txtText")->toPlainText(), TextToIdentify);
+    QVERIFY(fixture.messages.empty());
+    QCOMPARE(fixture.context.database.toXml(), before);
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestIdentification::namesFollowTheInterfaceLanguage()
+{
+    Fixture fixture(QStringLiteral("esp"));
+    addLanguageAtRank(fixture.context.database, 1, QStringLiteral("Name1"));
+    addLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
+    fixture.identify(TextToIdentify);
+    QCOMPARE(fixture.language(), QStringLiteral("lingvo0"));
+    QCOMPARE(fixture.alternatives(), QStringLiteral("lingvo1"));
+}
+
+void TestIdentification::separatorOnlyAfterAShownName_data()
+{
+    QTest::addColumn<QStringList>("namesByRank");
+    QTest::addColumn<QString>("alternatives");
+    QTest::newRow("empty first alternative") << QStringList{"Zero", "", "Two", "Three"} << "Two, Three";
+    QTest::newRow("empty second alternative") << QStringList{"Zero", "One", "", "Three"} << "One, , Three";
+    QTest::newRow("empty last alternative") << QStringList{"Zero", "One", "Two", ""} << "One, Two, ";
+    QTest::newRow("only empty alternatives") << QStringList{"Zero", "", ""} << "";
+    QTest::newRow("empty closest language") << QStringList{"", "One"} << "One";
+}
+
+void TestIdentification::separatorOnlyAfterAShownName()
+{
+    QFETCH(QStringList, namesByRank);
+    QFETCH(QString, alternatives);
+    Fixture fixture;
+    for (int rank = 0; rank < namesByRank.size(); ++rank)
+        addLanguageAtRank(fixture.context.database, rank, namesByRank.at(rank));
+    fixture.identify(TextToIdentify);
+    QCOMPARE(fixture.language(), namesByRank.first());
+    QCOMPARE(fixture.alternatives(), alternatives);
+}
+
+void TestIdentification::emptyDatabaseSaysThereIsNothingToCompareWith()
+{
+    Fixture fixture;
+    fixture.identify(TextToIdentify);
+    QCOMPARE(fixture.language(), QStringLiteral("The database holds no language to compare the text with."));
+    QCOMPARE(fixture.alternatives(), QString());
+    QVERIFY(fixture.messages.empty());
+    QCOMPARE(fixture.context.database.languageCount(), 0);
+}
+
+void TestIdentification::damagedProfileIsReportedAndTheDatabaseKept()
+{
+    Fixture fixture;
+    addLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
+    QByteArray xml = fixture.context.database.toXml();
+    // A second language whose stored count is not a number.
+    const QByteArray damaged =
+        "<Language Code=\"ger\"><Description><NativeName>Deutsch</NativeName>"
+        "<ForeignName Language=\"czc\">Němčina</ForeignName><ForeignName Language=\"eng\">German</ForeignName>"
+        "<ForeignName Language=\"esp\">Germana</ForeignName></Description>"
+        "<Statistics><Frequencies CorpusSize=\"3\"><Frequency Sequence=\"a\" Value=\"x3\"/>"
+        "</Frequencies></Statistics></Language>";
+    const qsizetype end = xml.lastIndexOf("</");
+    QVERIFY(end > 0);
+    xml.insert(end, damaged);
+    QCOMPARE(fixture.context.database.loadXml(xml).outcome, LoadReport::Outcome::Loaded);
+    QCOMPARE(fixture.context.database.languageCount(), 2);
+    const QByteArray before = fixture.context.database.toXml();
+
+    fixture.identify(TextToIdentify);
+    QCOMPARE(fixture.messages.size(), size_t(1));
+    const Fixture::Message &message = fixture.messages.front();
+    QCOMPARE(message.icon, QMessageBox::Warning);
+    QCOMPARE(message.title, QStringLiteral("Quendra"));
+    QVERIFY2(message.text.contains(QLatin1String("German")), qPrintable(message.text));
+    QVERIFY2(message.text.contains(QLatin1String("x3")), qPrintable(message.text));
+    QCOMPARE(fixture.language(), QString());
+    QCOMPARE(fixture.alternatives(), QString());
+    QCOMPARE(fixture.context.database.toXml(), before);
+    QVERIFY(fixture.control<ProgressAnimation>("anmInProgress")->isHidden());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestIdentification::animationPlaysOnlyWhileTheRankingRuns()
+{
+    Fixture fixture;
+    fixture.provideClip();
+    addLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
+    fixture.identify(TextToIdentify);
+    QCOMPARE(fixture.language(), QStringLiteral("Name0"));
+
+    // Runs in the one pass of pending events before the ranking.
+    bool visibleBeforeRanking = false;
+    QString labelBeforeRanking = QStringLiteral("not run");
+    auto *animation = fixture.control<ProgressAnimation>("anmInProgress");
+    QMetaObject::invokeMethod(
+        &fixture.screen,
+        [&] {
+            visibleBeforeRanking = !animation->isHidden();
+            labelBeforeRanking = fixture.language();
+        },
+        Qt::QueuedConnection);
+    fixture.identify(TextToIdentify);
+    QCoreApplication::processEvents();  // a screen that skipped its pass runs it here, too late
+    QVERIFY(visibleBeforeRanking);
+    QCOMPARE(labelBeforeRanking, QString());
+    QCOMPARE(fixture.language(), QStringLiteral("Name0"));
+    QVERIFY(animation->isHidden());
+}
+
+void TestIdentification::missingClipChangesOnlyTheAnimation()
+{
+    Fixture fixture;  // its program folder holds no clip
+    addLanguageAtRank(fixture.context.database, 1, QStringLiteral("Name1"));
+    addLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
+    fixture.identify(TextToIdentify);
+    QCOMPARE(fixture.language(), QStringLiteral("Name0"));
+    QCOMPARE(fixture.alternatives(), QStringLiteral("Name1"));
+    QVERIFY(fixture.messages.empty());
+    QVERIFY(fixture.control<ProgressAnimation>("anmInProgress")->isHidden());
+}
+
+void TestIdentification::loadEmptiesTextAndResults()
+{
+    Fixture fixture;
+    addLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
+    fixture.identify(TextToIdentify);
+    QVERIFY(!fixture.language().isEmpty());
+    fixture.screen.load();
+    QCOMPARE(fixture.control<QPlainTextEdit>("txtText")->toPlainText(), QString());
+    QCOMPARE(fixture.language(), QString());
+    QCOMPARE(fixture.alternatives(), QString());
+}
+
+QTEST_MAIN(TestIdentification)
+#include "tst_identification.moc"
