@@ -8,13 +8,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace quendra {
 
@@ -31,9 +30,20 @@ quint64 nextRevision()
     return ++lastRevision;
 }
 
-bool hasName(pugi::xml_node node, const char *name)
+// Names are compared here rather than by strcmp: a stored profile compares
+// three of them for each of its entries.
+bool isNamed(const char *text, std::string_view name)
 {
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+    for (char c : name) {
+        if (*text++ != c)
+            return false;
+    }
+    return *text == '\0';
+}
+
+bool hasName(pugi::xml_node node, std::string_view name)
+{
+    return node.type() == pugi::node_element && isNamed(node.name(), name);
 }
 
 QString fromDocument(const char *text)
@@ -70,13 +80,20 @@ QString elementText(pugi::xml_node element)
     return QString::fromUtf8(text);
 }
 
+bool isBlank(const QByteArray &text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
 void appendTextElement(pugi::xml_node parent, const char *name, const QString &text)
 {
     pugi::xml_node element = parent.append_child(name);
     const QByteArray bytes = toDocument(text);
-    // An empty text is no child at all, as it reads back after a save.
+    // An empty text is no child at all, as it reads back after a save. White
+    // space alone would read back as indentation, so it goes into CDATA.
     if (!bytes.isEmpty())
-        element.append_child(pugi::node_pcdata).set_value(bytes.constData(), size_t(bytes.size()));
+        element.append_child(isBlank(bytes) ? pugi::node_cdata : pugi::node_pcdata)
+            .set_value(bytes.constData(), size_t(bytes.size()));
 }
 
 // A count as the file holds it: decimal digits only, from 0 to 2,147,483,647.
@@ -111,49 +128,115 @@ pugi::xml_node frequenciesOf(pugi::xml_node language)
     return {};
 }
 
+// Finds n-grams by their text in the document without a search of the
+// entries: open addressing over positions in the caller's list of entries.
+class SequenceIndex {
+public:
+    explicit SequenceIndex(size_t largestCount)
+    {
+        size_t capacity = 16;
+        while (capacity < largestCount * 2)
+            capacity *= 2;
+        m_keys.resize(capacity);
+        m_positions.assign(capacity, -1);
+    }
+
+    // The position already held for sequence, or -1 after taking position for it.
+    qsizetype findOrInsert(std::string_view sequence, qsizetype position)
+    {
+        const size_t mask = m_keys.size() - 1;
+        for (size_t slot = hash(sequence) & mask;; slot = (slot + 1) & mask) {
+            if (m_positions[slot] < 0) {
+                m_keys[slot] = sequence;
+                m_positions[slot] = position;
+                return -1;
+            }
+            if (m_keys[slot] == sequence)
+                return m_positions[slot];
+        }
+    }
+
+private:
+    static size_t hash(std::string_view text)
+    {
+        quint64 value = 14695981039346656037ULL;  // FNV-1a
+        for (char c : text)
+            value = (value ^ quint8(c)) * 1099511628211ULL;
+        return size_t(value ^ (value >> 29));
+    }
+
+    std::vector<std::string_view> m_keys;
+    std::vector<qsizetype> m_positions;
+};
+
 struct StoredEntry {
     pugi::xml_node node;
     std::string_view sequence;
     qint32 value;
 };
 
-// Walks the Frequency entries of a stored profile, checking each. onEntry
-// returns false for a sequence it has already seen. Returns the CorpusSize.
-template<typename OnEntry>
-qint32 readStoredProfile(pugi::xml_node frequencies, OnEntry &&onEntry)
+struct StoredProfile {
+    std::vector<StoredEntry> entries;
+    SequenceIndex index;  // over entries, sized for the n-grams a merge may add
+    qint32 corpusSize = 0;
+};
+
+bool isFrequency(pugi::xml_node node)
 {
-    bool hasEntries = false;
+    return hasName(node, "Frequency");
+}
+
+// Reads and checks the Frequency entries of a stored profile; room is how many
+// more n-grams the index must take.
+StoredProfile readStoredProfile(pugi::xml_node frequencies, size_t room = 0)
+{
+    size_t count = 0;
+    for (pugi::xml_node node = frequencies.first_child(); node; node = node.next_sibling())
+        count += isFrequency(node);
+
+    StoredProfile stored{{}, SequenceIndex(count + room)};
+    stored.entries.reserve(count);
     for (pugi::xml_node node = frequencies.first_child(); node; node = node.next_sibling()) {
-        if (!hasName(node, "Frequency"))
+        if (!isFrequency(node))
             continue;
-        hasEntries = true;
-        const pugi::xml_attribute sequenceAttribute = node.attribute("Sequence");
+        pugi::xml_attribute sequenceAttribute;
+        pugi::xml_attribute valueAttribute;
+        for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+            if (!sequenceAttribute && isNamed(attribute.name(), "Sequence"))
+                sequenceAttribute = attribute;
+            else if (!valueAttribute && isNamed(attribute.name(), "Value"))
+                valueAttribute = attribute;
+        }
         const char *sequence = sequenceAttribute.value();
         if (*sequence == '\0')
             throw ProfileError(ProfileProblem::MissingSequence);
-        const pugi::xml_attribute valueAttribute = node.attribute("Value");
         if (!valueAttribute)
             throw ProfileError(ProfileProblem::MissingValue, fromDocument(sequence));
         const std::optional<qint32> value = readCount(valueAttribute.value());
         if (!value)
             throw ProfileError(ProfileProblem::InvalidValue, fromDocument(sequence),
                                fromDocument(valueAttribute.value()));
-        if (!onEntry(StoredEntry{node, std::string_view(sequence), *value}))
+        const std::string_view key(sequence);
+        if (stored.index.findOrInsert(key, qsizetype(stored.entries.size())) >= 0)
             throw ProfileError(ProfileProblem::DuplicateSequence, fromDocument(sequence));
+        stored.entries.push_back(StoredEntry{node, key, *value});
     }
 
     const pugi::xml_attribute corpusAttribute = frequencies.attribute("CorpusSize");
     const std::optional<qint32> corpusSize = readCount(corpusAttribute.value());
     // A profile without entries is empty whatever its CorpusSize says.
-    if (!hasEntries)
-        return corpusSize.value_or(0);
+    if (stored.entries.empty()) {
+        stored.corpusSize = corpusSize.value_or(0);
+        return stored;
+    }
     if (!corpusAttribute)
         throw ProfileError(ProfileProblem::MissingCorpusSize);
     if (!corpusSize)
         throw ProfileError(ProfileProblem::InvalidCorpusSize, {}, fromDocument(corpusAttribute.value()));
     if (*corpusSize == 0)
         throw ProfileError(ProfileProblem::ZeroCorpusSize);
-    return *corpusSize;
+    stored.corpusSize = *corpusSize;
+    return stored;
 }
 
 }  // namespace
@@ -256,21 +339,19 @@ std::optional<FrequencyProfile> LanguageDatabase::storedProfile(int position) co
     if (!frequencies)
         return std::nullopt;
 
-    FrequencyProfile profile;
-    std::unordered_set<std::string_view> seen;
     try {
-        profile.corpusSize = readStoredProfile(frequencies, [&](const StoredEntry &entry) {
-            if (!seen.insert(entry.sequence).second)
-                return false;
+        const StoredProfile stored = readStoredProfile(frequencies);
+        FrequencyProfile profile;
+        profile.corpusSize = stored.corpusSize;
+        profile.entries.reserve(stored.entries.size());
+        for (const StoredEntry &entry : stored.entries)
             profile.entries.push_back(
                 Frequency{QString::fromUtf8(entry.sequence.data(), qsizetype(entry.sequence.size())), entry.value});
-            return true;
-        });
+        return profile;
     } catch (ProfileError &error) {
         error.setLanguagePosition(position);
         throw;
     }
-    return profile;
 }
 
 int LanguageDatabase::appendLanguage(const NewLanguage &language)
@@ -301,55 +382,44 @@ void LanguageDatabase::mergeIntoStoredProfile(int position, const FrequencyProfi
         throw std::out_of_range("mergeIntoStoredProfile: no language at this position");
 
     // Everything is checked and summed here; the document changes only below.
-    struct Slot {
-        pugi::xml_node node;  // null for an n-gram new to this language
-        qint32 value;
-        bool changed = false;
-    };
-    std::unordered_map<std::string_view, Slot> bySequence;
-    std::vector<QByteArray> newSequences;  // also owns the keys of new bySequence
-    std::vector<std::string_view> newOrder;
     pugi::xml_node frequencies = frequenciesOf(language);
-    qint32 corpusSize = 0;
-
+    std::optional<StoredProfile> stored;
+    std::vector<qint32> values;     // per entry of stored, then per n-gram new to the language
+    std::vector<bool> changed;      // per entry of stored
+    std::vector<QByteArray> added;  // the new n-grams in the profile's order
     try {
-        if (frequencies) {
-            size_t count = 0;
-            for (pugi::xml_node node = frequencies.first_child(); node; node = node.next_sibling())
-                ++count;
-            bySequence.reserve(count + profile.entries.size());
-            corpusSize = readStoredProfile(frequencies, [&](const StoredEntry &entry) {
-                return bySequence.emplace(entry.sequence, Slot{entry.node, entry.value}).second;
-            });
-        }
+        stored = frequencies ? readStoredProfile(frequencies, profile.entries.size())
+                             : StoredProfile{{}, SequenceIndex(profile.entries.size())};
+        values.reserve(stored->entries.size() + profile.entries.size());
+        for (const StoredEntry &entry : stored->entries)
+            values.push_back(entry.value);
+        changed.assign(stored->entries.size(), false);
+        added.reserve(profile.entries.size());
 
-        newSequences.reserve(profile.entries.size());
         for (const Frequency &entry : profile.entries) {
             if (entry.sequence.isEmpty())
                 throw ProfileError(ProfileProblem::MissingSequence);
             if (entry.value < 0)
                 throw ProfileError(ProfileProblem::InvalidValue, entry.sequence, QString::number(entry.value));
             QByteArray sequence = toDocument(entry.sequence);
-            const auto found = bySequence.find(std::string_view(sequence.constData(), size_t(sequence.size())));
-            if (found != bySequence.end()) {
-                Slot &slot = found->second;
-                if (entry.value > LargestCount - slot.value)
+            const std::string_view key(sequence.constData(), size_t(sequence.size()));
+            const qsizetype found = stored->index.findOrInsert(key, qsizetype(values.size()));
+            if (found >= 0) {
+                if (entry.value > LargestCount - values[size_t(found)])
                     throw ProfileError(ProfileProblem::CountOverflow, entry.sequence);
-                slot.value += entry.value;
-                slot.changed = true;
+                values[size_t(found)] += entry.value;
+                if (size_t(found) < changed.size())
+                    changed[size_t(found)] = true;
             } else {
-                newSequences.push_back(std::move(sequence));
-                const std::string_view key(newSequences.back().constData(), size_t(newSequences.back().size()));
-                bySequence.emplace(key, Slot{pugi::xml_node(), entry.value});
-                newOrder.push_back(key);
+                values.push_back(entry.value);
+                added.push_back(std::move(sequence));  // the index keeps a view of its bytes, which do not move
             }
         }
 
         if (profile.corpusSize < 0)
             throw ProfileError(ProfileProblem::InvalidCorpusSize, {}, QString::number(profile.corpusSize));
-        if (profile.corpusSize > LargestCount - corpusSize)
+        if (profile.corpusSize > LargestCount - stored->corpusSize)
             throw ProfileError(ProfileProblem::CountOverflow);
-        corpusSize += profile.corpusSize;
     } catch (ProfileError &error) {
         error.setLanguagePosition(position);
         throw;
@@ -362,19 +432,20 @@ void LanguageDatabase::mergeIntoStoredProfile(int position, const FrequencyProfi
         frequencies = statistics.append_child("Frequencies");
         frequencies.append_attribute("CorpusSize").set_value("0");
     }
-    for (auto &[sequence, slot] : bySequence) {
-        if (slot.node && slot.changed)
-            writeCount(slot.node.attribute("Value"), slot.value);
+    const size_t storedCount = stored->entries.size();
+    for (size_t i = 0; i < storedCount; ++i) {
+        if (changed[i])
+            writeCount(stored->entries[i].node.attribute("Value"), values[i]);
     }
-    for (const std::string_view sequence : newOrder) {
+    for (size_t i = 0; i < added.size(); ++i) {
         pugi::xml_node node = frequencies.append_child("Frequency");
-        node.append_attribute("Sequence").set_value(sequence.data(), sequence.size());
-        writeCount(node.append_attribute("Value"), bySequence.at(sequence).value);
+        node.append_attribute("Sequence").set_value(added[i].constData(), size_t(added[i].size()));
+        writeCount(node.append_attribute("Value"), values[storedCount + i]);
     }
     pugi::xml_attribute corpusAttribute = frequencies.attribute("CorpusSize");
     if (!corpusAttribute)
         corpusAttribute = frequencies.append_attribute("CorpusSize");
-    writeCount(corpusAttribute, corpusSize);
+    writeCount(corpusAttribute, stored->corpusSize + profile.corpusSize);
 
     m_document->revisions[size_t(position)] = nextRevision();
 }
@@ -388,47 +459,16 @@ quint64 LanguageDatabase::profileRevision(int position) const
 
 namespace {
 
-// The written form: UTF-8 with a declaration, one element per line.
-constexpr const char *Indent = "\t";
+// The written form: UTF-8 with a declaration, one element per line, two spaces
+// a level (a common form that also keeps a loaded document under four bytes
+// of memory per byte of file).
+constexpr const char *Indent = "  ";
 constexpr const char Declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 // What the file may hold: any encoding pugixml detects (UTF-8, UTF-16 with a
-// byte-order mark...). Line ends are taken as they stand, so a carriage return
-// in a name comes back; white space alone between elements is dropped, but
-// white space alone as a whole element is kept and sorted out afterwards.
-constexpr unsigned int ParseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
-
-bool isBlank(const char *text)
-{
-    for (; *text; ++text) {
-        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
-            return false;
-    }
-    return true;
-}
-
-// White space alone is content only in the names; everywhere else it is the
-// indentation of an empty element and goes, as between elements.
-void dropIndentation(pugi::xml_node root)
-{
-    std::vector<pugi::xml_node> pending{root};
-    while (!pending.empty()) {
-        pugi::xml_node element = pending.back();
-        pending.pop_back();
-        const pugi::xml_node child = element.first_child();
-        if (!child)
-            continue;
-        if (child.type() == pugi::node_pcdata && !child.next_sibling()) {
-            if (!hasName(element, "NativeName") && !hasName(element, "ForeignName") && isBlank(child.value()))
-                element.remove_child(child);
-            continue;
-        }
-        for (pugi::xml_node node = child; node; node = node.next_sibling()) {
-            if (node.type() == pugi::node_element)
-                pending.push_back(node);
-        }
-    }
-}
+// byte-order mark...). White space alone between elements is dropped; line
+// ends are taken as they stand, so a carriage return in a name comes back.
+constexpr unsigned int ParseOptions = pugi::parse_default & ~pugi::parse_eol;
 
 struct ByteArrayWriter : pugi::xml_writer {
     QByteArray bytes;
@@ -503,7 +543,6 @@ LoadReport LanguageDatabase::adoptBuffer(void *contents, size_t size)
         report.offset = result.offset;
         return report;
     }
-    dropIndentation(document->root());
     document->index();
     m_document = std::move(document);
     report.outcome = LoadReport::Outcome::Loaded;

@@ -270,16 +270,16 @@ TEST(DatabaseFile, NullCharactersAreLeftOut)
 TEST(DatabaseFile, IndentationOfEmptyElementsIsNotContent)
 {
     LanguageDatabase indented;
-    indented.loadXml("<Languages>\n  <Language Code=\"a\">\n    <Description>\n      <NativeName> </NativeName>\n"
+    indented.loadXml("<Languages>\n  <Language Code=\"a\">\n    <Description>\n      <NativeName>\n      </NativeName>\n"
                      "    </Description>\n    <Statistics>\n      <Frequencies CorpusSize=\"0\">\n      </Frequencies>\n"
                      "    </Statistics>\n  </Language>\n  <Language Code=\"b\"><Statistics>\r\n\t</Statistics></Language>\n"
                      "</Languages>\n");
     LanguageDatabase compact;
-    compact.loadXml("<Languages><Language Code=\"a\"><Description><NativeName> </NativeName></Description>"
+    compact.loadXml("<Languages><Language Code=\"a\"><Description><NativeName/></Description>"
                     "<Statistics><Frequencies CorpusSize=\"0\"/></Statistics></Language>"
                     "<Language Code=\"b\"><Statistics/></Language></Languages>");
     EXPECT_EQ(indented.toXml(), compact.toXml());
-    EXPECT_EQ(indented.nativeName(0), " ");
+    EXPECT_EQ(indented.storedProfile(0), FrequencyProfile{});
 }
 
 TEST(DatabaseFile, FailedSaveReportsWhyAndLeavesTheOldFile)

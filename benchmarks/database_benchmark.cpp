@@ -1,0 +1,158 @@
+// Load and save of a full database (50 languages of 20,000 n-grams each, one
+// million Frequency elements), what the loaded document costs in memory, and
+// one training merge of a large text. Targets: load and save each under 300 ms,
+// the loaded document under 4 times the file size, the merge well under a second.
+
+#include "database/languagedatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+using namespace quendra;
+
+constexpr int LanguageCount = 50;
+constexpr int NgramsPerLanguage = 20'000;
+
+// Letters of the languages the program meets first, so that a good part of the
+// n-grams take two bytes in UTF-8 as real Czech and Esperanto profiles do.
+const QString Letters = QString::fromUtf8("abcdefghijklmnopqrstuvwxyzáčďéěíňóřšťúůýžĉĝĥĵŝŭ");
+
+// Every distinct 1-, 2- and 3-gram over the letters, "_" at word starts and ends.
+std::vector<QString> allNgrams()
+{
+    std::vector<QString> ngrams;
+    const QString underscore = QStringLiteral("_");
+    for (QChar a : Letters) {
+        ngrams.push_back(QString(a));
+        ngrams.push_back(underscore + a);
+        ngrams.push_back(QString(a) + underscore);
+        for (QChar b : Letters) {
+            ngrams.push_back(QString(a) + b);
+            ngrams.push_back(underscore + a + b);
+            ngrams.push_back(QString(a) + b + underscore);
+            for (QChar c : Letters)
+                ngrams.push_back(QString(a) + b + c);
+        }
+    }
+    return ngrams;
+}
+
+// A profile of count distinct n-grams with counts falling off as in a text.
+FrequencyProfile generatedProfile(int count, unsigned seed, qint32 topCount)
+{
+    static const std::vector<QString> ngrams = allNgrams();
+    std::vector<QString> picked = ngrams;
+    std::mt19937 random(seed);
+    std::shuffle(picked.begin(), picked.end(), random);
+    FrequencyProfile profile;
+    for (int rank = 0; rank < count; ++rank) {
+        const qint32 value = std::max<qint32>(1, topCount / (rank + 1));
+        profile.entries.push_back({picked[size_t(rank)], value});
+        profile.corpusSize += value;
+    }
+    return profile;
+}
+
+struct FullDatabase {
+    QTemporaryDir folder;
+    QString path = FileInFolder(folder.path(), DatabaseFileName);
+    LanguageDatabase database;
+
+    FullDatabase()
+    {
+        for (int i = 0; i < LanguageCount; ++i) {
+            const QString code = QStringLiteral("l%1").arg(i, 2, 10, QLatin1Char('0'));
+            database.appendLanguage({code, code, code, code, code});
+            database.mergeIntoStoredProfile(i, generatedProfile(NgramsPerLanguage, unsigned(i), 300'000));
+        }
+        if (!database.SaveDatabase(path).saved)
+            std::abort();
+    }
+
+    static FullDatabase &instance()
+    {
+        static FullDatabase full;
+        return full;
+    }
+};
+
+size_t allocatedBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;  // small blocks and mapped ones
+}
+
+void BM_LoadDatabase(benchmark::State &state)
+{
+    FullDatabase &full = FullDatabase::instance();
+    for (auto _ : state) {
+        LanguageDatabase database;
+        const LoadReport report = database.LoadDatabase(full.path);
+        if (report.outcome != LoadReport::Outcome::Loaded)
+            state.SkipWithError("the database did not load");
+        benchmark::DoNotOptimize(database.languageCount());
+    }
+
+    const double fileBytes = double(QFileInfo(full.path).size());
+    auto database = std::make_unique<LanguageDatabase>();
+    const size_t before = allocatedBytes();
+    database->LoadDatabase(full.path);
+    const double documentBytes = double(allocatedBytes() - before);
+    state.counters["file_MB"] = fileBytes / 1e6;
+    state.counters["document_MB"] = documentBytes / 1e6;
+    state.counters["memory_per_file_byte"] = documentBytes / fileBytes;
+}
+BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_SaveDatabase(benchmark::State &state)
+{
+    FullDatabase &full = FullDatabase::instance();
+    for (auto _ : state) {
+        if (!full.database.SaveDatabase(full.path).saved)
+            state.SkipWithError("the database was not saved");
+    }
+}
+BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond);
+
+// What the ranking cache reads after a load: every stored profile once.
+void BM_ReadEveryStoredProfile(benchmark::State &state)
+{
+    FullDatabase &full = FullDatabase::instance();
+    for (auto _ : state) {
+        for (int i = 0; i < LanguageCount; ++i)
+            benchmark::DoNotOptimize(full.database.storedProfile(i));
+    }
+}
+BENCHMARK(BM_ReadEveryStoredProfile)->Unit(benchmark::kMillisecond);
+
+// Training a text of about a megabyte into a language that knows 50,000 n-grams.
+void BM_MergeLargeText(benchmark::State &state)
+{
+    LanguageDatabase stored;
+    stored.appendLanguage({"ces", "", "", "", ""});
+    stored.mergeIntoStoredProfile(0, generatedProfile(50'000, 1, 1'000'000));
+    const QByteArray xml = stored.toXml();
+    // A megabyte of text counts about three million n-grams, some 20,000 of them
+    // distinct; with another seed about half of them are new to the language.
+    const FrequencyProfile text = generatedProfile(20'000, 2, 300'000);
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        LanguageDatabase database;
+        database.loadXml(xml);
+        state.ResumeTiming();
+        database.mergeIntoStoredProfile(0, text);
+    }
+}
+BENCHMARK(BM_MergeLargeText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
