@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QNetworkProxy>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -136,6 +137,7 @@ class TestTranslation : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -192,6 +194,12 @@ private:
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<TranslationScreen> m_screen;
 };
+
+void TestTranslation::initTestCase()
+{
+    // The local engine is reached directly, whatever proxy the environment names.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+}
 
 void TestTranslation::init()
 {
@@ -668,18 +676,24 @@ void TestTranslation::engineChangedDuringRequestKeepsItsMarker()
 
 void TestTranslation::closingDuringRequestAbortsIt()
 {
-    m_screen->show();
     targetText()->setPlainText(QStringLiteral("previous"));
     m_server->setPage("<textarea name=q >late</textarea>");
     m_server->holdRequests();
     pickAll(QStringLiteral("Good morning"), QStringLiteral("ENG"), QStringLiteral("GER"),
             QStringLiteral("Google Translate"));
-    start([this] {
-        QTRY_COMPARE(m_server->requests.size(), 1);
-        m_screen->close();
-        // Closing ends the request there and then, not at its timeout.
-        QVERIFY(!m_screen->isTranslating());
+    // As the main window runs it: modal, the request started from inside.
+    bool runEnded = false;
+    QTimer::singleShot(0, m_screen.get(), [this, &runEnded] {
+        start([this] {
+            QTRY_COMPARE(m_server->requests.size(), 1);
+            m_screen->close();
+            // Closing ends the request there and then, not at its timeout.
+            QVERIFY(!m_screen->isTranslating());
+        });
+        runEnded = true;
     });
+    m_screen->exec();
+    QVERIFY(runEnded);
     QVERIFY(m_screen->isHidden());
     // The answer that comes later reaches nobody.
     m_server->answerHeld();
