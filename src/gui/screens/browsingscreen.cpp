@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -74,6 +75,7 @@ BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     indexFont.setPointSizeF(14.25);
     m_lblDifferenceText->setFont(indexFont);
     m_lblDifferenceText->setWordWrap(false);
+    m_lblDifference->setWordWrap(false);
     m_lblDifferenceText->setMinimumSize(Twips(1455), Twips(375));
 
     // Two columns of selector and list as designed; the room right of them
@@ -90,8 +92,13 @@ BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     layout->addWidget(m_lstStatistics[1], 3, 1);
     layout->addWidget(m_lblCompare, 4, 0, 1, 3);
     layout->addWidget(m_cmdCompare, 5, 0, Qt::AlignLeft);
-    layout->addWidget(m_lblDifference, 6, 0, 1, 2, Qt::AlignVCenter);
-    layout->addWidget(m_lblDifferenceText, 6, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    // The index follows its caption on the same line, however long the caption.
+    auto *differenceRow = new QHBoxLayout;
+    differenceRow->setSpacing(Twips(105));
+    differenceRow->addWidget(m_lblDifference);
+    differenceRow->addWidget(m_lblDifferenceText);
+    differenceRow->addStretch();
+    layout->addLayout(differenceRow, 6, 0, 1, 3);
     layout->setRowStretch(3, 1);
     layout->setColumnStretch(0, 3375);
     layout->setColumnStretch(1, 3375);

@@ -83,7 +83,7 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     layout->addWidget(m_lblText, 0, 0, 1, 3);
     layout->addWidget(m_txtText, 1, 0, 1, 3);
     layout->addWidget(m_lblStart, 2, 0, 1, 3);
-    layout->addWidget(m_cmdStart, 3, 0);
+    layout->addWidget(m_cmdStart, 3, 0, Qt::AlignLeft);
     layout->addWidget(m_anmInProgress, 3, 1, Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(m_lblLanguage, 4, 0, Qt::AlignVCenter);
     layout->addWidget(m_lblLanguageText, 4, 1, 1, 2, Qt::AlignVCenter);
