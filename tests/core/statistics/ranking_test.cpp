@@ -1,0 +1,263 @@
+#include "database/languagedatabase.h"
+#include "statistics/distance.h"
+#include "statistics/profile.h"
+#include "statistics/ranking.h"
+#include "statistics/sorter.h"
+#include "statistics/words.h"
+
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <random>
+
+namespace quendra {
+namespace {
+
+const QLocale English(QLocale::English, QLocale::UnitedStates);
+const QLocale Czech(QLocale::Czech, QLocale::CzechRepublic);
+
+int addLanguage(LanguageDatabase &database, const QString &code, const std::optional<FrequencyProfile> &profile)
+{
+    const int position = database.appendLanguage(NewLanguage{code, code, code, code, code});
+    if (profile)
+        database.mergeIntoStoredProfile(position, *profile);
+    return position;
+}
+
+// Eight n-grams of one occurrence each: at distance √0.375 from the text "a",
+// whose four n-grams share nothing with them.
+FrequencyProfile eightNGrams()
+{
+    FrequencyProfile profile{8, {}};
+    for (const char *sequence : {"b", "c", "d", "e", "f", "g", "h", "i"})
+        profile.entries.push_back(Frequency{QString::fromLatin1(sequence), 1});
+    return profile;
+}
+
+QStringList entriesOf(const Sorter &sorter)
+{
+    QStringList entries;
+    for (qsizetype i = 0; i < sorter.count(); ++i)
+        entries.append(sorter.at(i));
+    return entries;
+}
+
+QStringList codesOf(const LanguageRanking &ranking)
+{
+    QStringList codes;
+    if (ranking.hasLanguage)
+        codes.append(ranking.language);
+    return codes + ranking.alternativeLanguages;
+}
+
+TEST(RankLanguages, WorkedExample)
+{
+    LanguageDatabase database;
+    addLanguage(database, "eng", eightNGrams());
+    addLanguage(database, "itn", std::nullopt);
+    addLanguage(database, "ger", std::nullopt);
+
+    for (const bool cached : {false, true}) {
+        for (const QLocale &locale : {English, Czech}) {
+            RankingCache cache;
+            Sorter sorter(locale);
+            sorter.add(QStringLiteral("left over"));
+            const LanguageRanking ranking =
+                RankLanguages(QStringLiteral("a"), database, sorter, cached ? &cache : nullptr);
+            ASSERT_TRUE(ranking.hasLanguage);
+            EXPECT_EQ(ranking.language, QStringLiteral("ger"));
+            EXPECT_EQ(ranking.alternativeLanguages, QStringList({"itn", "eng"}));
+            EXPECT_EQ(ranking.positions, std::vector<int>({2, 1, 0}));
+            EXPECT_EQ(ranking.distances, std::vector<double>({0.5, 0.5, 0.612372435695794}));
+            const QString point = locale.decimalPoint();
+            EXPECT_EQ(entriesOf(sorter), QStringList({"000000" + point + "500000 ger", "000000" + point + "500000 itn",
+                                                      "000000" + point + "612372 eng"}));
+        }
+    }
+}
+
+struct LanguageSpec {
+    QString code;
+    std::optional<FrequencyProfile> profile;
+};
+
+struct RankingCase {
+    const char *name;
+    std::vector<LanguageSpec> languages;
+    QString text;
+    QStringList codes;  // closest first
+};
+
+TEST(RankLanguages, Cases)
+{
+    const FrequencyProfile one{1, {{"x", 1}}};
+    const FrequencyProfile two{2, {{"x", 1}, {"y", 1}}};
+    const RankingCase cases[] = {
+        {"no languages", {}, QStringLiteral("text"), {}},
+        {"one language", {{"eng", two}}, QStringLiteral("text"), {"eng"}},
+        // The shortest relative-frequency vector is closest to an empty text.
+        {"empty text", {{"one", one}, {"two", two}}, QStringLiteral(" 12, 34! "), {"two", "one"}},
+        {"never trained is closest to an empty text", {{"one", one}, {"new", std::nullopt}}, QString(),
+         {"new", "one"}},
+        {"ties in code order ignoring case", {{"B", std::nullopt}, {"a", std::nullopt}, {"C", std::nullopt}},
+         QStringLiteral("x"), {"a", "B", "C"}},
+        {"code with a space", {{"x y", two}}, QStringLiteral("x"), {"x y"}},
+        {"the same code twice", {{"abc", one}, {"abc", std::nullopt}}, QStringLiteral("x"), {"abc", "abc"}},
+    };
+    for (const RankingCase &c : cases) {
+        LanguageDatabase database;
+        for (const LanguageSpec &language : c.languages)
+            addLanguage(database, language.code, language.profile);
+        for (const bool cached : {false, true}) {
+            RankingCache cache;
+            Sorter sorter(English);
+            const LanguageRanking ranking = RankLanguages(c.text, database, sorter, cached ? &cache : nullptr);
+            EXPECT_EQ(ranking.hasLanguage, !c.codes.isEmpty()) << c.name;
+            EXPECT_EQ(codesOf(ranking), c.codes) << c.name << (cached ? ", cached" : "");
+            EXPECT_EQ(sorter.count(), qsizetype(c.languages.size())) << c.name;
+            std::vector<int> positions = ranking.positions;
+            std::sort(positions.begin(), positions.end());
+            for (size_t i = 0; i < positions.size(); ++i)
+                EXPECT_EQ(positions[i], int(i)) << c.name;
+        }
+    }
+}
+
+TEST(RankLanguages, InconsistentStoredProfileFailsWithItsPosition)
+{
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Quendra>
+  <Language Code="aaa"><Description><NativeName>a</NativeName><ForeignName Language="czc">a</ForeignName>
+    <ForeignName Language="eng">a</ForeignName><ForeignName Language="esp">a</ForeignName></Description>
+    <Statistics><Frequencies CorpusSize="2"><Frequency Sequence="a" Value="2"/></Frequencies></Statistics></Language>
+  <Language Code="bbb"><Description><NativeName>b</NativeName><ForeignName Language="czc">b</ForeignName>
+    <ForeignName Language="eng">b</ForeignName><ForeignName Language="esp">b</ForeignName></Description>
+    <Statistics><Frequencies CorpusSize="2"><Frequency Sequence="b" Value="1"/><Frequency Sequence="b" Value="1"/>
+    </Frequencies></Statistics></Language>
+</Quendra>)";
+    LanguageDatabase database;
+    ASSERT_EQ(database.loadXml(xml).outcome, LoadReport::Outcome::Loaded);
+    RankingCache cache;
+    for (RankingCache *usedCache : {static_cast<RankingCache *>(nullptr), &cache, &cache}) {
+        Sorter sorter(English);
+        try {
+            RankLanguages(QStringLiteral("ab"), database, sorter, usedCache);
+            ADD_FAILURE() << "no error";
+        } catch (const ProfileError &error) {
+            EXPECT_EQ(error.problem(), ProfileProblem::DuplicateSequence);
+            EXPECT_EQ(error.languagePosition(), 1);
+        }
+    }
+}
+
+// Languages of their own letters and letter frequencies, for texts that look
+// alike within a language and differ between languages.
+class LanguageModel {
+public:
+    LanguageModel(unsigned seed, const std::vector<char32_t> &letters) : m_random(seed)
+    {
+        std::vector<char32_t> own = letters;
+        std::shuffle(own.begin(), own.end(), m_random);
+        own.resize(12 + seed % 10);
+        for (size_t rank = 0; rank < own.size(); ++rank) {
+            m_letters.push_back(own[rank]);
+            m_weights.push_back(1.0 / double(rank + 1));
+        }
+    }
+
+    QString text(int letters)
+    {
+        std::discrete_distribution<size_t> letter(m_weights.begin(), m_weights.end());
+        std::uniform_int_distribution<int> wordLength(1, 9);
+        std::u32string text;
+        while (int(text.size()) < letters) {
+            for (int i = wordLength(m_random); i > 0; --i)
+                text += m_letters[letter(m_random)];
+            text += m_random() % 7 == 0 ? U", " : U" ";
+        }
+        return QString::fromUcs4(text.data(), qsizetype(text.size()));
+    }
+
+private:
+    std::mt19937 m_random;
+    std::vector<char32_t> m_letters;
+    std::vector<double> m_weights;
+};
+
+// The cached ranking against ProfileDistance itself: every distance within
+// 1e-12, the same order, also after training changes a profile.
+TEST(RankLanguages, CachedDistancesMatchProfileDistance)
+{
+    std::vector<char32_t> letters;
+    for (char32_t c = U'a'; c <= U'z'; ++c)
+        letters.push_back(c);
+    for (char32_t c : {U'\u010D', U'\u0161', U'\u0159', U'\u0109', U'\u016D', U'\u00E9', char32_t(0x1F600)})
+        letters.push_back(c);
+
+    LanguageDatabase database;
+    std::vector<LanguageModel> models;
+    std::vector<QString> trainingTexts;
+    for (unsigned i = 0; i < 10; ++i) {
+        models.emplace_back(i + 1, letters);
+        trainingTexts.push_back(models.back().text(200 + int(i) * 700));
+        addLanguage(database, QStringLiteral("l%1").arg(i),
+                    BuildFrequencyProfile(SplitIntoWords(trainingTexts.back())));
+    }
+    addLanguage(database, QStringLiteral("new"), std::nullopt);
+    // Sequences no text n-gram can equal: too long, or not lower case.
+    addLanguage(database, QStringLiteral("odd"), FrequencyProfile{6, {{"abcd", 3}, {"A", 2}, {"a", 1}}});
+    addLanguage(database, QStringLiteral("one"), FrequencyProfile{3, {{"e", 3}}});
+
+    std::vector<QString> texts = {QString(), QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("abcd")};
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round)
+        texts.push_back(models[size_t(round) % models.size()].text(1 + int(random() % 3000)));
+    texts.insert(texts.end(), trainingTexts.begin(), trainingTexts.end());
+
+    RankingCache cache;
+    Sorter sorter(Czech);
+    double largestDifference = 0.0;
+    for (size_t t = 0; t < texts.size(); ++t) {
+        if (t % 9 == 8) {
+            // Training between rankings must reach the cache.
+            const int position = int(t / 9) % 10;
+            database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(texts[t])));
+        }
+        const LanguageRanking literal = RankLanguages(texts[t], database, sorter, nullptr);
+        const LanguageRanking fast = RankLanguages(texts[t], database, sorter, &cache);
+        ASSERT_EQ(fast.positions, literal.positions) << "text " << t;
+        ASSERT_EQ(codesOf(fast), codesOf(literal)) << "text " << t;
+
+        const FrequencyProfile textProfile = BuildFrequencyProfile(SplitIntoWords(texts[t]));
+        for (size_t i = 0; i < fast.positions.size(); ++i) {
+            const std::optional<FrequencyProfile> stored = database.storedProfile(fast.positions[i]);
+            const double exact = ProfileDistance(&textProfile, stored ? &*stored : nullptr);
+            const double difference = std::abs(fast.distances[i] - exact);
+            largestDifference = std::max(largestDifference, difference);
+            ASSERT_LE(difference, 1e-12) << "text " << t << ", language " << fast.positions[i];
+        }
+    }
+    RecordProperty("LargestDifference", QString::number(largestDifference, 'g', 3).toStdString());
+}
+
+TEST(RankLanguages, CacheFollowsTheDatabaseItIsGiven)
+{
+    LanguageDatabase first;
+    addLanguage(first, "aaa", FrequencyProfile{4, {{"a", 3}, {"b", 1}}});
+    addLanguage(first, "bbb", FrequencyProfile{4, {{"b", 2}, {"_b", 2}}});
+    LanguageDatabase second;
+    addLanguage(second, "ccc", FrequencyProfile{2, {{"b", 2}}});
+
+    RankingCache cache;
+    Sorter sorter(English);
+    EXPECT_EQ(codesOf(RankLanguages(QStringLiteral("b"), first, sorter, &cache)), QStringList({"bbb", "aaa"}));
+    const LanguageRanking ranking = RankLanguages(QStringLiteral("b"), second, sorter, &cache);
+    EXPECT_EQ(codesOf(ranking), QStringList({"ccc"}));
+    EXPECT_EQ(ranking.distances, RankLanguages(QStringLiteral("b"), second, sorter, nullptr).distances);
+}
+
+}  // namespace
+}  // namespace quendra
