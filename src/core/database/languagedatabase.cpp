@@ -30,18 +30,12 @@ quint64 nextRevision()
     return ++lastRevision;
 }
 
-// Names are compared here rather than by strcmp: a stored profile compares
-// three of them for each of its entries.
-bool isNamed(const char *text, std::string_view name)
+bool isNamed(const char *text, const char *name)
 {
-    for (char c : name) {
-        if (*text++ != c)
-            return false;
-    }
-    return *text == '\0';
+    return std::strcmp(text, name) == 0;
 }
 
-bool hasName(pugi::xml_node node, std::string_view name)
+bool hasName(pugi::xml_node node, const char *name)
 {
     return node.type() == pugi::node_element && isNamed(node.name(), name);
 }
@@ -60,23 +54,21 @@ QByteArray toDocument(const QString &text)
     return bytes;
 }
 
-// The text content of an element: all its text, CDATA included, in order.
+void appendText(pugi::xml_node element, QByteArray &text)
+{
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += child.value();
+        else if (child.type() == pugi::node_element)
+            appendText(child, text);
+    }
+}
+
+// The text content of an element: all its text, CDATA and that of inner elements included.
 QString elementText(pugi::xml_node element)
 {
     QByteArray text;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        switch (child.type()) {
-        case pugi::node_pcdata:
-        case pugi::node_cdata:
-            text += child.value();
-            break;
-        case pugi::node_element:
-            text += toDocument(elementText(child));
-            break;
-        default:
-            break;
-        }
-    }
+    appendText(element, text);
     return QString::fromUtf8(text);
 }
 
@@ -495,9 +487,12 @@ void saveTo(const pugi::xml_document &xml, pugi::xml_writer &writer)
     xml.save(writer, Indent, pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
 }
 
+// The file a path names, however it is spelt.
 QString absolutePath(const QString &path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
 // A free name beside path for a copy of the damaged file; empty when the copy fails.
@@ -576,9 +571,9 @@ LoadReport LanguageDatabase::LoadDatabase(const QString &path)
     if (file.open(QIODevice::ReadOnly)) {
         size = file.size();
         buffer = pugi::get_memory_allocation_function()(size_t(size) + 1);
-        if (!buffer)
-            throw std::bad_alloc();
-        if (file.read(static_cast<char *>(buffer), size) != size || !file.atEnd()) {
+        if (!buffer) {
+            report.reason = QStringLiteral("Out of memory");  // as the parser says when it runs out
+        } else if (file.read(static_cast<char *>(buffer), size) != size || !file.atEnd()) {
             report.reason = file.error() != QFile::NoError ? file.errorString()
                                                             : QStringLiteral("The file changed while it was read");
             pugi::get_memory_deallocation_function()(buffer);
