@@ -261,10 +261,12 @@ void TranslationScreen::RunTranslation()
     const TranslationSettings settings = ReadTranslationSettings(m_context.dataFolder, QLocale::system());
     const QUrl baseAddress = settings.baseAddress(engine);
 
+    // The box gives line breaks as LF alone; a form sends them as CR LF.
+    const QString sourceText = m_txtSourceText->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
     bool sent = false;
     if (pairCode && !baseAddress.isEmpty()) {
         if (const std::optional<TranslationRequest> request =
-                BuildTranslationRequest(engine, m_txtSourceText->toPlainText(), *pairCode, settings.codePage))
+                BuildTranslationRequest(engine, sourceText, *pairCode, settings.codePage))
             sent = m_inet->start(RequestAddress(baseAddress, request->path), request->body, settings.timeout);
     }
 

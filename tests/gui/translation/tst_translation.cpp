@@ -489,9 +489,9 @@ void TestTranslation::sendsTheEnginesForm_data()
     QTest::newRow("SysTran") << "Hi" << "DUT" << "SysTran" << QByteArray("POST /systran/box HTTP/1.1")
                              << QByteArray("systran_id=SystranSoft-en&systran_charset=utf-8&ttype=text&systran_text=Hi"
                                            "&systran_lp=en_nl");
-    QTest::newRow("Czech letters in code page 1250")
-        << QString::fromUtf8("Dobrý den, ř\n") << "GER" << "SysTran" << QByteArray("POST /systran/box HTTP/1.1")
-        << QByteArray("systran_id=SystranSoft-en&systran_charset=utf-8&ttype=text&systran_text=Dobr%FD%20den%2C%20%F8%0A"
+    QTest::newRow("Czech letters in code page 1250, line breaks as CR LF")
+        << QString::fromUtf8("Dobrý den,\nř\n") << "GER" << "SysTran" << QByteArray("POST /systran/box HTTP/1.1")
+        << QByteArray("systran_id=SystranSoft-en&systran_charset=utf-8&ttype=text&systran_text=Dobr%FD%20den%2C%0D%0A%F8%0D%0A"
                       "&systran_lp=en_de");
 }
 
