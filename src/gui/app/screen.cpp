@@ -3,6 +3,7 @@
 #include "captions.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 namespace quendra {
 
@@ -24,6 +25,15 @@ bool Screen::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         activate();
     return QDialog::event(event);
+}
+
+void Screen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !m_closesOnEscape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace quendra

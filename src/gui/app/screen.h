@@ -23,8 +23,15 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Escape closes only a window with a cancel button (the add-language
+    // dialog); on a screen it would silently drop the text the user pasted.
+    void keyPressEvent(QKeyEvent *event) override;
+    void setClosesOnEscape(bool closes) { m_closesOnEscape = closes; }
 
     AppContext &m_context;
+
+private:
+    bool m_closesOnEscape = false;
 };
 
 // Twips (1/1440 inch) to pixels at 96 DPI: 15 twips a pixel.

@@ -44,6 +44,7 @@ AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
     : Screen(context, QStringLiteral("frmAddLanguage"), owner)
 {
     setWindowTitle(QString::fromUtf8("Přidat nový jazyk"));
+    setClosesOnEscape(true);
 
     m_txtCode = makeBox("txtCode", this);
     m_txtNativeName = makeBox("txtNativeName", this);
