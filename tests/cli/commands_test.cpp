@@ -160,6 +160,7 @@ TEST_F(CliTest, AddedLanguagesAreListedInEveryInterfaceLanguage)
     EXPECT_EQ(runOn({"languages"}).output, "czc\tCzech\n-x\tDash \"x\"\n");
     EXPECT_EQ(runOn({"languages", "--interface", "esp"}).output, "czc\tĈeĥa\n-x\tStreko\n");
     EXPECT_EQ(runOn({"languages", "--interface=czc"}).output, "czc\tČeština\n-x\t\n");
+    EXPECT_EQ(run({"languages", "--db", database()}).output, runOn({"languages"}).output);
 
     // The file holds the languages as the add-language dialog makes them.
     LanguageDatabase stored;
