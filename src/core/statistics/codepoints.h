@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 
 #include <string>
 
@@ -43,6 +44,11 @@ inline void appendCodePoint(std::u16string &text, char32_t c)
     } else {
         text.push_back(char16_t(c));
     }
+}
+
+inline QString toQString(const std::u16string &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
 }
 
 // How many letters text holds, a lone surrogate counting as one.

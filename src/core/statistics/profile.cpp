@@ -32,31 +32,34 @@ void checkCorpusSize(const QStringList &words)
         throw ProfileError(ProfileProblem::CountOverflow);
 }
 
+// One table per length keeps the few 1- and 2-grams, met most often, in a
+// small hot table of their own.
 class Counter {
 public:
-    explicit Counter(size_t expected) : m_table(expected) {}
+    explicit Counter(size_t expected) : m_tables{NGramTable<qint32>(64), NGramTable<qint32>(1024), NGramTable<qint32>(expected)} {}
 
-    void add(NGramKey key, int length)
+    template<int Length>
+    void add(NGramKey key)
     {
         bool inserted = false;
-        ++m_table.findOrInsert(key, inserted);
-        if (inserted)
-            m_firstSeen[length - 1].push_back(key);
+        ++m_tables[Length - 1].findOrInsert(key, inserted);
+        if (inserted) [[unlikely]]
+            m_firstSeen[Length - 1].push_back(key);
     }
 
     std::vector<NGramCount> inProfileOrder() const
     {
         std::vector<NGramCount> ngrams;
-        ngrams.reserve(m_table.size());
-        for (const std::vector<NGramKey> &keys : m_firstSeen) {
-            for (NGramKey key : keys)
-                ngrams.push_back(NGramCount{key, *m_table.find(key)});
+        ngrams.reserve(m_firstSeen[0].size() + m_firstSeen[1].size() + m_firstSeen[2].size());
+        for (int length = 0; length < 3; ++length) {
+            for (NGramKey key : m_firstSeen[length])
+                ngrams.push_back(NGramCount{key, *m_tables[length].find(key)});
         }
         return ngrams;
     }
 
 private:
-    NGramTable<qint32> m_table;
+    NGramTable<qint32> m_tables[3];
     std::vector<NGramKey> m_firstSeen[3];  // per length, in order of first occurrence
 };
 
@@ -92,7 +95,7 @@ QString sequenceOfKey(NGramKey key)
     std::u16string sequence;
     for (; key != 0; key >>= KeyBits)
         appendCodePoint(sequence, char32_t((key & ((NGramKey(1) << KeyBits) - 1)) - 1));
-    return QString::fromUtf16(sequence.data(), qsizetype(sequence.size()));
+    return toQString(sequence);
 }
 
 // One pass over the letters yields all three lengths; remembering the first
@@ -115,15 +118,15 @@ NGramCounts countNGrams(const QStringList &words)
         while (position < end) {
             const char32_t c = nextCodePoint(position, end);
             ++letters;
-            counter.add(packKey(c), 1);
-            counter.add(packKey(previous, c), 2);
+            counter.add<1>(packKey(c));
+            counter.add<2>(packKey(previous, c));
             if (letters > 1)
-                counter.add(packKey(beforePrevious, previous, c), 3);
+                counter.add<3>(packKey(beforePrevious, previous, c));
             beforePrevious = previous;
             previous = c;
         }
-        counter.add(packKey(previous, WordMark), 2);
-        counter.add(packKey(beforePrevious, previous, WordMark), 3);
+        counter.add<2>(packKey(previous, WordMark));
+        counter.add<3>(packKey(beforePrevious, previous, WordMark));
         corpusSize += 3 * letters + 1;
     }
     return NGramCounts{corpusSize, counter.inProfileOrder()};

@@ -11,7 +11,6 @@
 #include <QSet>
 
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <optional>
 
@@ -266,25 +265,39 @@ LanguageRanking RankLanguages(const QString &text, const LanguageDatabase &datab
     std::vector<double> distances =
         cache ? cachedDistances(words, database, *cache->data) : literalDistances(words, database);
 
-    // Equal entries (the same code at the same distance) give their positions
-    // back in document order.
     orderList.clear();
-    QHash<QString, std::deque<int>> positionsOfEntry;
+    std::vector<QString> entries;
+    entries.reserve(distances.size());
     for (size_t position = 0; position < distances.size(); ++position) {
         distances[position] = asWritten(distances[position]);
         const QString code = database.code(int(position)).value_or(QString());
-        const QString entry = sortEntry(distances[position], code, orderList.locale());
-        positionsOfEntry[entry].push_back(int(position));
-        orderList.add(entry);
+        entries.push_back(sortEntry(distances[position], code, orderList.locale()));
+        orderList.add(entries.back());
+    }
+
+    // Equal entries (the same code at the same distance) give their positions
+    // back in document order: an entry leads to its first position not yet
+    // read back, and each position to the next one with the same entry.
+    QHash<QString, int> unread;
+    unread.reserve(qsizetype(entries.size()));
+    std::vector<int> sameEntryAfter(entries.size(), -1);
+    for (size_t position = entries.size(); position-- > 0;) {
+        const auto found = unread.find(entries[position]);
+        if (found != unread.end()) {
+            sameEntryAfter[position] = *found;
+            *found = int(position);
+        } else {
+            unread.insert(entries[position], int(position));
+        }
     }
 
     LanguageRanking ranking;
     for (qsizetype i = 0; i < orderList.count(); ++i) {
         const QString &entry = orderList.at(i);
         const QString code = entry.sliced(entry.indexOf(u' ') + 1);
-        std::deque<int> &positions = positionsOfEntry[entry];
-        const int position = positions.front();
-        positions.pop_front();
+        int &next = unread[entry];
+        const int position = next;
+        next = sameEntryAfter[size_t(position)];
         if (!ranking.hasLanguage) {
             ranking.hasLanguage = true;
             ranking.language = code;

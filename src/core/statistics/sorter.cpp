@@ -85,20 +85,20 @@ QString FormatFixed(double value, int integerDigits, int decimals, const QLocale
         return locale.toString(value);
     decimals = std::max(decimals, 0);
     const RoundedDecimal rounded = roundDecimal(value, decimals, HalfRounding::AwayFromZero);
-    std::string digits = rounded.digits;
     const size_t width = size_t(std::max(integerDigits, 0) + decimals);
-    if (digits.size() < width)
-        digits.insert(0, width - digits.size(), '0');
+    const size_t zeros = rounded.digits.size() < width ? width - rounded.digits.size() : 0;
+    const size_t digitCount = zeros + rounded.digits.size();
+    const size_t integerLength = digitCount - size_t(decimals);
+    const QString separator = decimals > 0 ? locale.decimalPoint() : QString();
 
-    const size_t integerLength = digits.size() - size_t(decimals);
-    QString text;
-    text.reserve(qsizetype(digits.size()) + 2);
+    QString text(qsizetype(rounded.negative) + qsizetype(digitCount) + separator.size(), Qt::Uninitialized);
+    QChar *out = text.data();
     if (rounded.negative)
-        text += u'-';
-    text += QLatin1String(digits.data(), qsizetype(integerLength));
-    if (decimals > 0) {
-        text += locale.decimalPoint();
-        text += QLatin1String(digits.data() + integerLength, decimals);
+        *out++ = u'-';
+    for (size_t i = 0; i < digitCount; ++i) {
+        if (i == integerLength)
+            out = std::copy(separator.cbegin(), separator.cend(), out);
+        *out++ = QLatin1Char(i < zeros ? '0' : rounded.digits[i - zeros]);
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include "codepoints.h"
 
 #include <array>
+#include <vector>
 
 namespace quendra {
 
@@ -60,23 +61,35 @@ QStringView NonLetterCharacters()
 // letter is lower-cased by the simple mapping of its code point.
 QStringList SplitIntoWords(const QString &text)
 {
+    // The lower-cased letters of a word are written into one buffer, which has
+    // room for two units per unit of the text whatever the mapping gives.
+    std::vector<char16_t> letters(2 * size_t(text.size()));
+    char16_t *const wordStart = letters.data();
+    char16_t *written = wordStart;
     QStringList words;
-    std::u16string word;
+    auto endWord = [&] {
+        if (written != wordStart)
+            words.append(QString(reinterpret_cast<const QChar *>(wordStart), written - wordStart));
+        written = wordStart;
+    };
+
     const char16_t *position = QStringView(text).utf16();
     const char16_t *const end = position + text.size();
     while (position < end) {
         const char32_t c = nextCodePoint(position, end);
         if (isSeparator(c)) {
-            if (!word.empty()) {
-                words.append(QString::fromUtf16(word.data(), qsizetype(word.size())));
-                word.clear();
-            }
+            endWord();
             continue;
         }
-        appendCodePoint(word, lowerCase(c));
+        const char32_t lower = lowerCase(c);
+        if (QChar::requiresSurrogates(lower)) {
+            *written++ = QChar::highSurrogate(lower);
+            *written++ = QChar::lowSurrogate(lower);
+        } else {
+            *written++ = char16_t(lower);
+        }
     }
-    if (!word.empty())
-        words.append(QString::fromUtf16(word.data(), qsizetype(word.size())));
+    endWord();
     return words;
 }
 
