@@ -61,16 +61,15 @@ QStringView NonLetterCharacters()
 // letter is lower-cased by the simple mapping of its code point.
 QStringList SplitIntoWords(const QString &text)
 {
-    // The lower-cased letters of a word are written into one buffer, which has
-    // room for two units per unit of the text whatever the mapping gives.
-    std::vector<char16_t> letters(2 * size_t(text.size()));
-    char16_t *const wordStart = letters.data();
-    char16_t *written = wordStart;
+    // The lower-cased letters of the current word; a code point takes at most
+    // two units whatever the mapping gives.
+    std::vector<char16_t> letters(64);
+    size_t length = 0;
     QStringList words;
     auto endWord = [&] {
-        if (written != wordStart)
-            words.append(QString(reinterpret_cast<const QChar *>(wordStart), written - wordStart));
-        written = wordStart;
+        if (length > 0)
+            words.append(QString(reinterpret_cast<const QChar *>(letters.data()), qsizetype(length)));
+        length = 0;
     };
 
     const char16_t *position = QStringView(text).utf16();
@@ -81,12 +80,14 @@ QStringList SplitIntoWords(const QString &text)
             endWord();
             continue;
         }
+        if (length + 2 > letters.size()) [[unlikely]]
+            letters.resize(2 * letters.size());
         const char32_t lower = lowerCase(c);
         if (QChar::requiresSurrogates(lower)) {
-            *written++ = QChar::highSurrogate(lower);
-            *written++ = QChar::lowSurrogate(lower);
+            letters[length++] = QChar::highSurrogate(lower);
+            letters[length++] = QChar::lowSurrogate(lower);
         } else {
-            *written++ = char16_t(lower);
+            letters[length++] = char16_t(lower);
         }
     }
     endWord();
