@@ -219,8 +219,11 @@ std::vector<double> cachedDistances(const QStringList &words, const LanguageData
         const double sumQ = cache.languages[position].sumOfSquares;
         const double squared = sumP + sumQ - 2.0 * shared[position].value();
         const double distance = std::sqrt(std::max(squared, 0.0));
-        // The terms above carry at most about 8 units of the last place of
-        // sumP + sumQ; spread over 2d that must stay below 1e-13.
+        // Both sides hold the relative frequencies as ProfileDistance writes
+        // them, so what separates the two distances is its rounding of each
+        // difference (under 1e-14 of d) and the cancellation here: at most
+        // about 8 units of the last place of sumP + sumQ in d², that over 2d
+        // in d. Trusted while the latter stays below 1e-13.
         const double cancellation = 8.0 * std::numeric_limits<double>::epsilon() * (sumP + sumQ);
         const double scaled = distance * 1e6;
         const bool nearBoundary = std::abs(scaled - std::floor(scaled) - 0.5) < 1e-5;
