@@ -79,14 +79,14 @@ TEST(RankLanguages, WorkedExample)
     }
 }
 
-struct LanguageSpec {
+struct StoredLanguage {
     QString code;
     std::optional<FrequencyProfile> profile;
 };
 
 struct RankingCase {
     const char *name;
-    std::vector<LanguageSpec> languages;
+    std::vector<StoredLanguage> languages;
     QString text;
     QStringList codes;  // closest first
 };
@@ -109,7 +109,7 @@ TEST(RankLanguages, Cases)
     };
     for (const RankingCase &c : cases) {
         LanguageDatabase database;
-        for (const LanguageSpec &language : c.languages)
+        for (const StoredLanguage &language : c.languages)
             addLanguage(database, language.code, language.profile);
         for (const bool cached : {false, true}) {
             RankingCache cache;
