@@ -1,7 +1,7 @@
 #include "progressanimation.h"
 
 #include "app/screen.h"
-#include "database/languagedatabase.h"
+#include "database/programfiles.h"
 
 #include <QMovie>
 
@@ -42,7 +42,8 @@ void ProgressAnimation::StartProgressAnimation(const QString &programFolder)
     }
     m_movie->stop();
     m_failed = false;
-    m_movie->setFileName(FileInFolder(programFolder, QString::fromLatin1(ProgressClipFileName)));
+    // Beside the program, or in the installed data folder.
+    m_movie->setFileName(FindProgramFile(programFolder, QString::fromLatin1(ProgressClipFileName)));
     if (!m_movie->isValid()) {
         // Without a playable clip there is nothing to show; the work goes on regardless.
         setMovie(nullptr);
