@@ -1,4 +1,4 @@
-#include "app/captions.h"
+#include "captioncheck.h"
 #include "screens/browsingscreen.h"
 
 #include <QAbstractItemModel>
@@ -136,25 +136,9 @@ void TestBrowsing::controlsCarryTheirCaptions()
 {
     QFETCH(QString, interfaceLanguage);
     Fixture fixture(interfaceLanguage);
-    int rows = 0;
-    for (const Caption &caption : CaptionTable()) {
-        if (qstrcmp(caption.window, "frmBrowsing") != 0)
-            continue;
-        ++rows;
-        const char *expected = interfaceLanguage == QLatin1String("czc")   ? caption.czc
-                               : interfaceLanguage == QLatin1String("eng") ? caption.eng
-                                                                            : caption.esp;
-        if (!*caption.control) {
-            QCOMPARE(fixture.screen.windowTitle(), QString::fromUtf8(expected));
-            continue;
-        }
-        QWidget *control = fixture.screen.findChild<QWidget *>(QString::fromLatin1(caption.control));
-        QVERIFY2(control, caption.control);
-        const QString shown = qobject_cast<QLabel *>(control) ? qobject_cast<QLabel *>(control)->text()
-                                                              : qobject_cast<QPushButton *>(control)->text();
-        QCOMPARE(shown, QString::fromUtf8(expected));
-    }
-    QVERIFY(rows > 0);
+    VerifyCaptions(fixture.screen, interfaceLanguage);
+    if (QTest::currentTestFailed())
+        return;
     auto *index = fixture.control<QLabel>(QStringLiteral("lblDifferenceText"));
     QVERIFY(index->font().bold());
     QCOMPARE(index->textFormat(), Qt::PlainText);

@@ -1,5 +1,5 @@
 #include "app/appcontext.h"
-#include "app/captions.h"
+#include "captioncheck.h"
 #include "translation/transfer.h"
 #include "translation/translationscreen.h"
 
@@ -453,26 +453,7 @@ void TestTranslation::captionsFitInEveryLanguage()
     m_screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
 
-    int rows = 0;
-    for (const Caption &caption : CaptionTable()) {
-        if (QLatin1String(caption.window) != QLatin1String("frmTranslation"))
-            continue;
-        ++rows;
-        const QString text = QString::fromUtf8(language == u"czc" ? caption.czc : language == u"eng" ? caption.eng : caption.esp);
-        if (*caption.control == '\0') {
-            QCOMPARE(m_screen->windowTitle(), text);
-            continue;
-        }
-        QWidget *widget = m_screen->findChild<QWidget *>(QLatin1String(caption.control));
-        QVERIFY2(widget, caption.control);
-        if (auto *label = qobject_cast<QLabel *>(widget))
-            QCOMPARE(label->text(), text);
-        else if (auto *button = qobject_cast<QPushButton *>(widget))
-            QCOMPARE(button->text(), text);
-        QVERIFY2(widget->width() >= widget->sizeHint().width(), caption.control);
-        QVERIFY2(widget->geometry().right() < m_screen->width(), caption.control);
-    }
-    QVERIFY(rows > 1);
+    VerifyCaptions(*m_screen, language, true);
 }
 
 void TestTranslation::sendsTheEnginesForm_data()
