@@ -1,7 +1,6 @@
 #include "decimals.h"
 
-#include <QtGlobal>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -10,55 +9,157 @@ namespace quendra {
 namespace {
 
 constexpr int SignificantDigits = 15;
+constexpr double SmallestSignificand = 1e14;
+constexpr double SignificandLimit = 1e15;
 
-void increment(std::string &digits)
+// The powers of ten that a double holds exactly.
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int LargestExactPower = int(std::size(ExactPowersOfTen)) - 1;
+
+constexpr quint64 powerOfTen(int exponent)
 {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return;
-        }
-        *it = '0';
+    quint64 power = 1;
+    for (; exponent > 0; --exponent)
+        power *= 10;
+    return power;
+}
+
+// magnitude × 10^k is exactly the product as rounded plus the rounding error
+// (fma), so the nearest whole number to it is certain without any text. False
+// for an exact half, whose rounding to even the conversion through text
+// decides, and for magnitudes outside the powers of ten a double holds exactly.
+bool writtenDirectly(double magnitude, WrittenDecimal &decimal)
+{
+    if (!(magnitude >= 1e-8 && magnitude < SignificandLimit))
+        return false;
+    // The first digit stands at 10^power or at 10^(power + 1).
+    const int power = int(std::floor(std::ilogb(magnitude) * 0.30102999566398120));
+    int k = SignificantDigits - 1 - power;
+    if (k < 0 || k > LargestExactPower)
+        return false;
+    double product = magnitude * ExactPowersOfTen[k];
+    if (product >= SignificandLimit) {
+        if (k == 0)
+            return false;
+        --k;
+        product = magnitude * ExactPowersOfTen[k];
     }
-    digits.insert(digits.begin(), '1');
+    const double error = std::fma(magnitude, ExactPowersOfTen[k], -product);
+    const double whole = std::floor(product);
+    // Both exact: product has no more than a few binary places at this size.
+    const double aboveHalf = (product - whole) - 0.5;
+    if (aboveHalf == -error)
+        return false;
+    double rounded = aboveHalf > -error ? whole + 1.0 : whole;
+    if (!(rounded > SmallestSignificand && rounded <= SignificandLimit))
+        return false;
+    if (rounded == SignificandLimit) {
+        rounded = SmallestSignificand;
+        --k;
+    }
+    decimal.significand = quint64(rounded);
+    decimal.exponent = -k;
+    return true;
+}
+
+WrittenDecimal writtenThroughText(double magnitude)
+{
+    // d.dddddddddddddde±x
+    char text[40];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, magnitude,
+                                                       std::chars_format::scientific, SignificantDigits - 1);
+    WrittenDecimal decimal;
+    decimal.significand = quint64(text[0] - '0');
+    for (int i = 2; i <= SignificantDigits; ++i)
+        decimal.significand = 10 * decimal.significand + quint64(text[i] - '0');
+    const char *exponentText = text + 2 + SignificantDigits;
+    if (*exponentText == '+')
+        ++exponentText;
+    int exponent = 0;
+    std::from_chars(exponentText, written.ptr, exponent);
+    decimal.exponent = exponent - (SignificantDigits - 1);
+    return decimal;
 }
 
 }  // namespace
 
-RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding)
+WrittenDecimal writtenDecimal(double value)
 {
     Q_ASSERT(std::isfinite(value));
-    // d.dddddddddddddde±x: the digits and the power of ten of the first one.
-    char text[40];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text, std::abs(value),
-                                                       std::chars_format::scientific, SignificantDigits - 1);
-    std::string significant(1, text[0]);
-    significant.append(text + 2, text + 1 + SignificantDigits);
-    int exponent = 0;
-    const char *exponentText = text + 2 + SignificantDigits;
-    if (*exponentText == '+')
-        ++exponentText;
-    std::from_chars(exponentText, written.ptr, exponent);
+    const double magnitude = std::abs(value);
+    WrittenDecimal decimal;
+    if (!writtenDirectly(magnitude, decimal))
+        decimal = writtenThroughText(magnitude);
+    decimal.negative = std::signbit(value);
+    return decimal;
+}
 
-    const long kept = long(exponent) + 1 + decimals;  // digits before the rounding place
-    std::string digits;
-    if (kept >= SignificantDigits) {
-        digits = significant + std::string(size_t(kept - SignificantDigits), '0');
-    } else if (kept >= 0) {
-        digits = significant.substr(0, size_t(kept));
-        const std::string_view dropped = std::string_view(significant).substr(size_t(kept));
-        bool up = dropped.front() > '5';
-        if (dropped.front() == '5') {
-            const bool exactHalf = dropped.find_first_not_of('0', 1) == std::string_view::npos;
-            const bool lastOdd = !digits.empty() && (digits.back() - '0') % 2 == 1;
-            up = !exactHalf || rounding == HalfRounding::AwayFromZero || lastOdd;
-        }
-        if (up)
-            increment(digits);
+double readBack(const WrittenDecimal &decimal)
+{
+    // A division or product of two exact numbers is rounded once, to the
+    // nearest double, as reading the text is.
+    double magnitude = 0.0;
+    if (decimal.significand == 0) {
+        magnitude = 0.0;
+    } else if (decimal.exponent <= 0 && decimal.exponent >= -LargestExactPower) {
+        magnitude = double(decimal.significand) / ExactPowersOfTen[-decimal.exponent];
+    } else if (decimal.exponent > 0 && decimal.exponent <= LargestExactPower) {
+        magnitude = double(decimal.significand) * ExactPowersOfTen[decimal.exponent];
+    } else {
+        const std::string text = std::to_string(decimal.significand) + 'e' + std::to_string(decimal.exponent);
+        std::from_chars(text.data(), text.data() + text.size(), magnitude);
     }
-    const size_t firstDigit = digits.find_first_not_of('0');
-    digits = firstDigit == std::string::npos ? std::string("0") : digits.substr(firstDigit);
-    return RoundedDecimal{std::signbit(value) && digits != "0", digits};
+    return decimal.negative ? -magnitude : magnitude;
+}
+
+RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding)
+{
+    const WrittenDecimal written = writtenDecimal(value);
+    if (written.significand == 0)
+        return RoundedDecimal{false, "0"};
+
+    // |value| × 10^decimals = significand × 10^shift
+    const long shift = long(written.exponent) + decimals;
+    std::string digits;
+    if (shift >= 0) {
+        digits = std::to_string(written.significand);
+        digits.append(size_t(shift), '0');
+    } else if (shift >= -SignificantDigits) {
+        const quint64 divisor = powerOfTen(int(-shift));
+        const quint64 kept = written.significand / divisor;
+        const quint64 dropped = written.significand % divisor;
+        const quint64 half = divisor / 2;
+        const bool up = dropped > half
+                        || (dropped == half && (rounding == HalfRounding::AwayFromZero || kept % 2 == 1));
+        digits = std::to_string(kept + quint64(up));
+    } else {
+        digits = "0";  // below a tenth of the last decimal
+    }
+    return RoundedDecimal{written.negative && digits != "0", digits};
+}
+
+void appendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator)
+{
+    decimals = std::max(decimals, 0);
+    const RoundedDecimal rounded = roundDecimal(value, decimals, HalfRounding::AwayFromZero);
+    const size_t width = size_t(std::max(integerDigits, 0) + decimals);
+    const size_t zeros = rounded.digits.size() < width ? width - rounded.digits.size() : 0;
+    const size_t digitCount = zeros + rounded.digits.size();
+    const size_t integerLength = digitCount - size_t(decimals);
+    if (decimals == 0)
+        separator = {};
+
+    const qsizetype start = text.size();
+    text.resize(start + qsizetype(rounded.negative) + qsizetype(digitCount) + separator.size());
+    QChar *out = text.data() + start;
+    if (rounded.negative)
+        *out++ = u'-';
+    for (size_t i = 0; i < digitCount; ++i) {
+        if (i == integerLength)
+            out = std::copy(separator.begin(), separator.end(), out);
+        *out++ = QLatin1Char(i < zeros ? '0' : rounded.digits[i - zeros]);
+    }
 }
 
 }  // namespace quendra

@@ -1,8 +1,23 @@
 #pragma once
 
+#include <QString>
+#include <QStringView>
+
 #include <string>
 
 namespace quendra {
+
+// A finite value as the program writes it for its own use, with 15 significant
+// digits: ±significand × 10^exponent, the significand from 10^14 to below 10^15
+// (0 for zero).
+struct WrittenDecimal {
+    bool negative = false;
+    quint64 significand = 0;
+    int exponent = 0;
+};
+WrittenDecimal writtenDecimal(double value);
+// The double nearest to a written decimal: what reading its text gives.
+double readBack(const WrittenDecimal &decimal);
 
 enum class HalfRounding {
     AwayFromZero,  // as numbers are formatted for display and sort keys
@@ -17,5 +32,8 @@ struct RoundedDecimal {
     std::string digits;     // |value| × 10^decimals as a whole number, "0" for zero
 };
 RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding);
+
+// Appends a finite value as FormatFixed writes it, with the decimal separator given.
+void appendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator);
 
 }  // namespace quendra

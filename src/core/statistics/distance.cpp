@@ -1,5 +1,7 @@
 #include "distance.h"
 
+#include "decimals.h"
+
 #include <QHash>
 #include <QStringView>
 
@@ -33,6 +35,10 @@ double relativeFrequency(const Frequency &entry, const FrequencyProfile &profile
 
 double FifteenDigits(double value)
 {
+    // Far from overflow the written digits are read back without any text;
+    // near it reading fails and leaves the value as it was.
+    if (std::abs(value) < 1e300) [[likely]]
+        return readBack(writtenDecimal(value));
     char text[32];
     const std::to_chars_result written =
         std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
