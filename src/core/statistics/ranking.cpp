@@ -4,10 +4,10 @@
 #include "distance.h"
 #include "ngrams.h"
 #include "profile.h"
+#include "decimals.h"
 #include "sorter.h"
 #include "words.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -72,9 +72,16 @@ double asWritten(double distance)
 }
 
 // The sort entry of a language: fixed-width number, one space, the code.
-QString sortEntry(double distance, const QString &code, const QLocale &locale)
+QString sortEntry(double distance, const QString &code, const Sorter &orderList)
 {
-    return FormatFixed(distance, 6, 6, locale) + u' ' + code;
+    if (!std::isfinite(distance))
+        return FormatFixed(distance, 6, 6, orderList.locale()) + u' ' + code;
+    QString entry;
+    entry.reserve(14 + code.size());
+    appendFixed(entry, distance, 6, 6, orderList.decimalPoint());
+    entry += u' ';
+    entry += code;
+    return entry;
 }
 
 }  // namespace
@@ -86,6 +93,7 @@ struct RankingCache::Data {
     struct Language {
         bool valid = false;
         quint64 revision = 0;
+        QString code;  // a new document gives every language a new revision
         double sumOfSquares = 0.0;
         std::vector<NGramKey> keys;  // where its postings stand
     };
@@ -136,6 +144,7 @@ void RankingCache::Data::rebuild(int position)
 
     Language language;
     language.revision = revision;
+    language.code = database->code(position).value_or(QString());
     std::vector<Posting> postings;
     if (stored && !stored->entries.empty()) {
         try {
@@ -267,40 +276,26 @@ LanguageRanking RankLanguages(const QString &text, const LanguageDatabase &datab
     const QStringList words = SplitIntoWords(text);
     std::vector<double> distances =
         cache ? cachedDistances(words, database, *cache->data) : literalDistances(words, database);
+    const auto codeOf = [&](size_t position) {
+        return cache ? cache->data->languages[position].code : database.code(int(position)).value_or(QString());
+    };
 
     orderList.clear();
-    std::vector<QString> entries;
-    entries.reserve(distances.size());
     for (size_t position = 0; position < distances.size(); ++position) {
         distances[position] = asWritten(distances[position]);
-        const QString code = database.code(int(position)).value_or(QString());
-        entries.push_back(sortEntry(distances[position], code, orderList.locale()));
-        orderList.add(entries.back());
+        orderList.add(sortEntry(distances[position], codeOf(position), orderList));
     }
 
-    // Equal entries (the same code at the same distance) give their positions
-    // back in document order: an entry leads to its first position not yet
-    // read back, and each position to the next one with the same entry.
-    QHash<QString, int> unread;
-    unread.reserve(qsizetype(entries.size()));
-    std::vector<int> sameEntryAfter(entries.size(), -1);
-    for (size_t position = entries.size(); position-- > 0;) {
-        const auto found = unread.find(entries[position]);
-        if (found != unread.end()) {
-            sameEntryAfter[position] = *found;
-            *found = int(position);
-        } else {
-            unread.insert(entries[position], int(position));
-        }
-    }
-
+    // The entries went in in document order, so each one's place in that
+    // order is its language's position; the code is what follows its number.
     LanguageRanking ranking;
+    ranking.positions.reserve(distances.size());
+    ranking.distances.reserve(distances.size());
+    if (orderList.count() > 1)
+        ranking.alternativeLanguages.reserve(orderList.count() - 1);
     for (qsizetype i = 0; i < orderList.count(); ++i) {
-        const QString &entry = orderList.at(i);
-        const QString code = entry.sliced(entry.indexOf(u' ') + 1);
-        int &next = unread[entry];
-        const int position = next;
-        next = sameEntryAfter[size_t(position)];
+        const int position = int(orderList.addedAs(i));
+        const QString code = codeOf(size_t(position));
         if (!ranking.hasLanguage) {
             ranking.hasLanguage = true;
             ranking.language = code;

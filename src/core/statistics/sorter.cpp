@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <numeric>
 
 namespace quendra {
 
@@ -17,16 +16,24 @@ namespace {
 // comparing entries again and again.
 constexpr size_t SortKeyBatch = 64;
 
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 }  // namespace
 
-Sorter::Sorter(const QLocale &locale) : m_locale(locale), m_collator(locale)
+Sorter::Sorter(const QLocale &locale) : m_locale(locale), m_decimalPoint(locale.decimalPoint()), m_collator(locale)
 {
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    if (m_decimalPoint.size() == 1 && m_decimalPoint.front().isPunct())
+        m_separator = m_decimalPoint.front().unicode();
 }
 
 void Sorter::clear()
 {
     m_entries.clear();
+    m_order.clear();
     m_sortedCount = 0;
 }
 
@@ -42,40 +49,65 @@ qsizetype Sorter::count() const
 
 const QString &Sorter::at(qsizetype position) const
 {
+    return m_entries[size_t(addedAs(position))];
+}
+
+qsizetype Sorter::addedAs(qsizetype position) const
+{
     if (m_sortedCount < m_entries.size())
         sortNewEntries();
-    return m_entries.at(size_t(position));
+    return qsizetype(m_order.at(size_t(position)));
+}
+
+// Where the first difference of two entries is a digit in each and everything
+// before it is digits, the decimal separator and spaces (the number parts of
+// sort entries), the digits decide, as they do for the collator: each digit
+// has a primary weight of its own and takes part in no contraction, and
+// numeric mode is off. 0 where the collator has to answer.
+int Sorter::digitOrder(QStringView left, QStringView right) const
+{
+    const qsizetype length = std::min(left.size(), right.size());
+    const char16_t *l = left.utf16();
+    const char16_t *r = right.utf16();
+    for (qsizetype i = 0; i < length; ++i) {
+        if (l[i] != r[i])
+            return isDigit(l[i]) && isDigit(r[i]) ? (l[i] < r[i] ? -1 : 1) : 0;
+        if (!isDigit(l[i]) && l[i] != u' ' && (l[i] != m_separator || m_separator == 0))
+            return 0;
+    }
+    return 0;
+}
+
+bool Sorter::less(const QString &left, const QString &right) const
+{
+    if (const int order = digitOrder(left, right))
+        return order < 0;
+    return m_collator.compare(left, right) < 0;
 }
 
 // Entries that compare equal keep the order in which they came, a new entry
 // landing after the equal ones already in place.
 void Sorter::sortNewEntries() const
 {
-    const auto newEntries = m_entries.begin() + std::ptrdiff_t(m_sortedCount);
     const size_t added = m_entries.size() - m_sortedCount;
+    m_order.resize(m_sortedCount);
+    for (size_t index = m_sortedCount; index < m_entries.size(); ++index)
+        m_order.push_back(quint32(index));
+    const auto newEntries = m_order.begin() + std::ptrdiff_t(m_sortedCount);
+    const auto byEntry = [this](quint32 left, quint32 right) { return less(m_entries[left], m_entries[right]); };
     if (added < SortKeyBatch) {
-        std::stable_sort(newEntries, m_entries.end(), [this](const QString &left, const QString &right) {
-            return m_collator.compare(left, right) < 0;
-        });
+        std::stable_sort(newEntries, m_order.end(), byEntry);
     } else {
         std::vector<QCollatorSortKey> keys;
         keys.reserve(added);
-        for (auto it = newEntries; it != m_entries.end(); ++it)
-            keys.push_back(m_collator.sortKey(*it));
-        std::vector<size_t> order(added);
-        std::iota(order.begin(), order.end(), size_t(0));
-        std::stable_sort(order.begin(), order.end(),
-                         [&keys](size_t left, size_t right) { return keys[left].compare(keys[right]) < 0; });
-        std::vector<QString> sorted;
-        sorted.reserve(added);
-        for (size_t index : order)
-            sorted.push_back(std::move(newEntries[std::ptrdiff_t(index)]));
-        std::move(sorted.begin(), sorted.end(), newEntries);
+        for (auto it = newEntries; it != m_order.end(); ++it)
+            keys.push_back(m_collator.sortKey(m_entries[*it]));
+        const quint32 first = quint32(m_sortedCount);
+        std::stable_sort(newEntries, m_order.end(), [&keys, first](quint32 left, quint32 right) {
+            return keys[left - first].compare(keys[right - first]) < 0;
+        });
     }
-    std::inplace_merge(m_entries.begin(), newEntries, m_entries.end(),
-                       [this](const QString &left, const QString &right) {
-                           return m_collator.compare(left, right) < 0;
-                       });
+    std::inplace_merge(m_order.begin(), newEntries, m_order.end(), byEntry);
     m_sortedCount = m_entries.size();
 }
 
@@ -83,23 +115,8 @@ QString FormatFixed(double value, int integerDigits, int decimals, const QLocale
 {
     if (!std::isfinite(value))
         return locale.toString(value);
-    decimals = std::max(decimals, 0);
-    const RoundedDecimal rounded = roundDecimal(value, decimals, HalfRounding::AwayFromZero);
-    const size_t width = size_t(std::max(integerDigits, 0) + decimals);
-    const size_t zeros = rounded.digits.size() < width ? width - rounded.digits.size() : 0;
-    const size_t digitCount = zeros + rounded.digits.size();
-    const size_t integerLength = digitCount - size_t(decimals);
-    const QString separator = decimals > 0 ? locale.decimalPoint() : QString();
-
-    QString text(qsizetype(rounded.negative) + qsizetype(digitCount) + separator.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    if (rounded.negative)
-        *out++ = u'-';
-    for (size_t i = 0; i < digitCount; ++i) {
-        if (i == integerLength)
-            out = std::copy(separator.cbegin(), separator.cend(), out);
-        *out++ = QLatin1Char(i < zeros ? '0' : rounded.digits[i - zeros]);
-    }
+    QString text;
+    appendFixed(text, value, integerDigits, decimals, locale.decimalPoint());
     return text;
 }
 

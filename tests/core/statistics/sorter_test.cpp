@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCollator>
+
 #include <algorithm>
 #include <random>
 
@@ -73,6 +75,54 @@ TEST(Sorter, FixedWidthNumbersSortNumerically)
             ASSERT_TRUE(ok) << entry.toStdString();
             ASSERT_EQ(std::lround(read * 1e6), numbers[size_t(i)]) << locale.name().toStdString() << " at " << i;
         }
+    }
+}
+
+// Entries whose number parts differ are ordered by their digits without the
+// collator; wherever that shortcut applies its answer must be the collator's,
+// also where a contraction (Czech ch) or a case difference follows equal
+// numbers, and for separators that are not the locale's.
+TEST(Sorter, SameOrderAsTheCollator)
+{
+    const QLocale locales[] = {QLocale::c(), English, Czech, QLocale(QLocale::Slovak), QLocale(QLocale::Hungarian),
+                               QLocale(QLocale::German), QLocale(QLocale::French, QLocale::Canada),
+                               QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Thai)};
+    const QStringList tricky = {"000000,500000 ch", "000000,500000 h",   "000000,500000 c",  "000000.500000 ch",
+                                "000000.500000 H",  "000000,500000 CH",  "000000,512 ch",    "000000,513 a",
+                                "000000,5 ch",      "000000,51 a",       "1 ch",             "1 h",
+                                "12",               "123",               "12a",              "12 ",
+                                "9 a",              "10 a",              "000001,000000 x",  "000000,999999 y",
+                                "0\u066B5 a",        "0\u066B4 b",         "\uFF11 a",          "2 a",
+                                "\u0661 a",          "1\u0301 a",          "2 a",              "",
+                                " 1",               "1 1",               "000000,500000 eng", "000000,500000 ENG"};
+    std::mt19937 random(4);
+    const QString alphabet = QStringLiteral("0123456789 ,.chCH\u066B");
+    for (const QLocale &locale : locales) {
+        QCollator collator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QStringList entries = tricky;
+        for (int i = 0; i < 400; ++i) {
+            QString entry;
+            for (int n = int(random() % 12); n >= 0; --n)
+                entry += alphabet[qsizetype(random() % alphabet.size())];
+            entries.append(entry);
+        }
+        // Batches small enough to be compared entry by entry, then merged.
+        Sorter sorter(locale);
+        QStringList expected;
+        for (qsizetype start = 0; start < entries.size(); start += 40) {
+            const QStringList batch = entries.mid(start, 40);
+            for (const QString &entry : batch)
+                sorter.add(entry);
+            expected += batch;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&collator](const QString &left, const QString &right) {
+                                 return collator.compare(left, right) < 0;
+                             });
+            ASSERT_EQ(entriesOf(sorter).join(u'|'), expected.join(u'|')) << locale.name().toStdString();
+        }
+        for (qsizetype i = 0; i < sorter.count(); ++i)
+            ASSERT_EQ(sorter.at(i), entries[sorter.addedAs(i)]);
     }
 }
 
