@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -40,12 +41,21 @@ QString sequenceOfKey(NGramKey key);
 template<typename Value>
 class NGramTable {
 public:
-    explicit NGramTable(size_t expected = 0)
+    explicit NGramTable(size_t expected = 0) { resize(capacityFor(expected)); }
+
+    // Empties the table for about expected keys: only the slots in use are
+    // cleared, unless the table is far too small or far too big for them.
+    void reset(size_t expected)
     {
-        size_t capacity = 16;
-        while (capacity < 2 * expected)
-            capacity *= 2;
-        resize(capacity);
+        const size_t capacity = capacityFor(expected);
+        if (capacity > m_slots.size() || (m_slots.size() > 8 * capacity && m_slots.size() > 4096)) {
+            resize(capacity);
+            return;
+        }
+        for (quint32 index : m_used)
+            m_slots[index] = Slot{};
+        m_used.clear();
+        m_size = 0;
     }
 
     // The value under key, value-initialised and inserted when missing.
@@ -59,6 +69,7 @@ public:
                     return findOrInsert(key, inserted);
                 }
                 m_slots[index].key = key;
+                m_used.push_back(quint32(index));
                 ++m_size;
                 inserted = true;
                 return m_slots[index].value;
@@ -81,17 +92,35 @@ public:
 
     size_t size() const { return m_size; }
 
+    // Every value, in the order in which their keys came.
+    template<typename Visit>
+    void forEach(Visit &&visit)
+    {
+        for (quint32 index : m_used)
+            visit(m_slots[index].value);
+    }
+
 private:
     struct Slot {
         NGramKey key = 0;
         Value value{};
     };
 
+    static size_t capacityFor(size_t expected)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        return capacity;
+    }
+
     size_t slotOf(NGramKey key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
 
     void resize(size_t capacity)
     {
         m_slots.assign(capacity, Slot{});
+        m_used.clear();
+        m_size = 0;
         m_mask = capacity - 1;
         m_shift = 64;
         for (size_t c = capacity; c > 1; c /= 2)
@@ -101,26 +130,99 @@ private:
     void grow()
     {
         std::vector<Slot> old = std::move(m_slots);
+        std::vector<quint32> used = std::move(m_used);
+        const size_t size = m_size;
         resize(old.size() * 2);
-        for (Slot &slot : old) {
-            if (slot.key == 0)
-                continue;
-            size_t index = slotOf(slot.key);
+        for (quint32 oldIndex : used) {
+            size_t index = slotOf(old[oldIndex].key);
             while (m_slots[index].key != 0)
                 index = (index + 1) & m_mask;
-            m_slots[index] = std::move(slot);
+            m_slots[index] = std::move(old[oldIndex]);
+            m_used.push_back(quint32(index));
         }
+        m_size = size;
     }
 
     std::vector<Slot> m_slots;
+    std::vector<quint32> m_used;  // the slots that hold a key
     size_t m_mask = 0;
     int m_shift = 64;
     size_t m_size = 0;
 };
 
+inline constexpr char32_t WordMark = U'_';
+
 struct NGramCount {
     NGramKey key;
     qint32 count;
+};
+
+// Counts the 1-, 2- and 3-grams of words in one pass over their letters,
+// remembering per length the order of first occurrence, which is the order of
+// one pass per length. One table per length keeps the few 1- and 2-grams, met
+// most often, in a small hot table of their own. Kept by callers that count
+// many short texts, so that the tables are cleared rather than made anew.
+class NGramCounter {
+public:
+    // Empties the counter for texts of at most this many letters and words.
+    void reset(qint64 letters, qint64 words)
+    {
+        // Real text has far fewer distinct n-grams than occurrences.
+        m_tables[0].reset(size_t(std::min<qint64>(letters, 64)));
+        m_tables[1].reset(size_t(std::min<qint64>(letters + words, 1024)));
+        m_tables[2].reset(size_t(std::min<qint64>(letters, 1 << 13)));
+        for (std::vector<NGramKey> &keys : m_firstSeen)
+            keys.clear();
+        m_corpusSize = 0;
+        m_beforePrevious = 0;
+        m_previous = WordMark;
+        m_letters = 0;
+    }
+
+    // The next letter of the current word.
+    void letter(char32_t c)
+    {
+        ++m_letters;
+        add<1>(packKey(c));
+        add<2>(packKey(m_previous, c));
+        if (m_letters > 1)
+            add<3>(packKey(m_beforePrevious, m_previous, c));
+        m_beforePrevious = m_previous;
+        m_previous = c;
+    }
+
+    // The end of a word of at least one letter.
+    void wordEnd()
+    {
+        add<2>(packKey(m_previous, WordMark));
+        add<3>(packKey(m_beforePrevious, m_previous, WordMark));
+        m_corpusSize += 3 * m_letters + 1;
+        m_beforePrevious = 0;
+        m_previous = WordMark;
+        m_letters = 0;
+    }
+
+    // Callers make sure beforehand that the total stays within 2,147,483,647.
+    qint32 corpusSize() const { return m_corpusSize; }
+    void appendInProfileOrder(std::vector<NGramCount> &ngrams) const;
+
+private:
+    template<int Length>
+    void add(NGramKey key)
+    {
+        bool inserted = false;
+        ++m_tables[Length - 1].findOrInsert(key, inserted);
+        if (inserted) [[unlikely]]
+            m_firstSeen[Length - 1].push_back(key);
+    }
+
+    NGramTable<qint32> m_tables[3];
+    std::vector<NGramKey> m_firstSeen[3];  // per length, in order of first occurrence
+    qint32 m_corpusSize = 0;
+    // The two letters before the current one in "_" + word + "_".
+    char32_t m_beforePrevious = 0;
+    char32_t m_previous = WordMark;
+    qint32 m_letters = 0;
 };
 
 // The n-grams of a word list with their counts, in profile order (1-grams,
@@ -132,5 +234,18 @@ struct NGramCounts {
     std::vector<NGramCount> ngrams;
 };
 NGramCounts countNGrams(const QStringList &words);
+
+// The same for SplitIntoWords(text) without making the words, through counter,
+// into counts (whose buffer is reused).
+void countTextNGrams(QStringView text, NGramCounter &counter, NGramCounts &counts);
+
+inline void NGramCounter::appendInProfileOrder(std::vector<NGramCount> &ngrams) const
+{
+    ngrams.reserve(ngrams.size() + m_firstSeen[0].size() + m_firstSeen[1].size() + m_firstSeen[2].size());
+    for (int length = 0; length < 3; ++length) {
+        for (NGramKey key : m_firstSeen[length])
+            ngrams.push_back(NGramCount{key, *m_tables[length].find(key)});
+    }
+}
 
 }  // namespace quendra

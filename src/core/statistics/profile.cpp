@@ -2,6 +2,7 @@
 
 #include "codepoints.h"
 #include "ngrams.h"
+#include "wordletters.h"
 
 #include <limits>
 
@@ -9,12 +10,12 @@ namespace quendra {
 
 namespace {
 
-constexpr char32_t WordMark = U'_';
 constexpr qint64 LargestCount = std::numeric_limits<qint32>::max();
 
 // Each word of L letters gives 3 × L + 1 n-grams. The UTF-16 length bounds the
-// letters from above, so the letters are counted only when that bound is too big.
-void checkCorpusSize(const QStringList &words)
+// letters from above, so the letters are counted only when that bound is too
+// big. Gives that bound.
+qint64 checkCorpusSize(const QStringList &words)
 {
     qint64 bound = 0;
     for (const QString &word : words) {
@@ -22,7 +23,7 @@ void checkCorpusSize(const QStringList &words)
             bound += 3 * qint64(word.size()) + 1;
     }
     if (bound <= LargestCount)
-        return;
+        return bound;
     qint64 size = 0;
     for (const QString &word : words) {
         if (!word.isEmpty())
@@ -30,38 +31,8 @@ void checkCorpusSize(const QStringList &words)
     }
     if (size > LargestCount)
         throw ProfileError(ProfileProblem::CountOverflow);
+    return bound;
 }
-
-// One table per length keeps the few 1- and 2-grams, met most often, in a
-// small hot table of their own.
-class Counter {
-public:
-    explicit Counter(size_t expected) : m_tables{NGramTable<qint32>(64), NGramTable<qint32>(1024), NGramTable<qint32>(expected)} {}
-
-    template<int Length>
-    void add(NGramKey key)
-    {
-        bool inserted = false;
-        ++m_tables[Length - 1].findOrInsert(key, inserted);
-        if (inserted) [[unlikely]]
-            m_firstSeen[Length - 1].push_back(key);
-    }
-
-    std::vector<NGramCount> inProfileOrder() const
-    {
-        std::vector<NGramCount> ngrams;
-        ngrams.reserve(m_firstSeen[0].size() + m_firstSeen[1].size() + m_firstSeen[2].size());
-        for (int length = 0; length < 3; ++length) {
-            for (NGramKey key : m_firstSeen[length])
-                ngrams.push_back(NGramCount{key, *m_tables[length].find(key)});
-        }
-        return ngrams;
-    }
-
-private:
-    NGramTable<qint32> m_tables[3];
-    std::vector<NGramKey> m_firstSeen[3];  // per length, in order of first occurrence
-};
 
 }  // namespace
 
@@ -98,38 +69,39 @@ QString sequenceOfKey(NGramKey key)
     return toQString(sequence);
 }
 
-// One pass over the letters yields all three lengths; remembering the first
-// occurrence per length gives the same order as one pass per length.
 NGramCounts countNGrams(const QStringList &words)
 {
-    checkCorpusSize(words);
-    qint32 corpusSize = 0;
-    // Real text has far fewer distinct n-grams than occurrences.
-    Counter counter(size_t(std::min<qsizetype>(words.size(), 1 << 13)));
+    const qint64 bound = checkCorpusSize(words);
+    NGramCounter counter;
+    counter.reset(bound / 3, words.size());
     for (const QString &word : words) {
+        if (word.isEmpty())
+            continue;
         const char16_t *position = QStringView(word).utf16();
         const char16_t *const end = position + word.size();
-        if (position == end)
-            continue;
-        // The two letters before the current one in "_" + word + "_".
-        char32_t beforePrevious = 0;
-        char32_t previous = WordMark;
-        qint32 letters = 0;
-        while (position < end) {
-            const char32_t c = nextCodePoint(position, end);
-            ++letters;
-            counter.add<1>(packKey(c));
-            counter.add<2>(packKey(previous, c));
-            if (letters > 1)
-                counter.add<3>(packKey(beforePrevious, previous, c));
-            beforePrevious = previous;
-            previous = c;
-        }
-        counter.add<2>(packKey(previous, WordMark));
-        counter.add<3>(packKey(beforePrevious, previous, WordMark));
-        corpusSize += 3 * letters + 1;
+        while (position < end)
+            counter.letter(nextCodePoint(position, end));
+        counter.wordEnd();
     }
-    return NGramCounts{corpusSize, counter.inProfileOrder()};
+    NGramCounts counts{counter.corpusSize(), {}};
+    counter.appendInProfileOrder(counts.ngrams);
+    return counts;
+}
+
+void countTextNGrams(QStringView text, NGramCounter &counter, NGramCounts &counts)
+{
+    // A word of L letters, at least L units, gives 3 × L + 1 ≤ 4 × L n-grams.
+    if (4 * qint64(text.size()) > LargestCount) {
+        qint64 size = 0;
+        forEachWordLetter(text, [&size](char32_t) { size += 3; }, [&size] { size += 1; });
+        if (size > LargestCount)
+            throw ProfileError(ProfileProblem::CountOverflow);
+    }
+    counter.reset(text.size(), text.size() / 2 + 1);
+    forEachWordLetter(text, [&counter](char32_t c) { counter.letter(c); }, [&counter] { counter.wordEnd(); });
+    counts.corpusSize = counter.corpusSize();
+    counts.ngrams.clear();
+    counter.appendInProfileOrder(counts.ngrams);
 }
 
 FrequencyProfile BuildFrequencyProfile(const QStringList &words)

@@ -1,55 +1,10 @@
 #include "words.h"
 
-#include "codepoints.h"
+#include "wordletters.h"
 
-#include <array>
 #include <vector>
 
 namespace quendra {
-
-namespace {
-
-// Tab, ASCII punctuation, digits and delete, then every byte from 0x80 to 0xFF
-// of Windows-1250 that is not a letter, as the Unicode character it stands for
-// (the five undefined bytes as U+0081, U+0083, U+0088, U+0090, U+0098).
-constexpr char16_t NonLetters[] = {
-    u'\t',
-    u'!', u'"', u'#', u'$', u'%', u'&', u'\'', u'(', u')', u'*', u'+', u',', u'-', u'.', u'/',
-    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9',
-    u':', u';', u'<', u'=', u'>', u'?', u'@',
-    u'[', u'\\', u']', u'^', u'_', u'`',
-    u'{', u'|', u'}', u'~', u'\x7F',
-    u'\u20AC', u'\u0081', u'\u201A', u'\u0083', u'\u201E', u'\u2026', u'\u2020', u'\u2021', u'\u0088',
-    u'\u2030', u'\u2039', u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013',
-    u'\u2014', u'\u0098', u'\u2122', u'\u203A', u'\u00A0', u'\u02C7', u'\u02D8', u'\u00A4', u'\u00A6',
-    u'\u00A7', u'\u00A8', u'\u00A9', u'\u00AB', u'\u00AC', u'\u00AD', u'\u00AE', u'\u00B0', u'\u00B1',
-    u'\u02DB', u'\u00B4', u'\u00B6', u'\u00B7', u'\u00B8', u'\u00BB', u'\u02DD', u'\u00D7', u'\u00F7',
-    u'\u02D9',
-};
-constexpr qsizetype NonLetterCount = qsizetype(std::size(NonLetters));
-static_assert(NonLetterCount == 90);
-
-// Everything that ends a word: the non-letters, the space and both line-break
-// characters. The highest of them is U+2122.
-constexpr char32_t SeparatorLimit = 0x2123;
-
-constexpr std::array<bool, SeparatorLimit> makeSeparators()
-{
-    std::array<bool, SeparatorLimit> table{};
-    for (char16_t c : NonLetters)
-        table[c] = true;
-    table[u' '] = table[u'\r'] = table[u'\n'] = true;
-    return table;
-}
-
-constexpr std::array<bool, SeparatorLimit> Separators = makeSeparators();
-
-bool isSeparator(char32_t c)
-{
-    return c < SeparatorLimit && Separators[c];
-}
-
-}  // namespace
 
 QStringView NonLetterCharacters()
 {
@@ -61,36 +16,26 @@ QStringView NonLetterCharacters()
 // letter is lower-cased by the simple mapping of its code point.
 QStringList SplitIntoWords(const QString &text)
 {
-    // The lower-cased letters of the current word; a code point takes at most
-    // two units whatever the mapping gives.
+    // The letters of the current word; a code point takes at most two units.
     std::vector<char16_t> letters(64);
     size_t length = 0;
     QStringList words;
-    auto endWord = [&] {
-        if (length > 0)
+    forEachWordLetter(
+        text,
+        [&](char32_t letter) {
+            if (length + 2 > letters.size()) [[unlikely]]
+                letters.resize(2 * letters.size());
+            if (QChar::requiresSurrogates(letter)) {
+                letters[length++] = QChar::highSurrogate(letter);
+                letters[length++] = QChar::lowSurrogate(letter);
+            } else {
+                letters[length++] = char16_t(letter);
+            }
+        },
+        [&] {
             words.append(QString(reinterpret_cast<const QChar *>(letters.data()), qsizetype(length)));
-        length = 0;
-    };
-
-    const char16_t *position = QStringView(text).utf16();
-    const char16_t *const end = position + text.size();
-    while (position < end) {
-        const char32_t c = nextCodePoint(position, end);
-        if (isSeparator(c)) {
-            endWord();
-            continue;
-        }
-        if (length + 2 > letters.size()) [[unlikely]]
-            letters.resize(2 * letters.size());
-        const char32_t lower = lowerCase(c);
-        if (QChar::requiresSurrogates(lower)) {
-            letters[length++] = QChar::highSurrogate(lower);
-            letters[length++] = QChar::lowSurrogate(lower);
-        } else {
-            letters[length++] = char16_t(lower);
-        }
-    }
-    endWord();
+            length = 0;
+        });
     return words;
 }
 

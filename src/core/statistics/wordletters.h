@@ -1,0 +1,75 @@
+#pragma once
+
+#include "codepoints.h"
+
+#include <QStringView>
+
+#include <array>
+
+namespace quendra {
+
+// Tab, ASCII punctuation, digits and delete, then every byte from 0x80 to 0xFF
+// of Windows-1250 that is not a letter, as the Unicode character it stands for
+// (the five undefined bytes as U+0081, U+0083, U+0088, U+0090, U+0098).
+inline constexpr char16_t NonLetters[] = {
+    u'\t',
+    u'!', u'"', u'#', u'$', u'%', u'&', u'\'', u'(', u')', u'*', u'+', u',', u'-', u'.', u'/',
+    u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9',
+    u':', u';', u'<', u'=', u'>', u'?', u'@',
+    u'[', u'\\', u']', u'^', u'_', u'`',
+    u'{', u'|', u'}', u'~', u'\x7F',
+    u'\u20AC', u'\u0081', u'\u201A', u'\u0083', u'\u201E', u'\u2026', u'\u2020', u'\u2021', u'\u0088',
+    u'\u2030', u'\u2039', u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013',
+    u'\u2014', u'\u0098', u'\u2122', u'\u203A', u'\u00A0', u'\u02C7', u'\u02D8', u'\u00A4', u'\u00A6',
+    u'\u00A7', u'\u00A8', u'\u00A9', u'\u00AB', u'\u00AC', u'\u00AD', u'\u00AE', u'\u00B0', u'\u00B1',
+    u'\u02DB', u'\u00B4', u'\u00B6', u'\u00B7', u'\u00B8', u'\u00BB', u'\u02DD', u'\u00D7', u'\u00F7',
+    u'\u02D9',
+};
+inline constexpr qsizetype NonLetterCount = qsizetype(std::size(NonLetters));
+static_assert(NonLetterCount == 90);
+
+// Everything that ends a word: the non-letters, the space and both line-break
+// characters. The highest of them is U+2122.
+inline constexpr char32_t SeparatorLimit = 0x2123;
+
+constexpr std::array<bool, SeparatorLimit> makeSeparators()
+{
+    std::array<bool, SeparatorLimit> table{};
+    for (char16_t c : NonLetters)
+        table[c] = true;
+    table[u' '] = table[u'\r'] = table[u'\n'] = true;
+    return table;
+}
+
+inline constexpr std::array<bool, SeparatorLimit> Separators = makeSeparators();
+
+inline bool isSeparator(char32_t c)
+{
+    return c < SeparatorLimit && Separators[c];
+}
+
+// The letters of text word by word, as SplitIntoWords gives them: each letter
+// lower-cased to letter(c), the end of each word to wordEnd(). Line breaks and
+// non-letters end words as spaces do; runs of them end a word once.
+template<typename Letter, typename WordEnd>
+void forEachWordLetter(QStringView text, Letter &&letter, WordEnd &&wordEnd)
+{
+    const char16_t *position = text.utf16();
+    const char16_t *const end = position + text.size();
+    bool inWord = false;
+    while (position < end) {
+        const char32_t c = nextCodePoint(position, end);
+        if (isSeparator(c)) {
+            if (inWord)
+                wordEnd();
+            inWord = false;
+            continue;
+        }
+        letter(lowerCase(c));
+        inWord = true;
+    }
+    if (inWord)
+        wordEnd();
+}
+
+}  // namespace quendra
