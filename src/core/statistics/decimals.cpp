@@ -1,6 +1,7 @@
 #include "decimals.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -33,8 +34,10 @@ bool writtenDirectly(double magnitude, WrittenDecimal &decimal)
 {
     if (!(magnitude >= 1e-8 && magnitude < SignificandLimit))
         return false;
-    // The first digit stands at 10^power or at 10^(power + 1).
-    const int power = int(std::floor(std::ilogb(magnitude) * 0.30102999566398120));
+    // The first digit stands at 10^power or at 10^(power + 1): 78913 / 2^18
+    // is log10(2) closely enough for every binary exponent of a double.
+    const int binaryExponent = int((std::bit_cast<quint64>(magnitude) >> 52) & 0x7FF) - 1023;
+    const int power = (binaryExponent * 78913) >> 18;
     int k = SignificantDigits - 1 - power;
     if (k < 0 || k > LargestExactPower)
         return false;
@@ -46,7 +49,7 @@ bool writtenDirectly(double magnitude, WrittenDecimal &decimal)
         product = magnitude * ExactPowersOfTen[k];
     }
     const double error = std::fma(magnitude, ExactPowersOfTen[k], -product);
-    const double whole = std::floor(product);
+    const double whole = double(quint64(product));  // below 2^53, so exact
     // Both exact: product has no more than a few binary places at this size.
     const double aboveHalf = (product - whole) - 0.5;
     if (aboveHalf == -error)
@@ -115,7 +118,11 @@ double readBack(const WrittenDecimal &decimal)
 
 RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding)
 {
-    const WrittenDecimal written = writtenDecimal(value);
+    return roundDecimal(writtenDecimal(value), decimals, rounding);
+}
+
+RoundedDecimal roundDecimal(const WrittenDecimal &written, int decimals, HalfRounding rounding)
+{
     if (written.significand == 0)
         return RoundedDecimal{false, "0"};
 
@@ -140,6 +147,11 @@ RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding)
 }
 
 void appendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator)
+{
+    appendFixed(text, writtenDecimal(value), integerDigits, decimals, separator);
+}
+
+void appendFixed(QString &text, const WrittenDecimal &value, int integerDigits, int decimals, QStringView separator)
 {
     decimals = std::max(decimals, 0);
     const RoundedDecimal rounded = roundDecimal(value, decimals, HalfRounding::AwayFromZero);

@@ -32,8 +32,11 @@ struct RoundedDecimal {
     std::string digits;     // |value| × 10^decimals as a whole number, "0" for zero
 };
 RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding);
+// The same for a value already written: the digits of writtenDecimal(value).
+RoundedDecimal roundDecimal(const WrittenDecimal &value, int decimals, HalfRounding rounding);
 
 // Appends a finite value as FormatFixed writes it, with the decimal separator given.
 void appendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator);
+void appendFixed(QString &text, const WrittenDecimal &value, int integerDigits, int decimals, QStringView separator);
 
 }  // namespace quendra

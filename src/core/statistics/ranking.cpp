@@ -38,7 +38,13 @@ struct CompensatedSum {
 // n-grams have.
 class RelativeFrequencies {
 public:
-    explicit RelativeFrequencies(qint32 corpusSize) : m_corpusSize(corpusSize) {}
+    explicit RelativeFrequencies(qint32 corpusSize = 1) : m_corpusSize(corpusSize) {}
+
+    void reset(qint32 corpusSize)
+    {
+        m_corpusSize = corpusSize;
+        std::fill(m_known.begin(), m_known.end(), std::numeric_limits<double>::quiet_NaN());
+    }
 
     double operator()(qint32 value)
     {
@@ -65,23 +71,39 @@ struct Posting {
     double frequency;  // r_Q, written and read back as ProfileDistance does
 };
 
-// The distance as its Distance element holds it: at most 15 significant digits.
-double asWritten(double distance)
-{
-    return FifteenDigits(distance);
-}
+// Where the postings of one n-gram stand in the posting array.
+struct PostingRange {
+    quint32 begin = 0;
+    quint32 end = 0;
+};
 
-// The sort entry of a language: fixed-width number, one space, the code.
-QString sortEntry(double distance, const QString &code, const Sorter &orderList)
+// The sort entry of a language into entry: fixed-width number, one space, the
+// code. distance is the number as its Distance element holds it, with at most
+// 15 significant digits, which is what the entry is rounded from.
+void writeSortEntry(QString &entry, const WrittenDecimal &distance, const QString &code, const Sorter &orderList)
 {
-    if (!std::isfinite(distance))
-        return FormatFixed(distance, 6, 6, orderList.locale()) + u' ' + code;
-    QString entry;
-    entry.reserve(14 + code.size());
+    entry.resize(0);
     appendFixed(entry, distance, 6, 6, orderList.decimalPoint());
     entry += u' ';
     entry += code;
-    return entry;
+}
+
+// The distance as its Distance element holds it, FifteenDigits(distance), and
+// its sort entry, both from the same written digits where that is certain.
+double writeDistance(double distance, QString &entry, const QString &code, const Sorter &orderList)
+{
+    if (std::isfinite(distance) && std::abs(distance) < 1e300) {
+        const WrittenDecimal written = writtenDecimal(distance);
+        const double asWritten = readBack(written);
+        // Zero or a normal double: writing it again gives these digits.
+        if (written.significand == 0 || std::abs(asWritten) >= std::numeric_limits<double>::min()) {
+            writeSortEntry(entry, written, code, orderList);
+            return asWritten;
+        }
+    }
+    const double asWritten = FifteenDigits(distance);
+    entry = FormatFixed(asWritten, 6, 6, orderList.locale()) + u' ' + code;
+    return asWritten;
 }
 
 }  // namespace
@@ -95,17 +117,27 @@ struct RankingCache::Data {
         quint64 revision = 0;
         QString code;  // a new document gives every language a new revision
         double sumOfSquares = 0.0;
-        std::vector<NGramKey> keys;  // where its postings stand
+        std::vector<NGramKey> keys;       // the n-grams no text n-gram can equal left out
+        std::vector<double> frequencies;  // of the same n-grams
     };
 
     const LanguageDatabase *database = nullptr;
     std::vector<Language> languages;
-    NGramTable<quint32> postingLists{1 << 14};  // key → index into lists, plus one
-    std::vector<std::vector<Posting>> lists;
+    // The postings of every language, those of one n-gram side by side in
+    // document order of the languages; made anew whenever a language changes.
+    NGramTable<PostingRange> postingRanges;
+    std::vector<Posting> postings;
+    bool postingsStale = true;
+
+    // Reused by every ranking.
+    NGramCounter counter;
+    NGramCounts text;
+    RelativeFrequencies relative;
+    std::vector<CompensatedSum> shared;
 
     void update(const LanguageDatabase &source);
     void rebuild(int position);
-    void removePostings(int position);
+    void rebuildPostings();
 };
 
 RankingCache::RankingCache() : data(std::make_unique<Data>()) {}
@@ -115,37 +147,33 @@ void RankingCache::Data::update(const LanguageDatabase &source)
 {
     const size_t count = size_t(std::max(source.languageCount(), 0));
     if (database != &source || languages.size() > count) {
-        *this = Data{};
+        languages.clear();
+        postingsStale = true;
         database = &source;
     }
-    languages.resize(count);
+    if (languages.size() != count) {
+        languages.resize(count);
+        postingsStale = true;
+    }
     for (size_t position = 0; position < count; ++position) {
         const Language &language = languages[position];
         if (!language.valid || language.revision != source.profileRevision(int(position)))
             rebuild(int(position));
     }
-}
-
-void RankingCache::Data::removePostings(int position)
-{
-    Language &language = languages[size_t(position)];
-    for (NGramKey key : language.keys) {
-        std::vector<Posting> &list = lists[*postingLists.find(key) - 1];
-        std::erase_if(list, [position](const Posting &posting) { return posting.language == quint32(position); });
-    }
-    language = Language{};
+    if (postingsStale)
+        rebuildPostings();
 }
 
 void RankingCache::Data::rebuild(int position)
 {
-    removePostings(position);
+    languages[size_t(position)].valid = false;
+    postingsStale = true;
     const quint64 revision = database->profileRevision(position);
     const std::optional<FrequencyProfile> stored = database->storedProfile(position);
 
     Language language;
     language.revision = revision;
     language.code = database->code(position).value_or(QString());
-    std::vector<Posting> postings;
     if (stored && !stored->entries.empty()) {
         try {
             // The checks of ProfileDistance, made once here.
@@ -156,7 +184,7 @@ void RankingCache::Data::rebuild(int position)
             RelativeFrequencies relative(stored->corpusSize);
             CompensatedSum sumOfSquares;
             language.keys.reserve(stored->entries.size());
-            postings.reserve(stored->entries.size());
+            language.frequencies.reserve(stored->entries.size());
             for (const Frequency &entry : stored->entries) {
                 const double frequency = relative(entry.value);
                 sumOfSquares.add(frequency * frequency);
@@ -173,7 +201,7 @@ void RankingCache::Data::rebuild(int position)
                     throw ProfileError(ProfileProblem::DuplicateSequence, entry.sequence);
                 if (key != 0) {
                     language.keys.push_back(key);
-                    postings.push_back(Posting{quint32(position), frequency});
+                    language.frequencies.push_back(frequency);
                 }
             }
             language.sumOfSquares = sumOfSquares.value();
@@ -182,18 +210,37 @@ void RankingCache::Data::rebuild(int position)
             throw;
         }
     }
-
-    for (size_t i = 0; i < language.keys.size(); ++i) {
-        bool inserted = false;
-        quint32 &list = postingLists.findOrInsert(language.keys[i], inserted);
-        if (inserted) {
-            lists.emplace_back();
-            list = quint32(lists.size());
-        }
-        lists[list - 1].push_back(postings[i]);
-    }
     language.valid = true;
     languages[size_t(position)] = std::move(language);
+}
+
+void RankingCache::Data::rebuildPostings()
+{
+    size_t total = 0;
+    for (const Language &language : languages)
+        total += language.keys.size();
+    // Counted first, then each n-gram's range laid out, then filled.
+    postingRanges.reset(std::min<size_t>(total, 1 << 16));
+    bool inserted = false;
+    for (const Language &language : languages) {
+        for (NGramKey key : language.keys)
+            ++postingRanges.findOrInsert(key, inserted).end;
+    }
+    quint32 next = 0;
+    postingRanges.forEach([&next](PostingRange &range) {
+        const quint32 count = range.end;
+        range.begin = range.end = next;
+        next += count;
+    });
+    postings.resize(total);
+    for (size_t position = 0; position < languages.size(); ++position) {
+        const Language &language = languages[position];
+        for (size_t i = 0; i < language.keys.size(); ++i) {
+            PostingRange &range = postingRanges.findOrInsert(language.keys[i], inserted);
+            postings[range.end++] = Posting{quint32(position), language.frequencies[i]};
+        }
+    }
+    postingsStale = false;
 }
 
 namespace {
@@ -202,22 +249,27 @@ namespace {
 // cancels too much to be trusted within far less than 1e-12, or the distance
 // lies so near a six-decimal rounding boundary that the sort entry could
 // differ, the language is measured by ProfileDistance itself.
-std::vector<double> cachedDistances(const QStringList &words, const LanguageDatabase &database,
+std::vector<double> cachedDistances(const QString &textToRank, const LanguageDatabase &database,
                                     RankingCache::Data &cache)
 {
     cache.update(database);
-    const NGramCounts text = countNGrams(words);
+    NGramCounts &text = cache.text;
+    countTextNGrams(textToRank, cache.counter, text);
     const size_t languageCount = cache.languages.size();
 
-    std::vector<CompensatedSum> shared(languageCount);
+    std::vector<CompensatedSum> &shared = cache.shared;
+    shared.assign(languageCount, CompensatedSum{});
     CompensatedSum textSquares;
-    RelativeFrequencies relative(text.corpusSize);
+    RelativeFrequencies &relative = cache.relative;
+    relative.reset(text.corpusSize);
     for (const NGramCount &ngram : text.ngrams) {
         const double a = relative(ngram.count);
         textSquares.add(a * a);
-        if (const quint32 *list = cache.postingLists.find(ngram.key)) {
-            for (const Posting &posting : cache.lists[*list - 1])
+        if (const PostingRange *range = cache.postingRanges.find(ngram.key)) {
+            for (quint32 i = range->begin; i < range->end; ++i) {
+                const Posting &posting = cache.postings[i];
                 shared[posting.language].add(a * posting.frequency);
+            }
         }
     }
     const double sumP = textSquares.value();
@@ -273,17 +325,17 @@ std::vector<double> literalDistances(const QStringList &words, const LanguageDat
 LanguageRanking RankLanguages(const QString &text, const LanguageDatabase &database, Sorter &orderList,
                               RankingCache *cache)
 {
-    const QStringList words = SplitIntoWords(text);
     std::vector<double> distances =
-        cache ? cachedDistances(words, database, *cache->data) : literalDistances(words, database);
+        cache ? cachedDistances(text, database, *cache->data) : literalDistances(SplitIntoWords(text), database);
     const auto codeOf = [&](size_t position) {
         return cache ? cache->data->languages[position].code : database.code(int(position)).value_or(QString());
     };
 
     orderList.clear();
+    QString entry;
     for (size_t position = 0; position < distances.size(); ++position) {
-        distances[position] = asWritten(distances[position]);
-        orderList.add(sortEntry(distances[position], codeOf(position), orderList));
+        distances[position] = writeDistance(distances[position], entry, codeOf(position), orderList);
+        orderList.add(QStringView(entry));
     }
 
     // The entries went in in document order, so each one's place in that

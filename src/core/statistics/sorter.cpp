@@ -16,6 +16,10 @@ namespace {
 // comparing entries again and again.
 constexpr size_t SortKeyBatch = 64;
 
+// Storage kept for reuse after a clear, in entries: enough for any ranking,
+// not a whole browsing list.
+constexpr size_t KeptEntries = 1024;
+
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -32,29 +36,66 @@ Sorter::Sorter(const QLocale &locale) : m_locale(locale), m_decimalPoint(locale.
 
 void Sorter::clear()
 {
-    m_entries.clear();
+    if (m_entries.size() > KeptEntries)
+        m_entries.resize(KeptEntries);
+    m_count = 0;
     m_order.clear();
     m_sortedCount = 0;
 }
 
+Sorter::Entry &Sorter::nextEntry()
+{
+    if (m_count == m_entries.size())
+        m_entries.emplace_back();
+    return m_entries[m_count++];
+}
+
 void Sorter::add(const QString &entry)
 {
-    m_entries.push_back(entry);
+    Entry &added = nextEntry();
+    added.text = entry;
+    measureNumber(added);
+}
+
+void Sorter::add(QStringView entry)
+{
+    Entry &added = nextEntry();
+    // Shared storage is never written into: someone holds a copy of that text.
+    if (added.text.isDetached() && added.text.capacity() >= entry.size()) {
+        added.text.resize(entry.size());
+        std::copy(entry.begin(), entry.end(), added.text.data());
+    } else {
+        added.text = entry.toString();
+    }
+    measureNumber(added);
+}
+
+void Sorter::measureNumber(Entry &entry) const
+{
+    const QString &text = entry.text;
+    qsizetype length = 0;
+    while (length < text.size()) {
+        const char16_t c = text[length].unicode();
+        if (!isDigit(c) && c != u' ' && (c != m_separator || m_separator == 0))
+            break;
+        ++length;
+    }
+    entry.numberLength = quint32(length);
 }
 
 qsizetype Sorter::count() const
 {
-    return qsizetype(m_entries.size());
+    return qsizetype(m_count);
 }
 
 const QString &Sorter::at(qsizetype position) const
 {
-    return m_entries[size_t(addedAs(position))];
+    return m_entries[size_t(addedAs(position))].text;
 }
 
 qsizetype Sorter::addedAs(qsizetype position) const
 {
-    if (m_sortedCount < m_entries.size())
+    if (m_sortedCount < m_count)
         sortNewEntries();
     return qsizetype(m_order.at(size_t(position)));
 }
@@ -63,35 +104,29 @@ qsizetype Sorter::addedAs(qsizetype position) const
 // before it is digits, the decimal separator and spaces (the number parts of
 // sort entries), the digits decide, as they do for the collator: each digit
 // has a primary weight of its own and takes part in no contraction, and
-// numeric mode is off. 0 where the collator has to answer.
-int Sorter::digitOrder(QStringView left, QStringView right) const
+// numeric mode is off. Elsewhere the collator answers.
+bool Sorter::less(const Entry &left, const Entry &right) const
 {
-    const qsizetype length = std::min(left.size(), right.size());
-    const char16_t *l = left.utf16();
-    const char16_t *r = right.utf16();
-    for (qsizetype i = 0; i < length; ++i) {
-        if (l[i] != r[i])
-            return isDigit(l[i]) && isDigit(r[i]) ? (l[i] < r[i] ? -1 : 1) : 0;
-        if (!isDigit(l[i]) && l[i] != u' ' && (l[i] != m_separator || m_separator == 0))
-            return 0;
+    const size_t length = std::min(left.numberLength, right.numberLength);
+    const char16_t *l = QStringView(left.text).utf16();
+    const char16_t *r = QStringView(right.text).utf16();
+    for (size_t i = 0; i < length; ++i) {
+        if (l[i] != r[i]) {
+            if (isDigit(l[i]) && isDigit(r[i]))
+                return l[i] < r[i];
+            break;
+        }
     }
-    return 0;
-}
-
-bool Sorter::less(const QString &left, const QString &right) const
-{
-    if (const int order = digitOrder(left, right))
-        return order < 0;
-    return m_collator.compare(left, right) < 0;
+    return m_collator.compare(left.text, right.text) < 0;
 }
 
 // Entries that compare equal keep the order in which they came, a new entry
 // landing after the equal ones already in place.
 void Sorter::sortNewEntries() const
 {
-    const size_t added = m_entries.size() - m_sortedCount;
+    const size_t added = m_count - m_sortedCount;
     m_order.resize(m_sortedCount);
-    for (size_t index = m_sortedCount; index < m_entries.size(); ++index)
+    for (size_t index = m_sortedCount; index < m_count; ++index)
         m_order.push_back(quint32(index));
     const auto newEntries = m_order.begin() + std::ptrdiff_t(m_sortedCount);
     const auto byEntry = [this](quint32 left, quint32 right) { return less(m_entries[left], m_entries[right]); };
@@ -101,14 +136,14 @@ void Sorter::sortNewEntries() const
         std::vector<QCollatorSortKey> keys;
         keys.reserve(added);
         for (auto it = newEntries; it != m_order.end(); ++it)
-            keys.push_back(m_collator.sortKey(m_entries[*it]));
+            keys.push_back(m_collator.sortKey(m_entries[*it].text));
         const quint32 first = quint32(m_sortedCount);
         std::stable_sort(newEntries, m_order.end(), [&keys, first](quint32 left, quint32 right) {
             return keys[left - first].compare(keys[right - first]) < 0;
         });
     }
     std::inplace_merge(m_order.begin(), newEntries, m_order.end(), byEntry);
-    m_sortedCount = m_entries.size();
+    m_sortedCount = m_count;
 }
 
 QString FormatFixed(double value, int integerDigits, int decimals, const QLocale &locale)

@@ -17,6 +17,10 @@ public:
 
     void clear();
     void add(const QString &entry);
+    // The same for a text that is copied, where it fits into the storage of an
+    // entry from before the last clear: no allocation for entries made anew
+    // in every use.
+    void add(QStringView entry);
     qsizetype count() const;
     const QString &at(qsizetype position) const;  // position 0 is the smallest
     // Which entry stands at position, counted in the order of adding from 0
@@ -30,14 +34,21 @@ private:
     // Entries are sorted on the first read after adds, the new ones merged
     // into those already in order.
     void sortNewEntries() const;
-    bool less(const QString &left, const QString &right) const;
-    int digitOrder(QStringView left, QStringView right) const;
+
+    struct Entry {
+        QString text;
+        quint32 numberLength = 0;  // its leading digits, decimal separators and spaces
+    };
+    Entry &nextEntry();
+    void measureNumber(Entry &entry) const;
+    bool less(const Entry &left, const Entry &right) const;
 
     QLocale m_locale;
     QString m_decimalPoint;
     char16_t m_separator = 0;  // the decimal separator where it is one punctuation character
     QCollator m_collator;
-    std::vector<QString> m_entries;  // in the order of adding
+    std::vector<Entry> m_entries;  // in the order of adding; from m_count on kept for reuse
+    size_t m_count = 0;
     mutable std::vector<quint32> m_order;  // indexes of m_entries, the sorted ones first
     mutable size_t m_sortedCount = 0;  // the leading indexes already in order
 };

@@ -78,6 +78,28 @@ TEST(Sorter, FixedWidthNumbersSortNumerically)
     }
 }
 
+// Entries added as views reuse the storage of earlier ones, never that of a
+// text someone still holds a copy of.
+TEST(Sorter, EntriesAddedAsViewsAfterAClear)
+{
+    Sorter sorter(English);
+    for (const char *entry : {"000000.300000 ccc", "000000.100000 aaa", "000000.200000 bbb"})
+        sorter.add(QStringView(QString::fromLatin1(entry)));
+    const QString kept = sorter.at(0);
+    EXPECT_EQ(kept, QStringLiteral("000000.100000 aaa"));
+
+    sorter.clear();
+    QString buffer;
+    for (const char *entry : {"000001.000000 dd", "000000.500000 e", "000000.500000 d", "x"}) {
+        buffer = QString::fromLatin1(entry);
+        sorter.add(QStringView(buffer));
+    }
+    EXPECT_EQ(entriesOf(sorter), QStringList({"000000.500000 d", "000000.500000 e", "000001.000000 dd", "x"}));
+    EXPECT_EQ(sorter.addedAs(0), 2);
+    EXPECT_EQ(sorter.addedAs(3), 3);
+    EXPECT_EQ(kept, QStringLiteral("000000.100000 aaa"));
+}
+
 // Entries whose number parts differ are ordered by their digits without the
 // collator; wherever that shortcut applies its answer must be the collator's,
 // also where a contraction (Czech ch) or a case difference follows equal
