@@ -77,6 +77,21 @@ struct PostingRange {
     quint32 end = 0;
 };
 
+// An n-gram of the text that some language holds.
+struct TextPostings {
+    double frequency;  // r_P
+    PostingRange range;
+};
+
+void prefetch(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
 // The sort entry of a language into entry: fixed-width number, one space, the
 // code. distance is the number as its Distance element holds it, with at most
 // 15 significant digits, which is what the entry is rounded from.
@@ -134,6 +149,7 @@ struct RankingCache::Data {
     NGramCounts text;
     RelativeFrequencies relative;
     std::vector<CompensatedSum> shared;
+    std::vector<TextPostings> found;
 
     void update(const LanguageDatabase &source);
     void rebuild(int position);
@@ -262,17 +278,27 @@ std::vector<double> cachedDistances(const QString &textToRank, const LanguageDat
     CompensatedSum textSquares;
     RelativeFrequencies &relative = cache.relative;
     relative.reset(text.corpusSize);
+    // The n-grams' postings are found first, all lookups at once, and each
+    // one's postings are asked for from memory a few n-grams ahead.
+    std::vector<TextPostings> &found = cache.found;
+    found.clear();
     for (const NGramCount &ngram : text.ngrams) {
         const double a = relative(ngram.count);
         textSquares.add(a * a);
-        if (const PostingRange *range = cache.postingRanges.find(ngram.key)) {
-            for (quint32 i = range->begin; i < range->end; ++i) {
-                const Posting &posting = cache.postings[i];
-                shared[posting.language].add(a * posting.frequency);
-            }
-        }
+        if (const PostingRange *range = cache.postingRanges.find(ngram.key))
+            found.push_back(TextPostings{a, *range});
     }
     const double sumP = textSquares.value();
+    constexpr size_t Ahead = 4;
+    for (size_t n = 0; n < found.size(); ++n) {
+        if (n + Ahead < found.size())
+            prefetch(&cache.postings[found[n + Ahead].range.begin]);
+        const double a = found[n].frequency;
+        for (quint32 i = found[n].range.begin; i < found[n].range.end; ++i) {
+            const Posting &posting = cache.postings[i];
+            shared[posting.language].add(a * posting.frequency);
+        }
+    }
 
     std::optional<FrequencyProfile> textProfile;
     std::vector<double> distances(languageCount);
