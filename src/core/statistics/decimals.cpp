@@ -4,6 +4,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 namespace quendra {
 
@@ -85,6 +87,29 @@ WrittenDecimal writtenThroughText(double magnitude)
     return decimal;
 }
 
+// |value| × 10^decimals rounded to a whole number, where that is below 10^19.
+std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding)
+{
+    if (value.significand == 0)
+        return 0;
+    // |value| × 10^decimals = significand × 10^shift
+    const long shift = long(value.exponent) + decimals;
+    if (shift >= 0) {
+        if (shift > 4)
+            return std::nullopt;
+        return value.significand * powerOfTen(int(shift));
+    }
+    if (shift < -SignificantDigits)
+        return 0;  // below a tenth of the last decimal
+    const quint64 divisor = powerOfTen(int(-shift));
+    const quint64 kept = value.significand / divisor;
+    const quint64 dropped = value.significand % divisor;
+    const quint64 half = divisor / 2;
+    const bool up =
+        dropped > half || (dropped == half && (rounding == HalfRounding::AwayFromZero || kept % 2 == 1));
+    return kept + quint64(up);
+}
+
 }  // namespace
 
 WrittenDecimal writtenDecimal(double value)
@@ -123,25 +148,12 @@ RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding)
 
 RoundedDecimal roundDecimal(const WrittenDecimal &written, int decimals, HalfRounding rounding)
 {
-    if (written.significand == 0)
-        return RoundedDecimal{false, "0"};
-
-    // |value| × 10^decimals = significand × 10^shift
-    const long shift = long(written.exponent) + decimals;
     std::string digits;
-    if (shift >= 0) {
-        digits = std::to_string(written.significand);
-        digits.append(size_t(shift), '0');
-    } else if (shift >= -SignificantDigits) {
-        const quint64 divisor = powerOfTen(int(-shift));
-        const quint64 kept = written.significand / divisor;
-        const quint64 dropped = written.significand % divisor;
-        const quint64 half = divisor / 2;
-        const bool up = dropped > half
-                        || (dropped == half && (rounding == HalfRounding::AwayFromZero || kept % 2 == 1));
-        digits = std::to_string(kept + quint64(up));
+    if (const std::optional<quint64> whole = roundedWhole(written, decimals, rounding)) {
+        digits = std::to_string(*whole);
     } else {
-        digits = "0";  // below a tenth of the last decimal
+        digits = std::to_string(written.significand);
+        digits.append(size_t(long(written.exponent) + decimals), '0');
     }
     return RoundedDecimal{written.negative && digits != "0", digits};
 }
@@ -154,24 +166,72 @@ void appendFixed(QString &text, double value, int integerDigits, int decimals, Q
 void appendFixed(QString &text, const WrittenDecimal &value, int integerDigits, int decimals, QStringView separator)
 {
     decimals = std::max(decimals, 0);
-    const RoundedDecimal rounded = roundDecimal(value, decimals, HalfRounding::AwayFromZero);
+    char buffer[24];
+    std::string_view digits;
+    std::string longDigits;
+    bool negative = false;
+    if (const std::optional<quint64> whole = roundedWhole(value, decimals, HalfRounding::AwayFromZero)) {
+        digits = std::string_view(buffer, size_t(std::to_chars(buffer, buffer + sizeof buffer, *whole).ptr - buffer));
+        negative = value.negative && *whole != 0;
+    } else {
+        RoundedDecimal rounded = roundDecimal(value, decimals, HalfRounding::AwayFromZero);
+        longDigits = std::move(rounded.digits);
+        digits = longDigits;
+        negative = rounded.negative;
+    }
     const size_t width = size_t(std::max(integerDigits, 0) + decimals);
-    const size_t zeros = rounded.digits.size() < width ? width - rounded.digits.size() : 0;
-    const size_t digitCount = zeros + rounded.digits.size();
+    const size_t zeros = digits.size() < width ? width - digits.size() : 0;
+    const size_t digitCount = zeros + digits.size();
     const size_t integerLength = digitCount - size_t(decimals);
     if (decimals == 0)
         separator = {};
 
     const qsizetype start = text.size();
-    text.resize(start + qsizetype(rounded.negative) + qsizetype(digitCount) + separator.size());
+    text.resize(start + qsizetype(negative) + qsizetype(digitCount) + separator.size());
     QChar *out = text.data() + start;
-    if (rounded.negative)
+    if (negative)
         *out++ = u'-';
     for (size_t i = 0; i < digitCount; ++i) {
         if (i == integerLength)
             out = std::copy(separator.begin(), separator.end(), out);
-        *out++ = QLatin1Char(i < zeros ? '0' : rounded.digits[i - zeros]);
+        *out++ = QLatin1Char(i < zeros ? '0' : digits[i - zeros]);
     }
+}
+
+double readFixed(QStringView text, QStringView separator, bool *ok)
+{
+    // Only the form FormatFixed writes: a sign, digits, the decimal
+    // separator, digits.
+    std::string number;
+    number.reserve(size_t(text.size()));
+    bool valid = !text.isEmpty();
+    bool seenSeparator = false;
+    bool seenDigit = false;
+    for (qsizetype i = 0; valid && i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= u'0' && c <= u'9') {
+            number += char(c.unicode());
+            seenDigit = true;
+        } else if (i == 0 && c == u'-') {
+            number += '-';
+        } else if (!seenSeparator && text.sliced(i).startsWith(separator)) {
+            number += '.';
+            seenSeparator = true;
+            i += separator.size() - 1;
+        } else {
+            valid = false;
+        }
+    }
+    double value = 0.0;
+    if (valid && seenDigit) {
+        const std::from_chars_result read = std::from_chars(number.data(), number.data() + number.size(), value);
+        valid = read.ec == std::errc() && read.ptr == number.data() + number.size();
+    } else {
+        valid = false;
+    }
+    if (ok)
+        *ok = valid;
+    return valid ? value : 0.0;
 }
 
 }  // namespace quendra

@@ -38,5 +38,7 @@ RoundedDecimal roundDecimal(const WrittenDecimal &value, int decimals, HalfRound
 // Appends a finite value as FormatFixed writes it, with the decimal separator given.
 void appendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator);
 void appendFixed(QString &text, const WrittenDecimal &value, int integerDigits, int decimals, QStringView separator);
+// ReadFixed with the decimal separator given.
+double readFixed(QStringView text, QStringView separator, bool *ok = nullptr);
 
 }  // namespace quendra

@@ -5,7 +5,6 @@
 #include <QCollatorSortKey>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace quendra {
@@ -157,39 +156,7 @@ QString FormatFixed(double value, int integerDigits, int decimals, const QLocale
 
 double ReadFixed(const QString &text, const QLocale &locale, bool *ok)
 {
-    // Only the form FormatFixed writes: a sign, digits, the locale's decimal
-    // separator, digits.
-    const QString separator = locale.decimalPoint();
-    std::string number;
-    number.reserve(size_t(text.size()));
-    bool valid = !text.isEmpty();
-    bool seenSeparator = false;
-    bool seenDigit = false;
-    for (qsizetype i = 0; valid && i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c >= u'0' && c <= u'9') {
-            number += char(c.unicode());
-            seenDigit = true;
-        } else if (i == 0 && c == u'-') {
-            number += '-';
-        } else if (!seenSeparator && QStringView(text).sliced(i).startsWith(separator)) {
-            number += '.';
-            seenSeparator = true;
-            i += separator.size() - 1;
-        } else {
-            valid = false;
-        }
-    }
-    double value = 0.0;
-    if (valid && seenDigit) {
-        const std::from_chars_result read = std::from_chars(number.data(), number.data() + number.size(), value);
-        valid = read.ec == std::errc() && read.ptr == number.data() + number.size();
-    } else {
-        valid = false;
-    }
-    if (ok)
-        *ok = valid;
-    return valid ? value : 0.0;
+    return readFixed(text, locale.decimalPoint(), ok);
 }
 
 }  // namespace quendra

@@ -14,12 +14,17 @@ QStringList StatisticsLines(const FrequencyProfile *profile, Sorter &orderList)
     orderList.clear();
     if (!profile)
         return {};
-    const QLocale &locale = orderList.locale();
+    const QString &separator = orderList.decimalPoint();
+    QString text;
     for (const Frequency &entry : profile->entries) {
         if (profile->corpusSize == 0)
             throw ProfileError(ProfileProblem::ZeroCorpusSize, entry.sequence);
         const double share = double(entry.value) / double(profile->corpusSize);
-        orderList.add(FormatFixed(share, 1, 6, locale) + u' ' + entry.sequence);
+        text.resize(0);
+        appendFixed(text, share, 1, 6, separator);
+        text += u' ';
+        text += entry.sequence;
+        orderList.add(QStringView(text));
     }
 
     QStringList lines;
@@ -27,8 +32,13 @@ QStringList StatisticsLines(const FrequencyProfile *profile, Sorter &orderList)
     for (qsizetype n = orderList.count() - 1; n >= 0; --n) {
         const QString &entry = orderList.at(n);
         const qsizetype space = entry.indexOf(u' ');
-        const double share = ReadFixed(entry.first(space), locale);
-        lines.append(FormatFixed(share * 100.0, 1, 2, locale) + QLatin1String("% ") + entry.sliced(space + 1));
+        const double share = readFixed(QStringView(entry).first(space), separator);
+        QString line;
+        line.reserve(entry.size() + 8);
+        appendFixed(line, share * 100.0, 1, 2, separator);
+        line += QLatin1String("% ");
+        line += QStringView(entry).sliced(space + 1);
+        lines.append(std::move(line));
     }
     return lines;
 }

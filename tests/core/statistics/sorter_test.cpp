@@ -173,6 +173,7 @@ TEST(FormatFixed, Cases)
         {"negative", -0.5, 1, 2, "-0.50", "-0,50"},
         {"no minus for zero", -0.001, 1, 2, "0.00", "0,00"},
         {"no decimals", 2.5, 3, 0, "003", "003"},
+        {"more digits than 64 bits hold", 1.5e20, 1, 2, "150000000000000000000.00", "150000000000000000000,00"},
     };
     for (const FormatCase &c : cases) {
         EXPECT_EQ(FormatFixed(c.value, c.integerDigits, c.decimals, English), QString::fromLatin1(c.english)) << c.name;
