@@ -24,11 +24,11 @@ ParsedArguments ParseArguments(const QStringList &arguments, std::span<const Opt
         }
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? argument : argument.left(equals);
-        const auto spec = std::find_if(known.begin(), known.end(),
-                                       [&](const OptionSpec &option) { return name == QLatin1String(option.name); });
-        if (spec == known.end())
+        const auto found = std::find_if(known.begin(), known.end(),
+                                        [&](const OptionSpec &option) { return name == QLatin1String(option.name); });
+        if (found == known.end())
             throw UsageError{QStringLiteral("unknown option %1").arg(name)};
-        if (!spec->takesValue) {
+        if (!found->takesValue) {
             if (equals >= 0)
                 throw UsageError{QStringLiteral("the option %1 takes no value").arg(name)};
             parsed.options.insert(name, QString());
