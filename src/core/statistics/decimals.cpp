@@ -50,12 +50,17 @@ bool writtenDirectly(double magnitude, WrittenDecimal &decimal)
         --k;
         product = magnitude * ExactPowersOfTen[k];
     }
-    const double error = std::fma(magnitude, ExactPowersOfTen[k], -product);
     const double whole = double(quint64(product));  // below 2^53, so exact
     // Both exact: product has no more than a few binary places at this size.
     const double aboveHalf = (product - whole) - 0.5;
-    if (aboveHalf == -error)
-        return false;
+    // The rounding error of product is at most half its last place, 1/16 at
+    // this size, so only a product that near a half needs it.
+    double error = 0.0;
+    if (std::abs(aboveHalf) <= 0.0625) {
+        error = std::fma(magnitude, ExactPowersOfTen[k], -product);
+        if (aboveHalf == -error)
+            return false;
+    }
     double rounded = aboveHalf > -error ? whole + 1.0 : whole;
     if (!(rounded > SmallestSignificand && rounded <= SignificandLimit))
         return false;

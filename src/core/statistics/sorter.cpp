@@ -5,6 +5,7 @@
 #include <QCollatorSortKey>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace quendra {
@@ -18,6 +19,9 @@ constexpr size_t SortKeyBatch = 64;
 // Storage kept for reuse after a clear, in entries: enough for any ranking,
 // not a whole browsing list.
 constexpr size_t KeptEntries = 1024;
+
+// The number characters of an entry kept as bytes for comparing.
+constexpr qsizetype NumberStartLength = 16;
 
 bool isDigit(char16_t c)
 {
@@ -72,11 +76,16 @@ void Sorter::add(QStringView entry)
 void Sorter::measureNumber(Entry &entry) const
 {
     const QString &text = entry.text;
+    entry.numberStart[0] = entry.numberStart[1] = 0;
     qsizetype length = 0;
     while (length < text.size()) {
         const char16_t c = text[length].unicode();
         if (!isDigit(c) && c != u' ' && (c != m_separator || m_separator == 0))
             break;
+        // Digits stand for themselves; the space and the separator, which
+        // leave the order to the collator, for bytes that are no digit.
+        if (length < NumberStartLength)
+            entry.numberStart[length / 8] |= quint64(isDigit(c) ? c : c == u' ' ? 1 : 2) << (8 * (length % 8));
         ++length;
     }
     entry.numberLength = quint32(length);
@@ -103,19 +112,33 @@ qsizetype Sorter::addedAs(qsizetype position) const
 // before it is digits, the decimal separator and spaces (the number parts of
 // sort entries), the digits decide, as they do for the collator: each digit
 // has a primary weight of its own and takes part in no contraction, and
-// numeric mode is off. Elsewhere the collator answers.
-bool Sorter::less(const Entry &left, const Entry &right) const
+// numeric mode is off. 0 where the collator has to answer.
+int Sorter::numberOrder(const Entry &left, const Entry &right)
 {
     const size_t length = std::min(left.numberLength, right.numberLength);
+    for (size_t word = 0; word < 2; ++word) {
+        const quint64 difference = left.numberStart[word] ^ right.numberStart[word];
+        if (difference == 0)
+            continue;
+        // Past the end of either number part a byte is 0, no digit.
+        const size_t byte = size_t(std::countr_zero(difference)) / 8;
+        const char16_t l = char16_t((left.numberStart[word] >> (8 * byte)) & 0xFF);
+        const char16_t r = char16_t((right.numberStart[word] >> (8 * byte)) & 0xFF);
+        return isDigit(l) && isDigit(r) ? (l < r ? -1 : 1) : 0;
+    }
     const char16_t *l = QStringView(left.text).utf16();
     const char16_t *r = QStringView(right.text).utf16();
-    for (size_t i = 0; i < length; ++i) {
-        if (l[i] != r[i]) {
-            if (isDigit(l[i]) && isDigit(r[i]))
-                return l[i] < r[i];
-            break;
-        }
+    for (size_t i = NumberStartLength; i < length; ++i) {
+        if (l[i] != r[i])
+            return isDigit(l[i]) && isDigit(r[i]) ? (l[i] < r[i] ? -1 : 1) : 0;
     }
+    return 0;
+}
+
+bool Sorter::less(const Entry &left, const Entry &right) const
+{
+    if (const int order = numberOrder(left, right))
+        return order < 0;
     return m_collator.compare(left.text, right.text) < 0;
 }
 

@@ -38,9 +38,11 @@ private:
     struct Entry {
         QString text;
         quint32 numberLength = 0;  // its leading digits, decimal separators and spaces
+        quint64 numberStart[2] = {};  // the first 16 of them, one byte each
     };
     Entry &nextEntry();
     void measureNumber(Entry &entry) const;
+    static int numberOrder(const Entry &left, const Entry &right);
     bool less(const Entry &left, const Entry &right) const;
 
     QLocale m_locale;

@@ -116,16 +116,20 @@ TEST(Sorter, SameOrderAsTheCollator)
                                 "9 a",              "10 a",              "000001,000000 x",  "000000,999999 y",
                                 "0\u066B5 a",        "0\u066B4 b",         "\uFF11 a",          "2 a",
                                 "\u0661 a",          "1\u0301 a",          "2 a",              "",
-                                " 1",               "1 1",               "000000,500000 eng", "000000,500000 ENG"};
+                                " 1",               "1 1",               "000000,500000 eng", "000000,500000 ENG",
+                                "0000000000000000001 a", "0000000000000000002 a", "0000000000000000001", "00000000000000000 1",
+                                "00000000000000000 2", "00000000000000000,2", "0000000000000000 ch", "0000000000000000 h"};
     std::mt19937 random(4);
-    const QString alphabet = QStringLiteral("0123456789 ,.chCH\u066B");
+    // Half of them mostly number characters, for long number parts.
+    const QString alphabets[] = {QStringLiteral("0123456789 ,.chCH\u066B"), QStringLiteral("00000000123456789 ,.\u066Bc")};
     for (const QLocale &locale : locales) {
         QCollator collator(locale);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         QStringList entries = tricky;
         for (int i = 0; i < 400; ++i) {
+            const QString &alphabet = alphabets[i % 2];
             QString entry;
-            for (int n = int(random() % 12); n >= 0; --n)
+            for (int n = int(random() % 24); n >= 0; --n)
                 entry += alphabet[qsizetype(random() % alphabet.size())];
             entries.append(entry);
         }
