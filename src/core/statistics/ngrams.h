@@ -59,21 +59,12 @@ public:
     }
 
     // The value under key, value-initialised and inserted when missing.
-    Value &findOrInsert(NGramKey key, bool &inserted)
+    Q_ALWAYS_INLINE Value &findOrInsert(NGramKey key, bool &inserted)
     {
         size_t index = slotOf(key);
         while (m_slots[index].key != key) {
-            if (m_slots[index].key == 0) {
-                if (2 * (m_size + 1) > m_slots.size()) {
-                    grow();
-                    return findOrInsert(key, inserted);
-                }
-                m_slots[index].key = key;
-                m_used.push_back(quint32(index));
-                ++m_size;
-                inserted = true;
-                return m_slots[index].value;
-            }
+            if (m_slots[index].key == 0) [[unlikely]]
+                return insert(index, key, inserted);
             index = (index + 1) & m_mask;
         }
         inserted = false;
@@ -105,6 +96,19 @@ private:
         NGramKey key = 0;
         Value value{};
     };
+
+    Q_NEVER_INLINE Value &insert(size_t index, NGramKey key, bool &inserted)
+    {
+        if (2 * (m_size + 1) > m_slots.size()) {
+            grow();
+            return findOrInsert(key, inserted);
+        }
+        m_slots[index].key = key;
+        m_used.push_back(quint32(index));
+        ++m_size;
+        inserted = true;
+        return m_slots[index].value;
+    }
 
     static size_t capacityFor(size_t expected)
     {
@@ -157,11 +161,11 @@ struct NGramCount {
     qint32 count;
 };
 
-// Counts the 1-, 2- and 3-grams of words in one pass over their letters,
-// remembering per length the order of first occurrence, which is the order of
-// one pass per length. One table per length keeps the few 1- and 2-grams, met
-// most often, in a small hot table of their own. Kept by callers that count
-// many short texts, so that the tables are cleared rather than made anew.
+// Counts the 1-, 2- and 3-grams of words, remembering per length the order of
+// first occurrence, which is the order of one pass per length. One table per
+// length keeps the few 1- and 2-grams, met most often, in a small hot table of
+// their own. Kept by callers that count many short texts, so that the tables
+// are cleared rather than made anew.
 class NGramCounter {
 public:
     // Empties the counter for texts of at most this many letters and words.
@@ -173,40 +177,8 @@ public:
         m_tables[2].reset(size_t(std::min<qint64>(letters, 1 << 13)));
         for (std::vector<NGramKey> &keys : m_firstSeen)
             keys.clear();
-        m_corpusSize = 0;
-        m_beforePrevious = 0;
-        m_previous = WordMark;
-        m_letters = 0;
     }
 
-    // The next letter of the current word.
-    void letter(char32_t c)
-    {
-        ++m_letters;
-        add<1>(packKey(c));
-        add<2>(packKey(m_previous, c));
-        if (m_letters > 1)
-            add<3>(packKey(m_beforePrevious, m_previous, c));
-        m_beforePrevious = m_previous;
-        m_previous = c;
-    }
-
-    // The end of a word of at least one letter.
-    void wordEnd()
-    {
-        add<2>(packKey(m_previous, WordMark));
-        add<3>(packKey(m_beforePrevious, m_previous, WordMark));
-        m_corpusSize += 3 * m_letters + 1;
-        m_beforePrevious = 0;
-        m_previous = WordMark;
-        m_letters = 0;
-    }
-
-    // Callers make sure beforehand that the total stays within 2,147,483,647.
-    qint32 corpusSize() const { return m_corpusSize; }
-    void appendInProfileOrder(std::vector<NGramCount> &ngrams) const;
-
-private:
     template<int Length>
     void add(NGramKey key)
     {
@@ -216,8 +188,47 @@ private:
             m_firstSeen[Length - 1].push_back(key);
     }
 
+    void appendInProfileOrder(std::vector<NGramCount> &ngrams) const;
+
+private:
     NGramTable<qint32> m_tables[3];
     std::vector<NGramKey> m_firstSeen[3];  // per length, in order of first occurrence
+};
+
+// The n-grams of "_" + word + "_" for each word, one letter at a time, into a
+// counter: all three lengths in one pass.
+class WordNGrams {
+public:
+    explicit WordNGrams(NGramCounter &counter) : m_counter(counter) {}
+
+    // The next letter of the current word.
+    void letter(char32_t c)
+    {
+        ++m_letters;
+        m_counter.add<1>(packKey(c));
+        m_counter.add<2>(packKey(m_previous, c));
+        if (m_letters > 1)
+            m_counter.add<3>(packKey(m_beforePrevious, m_previous, c));
+        m_beforePrevious = m_previous;
+        m_previous = c;
+    }
+
+    // The end of a word of at least one letter.
+    void wordEnd()
+    {
+        m_counter.add<2>(packKey(m_previous, WordMark));
+        m_counter.add<3>(packKey(m_beforePrevious, m_previous, WordMark));
+        m_corpusSize += 3 * m_letters + 1;
+        m_beforePrevious = 0;
+        m_previous = WordMark;
+        m_letters = 0;
+    }
+
+    // Callers make sure beforehand that the total stays within 2,147,483,647.
+    qint32 corpusSize() const { return m_corpusSize; }
+
+private:
+    NGramCounter &m_counter;
     qint32 m_corpusSize = 0;
     // The two letters before the current one in "_" + word + "_".
     char32_t m_beforePrevious = 0;
@@ -225,10 +236,6 @@ private:
     qint32 m_letters = 0;
 };
 
-// The n-grams of a word list with their counts, in profile order (1-grams,
-// 2-grams, 3-grams, each by first occurrence), and the total: what
-// BuildFrequencyProfile makes, without the texts. Throws ProfileError
-// (CountOverflow) when the total would pass 2,147,483,647.
 struct NGramCounts {
     qint32 corpusSize = 0;
     std::vector<NGramCount> ngrams;

@@ -74,16 +74,17 @@ NGramCounts countNGrams(const QStringList &words)
     const qint64 bound = checkCorpusSize(words);
     NGramCounter counter;
     counter.reset(bound / 3, words.size());
+    WordNGrams ngrams(counter);
     for (const QString &word : words) {
         if (word.isEmpty())
             continue;
         const char16_t *position = QStringView(word).utf16();
         const char16_t *const end = position + word.size();
         while (position < end)
-            counter.letter(nextCodePoint(position, end));
-        counter.wordEnd();
+            ngrams.letter(nextCodePoint(position, end));
+        ngrams.wordEnd();
     }
-    NGramCounts counts{counter.corpusSize(), {}};
+    NGramCounts counts{ngrams.corpusSize(), {}};
     counter.appendInProfileOrder(counts.ngrams);
     return counts;
 }
@@ -98,8 +99,9 @@ void countTextNGrams(QStringView text, NGramCounter &counter, NGramCounts &count
             throw ProfileError(ProfileProblem::CountOverflow);
     }
     counter.reset(text.size(), text.size() / 2 + 1);
-    forEachWordLetter(text, [&counter](char32_t c) { counter.letter(c); }, [&counter] { counter.wordEnd(); });
-    counts.corpusSize = counter.corpusSize();
+    WordNGrams ngrams(counter);
+    forEachWordLetter(text, [&ngrams](char32_t c) { ngrams.letter(c); }, [&ngrams] { ngrams.wordEnd(); });
+    counts.corpusSize = ngrams.corpusSize();
     counts.ngrams.clear();
     counter.appendInProfileOrder(counts.ngrams);
 }
