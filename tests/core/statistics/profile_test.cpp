@@ -1,3 +1,4 @@
+#include "statistics/ngrams.h"
 #include "statistics/profile.h"
 #include "statistics/words.h"
 
@@ -143,6 +144,40 @@ TEST(BuildFrequencyProfile, SameAsCountingEachLengthInTurn)
             sum += entry.value;
         ASSERT_EQ(profile.corpusSize, sum);
         ASSERT_EQ(profile.corpusSize, 3 * letters + words.size());
+    }
+}
+
+// The ranking counts a text's n-grams straight from the text, reusing one
+// counter: the same counts, in the same order, as counting its words.
+TEST(CountTextNGrams, SameAsCountingTheWordsOfTheText)
+{
+    std::vector<QString> texts = {
+        QString(), QStringLiteral(" \t\r\n.,;0123"), QStringLiteral("Abba, ABBA!"), QStringLiteral("a"),
+        QStringLiteral("\u0130stanbul \u01C5emal \u00C9T\u00C9 \u010CESKY"), fromUcs4({U'x', 0x1F600, U'Y', 0x10400}),
+        QString(QChar(0xD800)) + QStringLiteral("b") + QChar(0xDC00), QStringLiteral("end without separator"),
+        QStringLiteral("\u201Equoted\u201C \u2013 dash\u00A0nbsp\u2122tm"), QString(40'000, QChar(u'z')),
+    };
+    const QString pieces[] = {QStringLiteral("Ab"), QStringLiteral("\u010D\u0161"), QStringLiteral(" "),
+                              QStringLiteral(", "), QStringLiteral("9"), fromUcs4({0x1F600}), QStringLiteral("\r\n")};
+    std::mt19937 random(9);
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        for (int n = int(random() % (round % 20 == 0 ? 20'000 : 60)); n > 0; --n)
+            text += pieces[random() % std::size(pieces)];
+        texts.push_back(text);
+    }
+
+    NGramCounter counter;
+    NGramCounts counts;
+    for (const QString &text : texts) {
+        countTextNGrams(text, counter, counts);
+        const NGramCounts expected = countNGrams(SplitIntoWords(text));
+        ASSERT_EQ(counts.corpusSize, expected.corpusSize) << text.left(80).toStdString();
+        ASSERT_EQ(counts.ngrams.size(), expected.ngrams.size()) << text.left(80).toStdString();
+        for (size_t i = 0; i < counts.ngrams.size(); ++i) {
+            ASSERT_EQ(counts.ngrams[i].key, expected.ngrams[i].key) << text.left(80).toStdString();
+            ASSERT_EQ(counts.ngrams[i].count, expected.ngrams[i].count) << text.left(80).toStdString();
+        }
     }
 }
 

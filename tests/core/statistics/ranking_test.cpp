@@ -259,5 +259,33 @@ TEST(RankLanguages, CacheFollowsTheDatabaseItIsGiven)
     EXPECT_EQ(ranking.distances, RankLanguages(QStringLiteral("b"), second, sorter, nullptr).distances);
 }
 
+// The cache keeps codes and postings per language: a language added after a
+// ranking joins the next one, and a new document in the same database brings
+// its own codes and profiles.
+TEST(RankLanguages, CacheFollowsNewLanguagesAndNewDocuments)
+{
+    LanguageDatabase database;
+    addLanguage(database, "aaa", FrequencyProfile{4, {{"a", 3}, {"b", 1}}});
+    RankingCache cache;
+    Sorter sorter(English);
+    EXPECT_EQ(codesOf(RankLanguages(QStringLiteral("b"), database, sorter, &cache)), QStringList({"aaa"}));
+
+    addLanguage(database, "bbb", FrequencyProfile{4, {{"b", 2}, {"_b", 2}}});
+    addLanguage(database, "new", std::nullopt);
+    const LanguageRanking added = RankLanguages(QStringLiteral("b"), database, sorter, &cache);
+    const LanguageRanking literal = RankLanguages(QStringLiteral("b"), database, sorter, nullptr);
+    EXPECT_EQ(codesOf(added), QStringList({"bbb", "new", "aaa"}));
+    EXPECT_EQ(added.positions, literal.positions);
+    EXPECT_EQ(added.distances, literal.distances);
+
+    LanguageDatabase other;
+    addLanguage(other, "ccc", FrequencyProfile{2, {{"c", 2}}});
+    addLanguage(other, "ddd", FrequencyProfile{2, {{"b", 2}}});
+    ASSERT_EQ(database.loadXml(other.toXml()).outcome, LoadReport::Outcome::Loaded);
+    const LanguageRanking reloaded = RankLanguages(QStringLiteral("b"), database, sorter, &cache);
+    EXPECT_EQ(codesOf(reloaded), QStringList({"ddd", "ccc"}));
+    EXPECT_EQ(reloaded.distances, RankLanguages(QStringLiteral("b"), database, sorter, nullptr).distances);
+}
+
 }  // namespace
 }  // namespace quendra
