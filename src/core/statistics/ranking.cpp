@@ -1,10 +1,10 @@
 #include "ranking.h"
 
 #include "database/languagedatabase.h"
+#include "decimals.h"
 #include "distance.h"
 #include "ngrams.h"
 #include "profile.h"
-#include "decimals.h"
 #include "sorter.h"
 #include "words.h"
 
@@ -40,10 +40,11 @@ class RelativeFrequencies {
 public:
     explicit RelativeFrequencies(qint32 corpusSize = 1) : m_corpusSize(corpusSize) {}
 
+    // Forgets every value; the storage stays for the next text.
     void reset(qint32 corpusSize)
     {
         m_corpusSize = corpusSize;
-        std::fill(m_known.begin(), m_known.end(), std::numeric_limits<double>::quiet_NaN());
+        m_known.clear();
     }
 
     double operator()(qint32 value)
@@ -107,6 +108,7 @@ void writeSortEntry(QString &entry, const WrittenDecimal &distance, const QStrin
 // its sort entry, both from the same written digits where that is certain.
 double writeDistance(double distance, QString &entry, const QString &code, const Sorter &orderList)
 {
+    // The range in which FifteenDigits reads the written digits back directly.
     if (std::isfinite(distance) && std::abs(distance) < 1e300) {
         const WrittenDecimal written = writtenDecimal(distance);
         const double asWritten = readBack(written);
