@@ -1,5 +1,7 @@
 #include "addlanguagedialog.h"
 
+#include "app/controls.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,28 +16,12 @@ namespace quendra {
 
 namespace {
 
-QLabel *makeLabel(const char *objectName, const char *designCaption, QWidget *parent)
-{
-    auto *label = new QLabel(QString::fromUtf8(designCaption), parent);
-    label->setObjectName(QLatin1String(objectName));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QLineEdit *makeBox(const char *objectName, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(objectName));
     box->setMinimumSize(Twips(2295), Twips(315));
     return box;
-}
-
-QPushButton *makeButton(const char *objectName, const char *designCaption, QWidget *parent)
-{
-    auto *button = new QPushButton(QString::fromUtf8(designCaption), parent);
-    button->setObjectName(QLatin1String(objectName));
-    button->setMinimumSize(Twips(1815), Twips(615));
-    return button;
 }
 
 }  // namespace
@@ -62,11 +48,11 @@ AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
         QLabel *label;
         QLineEdit *box;
     } rows[] = {
-        {makeLabel("lblCode", "Kód:", this), m_txtCode},
-        {makeLabel("lblNativeName", "Jméno v jazyce samotném:", this), m_txtNativeName},
-        {makeLabel("lblForeignNameCZC", "Jméno v češtině:", this), m_txtForeignNameCZC},
-        {makeLabel("lblForeignNameENG", "Jméno v angličtině:", this), m_txtForeignNameENG},
-        {makeLabel("lblForeignNameESP", "Jméno v esperantu:", this), m_txtForeignNameESP},
+        {MakeLabel("lblCode", this, "Kód:"), m_txtCode},
+        {MakeLabel("lblNativeName", this, "Jméno v jazyce samotném:"), m_txtNativeName},
+        {MakeLabel("lblForeignNameCZC", this, "Jméno v češtině:"), m_txtForeignNameCZC},
+        {MakeLabel("lblForeignNameENG", this, "Jméno v angličtině:"), m_txtForeignNameENG},
+        {MakeLabel("lblForeignNameESP", this, "Jméno v esperantu:"), m_txtForeignNameESP},
     };
     for (int row = 0; row < int(std::size(rows)); ++row) {
         rows[row].label->setBuddy(rows[row].box);
@@ -74,8 +60,8 @@ AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
         fields->addWidget(rows[row].box, row, 1);
     }
 
-    m_cmdAdd = makeButton("cmdAdd", "Přidat", this);
-    m_cmdCancel = makeButton("cmdCancel", "Storno", this);
+    m_cmdAdd = MakeButton("cmdAdd", {Twips(1815), Twips(615)}, this, "Přidat");
+    m_cmdCancel = MakeButton("cmdCancel", {Twips(1815), Twips(615)}, this, "Storno");
     m_cmdAdd->setDefault(true);
     connect(m_cmdAdd, &QPushButton::clicked, this, &AddLanguageDialog::accept);
     connect(m_cmdCancel, &QPushButton::clicked, this, &AddLanguageDialog::reject);

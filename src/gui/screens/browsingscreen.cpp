@@ -1,6 +1,7 @@
 #include "browsingscreen.h"
 
 #include "app/captions.h"
+#include "app/controls.h"
 #include "database/languagedatabase.h"
 #include "database/languageselector.h"
 #include "profilewarning.h"
@@ -24,9 +25,7 @@ namespace {
 
 QLabel *makeLabel(QWidget *parent, const char *name)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = MakeLabel(name, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -43,11 +42,8 @@ BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     , m_lblDifferenceText(makeLabel(this, "lblDifferenceText"))
 {
     for (int column = 0; column < 2; ++column) {
-        auto *selector = new QComboBox(this);
-        selector->setObjectName(QStringLiteral("cmbLanguage_%1").arg(column));
-        selector->setEditable(false);
-        selector->setMinimumSize(Twips(3375), Twips(330));
-        selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        QComboBox *selector =
+            MakeSelector(column == 0 ? "cmbLanguage_0" : "cmbLanguage_1", {Twips(3375), Twips(330)}, this);
         m_cmbLanguage[column] = selector;
 
         // A model of plain strings keeps a list of tens of thousands of lines quick.

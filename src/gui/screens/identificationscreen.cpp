@@ -1,6 +1,7 @@
 #include "identificationscreen.h"
 
 #include "app/captions.h"
+#include "app/controls.h"
 #include "app/texts.h"
 #include "database/languagedatabase.h"
 #include "profilewarning.h"
@@ -30,33 +31,20 @@ constexpr LocalText NoLanguagesText{
 // How many alternatives the screen names at most.
 constexpr int ShownAlternatives = 3;
 
-QLabel *makeLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 }  // namespace
 
 IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     : Screen(context, QStringLiteral("frmIdentification"), owner)
-    , m_lblText(makeLabel(this, "lblText"))
-    , m_txtText(new QPlainTextEdit(this))
-    , m_lblStart(makeLabel(this, "lblStart"))
+    , m_lblText(MakeLabel("lblText", this))
+    , m_txtText(MakeTextBox("txtText", {Twips(11655) / 4, Twips(5295) / 4}, this))
+    , m_lblStart(MakeLabel("lblStart", this))
     , m_cmdStart(new QPushButton(this))
     , m_anmInProgress(new ProgressAnimation(this))
-    , m_lblLanguage(makeLabel(this, "lblLanguage"))
-    , m_lblLanguageText(makeLabel(this, "lblLanguageText"))
-    , m_lblAlternativeLanguages(makeLabel(this, "lblAlternativeLanguages"))
-    , m_lblAlternativeLanguagesText(makeLabel(this, "lblAlternativeLanguagesText"))
+    , m_lblLanguage(MakeLabel("lblLanguage", this))
+    , m_lblLanguageText(MakeLabel("lblLanguageText", this))
+    , m_lblAlternativeLanguages(MakeLabel("lblAlternativeLanguages", this))
+    , m_lblAlternativeLanguagesText(MakeLabel("lblAlternativeLanguagesText", this))
 {
-    m_txtText->setObjectName(QStringLiteral("txtText"));
-    m_txtText->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_txtText->setMinimumSize(Twips(11655) / 4, Twips(5295) / 4);
     m_lblText->setBuddy(m_txtText);
     m_cmdStart->setObjectName(QStringLiteral("cmdStart"));
     m_cmdStart->setAutoDefault(false);

@@ -3,6 +3,7 @@
 #include "profilewarning.h"
 #include "waitcursor.h"
 
+#include "app/controls.h"
 #include "app/texts.h"
 #include "database/addlanguagedialog.h"
 #include "database/languageselector.h"
@@ -37,20 +38,10 @@ constexpr LocalText TrainingRefused{
 
 const QString MessageTitle = QStringLiteral("Quendra");
 
-QLabel *makeLabel(const char *objectName, const char *designCaption, QWidget *parent)
-{
-    auto *label = new QLabel(QString::fromUtf8(designCaption), parent);
-    label->setObjectName(QLatin1String(objectName));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QPushButton *makeButton(const char *objectName, const char *designCaption, QWidget *parent)
 {
-    auto *button = new QPushButton(QString::fromUtf8(designCaption), parent);
-    button->setObjectName(QLatin1String(objectName));
+    QPushButton *button = MakeButton(objectName, {Twips(2175), Twips(495)}, parent, designCaption);
     button->setAutoDefault(false);
-    button->setMinimumSize(Twips(2175), Twips(495));
     return button;
 }
 
@@ -61,30 +52,19 @@ TrainingScreen::TrainingScreen(AppContext &context, QWidget *owner)
 {
     setWindowTitle(QString::fromUtf8("Učení"));
 
-    m_lblText = makeLabel("lblText", "1. Vložte text ve známém jazyce:", this);
-    m_txtText = new QPlainTextEdit(this);
-    m_txtText->setObjectName(QStringLiteral("txtText"));
-    m_txtText->setMinimumSize(Twips(11655) / 4, Twips(5295) / 4);
-    m_txtText->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_txtText->setTabChangesFocus(true);
-    m_txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_lblText = MakeLabel("lblText", this, "1. Vložte text ve známém jazyce:");
+    m_txtText = MakeTextBox("txtText", {Twips(11655) / 4, Twips(5295) / 4}, this);
     m_lblText->setBuddy(m_txtText);
 
-    m_lblLanguage = makeLabel("lblLanguage", "2. Vyberte jazyk tohoto textu nebo přidejte jazyk nový:", this);
-    m_cmbLanguage = new QComboBox(this);
-    m_cmbLanguage->setObjectName(QStringLiteral("cmbLanguage"));
-    m_cmbLanguage->setEditable(false);
-    m_cmbLanguage->setMinimumSize(Twips(3375), Twips(330));
-    m_cmbLanguage->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_lblLanguage = MakeLabel("lblLanguage", this, "2. Vyberte jazyk tohoto textu nebo přidejte jazyk nový:");
+    m_cmbLanguage = MakeSelector("cmbLanguage", {Twips(3375), Twips(330)}, this);
     m_lblLanguage->setBuddy(m_cmbLanguage);
     m_cmdAddLanguage = makeButton("cmdAddLanguage", "Přidat nový jazyk", this);
 
-    m_lblStart = makeLabel("lblStart", "3. Stisknutím tlačítka spusťte proces učení:", this);
+    m_lblStart = MakeLabel("lblStart", this, "3. Stisknutím tlačítka spusťte proces učení:");
     m_cmdStart = makeButton("cmdStart", "Spustit učení", this);
-    m_lblStartMsgBox = makeLabel(
-        "lblStartMsgBox",
-        "Poznatky získané zpracováním textu byly úspěšně uloženy do databáze jazykových charakteristik.", this);
+    m_lblStartMsgBox = MakeLabel("lblStartMsgBox", this,
+        "Poznatky získané zpracováním textu byly úspěšně uloženy do databáze jazykových charakteristik.");
     m_lblStartMsgBox->hide();
 
     connect(m_cmdAddLanguage, &QPushButton::clicked, this, &TrainingScreen::addLanguage);

@@ -1,6 +1,7 @@
 #include "translationscreen.h"
 
 #include "app/captions.h"
+#include "app/controls.h"
 #include "database/languageselector.h"
 #include "screens/progressanimation.h"
 #include "transfer.h"
@@ -24,51 +25,25 @@ namespace quendra {
 
 namespace {
 
-QLabel *makeLabel(const char *objectName, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(objectName));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QPlainTextEdit *makeTextBox(const char *objectName, QWidget *parent)
-{
-    auto *box = new QPlainTextEdit(parent);
-    box->setObjectName(QLatin1String(objectName));
-    box->setMinimumSize(Twips(5775) / 2, Twips(5535) / 4);
-    box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    return box;
-}
-
-QComboBox *makeSelector(const char *objectName, QWidget *parent)
-{
-    auto *selector = new QComboBox(parent);
-    selector->setObjectName(QLatin1String(objectName));
-    selector->setEditable(false);
-    selector->setMinimumSize(Twips(2415), Twips(330));
-    selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    return selector;
-}
+constexpr QSize TextBoxMinimum{Twips(5775) / 2, Twips(5535) / 4};
+constexpr QSize SelectorMinimum{Twips(2415), Twips(330)};
 
 }  // namespace
 
 TranslationScreen::TranslationScreen(AppContext &context, QWidget *owner)
     : Screen(context, QStringLiteral("frmTranslation"), owner)
-    , m_lblSourceText(makeLabel("lblSourceText", this))
-    , m_txtSourceText(makeTextBox("txtSourceText", this))
-    , m_lblParameters(makeLabel("lblParameters", this))
-    , m_lblSourceLanguage(makeLabel("lblSourceLanguage", this))
-    , m_cmbSourceLanguage(makeSelector("cmbSourceLanguage", this))
-    , m_lblTargetLanguage(makeLabel("lblTargetLanguage", this))
-    , m_cmbTargetLanguage(makeSelector("cmbTargetLanguage", this))
-    , m_lblEngine(makeLabel("lblEngine", this))
-    , m_cmbEngine(makeSelector("cmbEngine", this))
-    , m_lblTargetText(makeLabel("lblTargetText", this))
-    , m_txtTargetText(makeTextBox("txtTargetText", this))
-    , m_lblStart(makeLabel("lblStart", this))
+    , m_lblSourceText(MakeLabel("lblSourceText", this))
+    , m_txtSourceText(MakeTextBox("txtSourceText", TextBoxMinimum, this))
+    , m_lblParameters(MakeLabel("lblParameters", this))
+    , m_lblSourceLanguage(MakeLabel("lblSourceLanguage", this))
+    , m_cmbSourceLanguage(MakeSelector("cmbSourceLanguage", SelectorMinimum, this))
+    , m_lblTargetLanguage(MakeLabel("lblTargetLanguage", this))
+    , m_cmbTargetLanguage(MakeSelector("cmbTargetLanguage", SelectorMinimum, this))
+    , m_lblEngine(MakeLabel("lblEngine", this))
+    , m_cmbEngine(MakeSelector("cmbEngine", SelectorMinimum, this))
+    , m_lblTargetText(MakeLabel("lblTargetText", this))
+    , m_txtTargetText(MakeTextBox("txtTargetText", TextBoxMinimum, this))
+    , m_lblStart(MakeLabel("lblStart", this))
     , m_cmdStart(new QPushButton(this))
     , m_anmInProgress(new ProgressAnimation(this))
     , m_inet(new Transfer(this))
