@@ -3,7 +3,7 @@
 // one training merge of a large text. Targets: load and save each under 300 ms,
 // the loaded document under 4 times the file size, the merge well under a second.
 
-#include "database/languagedatabase.h"
+#include "core/database/languagedatabase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Identification against the starter database that ships with the program:
 // the ranking of a 1,000-character text, and of the one-sentence texts that
 // `quendra-cli identify --lines` gets.
-#include "database/languagedatabase.h"
-#include "database/programfiles.h"
-#include "statistics/ranking.h"
-#include "statistics/sorter.h"
+#include "core/database/languagedatabase.h"
+#include "core/database/programfiles.h"
+#include "core/statistics/ranking.h"
+#include "core/statistics/sorter.h"
 
 #include <benchmark/benchmark.h>
 

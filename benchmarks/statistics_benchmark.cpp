@@ -5,12 +5,12 @@
 // with the stored profiles), and the browsing list of a 20,000-entry profile
 // (target: at most 50 ms).
 
-#include "database/languagedatabase.h"
-#include "statistics/profile.h"
-#include "statistics/ranking.h"
-#include "statistics/sorter.h"
-#include "statistics/statisticslist.h"
-#include "statistics/words.h"
+#include "core/database/languagedatabase.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/ranking.h"
+#include "core/statistics/sorter.h"
+#include "core/statistics/statisticslist.h"
+#include "core/statistics/words.h"
 
 #include <benchmark/benchmark.h>
 

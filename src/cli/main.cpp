@@ -1,6 +1,6 @@
-#include "commands.h"
+#include "cli/commands.h"
 
-#include "database/programfiles.h"
+#include "core/database/programfiles.h"
 
 #include <QCoreApplication>
 #include <QFile>

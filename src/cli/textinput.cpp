@@ -1,6 +1,6 @@
-#include "textinput.h"
+#include "cli/textinput.h"
 
-#include "arguments.h"
+#include "cli/arguments.h"
 
 #include <QFileInfo>
 

@@ -1,13 +1,13 @@
-#include "commands.h"
+#include "cli/commands.h"
 
-#include "database/languagedatabase.h"
-#include "database/programfiles.h"
-#include "statistics/distance.h"
-#include "statistics/profile.h"
-#include "statistics/ranking.h"
-#include "statistics/sorter.h"
-#include "statistics/statisticslist.h"
-#include "statistics/words.h"
+#include "core/database/languagedatabase.h"
+#include "core/database/programfiles.h"
+#include "core/statistics/distance.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/ranking.h"
+#include "core/statistics/sorter.h"
+#include "core/statistics/statisticslist.h"
+#include "core/statistics/words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The starter database that ships with the program: what its table promises,
 // and the identification of everyday sentences in its main languages.
-#include "commands.h"
+#include "cli/commands.h"
 
-#include "database/languagedatabase.h"
+#include "core/database/languagedatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/captions.h"
+#include "gui/kit/captions.h"
 
 #include <QLabel>
 #include <QPushButton>

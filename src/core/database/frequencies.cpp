@@ -1,4 +1,4 @@
-#include "frequencies.h"
+#include "core/database/frequencies.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "languagedatabase.h"
+#include "core/database/languagedatabase.h"
 
 #include <pugixml.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frequencies.h"
+#include "core/database/frequencies.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "programfiles.h"
+#include "core/database/programfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

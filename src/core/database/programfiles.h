@@ -1,6 +1,6 @@
 #pragma once
 
-#include "languagedatabase.h"
+#include "core/database/languagedatabase.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "decimals.h"
+#include "core/statistics/decimals.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
-#include "distance.h"
+#include "core/statistics/distance.h"
 
-#include "decimals.h"
+#include "core/statistics/decimals.h"
 
 #include <QHash>
 #include <QStringView>

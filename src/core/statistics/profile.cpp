@@ -1,8 +1,8 @@
-#include "profile.h"
+#include "core/statistics/profile.h"
 
-#include "codepoints.h"
-#include "ngrams.h"
-#include "wordletters.h"
+#include "core/statistics/codepoints.h"
+#include "core/statistics/ngrams.h"
+#include "core/statistics/wordletters.h"
 
 #include <limits>
 

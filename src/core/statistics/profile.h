@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/frequencies.h"
+#include "core/database/frequencies.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
-#include "ranking.h"
+#include "core/statistics/ranking.h"
 
-#include "database/languagedatabase.h"
-#include "decimals.h"
-#include "distance.h"
-#include "ngrams.h"
-#include "profile.h"
-#include "sorter.h"
-#include "words.h"
+#include "core/database/languagedatabase.h"
+#include "core/statistics/decimals.h"
+#include "core/statistics/distance.h"
+#include "core/statistics/ngrams.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/sorter.h"
+#include "core/statistics/words.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
-#include "sorter.h"
+#include "core/statistics/sorter.h"
 
-#include "decimals.h"
+#include "core/statistics/decimals.h"
 
 #include <QCollatorSortKey>
 

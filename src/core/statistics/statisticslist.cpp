@@ -1,7 +1,7 @@
-#include "statisticslist.h"
+#include "core/statistics/statisticslist.h"
 
-#include "decimals.h"
-#include "sorter.h"
+#include "core/statistics/decimals.h"
+#include "core/statistics/sorter.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "codepoints.h"
+#include "core/statistics/codepoints.h"
 
 #include <QStringView>
 

@@ -1,6 +1,6 @@
-#include "words.h"
+#include "core/statistics/words.h"
 
-#include "wordletters.h"
+#include "core/statistics/wordletters.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "answer.h"
+#include "core/translation/answer.h"
 
-#include "codepage.h"
-#include "statistics/words.h"
+#include "core/statistics/words.h"
+#include "core/translation/codepage.h"
 
 #include <QByteArrayMatcher>
 #include <QStringDecoder>

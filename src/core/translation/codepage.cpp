@@ -1,6 +1,6 @@
-#include "codepage.h"
+#include "core/translation/codepage.h"
 
-#include "codepagetables.h"
+#include "core/translation/codepagetables.h"
 
 #include <QLocale>
 

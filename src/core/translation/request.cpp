@@ -1,7 +1,7 @@
-#include "request.h"
+#include "core/translation/request.h"
 
-#include "translationpairs.h"
-#include "urlencode.h"
+#include "core/translation/translationpairs.h"
+#include "core/translation/urlencode.h"
 
 #include <QLatin1StringView>
 

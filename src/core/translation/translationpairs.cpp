@@ -1,4 +1,4 @@
-#include "translationpairs.h"
+#include "core/translation/translationpairs.h"
 
 #include <QLatin1StringView>
 

@@ -1,6 +1,6 @@
-#include "translationsettings.h"
+#include "core/translation/translationsettings.h"
 
-#include "translationpairs.h"
+#include "core/translation/translationpairs.h"
 
 #include <QDir>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "codepage.h"
+#include "core/translation/codepage.h"
 
 #include <QString>
 #include <QUrl>

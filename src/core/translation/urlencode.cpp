@@ -1,6 +1,6 @@
-#include "urlencode.h"
+#include "core/translation/urlencode.h"
 
-#include "codepage.h"
+#include "core/translation/codepage.h"
 
 
 namespace quendra {

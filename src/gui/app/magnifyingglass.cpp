@@ -1,4 +1,4 @@
-#include "magnifyingglass.h"
+#include "gui/app/magnifyingglass.h"
 
 #include <QLinearGradient>
 #include <QPainter>

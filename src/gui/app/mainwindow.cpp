@@ -1,16 +1,16 @@
-#include "mainwindow.h"
+#include "gui/app/mainwindow.h"
 
-#include "captions.h"
-#include "magnifyingglass.h"
-#include "screen.h"
-#include "texts.h"
+#include "gui/app/magnifyingglass.h"
+#include "gui/kit/captions.h"
+#include "gui/kit/screen.h"
+#include "gui/kit/texts.h"
 
-#include "screens/browsingscreen.h"
-#include "screens/identificationscreen.h"
-#include "screens/trainingscreen.h"
-#include "translation/translationscreen.h"
+#include "gui/screens/browsingscreen.h"
+#include "gui/screens/identificationscreen.h"
+#include "gui/screens/trainingscreen.h"
+#include "gui/translation/translationscreen.h"
 
-#include "database/programfiles.h"
+#include "core/database/programfiles.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "addlanguagedialog.h"
+#include "gui/database/addlanguagedialog.h"
 
-#include "app/controls.h"
+#include "gui/kit/controls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

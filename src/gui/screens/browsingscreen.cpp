@@ -1,13 +1,13 @@
-#include "browsingscreen.h"
+#include "gui/screens/browsingscreen.h"
 
-#include "app/captions.h"
-#include "app/controls.h"
-#include "database/languagedatabase.h"
-#include "database/languageselector.h"
-#include "profilewarning.h"
-#include "statistics/distance.h"
-#include "statistics/statisticslist.h"
-#include "waitcursor.h"
+#include "core/database/languagedatabase.h"
+#include "core/statistics/distance.h"
+#include "core/statistics/statisticslist.h"
+#include "gui/kit/captions.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/languageselector.h"
+#include "gui/kit/profilewarning.h"
+#include "gui/kit/waitcursor.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/screen.h"
-#include "database/frequencies.h"
+#include "core/database/frequencies.h"
+#include "gui/kit/screen.h"
 
 #include <QMessageBox>
 

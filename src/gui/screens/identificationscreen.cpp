@@ -1,13 +1,13 @@
-#include "identificationscreen.h"
+#include "gui/screens/identificationscreen.h"
 
-#include "app/captions.h"
-#include "app/controls.h"
-#include "app/texts.h"
-#include "database/languagedatabase.h"
-#include "profilewarning.h"
-#include "progressanimation.h"
-#include "statistics/ranking.h"
-#include "waitcursor.h"
+#include "core/database/languagedatabase.h"
+#include "core/statistics/ranking.h"
+#include "gui/kit/captions.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/profilewarning.h"
+#include "gui/kit/progressanimation.h"
+#include "gui/kit/texts.h"
+#include "gui/kit/waitcursor.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screen.h"
+#include "gui/kit/screen.h"
 
 #include <QMessageBox>
 

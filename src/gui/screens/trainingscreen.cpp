@@ -1,14 +1,14 @@
-#include "trainingscreen.h"
+#include "gui/screens/trainingscreen.h"
 
-#include "profilewarning.h"
-#include "waitcursor.h"
+#include "gui/kit/profilewarning.h"
+#include "gui/kit/waitcursor.h"
 
-#include "app/controls.h"
-#include "app/texts.h"
-#include "database/addlanguagedialog.h"
-#include "database/languageselector.h"
-#include "statistics/profile.h"
-#include "statistics/words.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/words.h"
+#include "gui/database/addlanguagedialog.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/languageselector.h"
+#include "gui/kit/texts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

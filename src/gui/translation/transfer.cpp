@@ -1,6 +1,6 @@
-#include "transfer.h"
+#include "gui/translation/transfer.h"
 
-#include "translation/request.h"
+#include "core/translation/request.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

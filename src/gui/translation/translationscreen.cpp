@@ -1,14 +1,14 @@
-#include "translationscreen.h"
+#include "gui/translation/translationscreen.h"
 
-#include "app/captions.h"
-#include "app/controls.h"
-#include "database/languageselector.h"
-#include "screens/progressanimation.h"
-#include "transfer.h"
-#include "translation/answer.h"
-#include "translation/request.h"
-#include "translation/translationpairs.h"
-#include "translation/translationsettings.h"
+#include "core/translation/answer.h"
+#include "core/translation/request.h"
+#include "core/translation/translationpairs.h"
+#include "core/translation/translationsettings.h"
+#include "gui/kit/captions.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/languageselector.h"
+#include "gui/kit/progressanimation.h"
+#include "gui/translation/transfer.h"
 
 #include <QComboBox>
 #include <QEventLoop>

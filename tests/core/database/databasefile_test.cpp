@@ -1,4 +1,4 @@
-#include "database/languagedatabase.h"
+#include "core/database/languagedatabase.h"
 
 #include <gtest/gtest.h>
 

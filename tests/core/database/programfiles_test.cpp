@@ -1,4 +1,4 @@
-#include "database/programfiles.h"
+#include "core/database/programfiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "statistics/decimals.h"
-#include "statistics/distance.h"
+#include "core/statistics/decimals.h"
+#include "core/statistics/distance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "statistics/distance.h"
+#include "core/statistics/distance.h"
 
 #include "qtprinters.h"
 

@@ -1,6 +1,6 @@
-#include "statistics/ngrams.h"
-#include "statistics/profile.h"
-#include "statistics/words.h"
+#include "core/statistics/ngrams.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/words.h"
 
 #include "qtprinters.h"
 

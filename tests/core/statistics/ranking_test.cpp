@@ -1,9 +1,9 @@
-#include "database/languagedatabase.h"
-#include "statistics/distance.h"
-#include "statistics/profile.h"
-#include "statistics/ranking.h"
-#include "statistics/sorter.h"
-#include "statistics/words.h"
+#include "core/database/languagedatabase.h"
+#include "core/statistics/distance.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/ranking.h"
+#include "core/statistics/sorter.h"
+#include "core/statistics/words.h"
 
 #include "qtprinters.h"
 

@@ -1,4 +1,4 @@
-#include "statistics/sorter.h"
+#include "core/statistics/sorter.h"
 
 #include "qtprinters.h"
 

@@ -1,5 +1,5 @@
-#include "statistics/sorter.h"
-#include "statistics/statisticslist.h"
+#include "core/statistics/sorter.h"
+#include "core/statistics/statisticslist.h"
 
 #include "qtprinters.h"
 

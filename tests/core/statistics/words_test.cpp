@@ -1,4 +1,4 @@
-#include "statistics/words.h"
+#include "core/statistics/words.h"
 
 #include "qtprinters.h"
 

@@ -1,5 +1,5 @@
-#include "translation/answer.h"
-#include "translation/codepage.h"
+#include "core/translation/answer.h"
+#include "core/translation/codepage.h"
 
 #include <gtest/gtest.h>
 

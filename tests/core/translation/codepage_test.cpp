@@ -1,4 +1,4 @@
-#include "translation/codepage.h"
+#include "core/translation/codepage.h"
 
 #include <QLocale>
 

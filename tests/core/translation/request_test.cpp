@@ -1,5 +1,5 @@
-#include "translation/codepage.h"
-#include "translation/request.h"
+#include "core/translation/codepage.h"
+#include "core/translation/request.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "translation/translationpairs.h"
+#include "core/translation/translationpairs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "translation/translationsettings.h"
+#include "core/translation/translationsettings.h"
 
 #include <QDir>
 #include <QFile>

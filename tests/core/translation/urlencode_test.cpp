@@ -1,5 +1,5 @@
-#include "translation/codepage.h"
-#include "translation/urlencode.h"
+#include "core/translation/codepage.h"
+#include "core/translation/urlencode.h"
 
 #include <gtest/gtest.h>
 

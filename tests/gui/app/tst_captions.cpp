@@ -1,12 +1,12 @@
-#include "app/appcontext.h"
-#include "app/captions.h"
-#include "app/mainwindow.h"
-#include "app/screen.h"
-#include "database/addlanguagedialog.h"
-#include "screens/browsingscreen.h"
-#include "screens/identificationscreen.h"
-#include "screens/trainingscreen.h"
-#include "translation/translationscreen.h"
+#include "gui/app/mainwindow.h"
+#include "gui/database/addlanguagedialog.h"
+#include "gui/kit/appcontext.h"
+#include "gui/kit/captions.h"
+#include "gui/kit/screen.h"
+#include "gui/screens/browsingscreen.h"
+#include "gui/screens/identificationscreen.h"
+#include "gui/screens/trainingscreen.h"
+#include "gui/translation/translationscreen.h"
 
 #include <QAbstractButton>
 #include <QDialog>

@@ -1,8 +1,8 @@
-#include "app/magnifyingglass.h"
-#include "app/mainwindow.h"
-#include "app/programfont.h"
-#include "app/screen.h"
-#include "database/languagedatabase.h"
+#include "core/database/languagedatabase.h"
+#include "gui/app/magnifyingglass.h"
+#include "gui/app/mainwindow.h"
+#include "gui/kit/programfont.h"
+#include "gui/kit/screen.h"
 
 #include <QApplication>
 #include <QComboBox>

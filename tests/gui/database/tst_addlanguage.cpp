@@ -1,7 +1,7 @@
-#include "app/appcontext.h"
-#include "database/addlanguagedialog.h"
-#include "database/languageselector.h"
-#include "screens/trainingscreen.h"
+#include "gui/database/addlanguagedialog.h"
+#include "gui/kit/appcontext.h"
+#include "gui/kit/languageselector.h"
+#include "gui/screens/trainingscreen.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "captioncheck.h"
-#include "screens/browsingscreen.h"
+#include "gui/screens/browsingscreen.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>

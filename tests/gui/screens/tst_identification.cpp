@@ -1,8 +1,8 @@
 #include "captioncheck.h"
-#include "screens/identificationscreen.h"
-#include "screens/progressanimation.h"
-#include "statistics/profile.h"
-#include "statistics/words.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/words.h"
+#include "gui/kit/progressanimation.h"
+#include "gui/screens/identificationscreen.h"
 
 #include <QFile>
 #include <QGuiApplication>

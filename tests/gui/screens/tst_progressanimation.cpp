@@ -1,4 +1,4 @@
-#include "screens/progressanimation.h"
+#include "gui/kit/progressanimation.h"
 
 #include <QFile>
 #include <QMovie>

@@ -1,5 +1,5 @@
-#include "app/appcontext.h"
-#include "screens/trainingscreen.h"
+#include "gui/kit/appcontext.h"
+#include "gui/screens/trainingscreen.h"
 
 #include <QApplication>
 #include <QComboBox>

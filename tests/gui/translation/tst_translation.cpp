@@ -1,7 +1,7 @@
-#include "app/appcontext.h"
 #include "captioncheck.h"
-#include "translation/transfer.h"
-#include "translation/translationscreen.h"
+#include "gui/kit/appcontext.h"
+#include "gui/translation/transfer.h"
+#include "gui/translation/translationscreen.h"
 
 #include <QComboBox>
 #include <QDir>

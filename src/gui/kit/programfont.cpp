@@ -1,4 +1,4 @@
-#include "programfont.h"
+#include "gui/kit/programfont.h"
 
 #include <QApplication>
 #include <QFont>

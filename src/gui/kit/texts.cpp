@@ -1,4 +1,4 @@
-#include "texts.h"
+#include "gui/kit/texts.h"
 
 namespace quendra {
 

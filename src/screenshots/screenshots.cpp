@@ -2,13 +2,13 @@
 // interface language to PNG files (default folder "screenshots"), over a small
 // demo database in a temporary folder, for review and for the README.
 
-#include "app/mainwindow.h"
-#include "app/programfont.h"
-#include "app/screen.h"
-#include "database/addlanguagedialog.h"
-#include "database/languagedatabase.h"
-#include "statistics/profile.h"
-#include "statistics/words.h"
+#include "core/database/languagedatabase.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/words.h"
+#include "gui/app/mainwindow.h"
+#include "gui/database/addlanguagedialog.h"
+#include "gui/kit/programfont.h"
+#include "gui/kit/screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>

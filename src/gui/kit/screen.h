@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appcontext.h"
+#include "gui/kit/appcontext.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "progressanimation.h"
+#include "gui/kit/progressanimation.h"
 
-#include "app/screen.h"
-#include "database/programfiles.h"
+#include "core/database/programfiles.h"
+#include "gui/kit/screen.h"
 
 #include <QMovie>
 

@@ -1,6 +1,6 @@
-#include "languageselector.h"
+#include "gui/kit/languageselector.h"
 
-#include "database/languagedatabase.h"
+#include "core/database/languagedatabase.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

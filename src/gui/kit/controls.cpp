@@ -1,4 +1,4 @@
-#include "controls.h"
+#include "gui/kit/controls.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "screen.h"
+#include "gui/kit/screen.h"
 
-#include "captions.h"
+#include "gui/kit/captions.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "app/mainwindow.h"
-#include "app/programfont.h"
-#include "database/programfiles.h"
+#include "core/database/programfiles.h"
+#include "gui/app/mainwindow.h"
+#include "gui/kit/programfont.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "profilewarning.h"
+#include "gui/kit/profilewarning.h"
 
-#include "app/texts.h"
-#include "database/languagedatabase.h"
+#include "core/database/languagedatabase.h"
+#include "gui/kit/texts.h"
 
 namespace quendra {
 

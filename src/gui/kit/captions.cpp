@@ -1,4 +1,4 @@
-#include "captions.h"
+#include "gui/kit/captions.h"
 
 #include <QAbstractButton>
 #include <QLabel>

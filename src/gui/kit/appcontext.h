@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database/languagedatabase.h"
-#include "statistics/ranking.h"
-#include "statistics/sorter.h"
+#include "core/database/languagedatabase.h"
+#include "core/statistics/ranking.h"
+#include "core/statistics/sorter.h"
 
 #include <QString>
 

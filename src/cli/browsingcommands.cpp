@@ -1,0 +1,106 @@
+#include "cli/commandtable.h"
+
+#include "cli/context.h"
+
+#include "core/statistics/distance.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/sorter.h"
+#include "core/statistics/statisticslist.h"
+
+#include <optional>
+
+namespace quendra::cli {
+
+namespace {
+
+void Languages(const ParsedArguments &parsed, Context &context)
+{
+    ExpectArguments(parsed, 0, 0);
+    const QString interfaceLanguage = parsed.has("--interface") ? parsed.value("--interface") : QStringLiteral("eng");
+    if (interfaceLanguage != QLatin1String("czc") && interfaceLanguage != QLatin1String("eng")
+        && interfaceLanguage != QLatin1String("esp"))
+        throw UsageError{QStringLiteral("--interface is czc, eng or esp, not \"%1\"").arg(interfaceLanguage)};
+
+    const auto opened = Open(context, Access::Read);
+    const LanguageDatabase &database = opened->database;
+    for (int position = 0; position < database.languageCount(); ++position)
+        context.output.line(database.code(position).value_or(QString()) + '\t'
+                            + LanguageName(database, position, interfaceLanguage));
+}
+
+void Ngrams(const ParsedArguments &parsed, Context &context)
+{
+    ExpectArguments(parsed, 1, 1);
+    const int top = CountOption(parsed, "--top", -1);
+    const auto opened = Open(context, Access::Read);
+    const LanguageDatabase &database = opened->database;
+    const int position = PositionOf(database, parsed.arguments.first());
+
+    QStringList lines;
+    try {
+        const std::optional<FrequencyProfile> profile = database.storedProfile(position);
+        Sorter orderList(context.setup.locale);
+        lines = StatisticsLines(profile ? &*profile : nullptr, orderList);
+    } catch (const ProfileError &error) {
+        ProfileError located = error;
+        located.setLanguagePosition(position);
+        throw Inconsistent(database, located);
+    }
+    const qsizetype shown = top < 0 ? lines.size() : std::min<qsizetype>(top, lines.size());
+    for (qsizetype i = 0; i < shown; ++i)
+        context.output.line(lines[i]);
+}
+
+void Compare(const ParsedArguments &parsed, Context &context)
+{
+    ExpectArguments(parsed, 2, 2);
+    const auto opened = Open(context, Access::Read);
+    const LanguageDatabase &database = opened->database;
+    const int first = PositionOf(database, parsed.arguments[0]);
+    const int second = PositionOf(database, parsed.arguments[1]);
+
+    double distance = 0;
+    int current = first;
+    try {
+        const std::optional<FrequencyProfile> firstProfile = database.storedProfile(first);
+        current = second;
+        const std::optional<FrequencyProfile> secondProfile = database.storedProfile(second);
+        current = -1;
+        distance = ProfileDistance(firstProfile ? &*firstProfile : nullptr, secondProfile ? &*secondProfile : nullptr);
+    } catch (const ProfileError &error) {
+        ProfileError located = error;
+        if (located.languagePosition() < 0)
+            located.setLanguagePosition(current);
+        throw Inconsistent(database, located);
+    }
+    context.output.line(QString::number(SimilarityIndex(distance)) + '\t' + Distance(distance));
+}
+
+constexpr OptionSpec DatabaseOnly[] = {{"--db", true}};
+constexpr OptionSpec LanguagesOptions[] = {{"--db", true}, {"--interface", true}};
+constexpr OptionSpec NgramsOptions[] = {{"--db", true}, {"--top", true}};
+
+}  // namespace
+
+const Command LanguagesCommand{"languages", Languages, LanguagesOptions,
+    "Usage: quendra-cli languages [--interface czc|eng|esp]\n"
+    "\n"
+    "One line per language in database order: the code, a tab, the name in the\n"
+    "interface language (Czech, English or Esperanto; default English).\n"};
+
+const Command NgramsCommand{"ngrams", Ngrams, NgramsOptions,
+    "Usage: quendra-cli ngrams CODE [--top N]\n"
+    "\n"
+    "The statistics of the first language whose code is CODE, as the browsing\n"
+    "screen lists them: one line per n-gram, most frequent first, its share of all\n"
+    "counted n-grams, a space, the n-gram (\"_\" marks the start or end of a word).\n"
+    "\n"
+    "  --top N   only the first N lines\n"};
+
+const Command CompareCommand{"compare", Compare, DatabaseOnly,
+    "Usage: quendra-cli compare CODE1 CODE2\n"
+    "\n"
+    "The similarity index of two languages (the smaller, the more similar: 0 to\n"
+    "141), a tab, the distance between their statistics.\n"};
+
+}  // namespace quendra::cli

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "cli/context.h"
+
+namespace quendra::cli {
+
+// The commands, one group a file; the help texts are the tool's manual
+// (docs/cli.md tells the same at length).
+extern const Command IdentifyCommand;   // identifycommand.cpp
+extern const Command TrainCommand;      // trainingcommands.cpp
+extern const Command AddCommand;
+extern const Command LanguagesCommand;  // browsingcommands.cpp
+extern const Command NgramsCommand;
+extern const Command CompareCommand;
+
+}  // namespace quendra::cli

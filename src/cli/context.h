@@ -1,0 +1,63 @@
+#pragma once
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+
+#include "core/database/languagedatabase.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+#include <span>
+
+namespace quendra {
+class ProfileError;
+}
+
+namespace quendra::cli {
+
+// What every command works with: the setup, the streams and the --db option.
+struct Context {
+    const ToolSetup &setup;
+    QIODevice &input;
+    Output &output;
+    QIODevice &error;
+    QString databaseOption;  // --db, empty for the default database
+
+    void message(const QString &text) const { error.write(("quendra-cli: " + text + '\n').toUtf8()); }
+};
+
+// One command of the tool: its name, what it runs, its options and its help
+// text (the first line of which is its usage line).
+struct Command {
+    const char *name;
+    void (*run)(const ParsedArguments &, Context &);
+    std::span<const OptionSpec> options;
+    const char *help;
+};
+
+enum class Access { Read, Write };
+
+struct OpenedDatabase {
+    LanguageDatabase database;
+    QString savePath;
+};
+
+// A damaged database is never used: reading it would give an empty one, and
+// writing would lose what the file still holds.
+std::unique_ptr<OpenedDatabase> Open(const Context &context, Access access);
+void Save(const OpenedDatabase &opened);
+
+// The position of the first language with the code; throws CommandFailure when there is none.
+int PositionOf(const LanguageDatabase &database, const QString &code);
+CommandFailure Inconsistent(const LanguageDatabase &database, const ProfileError &error);
+
+// Distances in machine output: six decimals and a point, whatever the locale.
+QString Distance(double distance);
+
+// Throws UsageError unless there are least..most arguments (most < 0: no limit).
+void ExpectArguments(const ParsedArguments &parsed, qsizetype least, qsizetype most);
+
+}  // namespace quendra::cli
