@@ -34,9 +34,9 @@ struct Program {
     explicit Program(const QString &dataFolder)
         : window(std::make_unique<MainWindow>(dataFolder, dataFolder))
     {
-        window->setMessageSink([this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+        window->context().messageHook = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
             messages.append({icon, title, text});
-        });
+        };
     }
     QString button(int index) const
     {

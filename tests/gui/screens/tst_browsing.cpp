@@ -68,9 +68,9 @@ public:
         context.orderList = Sorter(locale);
         if (context.database.loadXml(databaseXml(Languages)).outcome != LoadReport::Outcome::Loaded)
             qFatal("the test database does not load");
-        screen.setMessageBox([this](QMessageBox::Icon icon, const QString &, const QString &text) {
+        context.messageHook = [this](QMessageBox::Icon icon, const QString &, const QString &text) {
             messages.push_back({icon, text});
-        });
+        };
         screen.load();
         screen.activate();
     }

@@ -47,9 +47,9 @@ public:
         context.programFolder = m_folder.path();
         context.dataFolder = m_folder.path();
         context.interfaceLanguage = interfaceLanguage;
-        screen.setMessageBox([this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+        context.messageHook = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
             messages.push_back({icon, title, text});
-        });
+        };
         screen.load();
         screen.activate();
     }

@@ -26,9 +26,9 @@ struct Fixture {
     explicit Fixture(AppContext &context)
         : screen(context, nullptr)
     {
-        screen.setMessageBox([this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+        context.messageHook = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
             messages.append({icon, title, text, QApplication::overrideCursor() != nullptr});
-        });
+        };
         screen.load();
         screen.activate();
         text = screen.findChild<QPlainTextEdit *>("txtText");
