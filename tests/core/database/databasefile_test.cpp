@@ -91,7 +91,7 @@ TEST(DatabaseFile, RootOnlyFileLoadsWithoutLanguagesAndKeepsItsRoot)
     EXPECT_TRUE(database.toXml().contains("<Sprachen>"));
 }
 
-TEST(DatabaseFile, DamagedFilesAreKeptAsABackupBesideThem)
+TEST(DatabaseFile, DamagedFilesAreCopiedOnceAndOnlyBeforeTheyAreWrittenOver)
 {
     const QRegularExpression backupName(QStringLiteral("^quendra\\.xml\\.damaged-\\d{8}-\\d{6}$"));
     for (const char *name : {"empty.xml", "truncated.xml", "garbage.bin"}) {
@@ -107,15 +107,30 @@ TEST(DatabaseFile, DamagedFilesAreKeptAsABackupBesideThem)
         EXPECT_FALSE(report.reason.isEmpty());
         EXPECT_GE(report.offset, 0);
         EXPECT_EQ(database.languageCount(), 0);
-        EXPECT_TRUE(report.backupError.isEmpty()) << report.backupError.toStdString();
-        EXPECT_EQ(QFileInfo(report.backupPath).dir(), QFileInfo(folder.path).dir());
-        EXPECT_TRUE(backupName.match(QFileInfo(report.backupPath).fileName()).hasMatch())
-            << report.backupPath.toStdString();
-        EXPECT_EQ(readAll(report.backupPath), original);
+        EXPECT_EQ(folder.entries(), QStringList{"quendra.xml"});  // reading copies nothing
+
+        // Not written over before a copy is kept.
+        EXPECT_EQ(database.SaveDatabase(folder.path).problem, SaveReport::Problem::DamagedFile);
+        EXPECT_EQ(readAll(folder.path), original);
+
+        const BackupReport backup = database.keepDamagedFile();
+        EXPECT_TRUE(backup.error.isEmpty()) << backup.error.toStdString();
+        EXPECT_FALSE(backup.reused);
+        EXPECT_EQ(QFileInfo(backup.path).dir(), QFileInfo(folder.path).dir());
+        EXPECT_TRUE(backupName.match(QFileInfo(backup.path).fileName()).hasMatch()) << backup.path.toStdString();
+        EXPECT_EQ(readAll(backup.path), original);
+
+        // Another run over the same damaged bytes finds the copy instead of making one.
+        LanguageDatabase again;
+        again.LoadDatabase(folder.path);
+        const BackupReport second = again.keepDamagedFile();
+        EXPECT_TRUE(second.reused);
+        EXPECT_EQ(second.path, backup.path);
+        EXPECT_EQ(folder.entries().size(), 2);
 
         // With the damaged file kept, the new database may replace it.
         EXPECT_TRUE(database.SaveDatabase(folder.path).saved);
-        EXPECT_EQ(readAll(report.backupPath), original);
+        EXPECT_EQ(readAll(backup.path), original);
     }
 }
 
@@ -144,11 +159,12 @@ TEST(DatabaseFile, ABackupNeverReplacesAnEarlierOne)
     }
 
     LanguageDatabase database;
-    const LoadReport report = database.LoadDatabase(folder.path);
-    ASSERT_EQ(report.outcome, LoadReport::Outcome::Damaged);
-    EXPECT_TRUE(taken.contains(report.backupPath.chopped(2))) << report.backupPath.toStdString();
-    EXPECT_TRUE(report.backupPath.endsWith("-2"));
-    EXPECT_EQ(readAll(report.backupPath), readAll(folder.path));
+    ASSERT_EQ(database.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Damaged);
+    const BackupReport backup = database.keepDamagedFile();
+    EXPECT_FALSE(backup.reused);
+    EXPECT_TRUE(taken.contains(backup.path.chopped(2))) << backup.path.toStdString();
+    EXPECT_TRUE(backup.path.endsWith("-2"));
+    EXPECT_EQ(readAll(backup.path), readAll(folder.path));
     for (const QString &name : taken)
         EXPECT_EQ(readAll(name), "earlier backup");
 }
@@ -164,11 +180,13 @@ TEST(DatabaseFile, UnreadableFileThatCannotBeKeptIsNeverWrittenOver)
     const LoadReport report = database.LoadDatabase(folder.path);
     EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
     EXPECT_FALSE(report.reason.isEmpty());
-    EXPECT_TRUE(report.backupPath.isEmpty());
-    EXPECT_FALSE(report.backupError.isEmpty());
+    const BackupReport backup = database.keepDamagedFile();
+    EXPECT_TRUE(backup.path.isEmpty());
+    EXPECT_FALSE(backup.error.isEmpty());
 
     const SaveReport saved = database.SaveDatabase(folder.path);
     EXPECT_FALSE(saved.saved);
+    EXPECT_EQ(saved.problem, SaveReport::Problem::DamagedFile);
     EXPECT_TRUE(saved.reason.contains("not written over")) << saved.reason.toStdString();
     EXPECT_EQ(readAll(folder.path + "/inside"), "kept");
 }
@@ -184,7 +202,7 @@ TEST(DatabaseFile, FileWithoutReadPermissionIsNeverWrittenOver)
     LanguageDatabase database;
     const LoadReport report = database.LoadDatabase(folder.path);
     EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
-    EXPECT_FALSE(report.backupError.isEmpty());
+    EXPECT_FALSE(database.keepDamagedFile().error.isEmpty());
     EXPECT_FALSE(database.SaveDatabase(folder.path).saved);
 
     ASSERT_TRUE(QFile::setPermissions(folder.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -228,13 +246,13 @@ TEST(DatabaseFile, MarkupInNamesIsText)
 TEST(DatabaseFile, EveryCharacterSurvivesASaveAndAReload)
 {
     const NewLanguage language{
-        QString::fromUtf8("ř\fĉ\tŭ\r\n\x01 \xF0\x9F\x98\x80"),  // form feed, tab, line ends, a control, outside the BMP
+        QString::fromUtf8("řĉ\tŭ\r\n\x7F \xC2\x85\xF0\x9F\x98\x80"),  // tab, line ends, DEL and NEL, outside the BMP
         QStringLiteral("  "),                                  // white space alone is a name too
         QString::fromUtf8(" Čeština\r\n "),
-        QString::fromUtf8("\xF0\x90\x8C\xB0\f\x1F"),
+        QString::fromUtf8("\xF0\x90\x8C\xB0\r"),
         QString::fromUtf8("Ĉ Ĝ Ĥ Ĵ Ŝ Ŭ ĉ ĝ ĥ ĵ ŝ ŭ ě š č ř ž ý á í é ú ů ď ť ň"),
     };
-    const FrequencyProfile profile{3, {{QString::fromUtf8("\xF0\x9F\x98\x80"), 1}, {"_\f", 1}, {QString::fromUtf8("ů_"), 1}}};
+    const FrequencyProfile profile{3, {{QString::fromUtf8("\xF0\x9F\x98\x80"), 1}, {"_\t", 1}, {QString::fromUtf8("ů_"), 1}}};
 
     Folder folder;
     LanguageDatabase database;

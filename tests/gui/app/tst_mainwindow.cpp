@@ -37,6 +37,11 @@ struct Program {
         window->context().messageHook = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
             messages.append({icon, title, text});
         };
+        // The offer to save elsewhere is recorded as a question.
+        window->setSaveAsChooser([this](const QString &text) {
+            messages.append({QMessageBox::Question, QStringLiteral("Quendra"), text});
+            return saveAsAnswer;
+        });
     }
     QString button(int index) const
     {
@@ -46,6 +51,7 @@ struct Program {
 
     std::unique_ptr<MainWindow> window;
     QList<Message> messages;
+    QString saveAsAnswer;  // where the user saves when offered, empty to let the changes go
 };
 
 void WriteFile(const QString &path, const QByteArray &bytes)
@@ -362,7 +368,7 @@ void MainWindowTest::damagedDatabaseWithoutBackupIsNeverWrittenOver()
     if (messagesAtClose > 0) {
         const QString text = program.messages.last().text;
         QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("not been saved")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("nothing is saved")), qPrintable(text));
     }
     QVERIFY(QFileInfo(path).isDir());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
