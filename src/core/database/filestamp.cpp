@@ -46,7 +46,7 @@ bool copyFile(const QString &source, const QString &target, QString *error)
             out.cancelWriting();
             return false;
         }
-        if (out.write(chunk) != chunk.size()) {
+        if (!WriteWhole(out, chunk.constData(), chunk.size())) {
             *error = out.errorString();
             out.cancelWriting();
             return false;
@@ -60,6 +60,18 @@ bool copyFile(const QString &source, const QString &target, QString *error)
 }
 
 }  // namespace
+
+bool WriteWhole(QIODevice &file, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
 
 FileStamp StampOfFile(const QString &path, QString *error)
 {

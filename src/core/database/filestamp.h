@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QIODevice>
 #include <QString>
 
 namespace quendra {
@@ -26,6 +27,10 @@ FileStamp StampOfFile(const QString &path, QString *error = nullptr);
 // The stamp of bytes just read from (or written to) path, its size and time
 // taken from the file.
 FileStamp StampOfBytes(const QString &path, const char *bytes, qint64 size);
+
+// Writes all of data, going on after a short write so that a failure reports
+// the system's words ("No space left on device") through file.errorString().
+bool WriteWhole(QIODevice &file, const char *data, qint64 size);
 
 // A damaged file kept as a backup beside it.
 struct BackupReport {

@@ -631,8 +631,7 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
         if (failed)
             return;
         hash.addData(QByteArrayView(part.data(), qsizetype(part.size())));
-        if (file.write(part.data(), qint64(part.size())) != qint64(part.size()))
-            failed = true;
+        failed = !WriteWhole(file, part.data(), qint64(part.size()));
     });
     if (failed) {
         report.reason = file.errorString();

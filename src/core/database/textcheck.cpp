@@ -32,7 +32,7 @@ TextProblem check(const QString &text, bool code)
             return {TextProblem::Kind::NotACharacter, at, c};
         if (code && isLineBreak(c))
             return {TextProblem::Kind::TabOrLineBreak, at, c};
-        if (isControl(c) && !(c == u'\t' || c == u'\n' || c == u'\r'))
+        if (isControl(c))
             return {TextProblem::Kind::Control, at, c};
     }
     return {};

@@ -26,8 +26,9 @@ struct TextProblem {
 // or line breaks, so that it shows on one line and stays one field of the
 // tool's tab-separated output.
 TextProblem CheckCode(const QString &code);
-// A language name as entered: any text but control characters; tabs and line
-// ends, which the file holds, are kept.
+// A language name as entered: any text but control characters. Tabs and line
+// ends too are refused: names stand on one line in every selector and in the
+// tool's output (a file may still hold them, and they are kept).
 TextProblem CheckName(const QString &name);
 
 }  // namespace quendra

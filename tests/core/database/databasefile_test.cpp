@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -362,6 +363,144 @@ TEST(DatabaseFile, SaveReplacesTheFileWithoutLeavingATemporaryOne)
     ASSERT_TRUE(database.SaveDatabase(folder.path).saved);
     EXPECT_EQ(folder.entries(), QStringList{"quendra.xml"});
     EXPECT_EQ(readAll(folder.path), database.toXml());
+}
+
+}  // namespace
+}  // namespace quendra
+
+namespace quendra {
+namespace {
+
+TEST(DatabaseFile, FileChangedSinceItWasReadIsNotWrittenOver)
+{
+    struct Case {
+        const char *name;
+        bool existsAtLoad;
+        void (*change)(const QString &path);
+    };
+    const Case cases[] = {
+        {"rewritten", true, [](const QString &path) { writeAll(path, "<Languages><Language Code=\"new\"/></Languages>"); }},
+        {"same size and time, other bytes", true,
+         [](const QString &path) {
+             QFile file(path);
+             const QDateTime modified = QFileInfo(path).lastModified();
+             QByteArray bytes = readAll(path);
+             bytes.replace("eng", "ENG");
+             writeAll(path, bytes);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+         }},
+        {"removed", true, [](const QString &path) { ASSERT_TRUE(QFile::remove(path)); }},
+        {"created after it was missing", false, [](const QString &path) { writeAll(path, "<Languages/>"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        LanguageDatabase first;
+        first.appendLanguage({"eng", "English", "", "", ""});
+        if (c.existsAtLoad)
+            ASSERT_TRUE(first.SaveDatabase(folder.path).saved);
+
+        LanguageDatabase database;
+        database.LoadDatabase(folder.path);
+        database.appendLanguage({"ger", "Deutsch", "", "", ""});
+        c.change(folder.path);
+        auto contents = [&folder] { return QFileInfo::exists(folder.path) ? readAll(folder.path) : QByteArray(); };
+        const QByteArray changed = contents();
+
+        const SaveReport report = database.SaveDatabase(folder.path);
+        EXPECT_FALSE(report.saved);
+        EXPECT_EQ(report.problem, SaveReport::Problem::ChangedOnDisk);
+        EXPECT_TRUE(report.reason.contains("changed")) << report.reason.toStdString();
+        EXPECT_EQ(contents(), changed);
+        EXPECT_EQ(database.findLanguage("ger"), database.languageCount() - 1);  // kept in memory
+
+        // Elsewhere it may go.
+        const QString elsewhere = folder.dir.filePath("elsewhere.xml");
+        EXPECT_TRUE(database.SaveDatabase(elsewhere).saved);
+        EXPECT_EQ(readAll(elsewhere), database.toXml());
+    }
+}
+
+TEST(DatabaseFile, SavingTwiceInARunChecksAgainstItsOwnSave)
+{
+    Folder folder("indented.xml");
+    LanguageDatabase database;
+    ASSERT_EQ(database.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Loaded);
+    EXPECT_FALSE(database.isModified());
+    database.appendLanguage({"ger", "", "", "", ""});
+    EXPECT_TRUE(database.isModified());
+    ASSERT_TRUE(database.SaveDatabase(folder.path).saved);
+    database.appendLanguage({"fra", "", "", "", ""});
+    EXPECT_TRUE(database.SaveDatabase(folder.path).saved);
+    writeAll(folder.path, "<Languages/>");
+    EXPECT_EQ(database.SaveDatabase(folder.path).problem, SaveReport::Problem::ChangedOnDisk);
+}
+
+// A folder on a file system of 64 KiB that fills up: only root may mount one.
+struct SmallDisk {
+    QTemporaryDir mountPoint;
+    bool mounted = false;
+
+    SmallDisk()
+    {
+        if (geteuid() != 0 || !mountPoint.isValid())
+            return;
+        mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint.path()}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            QProcess::execute("umount", {mountPoint.path()});
+    }
+    QString path(const char *name) const { return mountPoint.filePath(name); }
+};
+
+// A database whose written form is larger than the disk.
+void FillLanguages(LanguageDatabase &database, int count)
+{
+    for (int i = 0; i < count; ++i)
+        database.appendLanguage({QString::number(i), QString(200, 'n'), QString(200, 'c'), QString(200, 'e'),
+                                 QString(200, 'o')});
+}
+
+TEST(DatabaseFile, FullDiskIsReportedInTheSystemsWords)
+{
+    SmallDisk disk;
+    if (!disk.mounted)
+        GTEST_SKIP() << "a small file system needs root and mount";
+    const QString path = disk.path("quendra.xml");
+    LanguageDatabase small;
+    small.appendLanguage({"eng", "English", "", "", ""});
+    ASSERT_TRUE(small.SaveDatabase(path).saved);
+    const QByteArray before = readAll(path);
+
+    LanguageDatabase database;
+    ASSERT_EQ(database.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
+    FillLanguages(database, 200);
+    const SaveReport report = database.SaveDatabase(path);
+    EXPECT_FALSE(report.saved);
+    EXPECT_EQ(report.problem, SaveReport::Problem::Failed);
+    EXPECT_TRUE(report.reason.contains("No space left on device")) << report.reason.toStdString();
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(disk.mountPoint.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"quendra.xml"});
+}
+
+TEST(DatabaseFile, BackupOnAFullDiskSaysWhy)
+{
+    SmallDisk disk;
+    if (!disk.mounted)
+        GTEST_SKIP() << "a small file system needs root and mount";
+    const QString path = disk.path("quendra.xml");
+    writeAll(path, "<Languages>" + QByteArray(40 * 1024, 'x'));  // damaged, and more than the room left
+
+    LanguageDatabase database;
+    ASSERT_EQ(database.LoadDatabase(path).outcome, LoadReport::Outcome::Damaged);
+    const BackupReport backup = database.keepDamagedFile();
+    EXPECT_TRUE(backup.path.isEmpty());
+    EXPECT_TRUE(backup.error.contains("No space left on device")) << backup.error.toStdString();
+    EXPECT_EQ(QDir(disk.mountPoint.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"quendra.xml"});
+    EXPECT_EQ(database.SaveDatabase(path).problem, SaveReport::Problem::DamagedFile);
 }
 
 }  // namespace
