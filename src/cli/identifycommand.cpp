@@ -1,6 +1,7 @@
 #include "cli/commandtable.h"
 
 #include "cli/context.h"
+#include "cli/identifyinputs.h"
 #include "cli/textinput.h"
 
 #include "core/statistics/profile.h"
@@ -16,12 +17,25 @@ namespace quendra::cli {
 
 namespace {
 
+// Up to a bound well past any machine's cores, so that a typo cannot start a
+// million threads.
+int JobsOption(const ParsedArguments &parsed)
+{
+    const int jobs = CountOption(parsed, "--jobs", 1);
+    if (jobs < 1 || jobs > 1024)
+        throw UsageError{QStringLiteral("--jobs needs a number from 1 to 1024, not \"%1\"").arg(parsed.value("--jobs"))};
+    return jobs;
+}
+
 void Identify(const ParsedArguments &parsed, Context &context)
 {
     const bool lines = parsed.has("--lines");
     const bool distances = parsed.has("--distances");
     const int alternatives = CountOption(parsed, "--alternatives", 3);
     const QStringList names = parsed.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : parsed.arguments;
+    const int jobs = parsed.has("--jobs") ? JobsOption(parsed) : DefaultJobs();
+    const QString encoding = parsed.value("--encoding");
+    TextInput::checkEncoding(encoding);
 
     QElapsedTimer clock;
     clock.start();
@@ -35,19 +49,12 @@ void Identify(const ParsedArguments &parsed, Context &context)
     // not leave a partial list behind.
     std::vector<std::unique_ptr<TextInput>> inputs;
     for (const QString &name : names)
-        inputs.push_back(std::make_unique<TextInput>(name, context.input));
+        inputs.push_back(std::make_unique<TextInput>(name, context.input, encoding));
+    if (parsed.has("--line-buffered"))
+        context.output.setLineBuffered(true);
 
     clock.restart();
-    Sorter orderList(context.setup.locale);
-    RankingCache cache;
-    qint64 texts = 0;
-    auto identify = [&](const QString &text) {
-        LanguageRanking ranking;
-        try {
-            ranking = RankLanguages(text, database, orderList, &cache);
-        } catch (const ProfileError &error) {
-            throw Inconsistent(database, error);
-        }
+    const auto answer = [&](const LanguageRanking &ranking) {
         QString line = ranking.language;
         if (distances)
             line += ':' + Distance(ranking.distances.front());
@@ -60,22 +67,27 @@ void Identify(const ParsedArguments &parsed, Context &context)
             if (distances)
                 line += ':' + Distance(ranking.distances[size_t(i) + 1]);
         }
-        context.output.line(line);
-        ++texts;
+        return line;
     };
-
-    for (const auto &input : inputs) {
-        if (!lines) {
-            identify(input->readAll());
-            continue;
-        }
-        QString line;
-        while (input->readLine(line)) {
-            identify(line);
-            if (input->isStandardInput())
-                context.output.flush();  // a program at the other end of a pipe waits for each answer
-        }
-    }
+    // Each thread ranks with a sorter and a cache of its own.
+    const auto makeAnswerer = [&] {
+        struct Ranker {
+            explicit Ranker(const QLocale &locale) : orderList(locale) {}
+            Sorter orderList;
+            RankingCache cache;
+        };
+        auto ranker = std::make_shared<Ranker>(context.setup.locale);
+        const auto rank = [&database, ranker](const QString &text) {
+            try {
+                return RankLanguages(text, database, ranker->orderList, &ranker->cache);
+            } catch (const ProfileError &error) {
+                throw Inconsistent(database, error);
+            }
+        };
+        return TextAnswerer{[rank, answer](const QString &text) { return answer(rank(text)); },
+                            [rank, answer](TextInput &input) { return answer(rank(input.readAll())); }};
+    };
+    const qint64 texts = IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);
     context.output.flush();
 
     if (parsed.has("--timing")) {
@@ -89,12 +101,14 @@ void Identify(const ParsedArguments &parsed, Context &context)
 }
 
 constexpr OptionSpec IdentifyOptions[] = {
-    {"--db", true}, {"--lines", false}, {"--alternatives", true}, {"--distances", false}, {"--timing", false}};
+    {"--db", true},     {"--lines", false}, {"--alternatives", true}, {"--distances", false},
+    {"--timing", false}, {"--jobs", true},  {"--line-buffered", false}, {"--encoding", true}};
 
 }  // namespace
 
 const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
-    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
+    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--jobs N] [--line-buffered]\n"
+    "                            [--encoding NAME] [--timing] [FILE ...]\n"
     "\n"
     "Identifies the language of each text: every FILE is one text (standard input\n"
     "when there is none, or for \"-\"). For each text one line: the code of the\n"
@@ -103,6 +117,12 @@ const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
     "  --lines            every input line is one text\n"
     "  --alternatives N   show at most N alternatives (default 3)\n"
     "  --distances        add each language's distance, as code:0.612372\n"
+    "  --jobs N           identify on N threads (default: one per core); the output\n"
+    "                     is the same as with --jobs 1\n"
+    "  --line-buffered    write each answer at once, not in large pieces (the default\n"
+    "                     when standard output is a terminal)\n"
+    "  --encoding NAME    read the texts in this encoding (default: UTF-8, or UTF-16\n"
+    "                     or UTF-32 after their byte-order mark)\n"
     "  --timing           print the seconds spent loading and identifying to standard error\n"};
 
 }  // namespace quendra::cli

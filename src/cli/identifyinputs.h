@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quendra::cli {
+
+struct Context;
+class TextInput;
+
+// What one thread answers texts with; each thread makes its own, so that
+// what it keeps between texts is never shared.
+struct TextAnswerer {
+    std::function<QString(const QString &text)> text;  // a line of an input
+    std::function<QString(TextInput &input)> input;    // a whole input
+};
+
+// Answers every line of the inputs (lines), or every input as one text, on
+// jobs threads, and prints the answers in input order as one thread would.
+// Malformed bytes are warned about as they are found. Returns the number of
+// texts answered.
+qint64 IdentifyInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, bool lines, int jobs,
+                      const std::function<TextAnswerer()> &makeAnswerer, Context &context);
+
+// The number of threads --jobs means when it is not given.
+int DefaultJobs();
+
+}  // namespace quendra::cli
