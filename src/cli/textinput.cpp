@@ -16,9 +16,6 @@ namespace quendra::cli {
 
 namespace {
 
-// Large enough that a big file costs few reads, small enough to stay in cache.
-constexpr qint64 BlockSize = 128 * 1024;
-
 // The length of the UTF-8 sequence a byte begins, 0 for a byte that begins none.
 int sequenceLength(uchar lead)
 {

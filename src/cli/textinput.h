@@ -40,6 +40,8 @@ public:
     // The number of the line readLine gave last, from 1.
     qint64 lineNumber() const { return m_lineNumber; }
 
+    // The most read at once: few reads for a big file, and still in the cache.
+    static constexpr qint64 BlockSize = 128 * 1024;
     // A text held whole as one line is bounded: --lines is for many short texts.
     static constexpr qsizetype LongestLine = qsizetype(1) << 26;
 

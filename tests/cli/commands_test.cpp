@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using namespace quendra;
@@ -142,6 +143,9 @@ TEST_F(CliTest, WrongUsageIsReportedWithStatusTwo)
         {"train without code", {"train"}},
         {"compare one code", {"compare", "eng"}},
         {"empty database path", {"--db=", "languages"}},
+        {"no jobs", {"identify", "--jobs", "0"}},
+        {"unknown encoding", {"identify", "--encoding", "no-such-encoding"}},
+        {"train in an unknown encoding", {"train", "--encoding=klingon", "eng"}},
     };
     for (const auto &mistake : cases) {
         const ToolRun result = run(mistake.arguments);
@@ -264,6 +268,77 @@ TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
     EXPECT_EQ(runOn({"identify", "--lines", "--alternatives", "0", writeText("lines.txt", lines)}).output,
               fromInput.output);
     EXPECT_EQ(runOn({"identify", "--lines", "--alternatives", "0", "-"}, lines).output, fromInput.output);
+}
+
+TEST_F(CliTest, IdentifyOnSeveralThreadsGivesTheOutputOfOne)
+{
+    buildThreeLanguages();
+    // Lines of every length from none to a few sentences, in all three languages.
+    const QString samples[] = {English, German, Czech};
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i) {
+        const QString &sample = samples[i % 3];
+        lines += sample.mid((i * 37) % sample.size(), (i * 13) % 160).toUtf8() + '\n';
+    }
+    const QString file = writeText("lines.txt", lines);
+    for (const QStringList &options : {QStringList{"--distances"}, QStringList{"--alternatives", "1"}}) {
+        const ToolRun one = runOn(QStringList{"identify", "--lines", "--jobs", "1"} + options, lines);
+        ASSERT_EQ(one.status, 0) << one.error.toStdString();
+        EXPECT_EQ(one.output.count('\n'), 3000);
+        EXPECT_EQ(runOn(QStringList{"identify", "--lines", "--jobs", "4"} + options, lines).output, one.output);
+        EXPECT_EQ(runOn(QStringList{"identify", "--lines", "--jobs", "4", file, "-", file} + options, lines).output,
+                  one.output + one.output + one.output);
+    }
+
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << writeText(QStringLiteral("text%1.txt").arg(i), lines.mid(i * 1000, 300 + i * 97));
+    const ToolRun one = runOn(QStringList{"identify", "--jobs", "1", "--distances"} + files);
+    ASSERT_EQ(one.status, 0) << one.error.toStdString();
+    EXPECT_EQ(one.output.count('\n'), 12);
+    EXPECT_EQ(runOn(QStringList{"identify", "--jobs", "4", "--distances"} + files).output, one.output);
+}
+
+TEST_F(CliTest, TextsInOtherEncodingsGiveTheAnswersOfUtf8)
+{
+    buildThreeLanguages();
+    const QString czech = QStringLiteral("Každý má právo na vzdělání. Všichni lidé rodí se svobodní.");
+    const QString utf8 = writeText("utf8.txt", czech.toUtf8());
+    const ToolRun expected = runOn({"identify", "--distances", utf8});
+    ASSERT_EQ(expected.status, 0);
+    ASSERT_TRUE(expected.output.startsWith("czc:"));
+
+    QStringEncoder utf16(QStringConverter::Utf16BE);
+    QStringEncoder windows1250("windows-1250");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QStringList options;
+    } cases[] = {
+        {"utf16 with its mark", "\xFE\xFF" + QByteArray(utf16.encode(czech)), {}},
+        {"windows-1250 named", windows1250.encode(czech), {"--encoding", "windows-1250"}},
+    };
+    for (const auto &c : cases) {
+        const QString file = writeText("encoded.txt", c.bytes);
+        const ToolRun answered = runOn(QStringList{"identify", "--distances"} + c.options + QStringList{file});
+        EXPECT_EQ(answered.output, expected.output) << c.name;
+        EXPECT_TRUE(answered.error.isEmpty()) << c.name;
+    }
+
+    // Not UTF-8: said once, with the file and where, and still answered.
+    const QString broken = writeText("broken.txt", "Každý má\xFF právo\xFE na vzdělání.");
+    for (const QStringList &command : {QStringList{"identify"}, QStringList{"identify", "--lines"}}) {
+        const ToolRun answered = runOn(command + QStringList{broken});
+        EXPECT_EQ(answered.status, 0);
+        EXPECT_TRUE(answered.output.startsWith("czc\t"));
+        EXPECT_EQ(answered.error, "quendra-cli: warning: " + broken
+                                      + " is not valid UTF-8 from byte offset 11 on; malformed bytes are read as "
+                                        "U+FFFD\n");
+    }
+    const ToolRun trained = runOn({"train", "czc", "-"}, "Praha\xC3");
+    EXPECT_EQ(trained.status, 0);
+    EXPECT_TRUE(trained.error.contains("standard input is not valid UTF-8 from byte offset 5 on"))
+        << trained.error.toStdString();
 }
 
 TEST_F(CliTest, IdentifyTimingGoesToStandardError)
