@@ -37,9 +37,9 @@ void Ngrams(const ParsedArguments &parsed, Context &context)
     const int position = PositionOf(database, parsed.arguments.first());
 
     QStringList lines;
+    Sorter orderList(context.setup.locale);
     try {
         const std::optional<FrequencyProfile> profile = database.storedProfile(position);
-        Sorter orderList(context.setup.locale);
         lines = StatisticsLines(profile ? &*profile : nullptr, orderList);
     } catch (const ProfileError &error) {
         ProfileError located = error;
@@ -47,8 +47,12 @@ void Ngrams(const ParsedArguments &parsed, Context &context)
         throw Inconsistent(database, located);
     }
     const qsizetype shown = top < 0 ? lines.size() : std::min<qsizetype>(top, lines.size());
-    for (qsizetype i = 0; i < shown; ++i)
-        context.output.line(lines[i]);
+    // Ordered as on the screen, but with a decimal point whatever the locale.
+    for (qsizetype i = 0; i < shown; ++i) {
+        const qsizetype percent = lines[i].indexOf(QLatin1Char('%'));
+        context.output.line(lines[i].left(percent).replace(orderList.decimalPoint(), QLatin1String("."))
+                            + lines[i].mid(percent));
+    }
 }
 
 void Compare(const ParsedArguments &parsed, Context &context)
