@@ -1,5 +1,6 @@
 #include "gui/translation/translationscreen.h"
 
+#include "core/database/languageentry.h"
 #include "core/translation/answer.h"
 #include "core/translation/request.h"
 #include "core/translation/translationpairs.h"
