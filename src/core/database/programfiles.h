@@ -13,7 +13,7 @@ inline constexpr char StarterDatabaseFileName[] = "quendra-starter.xml";
 QString FileInFolder(const QString &folder, const QString &fileName);
 
 // Gives QCoreApplication the names under which QStandardPaths and QSettings
-// find the program's folders; the program and the tool share them.
+// find the program's folders, and the version; the program and the tool share them.
 void SetProgramNames();
 
 // Whether a file can be created in folder: a probe file is made and removed.
