@@ -1,5 +1,6 @@
 #include "gui/translation/translationscreen.h"
 
+#include "core/database/languageentry.h"
 #include "core/translation/translationpairs.h"
 #include "core/translation/translationrun.h"
 #include "core/translation/translationsettings.h"
@@ -63,14 +64,11 @@ TranslationScreen::TranslationScreen(AppContext &context, QWidget *owner)
     , m_lblTargetText(MakeLabel("lblTargetText", this))
     , m_txtTargetText(MakeTextBox("txtTargetText", TextBoxMinimum, this))
     , m_lblStart(MakeLabel("lblStart", this))
-    , m_cmdStart(new QPushButton(this))
+    , m_cmdStart(MakeCommandButton("cmdStart", this))
     , m_lblStartText(MakeLabel("lblStartText", this))
     , m_anmInProgress(new ProgressAnimation(this))
     , m_inet(new Transfer(this))
 {
-    m_cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    m_cmdStart->setAutoDefault(false);
-    m_cmdStart->setMinimumSize(Twips(2175), Twips(495));
     m_lblSourceText->setBuddy(m_txtSourceText);
     m_lblSourceLanguage->setBuddy(m_cmbSourceLanguage);
     m_lblTargetLanguage->setBuddy(m_cmbTargetLanguage);
