@@ -1,5 +1,8 @@
 #include "core/database/languagedatabase.h"
 
+#include "core/database/languageentry.h"
+#include "core/database/programfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -1,5 +1,7 @@
 #include "core/database/languagedatabase.h"
 
+#include "core/database/languageentry.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -148,13 +150,6 @@ TEST(LanguageDatabase, CodeFromEntry)
     };
     for (const auto &[entry, expected] : cases)
         EXPECT_EQ(CodeFromEntry(entry), expected) << entry.toStdString();
-}
-
-TEST(LanguageDatabase, FileInFolder)
-{
-    EXPECT_EQ(FileInFolder("/opt/quendra", "quendra.xml"), "/opt/quendra/quendra.xml");
-    EXPECT_EQ(FileInFolder("/opt/quendra/", "quendra.xml"), "/opt/quendra/quendra.xml");
-    EXPECT_EQ(FileInFolder("/", "inprogress.gif"), "/inprogress.gif");
 }
 
 TEST(LanguageDatabase, StoredProfileReadsEntriesInDocumentOrder)
