@@ -3,6 +3,8 @@
 #include "cli/commandtable.h"
 #include "cli/context.h"
 
+#include "core/version.h"
+
 #include <QFile>
 #include <QIODevice>
 
@@ -25,7 +27,9 @@ constexpr char ToolHelp[] =
     "trains and shows the database of the Quendra program.\n"
     "\n"
     "Commands:\n"
-    "  identify [--lines] [--alternatives N] [--distances] [--jobs N] [FILE ...]\n"
+    "  identify [--lines] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
+    "           [--format tsv|jsonl] [-H] [--codes native|iso639-1|iso639-3]\n"
+    "           [--only CODES] [--ignore CODES] [--jobs N] [--encoding NAME]\n"
     "      the closest language of each text and the next closest ones\n"
     "  train [--encoding NAME] CODE [FILE ...]\n"
     "      learns the texts as samples of a language\n"
@@ -41,6 +45,7 @@ constexpr char ToolHelp[] =
     "Options:\n"
     "  --db PATH   the database file to use\n"
     "  --help      this text; after a command, the help of the command\n"
+    "  --version   the tool's name and version\n"
     "\n"
     "Without --db the tool uses quendra.xml in the program's folder, or in the\n"
     "user's data folder when the program's folder is not writable, as the program\n"
@@ -76,6 +81,10 @@ int RunTool(const QStringList &arguments, const ToolSetup &setup, QIODevice &inp
             const QString &option = arguments[next];
             if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
                 results.line(QString::fromUtf8(ToolHelp).chopped(1));
+                return Success;
+            }
+            if (option == QLatin1String("--version")) {
+                results.line(QStringLiteral("quendra-cli %1").arg(QLatin1String(ProgramVersion)));
                 return Success;
             }
             if (option == QLatin1String("--db") && next + 1 < arguments.size()) {

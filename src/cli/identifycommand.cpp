@@ -1,7 +1,9 @@
 #include "cli/commandtable.h"
 
+#include "cli/candidates.h"
 #include "cli/context.h"
 #include "cli/identifyinputs.h"
+#include "cli/resultformat.h"
 #include "cli/textinput.h"
 
 #include "core/statistics/profile.h"
@@ -30,9 +32,8 @@ int JobsOption(const ParsedArguments &parsed)
 void Identify(const ParsedArguments &parsed, Context &context)
 {
     const bool lines = parsed.has("--lines");
-    const bool distances = parsed.has("--distances");
-    const int alternatives = CountOption(parsed, "--alternatives", 3);
     const QStringList names = parsed.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : parsed.arguments;
+    const ResultStyle style = ReadResultStyle(parsed, names.size());
     const int jobs = parsed.has("--jobs") ? JobsOption(parsed) : DefaultJobs();
     const QString encoding = parsed.value("--encoding");
     TextInput::checkEncoding(encoding);
@@ -40,9 +41,10 @@ void Identify(const ParsedArguments &parsed, Context &context)
     QElapsedTimer clock;
     clock.start();
     const auto opened = Open(context, Access::Read);
-    const LanguageDatabase &database = opened->database;
-    if (database.languageCount() == 0)
+    if (opened->database.languageCount() == 0)
         throw CommandFailure{QStringLiteral("the database holds no language to compare with")};
+    RestrictCandidates(opened->database, parsed, style.codes);
+    const LanguageDatabase &database = opened->database;
     const double loadingSeconds = double(clock.nsecsElapsed()) / 1e9;
 
     // Every file is opened before the first result, so that a wrong name does
@@ -54,21 +56,6 @@ void Identify(const ParsedArguments &parsed, Context &context)
         context.output.setLineBuffered(true);
 
     clock.restart();
-    const auto answer = [&](const LanguageRanking &ranking) {
-        QString line = ranking.language;
-        if (distances)
-            line += ':' + Distance(ranking.distances.front());
-        line += '\t';
-        const qsizetype shown = std::min<qsizetype>(alternatives, ranking.alternativeLanguages.size());
-        for (qsizetype i = 0; i < shown; ++i) {
-            if (i > 0)
-                line += ',';
-            line += ranking.alternativeLanguages[i];
-            if (distances)
-                line += ':' + Distance(ranking.distances[size_t(i) + 1]);
-        }
-        return line;
-    };
     // Each thread ranks with a sorter and a cache of its own.
     const auto makeAnswerer = [&] {
         struct Ranker {
@@ -77,15 +64,16 @@ void Identify(const ParsedArguments &parsed, Context &context)
             RankingCache cache;
         };
         auto ranker = std::make_shared<Ranker>(context.setup.locale);
-        const auto rank = [&database, ranker](const QString &text) {
+        const auto answer = [&database, &names, &style, ranker](const QString &text, qsizetype input, qint64 line) {
+            LanguageRanking ranking;
             try {
-                return RankLanguages(text, database, ranker->orderList, &ranker->cache);
+                ranking = RankLanguages(text, database, ranker->orderList, &ranker->cache);
             } catch (const ProfileError &error) {
                 throw Inconsistent(database, error);
             }
+            return FormatResult(ranking, TextSource{names[input], line}, style);
         };
-        return TextAnswerer{[rank, answer](const QString &text) { return answer(rank(text)); },
-                            [rank, answer](TextInput &input) { return answer(rank(input.readAll())); }};
+        return TextAnswerer{answer, [answer](TextInput &text, qsizetype input) { return answer(text.readAll(), input, 0); }};
     };
     const qint64 texts = IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);
     context.output.flush();
@@ -101,14 +89,16 @@ void Identify(const ParsedArguments &parsed, Context &context)
 }
 
 constexpr OptionSpec IdentifyOptions[] = {
-    {"--db", true},     {"--lines", false}, {"--alternatives", true}, {"--distances", false},
-    {"--timing", false}, {"--jobs", true},  {"--line-buffered", false}, {"--encoding", true}};
+    {"--db", true}, {"--lines", false}, {"--alternatives", true}, {"--distances", false}, {"--timing", false},
+    {"--format", true}, {"-H", false}, {"--with-filename", false}, {"--codes", true}, {"--only", true},
+    {"--ignore", true}, {"--jobs", true}, {"--line-buffered", false}, {"--encoding", true}};
 
 }  // namespace
 
 const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
-    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--jobs N] [--line-buffered]\n"
-    "                            [--encoding NAME] [--timing] [FILE ...]\n"
+    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--format tsv|jsonl] [-H]\n"
+    "                            [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
+    "                            [--jobs N] [--line-buffered] [--encoding NAME] [--timing] [FILE ...]\n"
     "\n"
     "Identifies the language of each text: every FILE is one text (standard input\n"
     "when there is none, or for \"-\"). For each text one line: the code of the\n"
@@ -117,6 +107,17 @@ const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
     "  --lines            every input line is one text\n"
     "  --alternatives N   show at most N alternatives (default 3)\n"
     "  --distances        add each language's distance, as code:0.612372\n"
+    "  --format tsv|jsonl tsv: the lines above (the default); jsonl: one JSON object\n"
+    "                     per text with its file, line, codes and distances\n"
+    "  -H, --with-filename\n"
+    "                     the text's file name (\"-\" for standard input) in a first\n"
+    "                     column; the default when several files are given\n"
+    "  --codes SYSTEM     write the codes as the database has them (native, the\n"
+    "                     default), or in ISO 639-1 (cs) or ISO 639-3 (ces); codes of\n"
+    "                     languages the table does not know stay as they are\n"
+    "  --only CODES       compare only with these languages (codes joined by \",\",\n"
+    "                     written as --codes says)\n"
+    "  --ignore CODES     never answer with these languages\n"
     "  --jobs N           identify on N threads (default: one per core); the output\n"
     "                     is the same as with --jobs 1\n"
     "  --line-buffered    write each answer at once, not in large pieces (the default\n"

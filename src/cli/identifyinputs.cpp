@@ -17,14 +17,21 @@ namespace {
 constexpr size_t BatchLines = 64;
 constexpr qsizetype BatchCharacters = 32 * 1024;
 
+struct Line {
+    QString text;
+    qsizetype input;
+    qint64 number;
+};
+
 struct LineBatch {
-    std::vector<QString> texts;
+    std::vector<Line> texts;
     QByteArray answers;
     std::exception_ptr failure;  // after the answers of the lines before it
 };
 
 struct WholeInput {
     TextInput *input;
+    qsizetype position;
     QByteArray answer;
     QString warning;
     std::exception_ptr failure;
@@ -46,8 +53,8 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
         [&makeAnswerer] {
             return [answerer = makeAnswerer()](LineBatch &batch) {
                 try {
-                    for (const QString &text : batch.texts) {
-                        batch.answers += answerer.text(text).toUtf8();
+                    for (const Line &line : batch.texts) {
+                        batch.answers += answerer.line(line.text, line.input, line.number).toUtf8();
                         batch.answers += '\n';
                     }
                 } catch (...) {
@@ -70,7 +77,8 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
         work.submit(std::exchange(batch, LineBatch{}));
         characters = 0;
     };
-    for (const auto &input : inputs) {
+    for (size_t position = 0; position < inputs.size(); ++position) {
+        TextInput *const input = inputs[position].get();
         // Whoever sends lines one at a time waits for each answer before the next.
         input->setBeforeWaiting([&] {
             submit();
@@ -81,7 +89,7 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
         while (input->readLine(line)) {
             warnAbout(*input, context);
             characters += line.size();
-            batch.texts.push_back(std::move(line));
+            batch.texts.push_back(Line{std::move(line), qsizetype(position), input->lineNumber()});
             if (batch.texts.size() >= BatchLines || characters >= BatchCharacters)
                 submit();
         }
@@ -102,7 +110,7 @@ qint64 identifyWholeInputs(const std::vector<std::unique_ptr<TextInput>> &inputs
         [&makeAnswerer] {
             return [answerer = makeAnswerer()](WholeInput &item) {
                 try {
-                    item.answer = answerer.input(*item.input).toUtf8();
+                    item.answer = answerer.whole(*item.input, item.position).toUtf8();
                     item.answer += '\n';
                 } catch (...) {
                     item.failure = std::current_exception();
@@ -118,8 +126,8 @@ qint64 identifyWholeInputs(const std::vector<std::unique_ptr<TextInput>> &inputs
             context.output.lines(item.answer);
             ++texts;
         });
-    for (const auto &input : inputs)
-        work.submit(WholeInput{input.get(), {}, {}, {}});
+    for (size_t position = 0; position < inputs.size(); ++position)
+        work.submit(WholeInput{inputs[position].get(), qsizetype(position), {}, {}, {}});
     work.finish();
     return texts;
 }

@@ -12,10 +12,11 @@ struct Context;
 class TextInput;
 
 // What one thread answers texts with; each thread makes its own, so that
-// what it keeps between texts is never shared.
+// what it keeps between texts is never shared. Inputs are told by their
+// position in the list, lines by their number from 1.
 struct TextAnswerer {
-    std::function<QString(const QString &text)> text;  // a line of an input
-    std::function<QString(TextInput &input)> input;    // a whole input
+    std::function<QString(const QString &text, qsizetype input, qint64 line)> line;
+    std::function<QString(TextInput &text, qsizetype input)> whole;
 };
 
 // Answers every line of the inputs (lines), or every input as one text, on
