@@ -187,9 +187,9 @@ int main(int argc, char *argv[])
             return 1;
 
         MainWindow window(programFolder.path(), programFolder.path());
-        window.setMessageSink([](QMessageBox::Icon, const QString &, const QString &text) {
+        window.context().messageHook = [](QMessageBox::Icon, const QString &, const QString &text) {
             std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        });
+        };
         window.start();
         auto *selector = window.findChild<QComboBox *>(QStringLiteral("cmbLanguage"));
 

@@ -2,6 +2,7 @@
 
 #include "gui/app/magnifyingglass.h"
 #include "gui/kit/captions.h"
+#include "gui/kit/controls.h"
 #include "gui/kit/screen.h"
 #include "gui/kit/texts.h"
 
@@ -127,9 +128,7 @@ MainWindow::MainWindow(const QString &programFolder, const QString &dataFolder, 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(MainWindowTitle));
 
-    m_languageLabel = new QLabel(QString::fromUtf8(LanguageLabelText), this);
-    m_languageLabel->setObjectName(QStringLiteral("lblLanguage"));
-    m_languageLabel->setTextFormat(Qt::PlainText);
+    m_languageLabel = MakeLabel("lblLanguage", this, LanguageLabelText);
 
     m_languageSelector = new QComboBox(this);
     m_languageSelector->setObjectName(QStringLiteral("cmbLanguage"));
@@ -268,14 +267,7 @@ void MainWindow::reportLoad(const LoadReport &report)
 
 void MainWindow::showMessage(QMessageBox::Icon icon, const QString &text)
 {
-    const QString title = QString::fromUtf8(MainWindowTitle);
-    if (m_messageSink) {
-        m_messageSink(icon, title, text);
-        return;
-    }
-    QMessageBox box(icon, title, text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ShowMessage(*m_context, this, icon, text);
 }
 
 }  // namespace quendra

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -23,10 +22,6 @@ class Screen;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // Shows a message with one OK button and waits until it is closed: a
-    // QMessageBox over the main window unless replaced (tests record them).
-    using MessageSink = std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)>;
-
     // programFolder holds the program's own files, dataFolder quendra.xml.
     MainWindow(const QString &programFolder, const QString &dataFolder, QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -40,7 +35,6 @@ public:
     void openScreen(int index);
 
     AppContext &context() { return *m_context; }
-    void setMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
 
 signals:
     // A freshly created screen after its load step, just before it is shown.
@@ -55,7 +49,6 @@ private:
     void showMessage(QMessageBox::Icon icon, const QString &text);
 
     std::unique_ptr<AppContext> m_context;
-    MessageSink m_messageSink;
     // Set when a damaged file could not be backed up: it must then stay as it is.
     bool m_keepDamagedFile = false;
 

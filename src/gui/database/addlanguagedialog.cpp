@@ -1,5 +1,6 @@
 #include "gui/database/addlanguagedialog.h"
 
+#include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
 
 #include <QGridLayout>
@@ -29,7 +30,6 @@ QLineEdit *makeBox(const char *objectName, QWidget *parent)
 AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
     : Screen(context, QStringLiteral("frmAddLanguage"), owner)
 {
-    setWindowTitle(QString::fromUtf8("Přidat nový jazyk"));
     setClosesOnEscape(true);
 
     m_txtCode = makeBox("txtCode", this);
@@ -48,11 +48,11 @@ AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
         QLabel *label;
         QLineEdit *box;
     } rows[] = {
-        {MakeLabel("lblCode", this, "Kód:"), m_txtCode},
-        {MakeLabel("lblNativeName", this, "Jméno v jazyce samotném:"), m_txtNativeName},
-        {MakeLabel("lblForeignNameCZC", this, "Jméno v češtině:"), m_txtForeignNameCZC},
-        {MakeLabel("lblForeignNameENG", this, "Jméno v angličtině:"), m_txtForeignNameENG},
-        {MakeLabel("lblForeignNameESP", this, "Jméno v esperantu:"), m_txtForeignNameESP},
+        {MakeLabel("lblCode", this), m_txtCode},
+        {MakeLabel("lblNativeName", this), m_txtNativeName},
+        {MakeLabel("lblForeignNameCZC", this), m_txtForeignNameCZC},
+        {MakeLabel("lblForeignNameENG", this), m_txtForeignNameENG},
+        {MakeLabel("lblForeignNameESP", this), m_txtForeignNameESP},
     };
     for (int row = 0; row < int(std::size(rows)); ++row) {
         rows[row].label->setBuddy(rows[row].box);
@@ -60,8 +60,8 @@ AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
         fields->addWidget(rows[row].box, row, 1);
     }
 
-    m_cmdAdd = MakeButton("cmdAdd", {Twips(1815), Twips(615)}, this, "Přidat");
-    m_cmdCancel = MakeButton("cmdCancel", {Twips(1815), Twips(615)}, this, "Storno");
+    m_cmdAdd = MakeButton("cmdAdd", {Twips(1815), Twips(615)}, this);
+    m_cmdCancel = MakeButton("cmdCancel", {Twips(1815), Twips(615)}, this);
     m_cmdAdd->setDefault(true);
     connect(m_cmdAdd, &QPushButton::clicked, this, &AddLanguageDialog::accept);
     connect(m_cmdCancel, &QPushButton::clicked, this, &AddLanguageDialog::reject);
@@ -81,6 +81,8 @@ AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
     layout->addStretch();
     layout->addLayout(buttons);
 
+    // Laid out with the Czech texts; activation puts in those of the interface language.
+    ApplyCaptions(this, QStringLiteral("czc"));
     resize(Twips(4680), Twips(3090));
 }
 

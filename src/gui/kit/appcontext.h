@@ -4,9 +4,16 @@
 #include "core/statistics/ranking.h"
 #include "core/statistics/sorter.h"
 
+#include <QMessageBox>
 #include <QString>
 
+#include <functional>
+
 namespace quendra {
+
+// Takes a message instead of a QMessageBox: tests and the screenshot program
+// record what the windows would show.
+using MessageHook = std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)>;
 
 // The program-wide state, created by the main window's start-up and lent to
 // every screen. Nothing of it is stored between runs but the database.
@@ -17,6 +24,7 @@ struct AppContext {
     QString interfaceLanguage;  // InterfaceLanguage: empty until start-up, then "czc", "eng" or "esp"
     Sorter orderList;           // lstOrderList, owned by the main window and lent to the screens
     RankingCache rankingCache;  // what the ranking keeps per stored profile between calls
+    MessageHook messageHook;    // empty: every window shows its messages in a QMessageBox
 
     QString databasePath() const { return FileInFolder(dataFolder, DatabaseFileName); }
 };

@@ -1,5 +1,7 @@
 #include "gui/kit/controls.h"
 
+#include "gui/kit/screen.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -37,11 +39,18 @@ QComboBox *MakeSelector(const char *objectName, QSize minimumSize, QWidget *pare
     return selector;
 }
 
-QPushButton *MakeButton(const char *objectName, QSize minimumSize, QWidget *parent, const char *designCaption)
+QPushButton *MakeButton(const char *objectName, QSize minimumSize, QWidget *parent)
 {
-    auto *button = new QPushButton(QString::fromUtf8(designCaption), parent);
+    auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(objectName));
     button->setMinimumSize(minimumSize);
+    return button;
+}
+
+QPushButton *MakeCommandButton(const char *objectName, QWidget *parent)
+{
+    QPushButton *button = MakeButton(objectName, {Twips(2175), Twips(495)}, parent);
+    button->setAutoDefault(false);
     return button;
 }
 

@@ -20,6 +20,9 @@ QLabel *MakeLabel(const char *objectName, QWidget *parent, const char *designCap
 QPlainTextEdit *MakeTextBox(const char *objectName, QSize minimumSize, QWidget *parent);
 // A drop-down list the user can only pick from.
 QComboBox *MakeSelector(const char *objectName, QSize minimumSize, QWidget *parent);
-QPushButton *MakeButton(const char *objectName, QSize minimumSize, QWidget *parent, const char *designCaption = "");
+QPushButton *MakeButton(const char *objectName, QSize minimumSize, QWidget *parent);
+// A button that starts a screen's work (start, compare, add a language), all
+// of the one designed size.
+QPushButton *MakeCommandButton(const char *objectName, QWidget *parent);
 
 }  // namespace quendra

@@ -20,6 +20,11 @@ void Screen::activate()
     ApplyCaptions(this, m_context.interfaceLanguage);
 }
 
+void Screen::showMessage(QMessageBox::Icon icon, const QString &text)
+{
+    ShowMessage(m_context, this, icon, text);
+}
+
 bool Screen::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
@@ -34,6 +39,18 @@ void Screen::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void ShowMessage(AppContext &context, QWidget *window, QMessageBox::Icon icon, const QString &text)
+{
+    const QString title = QStringLiteral("Quendra");
+    if (context.messageHook) {
+        context.messageHook(icon, title, text);
+        return;
+    }
+    QMessageBox box(icon, title, text, QMessageBox::Ok, window);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 }  // namespace quendra

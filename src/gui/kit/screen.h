@@ -3,6 +3,7 @@
 #include "gui/kit/appcontext.h"
 
 #include <QDialog>
+#include <QMessageBox>
 
 namespace quendra {
 
@@ -22,6 +23,9 @@ public:
     virtual void activate();
 
 protected:
+    // A message over this window, as ShowMessage shows it.
+    void showMessage(QMessageBox::Icon icon, const QString &text);
+
     bool event(QEvent *event) override;
     // Escape closes only a window with a cancel button (the add-language
     // dialog); on a screen it would silently drop the text the user pasted.
@@ -33,6 +37,12 @@ protected:
 private:
     bool m_closesOnEscape = false;
 };
+
+// Shows text with one OK button over window and waits until it is closed,
+// unless the context's message hook takes it. Every window's messages come this
+// way, under the program's name as title; outside texts (names, n-grams, paths)
+// are shown as plain text.
+void ShowMessage(AppContext &context, QWidget *window, QMessageBox::Icon icon, const QString &text);
 
 // Twips (1/1440 inch) to pixels at 96 DPI: 15 twips a pixel.
 constexpr int Twips(int twips) { return twips / 15; }

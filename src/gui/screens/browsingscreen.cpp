@@ -37,7 +37,7 @@ BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     , m_lblLanguage(makeLabel(this, "lblLanguage"))
     , m_lblStatistics(makeLabel(this, "lblStatistics"))
     , m_lblCompare(makeLabel(this, "lblCompare"))
-    , m_cmdCompare(new QPushButton(this))
+    , m_cmdCompare(MakeCommandButton("cmdCompare", this))
     , m_lblDifference(makeLabel(this, "lblDifference"))
     , m_lblDifferenceText(makeLabel(this, "lblDifferenceText"))
 {
@@ -61,9 +61,6 @@ BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     m_lblLanguage->setBuddy(m_cmbLanguage[0]);
     m_lblStatistics->setBuddy(m_lstStatistics[0]);
 
-    m_cmdCompare->setObjectName(QStringLiteral("cmdCompare"));
-    m_cmdCompare->setAutoDefault(false);
-    m_cmdCompare->setMinimumSize(Twips(2175), Twips(495));
     connect(m_cmdCompare, &QPushButton::clicked, this, &BrowsingScreen::compare);
 
     QFont indexFont = m_lblDifferenceText->font();
@@ -103,12 +100,6 @@ BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     // Laid out with the Czech texts; activation puts in those of the interface language.
     ApplyCaptions(this, QStringLiteral("czc"));
     resize(Twips(11880), Twips(8115));
-
-    m_showMessage = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
-        QMessageBox box(icon, title, text, QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);  // names and n-grams come from the file
-        box.exec();
-    };
 }
 
 void BrowsingScreen::load()
@@ -119,11 +110,6 @@ void BrowsingScreen::load()
         m_selectedProfiles[column] = {};
     }
     m_lblDifferenceText->clear();
-}
-
-void BrowsingScreen::setMessageBox(MessageBoxFunction showMessage)
-{
-    m_showMessage = std::move(showMessage);
 }
 
 void BrowsingScreen::pick(int column)
@@ -189,12 +175,6 @@ void BrowsingScreen::compare()
     }
     m_lblDifferenceText->clear();
     showMessage(QMessageBox::Warning, failure);
-}
-
-void BrowsingScreen::showMessage(QMessageBox::Icon icon, const QString &text)
-{
-    if (m_showMessage)
-        m_showMessage(icon, QStringLiteral("Quendra"), text);
 }
 
 }  // namespace quendra

@@ -3,10 +3,7 @@
 #include "core/database/frequencies.h"
 #include "gui/kit/screen.h"
 
-#include <QMessageBox>
-
 #include <array>
-#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -27,12 +24,6 @@ public:
     // Fills both selectors with nothing selected, empties the lists and the index.
     void load() override;
 
-    // Shows a message with one OK button and waits until it is closed. A
-    // QMessageBox over the screen unless replaced (tests record the messages).
-    using MessageBoxFunction =
-        std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)>;
-    void setMessageBox(MessageBoxFunction showMessage);
-
 private:
     // One slot of SelectedProfiles: the stored profile of the language last
     // picked in a column; no profile for a language never trained.
@@ -43,7 +34,6 @@ private:
 
     void pick(int column);
     void compare();
-    void showMessage(QMessageBox::Icon icon, const QString &text);
 
     QLabel *m_lblLanguage;
     std::array<QComboBox *, 2> m_cmbLanguage;
@@ -55,7 +45,6 @@ private:
     QLabel *m_lblDifference;
     QLabel *m_lblDifferenceText;
     std::array<SelectedProfile, 2> m_selectedProfiles;  // SelectedProfiles
-    MessageBoxFunction m_showMessage;
 };
 
 }  // namespace quendra

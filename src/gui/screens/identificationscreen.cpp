@@ -38,7 +38,7 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     , m_lblText(MakeLabel("lblText", this))
     , m_txtText(MakeTextBox("txtText", {Twips(11655) / 4, Twips(5295) / 4}, this))
     , m_lblStart(MakeLabel("lblStart", this))
-    , m_cmdStart(new QPushButton(this))
+    , m_cmdStart(MakeCommandButton("cmdStart", this))
     , m_anmInProgress(new ProgressAnimation(this))
     , m_lblLanguage(MakeLabel("lblLanguage", this))
     , m_lblLanguageText(MakeLabel("lblLanguageText", this))
@@ -46,9 +46,6 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     , m_lblAlternativeLanguagesText(MakeLabel("lblAlternativeLanguagesText", this))
 {
     m_lblText->setBuddy(m_txtText);
-    m_cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    m_cmdStart->setAutoDefault(false);
-    m_cmdStart->setMinimumSize(Twips(2175), Twips(495));
 
     for (QLabel *prompt : {m_lblText, m_lblStart})
         prompt->setWordWrap(true);
@@ -85,12 +82,6 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     resize(Twips(11880), Twips(8115));
 
     connect(m_cmdStart, &QPushButton::clicked, this, &IdentificationScreen::identify);
-
-    m_showMessage = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
-        QMessageBox box(icon, title, text, QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);  // names and n-grams come from the file
-        box.exec();
-    };
 }
 
 void IdentificationScreen::load()
@@ -135,13 +126,8 @@ void IdentificationScreen::identify()
     m_anmInProgress->StopProgressAnimation();
     m_identifying = false;
 
-    if (!failure.isEmpty() && m_showMessage)
-        m_showMessage(QMessageBox::Warning, QStringLiteral("Quendra"), failure);
-}
-
-void IdentificationScreen::setMessageBox(MessageBoxFunction showMessage)
-{
-    m_showMessage = std::move(showMessage);
+    if (!failure.isEmpty())
+        showMessage(QMessageBox::Warning, failure);
 }
 
 void IdentificationScreen::showRanking(const LanguageRanking &ranking)

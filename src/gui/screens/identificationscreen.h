@@ -2,10 +2,6 @@
 
 #include "gui/kit/screen.h"
 
-#include <QMessageBox>
-
-#include <functional>
-
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,12 +22,6 @@ public:
     void load() override;
     void ClearResultLabels();
 
-    // Shows a message with one OK button and waits until it is closed. A
-    // QMessageBox over the screen unless replaced (tests record the messages).
-    using MessageBoxFunction =
-        std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)>;
-    void setMessageBox(MessageBoxFunction showMessage);
-
 private:
     void identify();
     void showRanking(const LanguageRanking &ranking);
@@ -46,7 +36,6 @@ private:
     QLabel *m_lblLanguageText;
     QLabel *m_lblAlternativeLanguages;
     QLabel *m_lblAlternativeLanguagesText;
-    MessageBoxFunction m_showMessage;
     bool m_identifying = false;
 };
 

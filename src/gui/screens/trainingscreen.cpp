@@ -1,14 +1,14 @@
 #include "gui/screens/trainingscreen.h"
 
-#include "gui/kit/profilewarning.h"
-#include "gui/kit/waitcursor.h"
-
 #include "core/statistics/profile.h"
 #include "core/statistics/words.h"
 #include "gui/database/addlanguagedialog.h"
+#include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/languageselector.h"
+#include "gui/kit/profilewarning.h"
 #include "gui/kit/texts.h"
+#include "gui/kit/waitcursor.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -36,35 +36,24 @@ constexpr LocalText TrainingRefused{
     "La lingvo „%1“ ne estis trejnita per tiu ĉi teksto; la datumbanko restas senŝanĝa. %2",
 };
 
-const QString MessageTitle = QStringLiteral("Quendra");
-
-QPushButton *makeButton(const char *objectName, const char *designCaption, QWidget *parent)
-{
-    QPushButton *button = MakeButton(objectName, {Twips(2175), Twips(495)}, parent, designCaption);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 TrainingScreen::TrainingScreen(AppContext &context, QWidget *owner)
     : Screen(context, QStringLiteral("frmTraining"), owner)
 {
-    setWindowTitle(QString::fromUtf8("Učení"));
-
-    m_lblText = MakeLabel("lblText", this, "1. Vložte text ve známém jazyce:");
+    m_lblText = MakeLabel("lblText", this);
     m_txtText = MakeTextBox("txtText", {Twips(11655) / 4, Twips(5295) / 4}, this);
     m_lblText->setBuddy(m_txtText);
 
-    m_lblLanguage = MakeLabel("lblLanguage", this, "2. Vyberte jazyk tohoto textu nebo přidejte jazyk nový:");
+    m_lblLanguage = MakeLabel("lblLanguage", this);
     m_cmbLanguage = MakeSelector("cmbLanguage", {Twips(3375), Twips(330)}, this);
     m_lblLanguage->setBuddy(m_cmbLanguage);
-    m_cmdAddLanguage = makeButton("cmdAddLanguage", "Přidat nový jazyk", this);
+    m_cmdAddLanguage = MakeCommandButton("cmdAddLanguage", this);
 
-    m_lblStart = MakeLabel("lblStart", this, "3. Stisknutím tlačítka spusťte proces učení:");
-    m_cmdStart = makeButton("cmdStart", "Spustit učení", this);
-    m_lblStartMsgBox = MakeLabel("lblStartMsgBox", this,
-        "Poznatky získané zpracováním textu byly úspěšně uloženy do databáze jazykových charakteristik.");
+    m_lblStart = MakeLabel("lblStart", this);
+    m_cmdStart = MakeCommandButton("cmdStart", this);
+    // Never shown: its caption is the text of the message after a training run.
+    m_lblStartMsgBox = MakeLabel("lblStartMsgBox", this);
     m_lblStartMsgBox->hide();
 
     connect(m_cmdAddLanguage, &QPushButton::clicked, this, &TrainingScreen::addLanguage);
@@ -92,30 +81,15 @@ TrainingScreen::TrainingScreen(AppContext &context, QWidget *owner)
     layout->addWidget(m_lblStart);
     layout->addLayout(startRow);
 
+    // Laid out with the Czech texts; activation puts in those of the interface language.
+    ApplyCaptions(this, QStringLiteral("czc"));
     resize(Twips(11880), Twips(8115));
-
-    m_showMessage = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
-        QMessageBox box(icon, title, text, QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    };
 }
 
 void TrainingScreen::load()
 {
     m_txtText->clear();
     FillLanguageSelector(m_cmbLanguage, m_context.database, m_context.interfaceLanguage);
-}
-
-void TrainingScreen::setMessageBox(MessageBoxFunction showMessage)
-{
-    m_showMessage = std::move(showMessage);
-}
-
-void TrainingScreen::showMessage(QMessageBox::Icon icon, const QString &text)
-{
-    if (m_showMessage)
-        m_showMessage(icon, MessageTitle, text);
 }
 
 void TrainingScreen::addLanguage()

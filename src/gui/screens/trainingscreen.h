@@ -2,10 +2,6 @@
 
 #include "gui/kit/screen.h"
 
-#include <QMessageBox>
-
-#include <functional>
-
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -23,16 +19,9 @@ public:
     // Empties the text and refills the selector, nothing selected.
     void load() override;
 
-    // Shows a message with one OK button and waits until it is closed. A
-    // QMessageBox over the screen unless replaced (tests record the messages).
-    using MessageBoxFunction =
-        std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)>;
-    void setMessageBox(MessageBoxFunction showMessage);
-
 private:
     void addLanguage();
     void startTraining();
-    void showMessage(QMessageBox::Icon icon, const QString &text);
 
     QLabel *m_lblText;
     QPlainTextEdit *m_txtText;
@@ -42,7 +31,6 @@ private:
     QLabel *m_lblStart;
     QPushButton *m_cmdStart;
     QLabel *m_lblStartMsgBox;
-    MessageBoxFunction m_showMessage;
 };
 
 }  // namespace quendra

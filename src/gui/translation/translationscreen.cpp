@@ -44,13 +44,10 @@ TranslationScreen::TranslationScreen(AppContext &context, QWidget *owner)
     , m_lblTargetText(MakeLabel("lblTargetText", this))
     , m_txtTargetText(MakeTextBox("txtTargetText", TextBoxMinimum, this))
     , m_lblStart(MakeLabel("lblStart", this))
-    , m_cmdStart(new QPushButton(this))
+    , m_cmdStart(MakeCommandButton("cmdStart", this))
     , m_anmInProgress(new ProgressAnimation(this))
     , m_inet(new Transfer(this))
 {
-    m_cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    m_cmdStart->setAutoDefault(false);
-    m_cmdStart->setMinimumSize(Twips(2175), Twips(495));
     m_lblSourceText->setBuddy(m_txtSourceText);
     m_lblSourceLanguage->setBuddy(m_cmbSourceLanguage);
     m_lblTargetLanguage->setBuddy(m_cmbTargetLanguage);
