@@ -108,7 +108,11 @@ void countTextNGrams(QStringView text, NGramCounter &counter, NGramCounts &count
 
 FrequencyProfile BuildFrequencyProfile(const QStringList &words)
 {
-    const NGramCounts counts = countNGrams(words);
+    return profileOfCounts(countNGrams(words));
+}
+
+FrequencyProfile profileOfCounts(const NGramCounts &counts)
+{
     FrequencyProfile profile;
     profile.corpusSize = counts.corpusSize;
     profile.entries.reserve(counts.ngrams.size());
