@@ -38,13 +38,13 @@ void Ngrams(const ParsedArguments &parsed, Context &context)
 
     QStringList lines;
     try {
-        const std::optional<FrequencyProfile> profile = database.storedProfile(position);
-        Sorter orderList(context.setup.locale);
-        lines = StatisticsLines(profile ? &*profile : nullptr, orderList);
+        lines = WithLanguagePosition(position, [&] {
+            const std::optional<FrequencyProfile> profile = database.storedProfile(position);
+            Sorter orderList(context.setup.locale);
+            return StatisticsLines(profile ? &*profile : nullptr, orderList);
+        });
     } catch (const ProfileError &error) {
-        ProfileError located = error;
-        located.setLanguagePosition(position);
-        throw Inconsistent(database, located);
+        throw Inconsistent(database, error);
     }
     const qsizetype shown = top < 0 ? lines.size() : std::min<qsizetype>(top, lines.size());
     for (qsizetype i = 0; i < shown; ++i)
@@ -60,18 +60,13 @@ void Compare(const ParsedArguments &parsed, Context &context)
     const int second = PositionOf(database, parsed.arguments[1]);
 
     double distance = 0;
-    int current = first;
     try {
+        // A stored profile that cannot be read names its language itself.
         const std::optional<FrequencyProfile> firstProfile = database.storedProfile(first);
-        current = second;
         const std::optional<FrequencyProfile> secondProfile = database.storedProfile(second);
-        current = -1;
         distance = ProfileDistance(firstProfile ? &*firstProfile : nullptr, secondProfile ? &*secondProfile : nullptr);
     } catch (const ProfileError &error) {
-        ProfileError located = error;
-        if (located.languagePosition() < 0)
-            located.setLanguagePosition(current);
-        throw Inconsistent(database, located);
+        throw Inconsistent(database, error);
     }
     context.output.line(QString::number(SimilarityIndex(distance)) + '\t' + Distance(distance));
 }

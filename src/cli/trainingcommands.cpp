@@ -28,11 +28,11 @@ void Train(const ParsedArguments &parsed, Context &context)
 
     for (const QString &text : texts) {
         try {
-            opened->database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
+            WithLanguagePosition(position, [&] {
+                opened->database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
+            });
         } catch (const ProfileError &error) {
-            ProfileError located = error;
-            located.setLanguagePosition(position);
-            throw Inconsistent(opened->database, located);  // nothing is saved
+            throw Inconsistent(opened->database, error);  // nothing is saved
         }
     }
     Save(*opened);

@@ -86,13 +86,10 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
         }
         if (!textProfile)
             textProfile = profileOfCounts(text);
-        try {
+        distances[position] = WithLanguagePosition(int(position), [&] {
             const std::optional<FrequencyProfile> stored = database.storedProfile(int(position));
-            distances[position] = ProfileDistance(&*textProfile, stored ? &*stored : nullptr);
-        } catch (ProfileError &error) {
-            error.setLanguagePosition(int(position));
-            throw;
-        }
+            return ProfileDistance(&*textProfile, stored ? &*stored : nullptr);
+        });
     }
 }
 

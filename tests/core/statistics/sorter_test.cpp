@@ -1,5 +1,7 @@
 #include "core/statistics/sorter.h"
 
+#include "core/statistics/decimals.h"
+
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>
