@@ -37,18 +37,22 @@ void Ngrams(const ParsedArguments &parsed, Context &context)
     const int position = PositionOf(database, parsed.arguments.first());
 
     QStringList lines;
+    Sorter orderList(context.setup.locale);
     try {
         lines = WithLanguagePosition(position, [&] {
             const std::optional<FrequencyProfile> profile = database.storedProfile(position);
-            Sorter orderList(context.setup.locale);
             return StatisticsLines(profile ? &*profile : nullptr, orderList);
         });
     } catch (const ProfileError &error) {
         throw Inconsistent(database, error);
     }
     const qsizetype shown = top < 0 ? lines.size() : std::min<qsizetype>(top, lines.size());
-    for (qsizetype i = 0; i < shown; ++i)
-        context.output.line(lines[i]);
+    // Ordered as on the screen, but with a decimal point whatever the locale.
+    for (qsizetype i = 0; i < shown; ++i) {
+        const qsizetype percent = lines[i].indexOf(QLatin1Char('%'));
+        context.output.line(lines[i].left(percent).replace(orderList.decimalPoint(), QLatin1String("."))
+                            + lines[i].mid(percent));
+    }
 }
 
 void Compare(const ParsedArguments &parsed, Context &context)

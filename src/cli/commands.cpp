@@ -24,6 +24,8 @@ constexpr char ToolHelp[] =
     "\n"
     "Commands:\n"
     "  identify [--lines] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
+    "           [--format tsv|jsonl] [-H] [--codes native|iso639-1|iso639-3]\n"
+    "           [--only CODES] [--ignore CODES]\n"
     "      the closest language of each text and the next closest ones\n"
     "  train CODE [FILE ...]\n"
     "      learns the texts as samples of a language\n"

@@ -1,6 +1,8 @@
 #include "cli/commandtable.h"
 
+#include "cli/candidates.h"
 #include "cli/context.h"
+#include "cli/resultformat.h"
 #include "cli/textinput.h"
 
 #include "core/statistics/profile.h"
@@ -19,16 +21,16 @@ namespace {
 void Identify(const ParsedArguments &parsed, Context &context)
 {
     const bool lines = parsed.has("--lines");
-    const bool distances = parsed.has("--distances");
-    const int alternatives = CountOption(parsed, "--alternatives", 3);
     const QStringList names = parsed.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : parsed.arguments;
+    const ResultStyle style = ReadResultStyle(parsed, names.size());
 
     QElapsedTimer clock;
     clock.start();
     const auto opened = Open(context, Access::Read);
-    const LanguageDatabase &database = opened->database;
-    if (database.languageCount() == 0)
+    if (opened->database.languageCount() == 0)
         throw CommandFailure{QStringLiteral("the database holds no language to compare with")};
+    RestrictCandidates(opened->database, parsed, style.codes);
+    const LanguageDatabase &database = opened->database;
     const double loadingSeconds = double(clock.nsecsElapsed()) / 1e9;
 
     // Every file is opened before the first result, so that a wrong name does
@@ -38,40 +40,36 @@ void Identify(const ParsedArguments &parsed, Context &context)
         inputs.push_back(std::make_unique<TextInput>(name, context.input));
 
     clock.restart();
-    Sorter orderList(context.setup.locale);
     RankingCache cache;
+    RankingBuffers buffers;
+    try {
+        cache.update(database, context.setup.locale);
+    } catch (const ProfileError &error) {
+        throw Inconsistent(database, error);
+    }
     qint64 texts = 0;
-    auto identify = [&](const QString &text) {
+    auto identify = [&](const QString &text, const TextSource &source) {
         LanguageRanking ranking;
         try {
-            ranking = RankLanguages(text, database, orderList, &cache);
+            ranking = RankLanguages(text, database, cache, buffers);
         } catch (const ProfileError &error) {
             throw Inconsistent(database, error);
         }
-        QString line = ranking.language;
-        if (distances)
-            line += ':' + Distance(ranking.distances.front());
-        line += '\t';
-        const qsizetype shown = std::min<qsizetype>(alternatives, ranking.alternativeLanguages.size());
-        for (qsizetype i = 0; i < shown; ++i) {
-            if (i > 0)
-                line += ',';
-            line += ranking.alternativeLanguages[i];
-            if (distances)
-                line += ':' + Distance(ranking.distances[size_t(i) + 1]);
-        }
-        context.output.line(line);
+        context.output.line(FormatResult(ranking, source, style));
         ++texts;
     };
 
-    for (const auto &input : inputs) {
+    for (qsizetype file = 0; file < names.size(); ++file) {
+        const auto &input = inputs[size_t(file)];
+        TextSource source{names[file], 0};
         if (!lines) {
-            identify(input->readAll());
+            identify(input->readAll(), source);
             continue;
         }
         QString line;
         while (input->readLine(line)) {
-            identify(line);
+            ++source.line;
+            identify(line, source);
             if (input->isStandardInput())
                 context.output.flush();  // a program at the other end of a pipe waits for each answer
         }
@@ -89,12 +87,16 @@ void Identify(const ParsedArguments &parsed, Context &context)
 }
 
 constexpr OptionSpec IdentifyOptions[] = {
-    {"--db", true}, {"--lines", false}, {"--alternatives", true}, {"--distances", false}, {"--timing", false}};
+    {"--db", true}, {"--lines", false}, {"--alternatives", true}, {"--distances", false}, {"--timing", false},
+    {"--format", true}, {"-H", false}, {"--with-filename", false}, {"--codes", true}, {"--only", true},
+    {"--ignore", true}};
 
 }  // namespace
 
 const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
-    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
+    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--format tsv|jsonl] [-H]\n"
+    "                            [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
+    "                            [--timing] [FILE ...]\n"
     "\n"
     "Identifies the language of each text: every FILE is one text (standard input\n"
     "when there is none, or for \"-\"). For each text one line: the code of the\n"
@@ -103,6 +105,17 @@ const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
     "  --lines            every input line is one text\n"
     "  --alternatives N   show at most N alternatives (default 3)\n"
     "  --distances        add each language's distance, as code:0.612372\n"
+    "  --format tsv|jsonl tsv: the lines above (the default); jsonl: one JSON object\n"
+    "                     per text with its file, line, codes and distances\n"
+    "  -H, --with-filename\n"
+    "                     the text's file name (\"-\" for standard input) in a first\n"
+    "                     column; the default when several files are given\n"
+    "  --codes SYSTEM     write the codes as the database has them (native, the\n"
+    "                     default), or in ISO 639-1 (cs) or ISO 639-3 (ces); codes of\n"
+    "                     languages the table does not know stay as they are\n"
+    "  --only CODES       compare only with these languages (codes joined by \",\",\n"
+    "                     written as --codes says)\n"
+    "  --ignore CODES     never answer with these languages\n"
     "  --timing           print the seconds spent loading and identifying to standard error\n"};
 
 }  // namespace quendra::cli

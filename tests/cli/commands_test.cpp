@@ -51,7 +51,7 @@ protected:
         cli::ToolSetup setup;
         setup.programFolder = programFolder.path();
         setup.dataFolder = [this] { return dataFolder.path(); };
-        setup.locale = QLocale::c();
+        setup.locale = locale;
         QByteArray inputBytes = standardInput;
         QBuffer input(&inputBytes);
         QBuffer output;
@@ -104,6 +104,7 @@ protected:
         }
     }
 
+    QLocale locale = QLocale::c();  // the user's locale, as the tool sees it
     QTemporaryDir programFolder;
     QTemporaryDir dataFolder;
     QTemporaryDir work;
@@ -247,8 +248,12 @@ TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
     const QString czech = writeText("czech.txt", "\xEF\xBB\xBF" + QStringLiteral("Každý má právo na vzdělání.").toUtf8());
     const QString english = writeText("english.txt", "Everyone has the right\nto education.\n");
 
-    const QStringList both = runOn({"identify", czech, english}).output.split('\n');
+    // Several files: each answer after its file's name, as grep does.
+    QStringList both = runOn({"identify", czech, english}).output.split('\n');
     ASSERT_EQ(both.size(), 3);
+    ASSERT_TRUE(both[0].startsWith(czech + '\t') && both[1].startsWith(english + '\t'));
+    both[0].remove(0, czech.size() + 1);
+    both[1].remove(0, english.size() + 1);
     EXPECT_TRUE(QRegularExpression("^czc\t(eng,ger|ger,eng)$").match(both[0]).hasMatch()) << both[0].toStdString();
     EXPECT_TRUE(QRegularExpression("^eng\t(czc,ger|ger,czc)$").match(both[1]).hasMatch()) << both[1].toStdString();
     EXPECT_EQ(runOn({"identify", "--alternatives", "1", english}).output, both[1].left(7) + '\n');
@@ -267,6 +272,76 @@ TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
     EXPECT_EQ(runOn({"identify", "--lines", "--alternatives", "0", writeText("lines.txt", lines)}).output,
               fromInput.output);
     EXPECT_EQ(runOn({"identify", "--lines", "--alternatives", "0", "-"}, lines).output, fromInput.output);
+}
+
+TEST_F(CliTest, IdentifyForScripts)
+{
+    buildThreeLanguages();
+    const QString czech = writeText("czech.txt", QStringLiteral("Každý má právo na vzdělání.").toUtf8());
+    const QStringList all = runOn({"identify", "--distances", czech}).output.trimmed().split('\t');
+    ASSERT_EQ(all.size(), 2);
+    const QStringList alternatives = all[1].split(',');
+    ASSERT_EQ(alternatives.size(), 2);
+    ASSERT_TRUE(all[0].startsWith("czc:"));
+    const QString second = alternatives[0].section(':', 0, 0);
+    const QString third = alternatives[1].section(':', 0, 0);
+    const auto iso639_1 = [](const QString &entry) {
+        return entry.startsWith("czc") ? "cs" + entry.mid(3) : entry.startsWith("eng") ? "en" + entry.mid(3) : "de" + entry.mid(3);
+    };
+
+    const struct {
+        const char *name;
+        QStringList arguments;
+        QString expected;
+    } cases[] = {
+        {"file name asked for", {"-H", czech}, czech + '\t' + all.join('\t')},
+        {"file name of standard input", {"--with-filename", "-"}, "-\t" + all.join('\t')},
+        {"ISO 639-1 codes", {"--codes", "iso639-1", czech}, iso639_1(all[0]) + '\t' + iso639_1(alternatives[0]) + ','
+                                                            + iso639_1(alternatives[1])},
+        // The candidates left keep their distances and their order.
+        {"only two", {"--only", "czc," + third, czech}, all[0] + '\t' + alternatives[1]},
+        {"ignoring the closest", {"--ignore=czc", czech}, QString(all[1]).replace(',', '\t')},
+        {"only, in ISO codes", {"--codes=iso639-3", "--only", "ces", czech}, "ces" + all[0].mid(3) + '\t'},
+        {"JSON Lines", {"--format", "jsonl", "--alternatives", "1", czech},
+         QStringLiteral("{\"file\":\"%1\",\"language\":\"czc\",\"distance\":%2,\"alternatives\":[{\"language\":\"%3\","
+                        "\"distance\":%4}]}")
+             .arg(czech, all[0].mid(4), second, alternatives[0].section(':', 1))},
+    };
+    for (const auto &c : cases) {
+        const ToolRun result = runOn(QStringList{"identify", "--distances"} + c.arguments,
+                                     QStringLiteral("Každý má právo na vzdělání.").toUtf8());
+        EXPECT_EQ(result.status, 0) << c.name << ": " << result.error.toStdString();
+        EXPECT_EQ(result.output, c.expected + '\n') << c.name;
+    }
+
+    const ToolRun lines = runOn({"identify", "--format=jsonl", "--lines", "--alternatives=0", "--only", "eng,ger"},
+                                "Everyone has the right to education.\nJeder hat das Recht auf Bildung.\n");
+    const QRegularExpression line(R"re(^\{"file":"-","line":(\d),"language":"(\w+)","distance":0\.\d{6},"alternatives":\[\]\}$)re");
+    const QStringList answers = lines.output.trimmed().split('\n');
+    ASSERT_EQ(answers.size(), 2) << lines.output.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        const QRegularExpressionMatch match = line.match(answers[i]);
+        ASSERT_TRUE(match.hasMatch()) << answers[i].toStdString();
+        EXPECT_EQ(match.captured(1).toInt(), i + 1);
+        EXPECT_EQ(match.captured(2), i == 0 ? "eng" : "ger");
+    }
+
+    const struct {
+        const char *name;
+        QStringList arguments;
+        int status;
+    } failures[] = {
+        {"unknown format", {"--format", "xml"}, cli::WrongUsage},
+        {"unknown code system", {"--codes", "iso639-2"}, cli::WrongUsage},
+        {"only an unknown code", {"--only", "czc,xyz"}, cli::Failure},
+        {"ignoring every language", {"--ignore", "czc,eng,ger"}, cli::Failure},
+        {"only nothing", {"--only", ","}, cli::WrongUsage},
+    };
+    for (const auto &failure : failures) {
+        const ToolRun result = runOn(QStringList{"identify"} + failure.arguments, "text");
+        EXPECT_EQ(result.status, failure.status) << failure.name;
+        EXPECT_TRUE(result.output.isEmpty()) << failure.name;
+    }
 }
 
 TEST_F(CliTest, IdentifyTimingGoesToStandardError)
@@ -335,6 +410,13 @@ TEST_F(CliTest, NgramsListTheBrowsingList)
     EXPECT_EQ(runOn({"ngrams", "new"}).status, 0);
     EXPECT_TRUE(runOn({"ngrams", "new"}).output.isEmpty());
     EXPECT_EQ(runOn({"ngrams", "xyz"}).status, cli::Failure);
+
+    // Under a locale with a decimal comma: the screen's order, with a point.
+    locale = QLocale(QLocale::German, QLocale::Germany);
+    Sorter germanOrder(locale);
+    const QStringList german = StatisticsLines(&*profile, germanOrder);
+    ASSERT_TRUE(german.first().contains(','));
+    EXPECT_EQ(runOn({"ngrams", "ger"}).output, QString(german.join('\n')).replace(',', '.') + '\n');
 }
 
 TEST_F(CliTest, CompareGivesTheSimilarityIndexAndTheDistance)

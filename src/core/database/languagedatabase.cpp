@@ -355,6 +355,16 @@ int LanguageDatabase::appendLanguage(const NewLanguage &language)
     return languageCount() - 1;
 }
 
+void LanguageDatabase::removeLanguage(int position)
+{
+    const pugi::xml_node language = m_document->language(position);
+    if (!language)
+        return;
+    m_document->root().remove_child(language);
+    m_document->languages.erase(m_document->languages.begin() + position);
+    m_document->revisions.erase(m_document->revisions.begin() + position);
+}
+
 void LanguageDatabase::mergeIntoStoredProfile(int position, const FrequencyProfile &profile)
 {
     pugi::xml_node language = m_document->language(position);

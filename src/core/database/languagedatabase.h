@@ -77,6 +77,9 @@ public:
 
     // Appends a Language in the shape of a never-trained language; returns its position.
     int appendLanguage(const NewLanguage &language);
+    // Takes the language at position out of the document; the ones after it move
+    // up one position. Nothing happens for a position without a language.
+    void removeLanguage(int position);
 
     // Training: merges profile into the stored profile of the language at position,
     // creating the Frequencies when missing. Shared n-grams keep their places with

@@ -353,6 +353,26 @@ TEST(LanguageDatabase, RevisionsFollowChangesOfEachProfile)
     EXPECT_NE(database.profileRevision(0), database.profileRevision(1));
 }
 
+TEST(LanguageDatabase, RemovingALanguageMovesTheLaterOnesUpWithTheirProfiles)
+{
+    LanguageDatabase database;
+    load(database, "<Languages>" + languageXml("aaa", "") + languageXml("bbb", "")
+                       + languageXml("ccc", "<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"x\" Value=\"2\"/></Frequencies>")
+                       + "</Languages>");
+    const quint64 ccc = database.profileRevision(2);
+
+    database.removeLanguage(1);
+    database.removeLanguage(5);   // no language there: nothing happens
+    database.removeLanguage(-1);
+    ASSERT_EQ(database.languageCount(), 2);
+    EXPECT_EQ(database.code(1), "ccc");
+    EXPECT_EQ(database.findLanguage("bbb"), -1);
+    EXPECT_EQ(database.profileRevision(1), ccc);
+    ASSERT_TRUE(database.storedProfile(1).has_value());
+    EXPECT_EQ(database.storedProfile(1)->corpusSize, 2);
+    EXPECT_FALSE(database.toXml().contains("bbb"));
+}
+
 TEST(LanguageDatabase, MergeAtAPositionWithoutALanguageThrows)
 {
     LanguageDatabase database;
