@@ -56,18 +56,21 @@ void Identify(const ParsedArguments &parsed, Context &context)
         context.output.setLineBuffered(true);
 
     clock.restart();
-    // Each thread ranks with a sorter and a cache of its own.
+    // One cache for every thread, filled before they start; each thread ranks
+    // with buffers of its own.
+    RankingCache cache;
+    try {
+        cache.update(database, context.setup.locale);
+    } catch (const ProfileError &error) {
+        throw Inconsistent(database, error);
+    }
     const auto makeAnswerer = [&] {
-        struct Ranker {
-            explicit Ranker(const QLocale &locale) : orderList(locale) {}
-            Sorter orderList;
-            RankingCache cache;
-        };
-        auto ranker = std::make_shared<Ranker>(context.setup.locale);
-        const auto answer = [&database, &names, &style, ranker](const QString &text, qsizetype input, qint64 line) {
+        auto buffers = std::make_shared<RankingBuffers>();
+        const auto answer = [&database, &cache, &names, &style, buffers](const QString &text, qsizetype input,
+                                                                          qint64 line) {
             LanguageRanking ranking;
             try {
-                ranking = RankLanguages(text, database, ranker->orderList, &ranker->cache);
+                ranking = RankLanguages(text, database, cache, *buffers);
             } catch (const ProfileError &error) {
                 throw Inconsistent(database, error);
             }
