@@ -1,7 +1,8 @@
 #include "cli/arguments.h"
 #include "cli/textinput.h"
 
-#include "../core/statistics/qtprinters.h"
+#include "casename.h"
+#include "core/statistics/qtprinters.h"  // tests/core/statistics
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,7 @@ protected:
     QBuffer noInput;
 };
 
-struct DecodingCase {
-    const char *name;
+struct DecodingCase : NamedCase {
     QByteArray bytes;
     const char *encoding;  // --encoding, empty for none
     QString text;
@@ -96,11 +96,9 @@ TEST_P(Decoding, FilesAndStandardInputGiveTheSameText)
         EXPECT_TRUE(standardInput.takeWarning().startsWith("warning: standard input" + c.warning));
 }
 
-INSTANTIATE_TEST_SUITE_P(TextInput, Decoding, ::testing::ValuesIn(DecodingCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TextInput, Decoding, ::testing::ValuesIn(DecodingCases), CaseName());
 
-struct BoundaryCase {
-    const char *name;
+struct BoundaryCase : NamedCase {
     QStringConverter::Encoding encoding;
     QByteArray mark;
 };
@@ -144,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(TextInput, BlockBoundaries,
                                            BoundaryCase{"Utf16BE", QStringConverter::Utf16BE, "\xFE\xFF"},
                                            BoundaryCase{"Utf32LE", QStringConverter::Utf32LE,
                                                         QByteArray("\xFF\xFE\0\0", 4)}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(TextInputTest, MalformedByteFarInIsCountedFromTheStart)
 {
