@@ -2,7 +2,7 @@
 #include "cli/textinput.h"
 
 #include "casename.h"
-#include "core/statistics/qtprinters.h"  // tests/core/statistics
+#include "core/statistics/qtprinters.h"
 
 #include <gtest/gtest.h>
 
