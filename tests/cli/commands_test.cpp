@@ -9,7 +9,7 @@
 #include "core/statistics/statisticslist.h"
 #include "core/statistics/words.h"
 
-#include "shared/casename.h"
+#include "casename.h"
 
 #include <gtest/gtest.h>
 

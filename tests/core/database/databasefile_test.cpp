@@ -3,7 +3,7 @@
 #include "core/database/languageentry.h"
 #include "core/database/programfiles.h"
 
-#include "shared/casename.h"
+#include "casename.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "core/database/languageentry.h"
 
-#include "shared/casename.h"
+#include "casename.h"
 
 #include <gtest/gtest.h>
 

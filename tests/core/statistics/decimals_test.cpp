@@ -1,7 +1,7 @@
 #include "core/statistics/decimals.h"
 #include "core/statistics/distance.h"
 
-#include "shared/casename.h"
+#include "casename.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

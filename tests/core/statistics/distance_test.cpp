@@ -1,6 +1,6 @@
 #include "core/statistics/distance.h"
 
-#include "shared/casename.h"
+#include "casename.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

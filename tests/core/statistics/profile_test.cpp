@@ -2,7 +2,7 @@
 #include "core/statistics/profile.h"
 #include "core/statistics/words.h"
 
-#include "shared/casename.h"
+#include "casename.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

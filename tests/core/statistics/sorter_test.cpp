@@ -2,7 +2,7 @@
 
 #include "core/statistics/decimals.h"
 
-#include "shared/casename.h"
+#include "casename.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

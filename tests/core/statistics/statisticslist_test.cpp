@@ -1,7 +1,7 @@
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
 
-#include "shared/casename.h"
+#include "casename.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>
