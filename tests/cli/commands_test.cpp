@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using namespace quendra;
@@ -159,6 +160,9 @@ const ArgumentsCase WrongUsageCases[] = {
     {"train without code", {"train"}},
     {"compare one code", {"compare", "eng"}},
     {"empty database path", {"--db=", "languages"}},
+    {"no jobs", {"identify", "--jobs", "0"}},
+    {"unknown encoding", {"identify", "--encoding", "no-such-encoding"}},
+    {"train in an unknown encoding", {"train", "--encoding=klingon", "eng"}},
 };
 
 class WrongUsage : public CliCases<ArgumentsCase> {};
@@ -297,6 +301,85 @@ TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
     EXPECT_EQ(runOn({"identify", "--lines", "--alternatives", "0", writeText("lines.txt", lines)}).output,
               fromInput.output);
     EXPECT_EQ(runOn({"identify", "--lines", "--alternatives", "0", "-"}, lines).output, fromInput.output);
+}
+
+TEST_F(CliTest, IdentifyOnSeveralThreadsGivesTheOutputOfOne)
+{
+    buildThreeLanguages();
+    // Lines of every length from none to a few sentences, in all three languages.
+    const QString samples[] = {English, German, Czech};
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i) {
+        const QString &sample = samples[i % 3];
+        lines += sample.mid((i * 37) % sample.size(), (i * 13) % 160).toUtf8() + '\n';
+    }
+    const QString file = writeText("lines.txt", lines);
+    for (const QStringList &options : {QStringList{"--distances"}, QStringList{"--alternatives", "1"}}) {
+        const ToolRun one = runOn(QStringList{"identify", "--lines", "--jobs", "1"} + options, lines);
+        ASSERT_EQ(one.status, 0) << one.error.toStdString();
+        EXPECT_EQ(one.output.count('\n'), 3000);
+        EXPECT_EQ(runOn(QStringList{"identify", "--lines", "--jobs", "4"} + options, lines).output, one.output);
+        const QStringList several{"identify", "--lines", file, "-", file};
+        const ToolRun named = runOn(several + QStringList{"--jobs", "1"} + options, lines);
+        EXPECT_EQ(named.output.count('\n'), 9000);
+        EXPECT_EQ(runOn(several + QStringList{"--jobs", "4"} + options, lines).output, named.output);
+    }
+
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << writeText(QStringLiteral("text%1.txt").arg(i), lines.mid(i * 1000, 300 + i * 97));
+    const ToolRun one = runOn(QStringList{"identify", "--jobs", "1", "--distances"} + files);
+    ASSERT_EQ(one.status, 0) << one.error.toStdString();
+    EXPECT_EQ(one.output.count('\n'), 12);
+    EXPECT_EQ(runOn(QStringList{"identify", "--jobs", "4", "--distances"} + files).output, one.output);
+}
+
+const QString CzechSentences = QStringLiteral("Každý má právo na vzdělání. Všichni lidé rodí se svobodní.");
+
+struct EncodingCase : NamedCase {
+    QByteArray (*bytes)();
+    QStringList options;
+};
+
+const EncodingCase EncodingCases[] = {
+    {"utf16 with its mark", [] { return "\xFE\xFF" + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(CzechSentences)); }, {}},
+    {"utf32 with its mark", [] { return QByteArray("\xFF\xFE\0\0", 4) + QByteArray(QStringEncoder(QStringConverter::Utf32LE).encode(CzechSentences)); }, {}},
+    {"windows-1250 named", [] { return QByteArray(QStringEncoder("windows-1250").encode(CzechSentences)); },
+     {"--encoding", "windows-1250"}},
+};
+
+class TextInOtherEncoding : public CliCases<EncodingCase> {};
+
+TEST_P(TextInOtherEncoding, GivesTheAnswerOfUtf8)
+{
+    buildThreeLanguages();
+    const ToolRun expected = runOn({"identify", "--distances", writeText("utf8.txt", CzechSentences.toUtf8())});
+    ASSERT_TRUE(expected.output.startsWith("czc:"));
+    const QString file = writeText("encoded.txt", GetParam().bytes());
+    const ToolRun answered = runOn(QStringList{"identify", "--distances"} + GetParam().options + QStringList{file});
+    EXPECT_EQ(answered.output, expected.output);
+    EXPECT_TRUE(answered.error.isEmpty()) << answered.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CliTest, TextInOtherEncoding, testing::ValuesIn(EncodingCases), CaseName());
+
+// Said once, with the file and where, and the text still used.
+TEST_F(CliTest, MalformedUtf8IsWarnedAboutWithItsFirstByte)
+{
+    buildThreeLanguages();
+    const QString broken = writeText("broken.txt", "Každý má\xFF právo\xFE na vzdělání.");
+    for (const QStringList &command : {QStringList{"identify"}, QStringList{"identify", "--lines"}}) {
+        const ToolRun answered = runOn(command + QStringList{broken});
+        EXPECT_EQ(answered.status, 0);
+        EXPECT_TRUE(answered.output.startsWith("czc\t"));
+        EXPECT_EQ(answered.error, "quendra-cli: warning: " + broken
+                                      + " is not valid UTF-8 from byte offset 11 on; malformed bytes are read as "
+                                        "U+FFFD\n");
+    }
+    const ToolRun trained = runOn({"train", "czc", "-"}, "Praha\xC3");
+    EXPECT_EQ(trained.status, 0);
+    EXPECT_TRUE(trained.error.contains("standard input is not valid UTF-8 from byte offset 5 on"))
+        << trained.error.toStdString();
 }
 
 // The plain answer for a Czech text in a file, from which each row builds the
