@@ -31,7 +31,7 @@ struct Finished {
 std::unique_ptr<QProcess> StartTool(const QStringList &arguments)
 {
     auto process = std::make_unique<QProcess>();
-    process->setProgram(QStringLiteral(QUENDRA_CLI));
+    process->setProgram(QStringLiteral(QUENDRA_CLI_PROGRAM));
     process->setArguments(arguments);
     process->start();
     return process;

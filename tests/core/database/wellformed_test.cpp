@@ -1,4 +1,5 @@
 #include "core/database/languagedatabase.h"
+#include "core/database/programfiles.h"
 
 #include <gtest/gtest.h>
 

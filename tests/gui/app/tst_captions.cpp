@@ -39,6 +39,13 @@ QString CaptionOf(const char *window, const char *control, const QString &langua
     return {};
 }
 
+// "window/control/language" ("title" for the title row): the name of a data row.
+QByteArray RowName(const Caption &caption, const QString &language)
+{
+    return QByteArray(caption.window) + '/' + (*caption.control ? caption.control : "title") + '/'
+           + language.toLatin1();
+}
+
 const QStringList Languages{QStringLiteral("czc"), QStringLiteral("eng"), QStringLiteral("esp")};
 
 // The real window of that name, built as the program builds it.
@@ -92,7 +99,9 @@ private slots:
     void tableListsEveryControlInOrder();
     void lettersAreSingleCodePoints_data();
     void lettersAreSingleCodePoints();
-    void noTextCombinesLetterAndMark();
+    void everyTextIsWholeAndPrecomposed_data();
+    void everyTextIsWholeAndPrecomposed();
+    void titlesRepeatTheButtonsThatOpenTheWindows_data();
     void titlesRepeatTheButtonsThatOpenTheWindows();
     void captionsReachTheRealWindows_data();
     void captionsReachTheRealWindows();
@@ -127,11 +136,6 @@ void CaptionsTest::tableListsEveryControlInOrder()
     for (const Caption &caption : CaptionTable())
         actual << QString::fromLatin1(caption.window) + QLatin1Char('/') + QString::fromLatin1(caption.control);
     QCOMPARE(actual, expected);
-
-    for (const Caption &caption : CaptionTable()) {
-        for (const QString &language : Languages)
-            QVERIFY2(!TextIn(caption, language).isEmpty(), caption.control);
-    }
 }
 
 void CaptionsTest::lettersAreSingleCodePoints_data()
@@ -162,28 +166,52 @@ void CaptionsTest::lettersAreSingleCodePoints()
     QCOMPARE(CaptionOf(window.toLatin1(), control.toLatin1(), language), expected);
 }
 
-void CaptionsTest::noTextCombinesLetterAndMark()
+void CaptionsTest::everyTextIsWholeAndPrecomposed_data()
 {
+    QTest::addColumn<QString>("text");
     for (const Caption &caption : CaptionTable()) {
-        for (const QString &language : Languages) {
-            const QString text = TextIn(caption, language);
-            QCOMPARE(text, text.normalized(QString::NormalizationForm_C));
-            for (QChar character : text)
-                QVERIFY2(character.category() != QChar::Mark_NonSpacing, qPrintable(text));
+        for (const QString &language : Languages)
+            QTest::newRow(RowName(caption, language).constData()) << TextIn(caption, language);
+    }
+}
+
+// No text missing in any language, and no letter written as a letter and a combining mark.
+void CaptionsTest::everyTextIsWholeAndPrecomposed()
+{
+    QFETCH(QString, text);
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(text, text.normalized(QString::NormalizationForm_C));
+    for (QChar character : text)
+        QVERIFY2(character.category() != QChar::Mark_NonSpacing, qPrintable(text));
+}
+
+void CaptionsTest::titlesRepeatTheButtonsThatOpenTheWindows_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("opener");   // the window that has the button
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("language");
+    const char *screens[] = {"frmTraining", "frmBrowsing", "frmIdentification", "frmTranslation"};
+    for (const QString &language : Languages) {
+        const QByteArray code = language.toLatin1();
+        for (int index = 0; index < 4; ++index) {
+            QTest::addRow("%s/%s", screens[index], code.constData())
+                << screens[index] << "frmMain" << QStringLiteral("cmdMenu_%1").arg(index) << language;
         }
+        QTest::addRow("frmAddLanguage/%s", code.constData())
+            << "frmAddLanguage" << "frmTraining" << "cmdAddLanguage" << language;
     }
 }
 
 void CaptionsTest::titlesRepeatTheButtonsThatOpenTheWindows()
 {
-    const char *screens[] = {"frmTraining", "frmBrowsing", "frmIdentification", "frmTranslation"};
-    for (const QString &language : Languages) {
-        for (int index = 0; index < 4; ++index) {
-            const QByteArray button = QByteArray("cmdMenu_") + QByteArray::number(index);
-            QCOMPARE(CaptionOf(screens[index], "", language), CaptionOf("frmMain", button.constData(), language));
-        }
-        QCOMPARE(CaptionOf("frmAddLanguage", "", language), CaptionOf("frmTraining", "cmdAddLanguage", language));
-    }
+    QFETCH(QString, window);
+    QFETCH(QString, opener);
+    QFETCH(QString, button);
+    QFETCH(QString, language);
+    const QString title = CaptionOf(window.toLatin1(), "", language);
+    QVERIFY(!title.isEmpty());
+    QCOMPARE(title, CaptionOf(opener.toLatin1(), button.toLatin1(), language));
 }
 
 void CaptionsTest::captionsReachTheRealWindows_data()
@@ -194,11 +222,9 @@ void CaptionsTest::captionsReachTheRealWindows_data()
     QTest::addColumn<QString>("expected");
     for (const Caption &caption : CaptionTable()) {
         for (const QString &language : Languages) {
-            const QByteArray row = QByteArray(caption.window) + '/' + (*caption.control ? caption.control : "title")
-                                   + '/' + language.toLatin1();
-            QTest::newRow(row.constData()) << QString::fromLatin1(caption.window)
-                                           << QString::fromLatin1(caption.control) << language
-                                           << TextIn(caption, language);
+            QTest::newRow(RowName(caption, language).constData())
+                << QString::fromLatin1(caption.window) << QString::fromLatin1(caption.control) << language
+                << TextIn(caption, language);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "gui/app/mainwindow.h"
 #include "gui/kit/programfont.h"
 #include "gui/kit/screen.h"
+#include "messagerecorder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,23 +26,15 @@ using namespace quendra;
 
 namespace {
 
-struct Message {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
-
 // A main window over a temporary program folder, its messages recorded.
 struct Program {
     explicit Program(const QString &dataFolder)
         : window(std::make_unique<MainWindow>(dataFolder, dataFolder))
     {
-        window->context().messageHook = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
-            messages.append({icon, title, text});
-        };
+        RecordMessages(window->context(), messages);
         // The offer to save elsewhere is recorded as a question.
         window->setSaveAsChooser([this](const QString &text) {
-            messages.append({QMessageBox::Question, QStringLiteral("Quendra"), text});
+            messages.append({QMessageBox::Question, QStringLiteral("Quendra"), text, false});
             return saveAsAnswer;
         });
     }
@@ -52,7 +45,7 @@ struct Program {
     QComboBox *selector() const { return window->findChild<QComboBox *>(QStringLiteral("cmbLanguage")); }
 
     std::unique_ptr<MainWindow> window;
-    QList<Message> messages;
+    QList<RecordedMessage> messages;
     QString saveAsAnswer;  // where the user saves when offered, empty to let the changes go
 };
 
@@ -106,6 +99,7 @@ private slots:
     void failedSaveIsReported();
     void defaultSizeShowsEveryCaptionWhole_data();
     void defaultSizeShowsEveryCaptionWhole();
+    void pictureStandsOnATransparentBackground_data();
     void pictureStandsOnATransparentBackground();
     void programFontHasEveryLetter();
 };
@@ -321,7 +315,7 @@ void MainWindowTest::damagedDatabaseIsReportedAndKept()
     program.window->start();
 
     QCOMPARE(program.messages.size(), 1);
-    const Message message = program.messages.first();
+    const RecordedMessage message = program.messages.first();
     QCOMPARE(message.icon, QMessageBox::Warning);
     QCOMPARE(message.title, QStringLiteral("Quendra"));
     QVERIFY2(message.text.startsWith(QString::fromUtf16(u"Datab\u00E1zi")), qPrintable(message.text));  // Czech at start
@@ -441,7 +435,7 @@ void MainWindowTest::toolWritingWhileTheProgramIsOpenLosesNothing()
     program.window->context().database.appendLanguage(Slovak());
 
     QProcess tool;
-    tool.start(QStringLiteral(QUENDRA_CLI), {"--db", path, "add", "ger", "Deutsch", "c", "German", "o"});
+    tool.start(QStringLiteral(QUENDRA_CLI_PROGRAM), {"--db", path, "add", "ger", "Deutsch", "c", "German", "o"});
     QVERIFY(tool.waitForFinished(60000));
     const QString error = QString::fromUtf8(tool.readAllStandardError());
     QCOMPARE(tool.exitCode(), 1);
@@ -451,7 +445,7 @@ void MainWindowTest::toolWritingWhileTheProgramIsOpenLosesNothing()
     QVERIFY(program.window->close());
     QVERIFY(program.messages.isEmpty());
 
-    tool.start(QStringLiteral(QUENDRA_CLI), {"--db", path, "add", "ger", "Deutsch", "c", "German", "o"});
+    tool.start(QStringLiteral(QUENDRA_CLI_PROGRAM), {"--db", path, "add", "ger", "Deutsch", "c", "German", "o"});
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
     LanguageDatabase reread;
@@ -571,7 +565,7 @@ void MainWindowTest::failedSaveIsReported()
     QVERIFY(program.window->close());
 
     QCOMPARE(program.messages.size(), 1);
-    const Message message = program.messages.first();
+    const RecordedMessage message = program.messages.first();
     QCOMPARE(message.icon, QMessageBox::Warning);
     QVERIFY2(message.text.contains(word), qPrintable(message.text));
     QVERIFY2(message.text.contains(QDir::toNativeSeparators(dataFolder + QStringLiteral("/quendra.xml"))),
@@ -615,20 +609,26 @@ void MainWindowTest::defaultSizeShowsEveryCaptionWhole()
     QCOMPARE(picture->size(), QSize(142, 246));
 }
 
+void MainWindowTest::pictureStandsOnATransparentBackground_data()
+{
+    QTest::addColumn<qreal>("ratio");  // device pixels per pixel
+    QTest::newRow("ordinary screen") << 1.0;
+    QTest::newRow("high-density screen") << 2.0;
+}
+
 void MainWindowTest::pictureStandsOnATransparentBackground()
 {
-    for (qreal ratio : {1.0, 2.0}) {
-        const QImage image = MagnifyingGlassImage(ratio);
-        QCOMPARE(image.size(), QSize(142, 246) * ratio);
-        QVERIFY(image.hasAlphaChannel());
-        const int right = image.width() - 1;
-        const int bottom = image.height() - 1;
-        for (QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
-            QCOMPARE(qAlpha(image.pixel(corner)), 0);
-        // The rim on the lens's left edge and the grip near the bottom are solid.
-        QCOMPARE(qAlpha(image.pixel(QPoint(int(10 * ratio), int(70 * ratio)))), 255);
-        QCOMPARE(qAlpha(image.pixel(QPoint(int(71 * ratio), int(220 * ratio)))), 255);
-    }
+    QFETCH(qreal, ratio);
+    const QImage image = MagnifyingGlassImage(ratio);
+    QCOMPARE(image.size(), QSize(142, 246) * ratio);
+    QVERIFY(image.hasAlphaChannel());
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    for (QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+        QCOMPARE(qAlpha(image.pixel(corner)), 0);
+    // The rim on the lens's left edge and the grip near the bottom are solid.
+    QCOMPARE(qAlpha(image.pixel(QPoint(int(10 * ratio), int(70 * ratio)))), 255);
+    QCOMPARE(qAlpha(image.pixel(QPoint(int(71 * ratio), int(220 * ratio)))), 255);
 }
 
 void MainWindowTest::programFontHasEveryLetter()

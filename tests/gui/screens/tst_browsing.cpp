@@ -1,5 +1,6 @@
 #include "captioncheck.h"
 #include "gui/screens/browsingscreen.h"
+#include "messagerecorder.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -68,9 +69,7 @@ public:
         context.orderList = Sorter(locale);
         if (context.database.loadXml(databaseXml(Languages)).outcome != LoadReport::Outcome::Loaded)
             qFatal("the test database does not load");
-        context.messageHook = [this](QMessageBox::Icon icon, const QString &, const QString &text) {
-            messages.push_back({icon, text});
-        };
+        RecordMessages(context, messages);
         screen.load();
         screen.activate();
     }
@@ -96,14 +95,9 @@ public:
     void compare() { QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdCompare")), Qt::LeftButton); }
     QString index() { return control<QLabel>(QStringLiteral("lblDifferenceText"))->text(); }
 
-    struct Message {
-        QMessageBox::Icon icon;
-        QString text;
-    };
-
     AppContext context;
     BrowsingScreen screen{context, nullptr};
-    std::vector<Message> messages;
+    QList<RecordedMessage> messages;
 };
 
 }  // namespace
@@ -308,7 +302,7 @@ void TestBrowsing::damagedProfileIsReportedAndTheDatabaseKept()
     QCOMPARE(fixture.index(), QStringLiteral("0"));
 
     fixture.pick(1, DamagedPosition);
-    QCOMPARE(fixture.messages.size(), size_t(1));
+    QCOMPARE(fixture.messages.size(), 1);
     QCOMPARE(fixture.messages.back().icon, QMessageBox::Warning);
     QVERIFY2(fixture.messages.back().text.contains(QLatin1String("Broken")), qPrintable(fixture.messages.back().text));
     QVERIFY(fixture.lines(1).isEmpty());
@@ -317,7 +311,7 @@ void TestBrowsing::damagedProfileIsReportedAndTheDatabaseKept()
 
     // The compare names the damage again instead of treating the language as untrained.
     fixture.compare();
-    QCOMPARE(fixture.messages.size(), size_t(2));
+    QCOMPARE(fixture.messages.size(), 2);
     QCOMPARE(fixture.messages.back().text, fixture.messages.front().text);
     QCOMPARE(fixture.index(), QString());
 
@@ -325,7 +319,7 @@ void TestBrowsing::damagedProfileIsReportedAndTheDatabaseKept()
     fixture.pick(1, SinglePosition);
     fixture.compare();
     QVERIFY(!fixture.index().isEmpty());
-    QCOMPARE(fixture.messages.size(), size_t(2));
+    QCOMPARE(fixture.messages.size(), 2);
     QCOMPARE(fixture.context.database.toXml(), before);
 }
 

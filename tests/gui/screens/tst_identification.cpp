@@ -3,6 +3,7 @@
 #include "core/statistics/words.h"
 #include "gui/kit/progressanimation.h"
 #include "gui/screens/identificationscreen.h"
+#include "messagerecorder.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -47,9 +48,7 @@ public:
         context.programFolder = m_folder.path();
         context.dataFolder = m_folder.path();
         context.interfaceLanguage = interfaceLanguage;
-        context.messageHook = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
-            messages.push_back({icon, title, text});
-        };
+        RecordMessages(context, messages);
         screen.load();
         screen.activate();
     }
@@ -76,15 +75,9 @@ public:
     QString language() { return control<QLabel>("lblLanguageText")->text(); }
     QString alternatives() { return control<QLabel>("lblAlternativeLanguagesText")->text(); }
 
-    struct Message {
-        QMessageBox::Icon icon;
-        QString title;
-        QString text;
-    };
-
     AppContext context;
     IdentificationScreen screen{context, nullptr};
-    std::vector<Message> messages;
+    QList<RecordedMessage> messages;
 
 private:
     QTemporaryDir m_folder;
@@ -227,8 +220,8 @@ void TestIdentification::damagedProfileIsReportedAndTheDatabaseKept()
     const QByteArray before = fixture.context.database.toXml();
 
     fixture.identify(TextToIdentify);
-    QCOMPARE(fixture.messages.size(), size_t(1));
-    const Fixture::Message &message = fixture.messages.front();
+    QCOMPARE(fixture.messages.size(), 1);
+    const RecordedMessage &message = fixture.messages.front();
     QCOMPARE(message.icon, QMessageBox::Warning);
     QCOMPARE(message.title, QStringLiteral("Quendra"));
     QVERIFY2(message.text.contains(QLatin1String("German")), qPrintable(message.text));

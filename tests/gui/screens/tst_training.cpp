@@ -1,5 +1,6 @@
 #include "gui/kit/appcontext.h"
 #include "gui/screens/trainingscreen.h"
+#include "messagerecorder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,21 +15,12 @@ using namespace quendra;
 
 namespace {
 
-struct Message {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-    bool waitCursor;  // still showing when the message appeared
-};
-
 // A training screen over context whose messages are recorded instead of shown.
 struct Fixture {
     explicit Fixture(AppContext &context)
         : screen(context, nullptr)
     {
-        context.messageHook = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
-            messages.append({icon, title, text, QApplication::overrideCursor() != nullptr});
-        };
+        RecordMessages(context, messages);
         screen.load();
         screen.activate();
         text = screen.findChild<QPlainTextEdit *>("txtText");
@@ -43,7 +35,7 @@ struct Fixture {
     }
 
     TrainingScreen screen;
-    QList<Message> messages;
+    QList<RecordedMessage> messages;
     QPlainTextEdit *text;
     QComboBox *language;
     QPushButton *start;
@@ -125,7 +117,7 @@ private slots:
         QCOMPARE(context.database.storedProfile(1), std::optional(stored));
         QVERIFY(!context.database.hasStoredProfile(0));
         QCOMPARE(fixture.messages.size(), texts.size());
-        for (const Message &message : fixture.messages) {
+        for (const RecordedMessage &message : fixture.messages) {
             QCOMPARE(message.icon, QMessageBox::Information);
             QCOMPARE(message.title, QStringLiteral("Quendra"));
             QCOMPARE(message.text, Confirmation);
@@ -203,7 +195,7 @@ private slots:
 
         QCOMPARE(context.database.toXml(), before);
         QCOMPARE(fixture.messages.size(), 1);
-        const Message &message = fixture.messages[0];
+        const RecordedMessage &message = fixture.messages[0];
         QCOMPARE(message.icon, QMessageBox::Warning);
         QCOMPARE(message.title, QStringLiteral("Quendra"));
         QVERIFY2(message.text.contains(QLatin1String("\"Xish\"")), qPrintable(message.text));
