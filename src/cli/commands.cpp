@@ -3,9 +3,15 @@
 #include "cli/commandtable.h"
 #include "cli/context.h"
 
+#include "core/version.h"
+
+#include <QFile>
 #include <QIODevice>
 
 #include <array>
+#include <new>
+
+#include <unistd.h>
 
 namespace quendra::cli {
 
@@ -22,8 +28,10 @@ constexpr char ToolHelp[] =
     "\n"
     "Commands:\n"
     "  identify [--lines] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
+    "           [--format tsv|jsonl] [-H] [--codes native|iso639-1|iso639-3]\n"
+    "           [--only CODES] [--ignore CODES] [--jobs N] [--encoding NAME]\n"
     "      the closest language of each text and the next closest ones\n"
-    "  train CODE [FILE ...]\n"
+    "  train [--encoding NAME] CODE [FILE ...]\n"
     "      learns the texts as samples of a language\n"
     "  add CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"
     "      appends a new language\n"
@@ -37,11 +45,13 @@ constexpr char ToolHelp[] =
     "Options:\n"
     "  --db PATH   the database file to use\n"
     "  --help      this text; after a command, the help of the command\n"
+    "  --version   the tool's name and version\n"
     "\n"
     "Without --db the tool uses quendra.xml in the program's folder, or in the\n"
     "user's data folder when the program's folder is not writable, as the program\n"
     "does; when there is none yet it starts from the starter database. Texts are\n"
-    "read as UTF-8. Exit status: 0 done, 1 failed, 2 wrong usage.\n";
+    "read as UTF-8 unless a byte-order mark or --encoding says otherwise.\n"
+    "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
 
 const Command *FindCommand(const QString &name)
 {
@@ -58,6 +68,9 @@ int RunTool(const QStringList &arguments, const ToolSetup &setup, QIODevice &inp
             QIODevice &error)
 {
     Output results(output);
+    // Someone at a terminal reads each answer as it comes.
+    const auto *outputFile = qobject_cast<const QFile *>(&output);
+    results.setLineBuffered(outputFile && outputFile->handle() >= 0 && isatty(outputFile->handle()));
     Context context{setup, input, results, error, {}};
     const Command *command = nullptr;
     bool databaseGiven = false;
@@ -68,6 +81,10 @@ int RunTool(const QStringList &arguments, const ToolSetup &setup, QIODevice &inp
             const QString &option = arguments[next];
             if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
                 results.line(QString::fromUtf8(ToolHelp).chopped(1));
+                return Success;
+            }
+            if (option == QLatin1String("--version")) {
+                results.line(QStringLiteral("quendra-cli %1").arg(QLatin1String(ProgramVersion)));
                 return Success;
             }
             if (option == QLatin1String("--db") && next + 1 < arguments.size()) {
@@ -122,6 +139,10 @@ int RunTool(const QStringList &arguments, const ToolSetup &setup, QIODevice &inp
     } catch (const CommandFailure &failure) {
         results.flush();
         context.message(failure.message);
+        return Failure;
+    } catch (const std::bad_alloc &) {
+        results.flush();
+        context.message(QStringLiteral("not enough memory for %1").arg(command ? QLatin1String(command->name) : QLatin1String("the command")));
         return Failure;
     }
 }

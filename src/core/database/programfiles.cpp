@@ -1,5 +1,7 @@
 #include "core/database/programfiles.h"
 
+#include "core/version.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -55,10 +57,18 @@ bool IsInstalled(const QString &programFolder)
 
 }  // namespace
 
+QString FileInFolder(const QString &folder, const QString &fileName)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
+        return folder + fileName;
+    return folder + QLatin1Char('/') + fileName;
+}
+
 void SetProgramNames()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Quendra"));
     QCoreApplication::setApplicationName(QStringLiteral("Quendra"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
 }
 
 bool IsWritableFolder(const QString &folder)

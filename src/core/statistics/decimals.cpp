@@ -92,29 +92,6 @@ WrittenDecimal writtenThroughText(double magnitude)
     return decimal;
 }
 
-// |value| × 10^decimals rounded to a whole number, where that is below 10^19.
-std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding)
-{
-    if (value.significand == 0)
-        return 0;
-    // |value| × 10^decimals = significand × 10^shift
-    const long shift = long(value.exponent) + decimals;
-    if (shift >= 0) {
-        if (shift > 4)
-            return std::nullopt;
-        return value.significand * powerOfTen(int(shift));
-    }
-    if (shift < -SignificantDigits)
-        return 0;  // below a tenth of the last decimal
-    const quint64 divisor = powerOfTen(int(-shift));
-    const quint64 kept = value.significand / divisor;
-    const quint64 dropped = value.significand % divisor;
-    const quint64 half = divisor / 2;
-    const bool up =
-        dropped > half || (dropped == half && (rounding == HalfRounding::AwayFromZero || kept % 2 == 1));
-    return kept + quint64(up);
-}
-
 }  // namespace
 
 WrittenDecimal writtenDecimal(double value)
@@ -146,6 +123,28 @@ double readBack(const WrittenDecimal &decimal)
     return decimal.negative ? -magnitude : magnitude;
 }
 
+std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding)
+{
+    if (value.significand == 0)
+        return 0;
+    // |value| × 10^decimals = significand × 10^shift
+    const long shift = long(value.exponent) + decimals;
+    if (shift >= 0) {
+        if (shift > 4)
+            return std::nullopt;
+        return value.significand * powerOfTen(int(shift));
+    }
+    if (shift < -SignificantDigits)
+        return 0;  // below a tenth of the last decimal
+    const quint64 divisor = powerOfTen(int(-shift));
+    const quint64 kept = value.significand / divisor;
+    const quint64 dropped = value.significand % divisor;
+    const quint64 half = divisor / 2;
+    const bool up =
+        dropped > half || (dropped == half && (rounding == HalfRounding::AwayFromZero || kept % 2 == 1));
+    return kept + quint64(up);
+}
+
 RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding)
 {
     return roundDecimal(writtenDecimal(value), decimals, rounding);
@@ -161,6 +160,20 @@ RoundedDecimal roundDecimal(const WrittenDecimal &written, int decimals, HalfRou
         digits.append(size_t(long(written.exponent) + decimals), '0');
     }
     return RoundedDecimal{written.negative && digits != "0", digits};
+}
+
+QString FormatFixed(double value, int integerDigits, int decimals, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return locale.toString(value);
+    QString text;
+    appendFixed(text, value, integerDigits, decimals, locale.decimalPoint());
+    return text;
+}
+
+double ReadFixed(const QString &text, const QLocale &locale, bool *ok)
+{
+    return readFixed(text, locale.decimalPoint(), ok);
 }
 
 void appendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <string>
 
 namespace quendra {
@@ -34,6 +36,15 @@ struct RoundedDecimal {
 RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding);
 // The same for a value already written: the digits of writtenDecimal(value).
 RoundedDecimal roundDecimal(const WrittenDecimal &value, int decimals, HalfRounding rounding);
+
+// |value| × 10^decimals rounded to a whole number, where that is below 10^19:
+// the digits of roundDecimal as a number.
+std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding);
+// Fixed-width number text for sort keys: integerDigits digits with leading
+// zeros, the locale's decimal separator, decimals digits (rounded).
+QString FormatFixed(double value, int integerDigits, int decimals, const QLocale &locale);
+// Reads such a text back with the same locale.
+double ReadFixed(const QString &text, const QLocale &locale, bool *ok = nullptr);
 
 // Appends a finite value as FormatFixed writes it, with the decimal separator given.
 void appendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator);
