@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <string>
 
 namespace quendra {
@@ -36,6 +37,9 @@ RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding);
 // The same for a value already written: the digits of writtenDecimal(value).
 RoundedDecimal roundDecimal(const WrittenDecimal &value, int decimals, HalfRounding rounding);
 
+// |value| × 10^decimals rounded to a whole number, where that is below 10^19:
+// the digits of roundDecimal as a number.
+std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding);
 // Fixed-width number text for sort keys: integerDigits digits with leading
 // zeros, the locale's decimal separator, decimals digits (rounded).
 QString FormatFixed(double value, int integerDigits, int decimals, const QLocale &locale);

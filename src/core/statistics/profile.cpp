@@ -6,7 +6,11 @@ namespace quendra {
 
 FrequencyProfile BuildFrequencyProfile(const QStringList &words)
 {
-    const NGramCounts counts = countNGrams(words);
+    return profileOfCounts(countNGrams(words));
+}
+
+FrequencyProfile profileOfCounts(const NGramCounts &counts)
+{
     FrequencyProfile profile;
     profile.corpusSize = counts.corpusSize;
     profile.entries.reserve(counts.ngrams.size());
