@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
-    help2man appstream dpkg-dev file lintian
+    help2man appstream desktop-file-utils dpkg-dev file lintian
 )
 
 missing=()
