@@ -3,8 +3,10 @@
 #include "cli/context.h"
 #include "cli/textinput.h"
 
+#include "core/statistics/ngrams.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/words.h"
+
+#include <vector>
 
 namespace quendra::cli {
 
@@ -24,20 +26,22 @@ void Train(const ParsedArguments &parsed, Context &context)
     const auto opened = Open(context, Access::Write);
     const int position = PositionOf(opened->database, code);
 
-    // All texts are read before anything is learnt: a missing file changes nothing.
-    QStringList texts;
+    // All texts are read before anything is learnt: a missing file changes
+    // nothing. Each is counted as it is read, so a long text is never held.
+    std::vector<FrequencyProfile> profiles;
+    NGramCounter counter;
+    NGramCounts counts;
     for (const QString &name : names) {
         TextInput input(name, context.input, encoding);
-        texts << input.readAll();
+        CountInput(input, counter, counts);
+        profiles.push_back(profileOfCounts(counts));
         if (const QString warning = input.takeWarning(); !warning.isEmpty())
             context.message(warning);
     }
 
-    for (const QString &text : texts) {
+    for (const FrequencyProfile &profile : profiles) {
         try {
-            WithLanguagePosition(position, [&] {
-                opened->database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
-            });
+            WithLanguagePosition(position, [&] { opened->database.mergeIntoStoredProfile(position, profile); });
         } catch (const ProfileError &error) {
             throw Inconsistent(opened->database, error);  // nothing is saved
         }

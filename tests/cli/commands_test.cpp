@@ -271,6 +271,32 @@ TEST_F(CliTest, IdentifyGivesTheRankingOfTheIdentificationScreen)
     EXPECT_EQ(result.output, expected + '\n');
 }
 
+// A text of many blocks is counted as it is read, words running on from one
+// block into the next: what is learnt and the answer are those of the whole text.
+TEST_F(CliTest, LongTextIsLearntAndIdentifiedAsAWhole)
+{
+    buildThreeLanguages();
+    QString text;
+    for (int i = 0; text.size() < 600'000; ++i)
+        text += (i % 2 ? Czech : German) + QStringLiteral(" Žluťoučký\U0001F600kůň ");
+    const QString file = writeText("long.txt", text.toUtf8());
+
+    LanguageDatabase before;
+    ASSERT_EQ(before.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+    Sorter orderList(QLocale::c());
+    const LanguageRanking ranking = RankLanguages(text, before, orderList);
+    const ToolRun identified = runOn({"identify", "--distances", "--alternatives", "0", file});
+    ASSERT_EQ(identified.status, 0) << identified.error.toStdString();
+    EXPECT_EQ(identified.output, ranking.language + ':' + QString::number(ranking.distances[0], 'f', 6) + "\t\n");
+
+    const ToolRun trained = runOn({"train", "czc", file});
+    ASSERT_EQ(trained.status, 0) << trained.error.toStdString();
+    before.mergeIntoStoredProfile(before.findLanguage("czc"), BuildFrequencyProfile(SplitIntoWords(text)));
+    LanguageDatabase after;
+    ASSERT_EQ(after.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(after.storedProfile(after.findLanguage("czc")), before.storedProfile(before.findLanguage("czc")));
+}
+
 TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
 {
     buildThreeLanguages();
