@@ -51,6 +51,11 @@ constexpr char LanguageLabelText[] = "Jazyk / Language / Lingvo:";
 
 // Client area of 5340 x 4455 twips.
 constexpr QSize DefaultSize{Twips(5340), Twips(4455)};
+// Two columns, each half of the client area within its margins: label and menu
+// on the left, selector and picture on the right.
+constexpr int ColumnsWidth = DefaultSize.width() - 2 * Twips(120) - Twips(105);
+constexpr int MenuWidth = (ColumnsWidth + 1) / 2;
+constexpr int SelectorWidth = ColumnsWidth / 2;
 
 constexpr LocalText DamagedRead{
     "Databázi %1 nelze přečíst: %2%3.",
@@ -184,17 +189,15 @@ MainWindow::MainWindow(const QString &programFolder, const QString &dataFolder, 
     m_languageSelector->setObjectName(QStringLiteral("cmbLanguage"));
     m_languageSelector->setEditable(false);
     m_languageSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_languageSelector->setMinimumWidth(SelectorWidth);
     m_languageLabel->setBuddy(m_languageSelector);
 
     // The captions come from the start-up selection of Czech.
     auto *menu = new QVBoxLayout;
     menu->setSpacing(Twips(105));
     for (int index = 0; index < int(m_menuButtons.size()); ++index) {
-        auto *button = new QPushButton(this);
-        button->setObjectName(QStringLiteral("cmdMenu_%1").arg(index));
-        button->setMinimumHeight(Twips(855));
-        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-        button->setAutoDefault(true);  // Enter presses the focused button, as Space does
+        const QByteArray name = "cmdMenu_" + QByteArray::number(index);
+        QPushButton *button = MakeButton(name.constData(), {MenuWidth, Twips(855)}, this);
         connect(button, &QPushButton::clicked, this, [this, index] { openScreen(index); });
         menu->addWidget(button);
         m_menuButtons[size_t(index)] = button;
@@ -202,19 +205,20 @@ MainWindow::MainWindow(const QString &programFolder, const QString &dataFolder, 
 
     auto *picture = new MagnifyingGlass(this);
 
-    // Two columns as the window was drawn: label and menu on the left,
-    // selector and picture on the right.
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(Twips(120), Twips(120), Twips(120), Twips(120));
+    // The two columns as the window was drawn. Nothing here has use for more
+    // room, so an enlarged window keeps them together at that size in its middle.
+    auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(Twips(105));
     grid->setVerticalSpacing(Twips(150));
     grid->addWidget(m_languageLabel, 0, 0);
     grid->addWidget(m_languageSelector, 0, 1);
     grid->addLayout(menu, 1, 0);
     grid->addWidget(picture, 1, 1, Qt::AlignCenter);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(1, 1);
+
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(Twips(120), Twips(120), Twips(120), Twips(120));
+    frame->addLayout(grid);
+    frame->setAlignment(grid, Qt::AlignCenter);
 
     setTabOrder(m_languageSelector, m_menuButtons[0]);
     for (size_t index = 1; index < m_menuButtons.size(); ++index)
