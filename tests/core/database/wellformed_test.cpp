@@ -109,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "<Languages><Language Code=\"a\" b\xC3\x97=\"1\"><X\xC3\x97/><Description/></Language></Languages>"
                     "<Second/>",
                     {}, {}},
+        HostileCase{"NamesNotEveryReaderTakes",
+                    "<Languages><Language Code=\"a\" :ode=\"b\" a:b:c=\"d\" St\xEF\xBF\xBD=\"e\"><Description/>"
+                    "<Sta\xEF\xBF\xBDtistics/></Language></Languages>",
+                    {}, {}},
         HostileCase{"RootNameXmlCannotHold", "<\xC3\x97><Language Code=\"a\"/></\xC3\x97>", {}, {}},
         HostileCase{"MixedContentAndCdata",
                     "<Languages><Language Code=\"a\"><Description><NativeName>x<![CDATA[]]]]><![CDATA[>&]]>"
