@@ -7,10 +7,13 @@ if(QUENDRA_BUILD_MANUALS AND NOT QUENDRA_SANITIZE)
     find_program(GZIP gzip REQUIRED)
     set(QUENDRA_MANUALS)
     foreach(program quendra quendra-cli)
+        # The program's --version names it Quendra, as its folders are named; its page is quendra.
         if(program STREQUAL "quendra")
             set(summary "tells which language a text is written in")
+            set(version --version-string=quendra\ ${PROJECT_VERSION})
         else()
             set(summary "identifies the language of texts and trains the Quendra database from the command line")
+            set(version)
         endif()
         set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
         set(include ${PROJECT_SOURCE_DIR}/docs/man/${program}.h2m)
@@ -18,7 +21,7 @@ if(QUENDRA_BUILD_MANUALS AND NOT QUENDRA_SANITIZE)
         add_custom_command(OUTPUT ${page}.gz
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
             COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-                    ${HELP2MAN} --no-info --section=1 --name=${summary} --include=${include}
+                    ${HELP2MAN} --no-info --section=1 --name=${summary} --include=${include} ${version}
                     --output=${page} $<TARGET_FILE:${program}>
             COMMAND ${GZIP} -9nf ${page}
             DEPENDS ${program} ${include}

@@ -2,6 +2,7 @@
 
 #include "cli/candidates.h"
 #include "cli/context.h"
+#include "cli/identifyinputs.h"
 #include "cli/resultformat.h"
 #include "cli/textinput.h"
 
@@ -18,11 +19,24 @@ namespace quendra::cli {
 
 namespace {
 
+// Up to a bound well past any machine's cores, so that a typo cannot start a
+// million threads.
+int JobsOption(const ParsedArguments &parsed)
+{
+    const int jobs = CountOption(parsed, "--jobs", 1);
+    if (jobs < 1 || jobs > 1024)
+        throw UsageError{QStringLiteral("--jobs needs a number from 1 to 1024, not \"%1\"").arg(parsed.value("--jobs"))};
+    return jobs;
+}
+
 void Identify(const ParsedArguments &parsed, Context &context)
 {
     const bool lines = parsed.has("--lines");
     const QStringList names = parsed.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : parsed.arguments;
     const ResultStyle style = ReadResultStyle(parsed, names.size());
+    const int jobs = parsed.has("--jobs") ? JobsOption(parsed) : DefaultJobs();
+    const QString encoding = parsed.value("--encoding");
+    TextInput::checkEncoding(encoding);
 
     QElapsedTimer clock;
     clock.start();
@@ -37,43 +51,41 @@ void Identify(const ParsedArguments &parsed, Context &context)
     // not leave a partial list behind.
     std::vector<std::unique_ptr<TextInput>> inputs;
     for (const QString &name : names)
-        inputs.push_back(std::make_unique<TextInput>(name, context.input));
+        inputs.push_back(std::make_unique<TextInput>(name, context.input, encoding));
+    if (parsed.has("--line-buffered"))
+        context.output.setLineBuffered(true);
 
     clock.restart();
+    // One cache for every thread, filled before they start; each thread ranks
+    // with buffers of its own.
     RankingCache cache;
-    RankingBuffers buffers;
     try {
         cache.update(database, context.setup.locale);
     } catch (const ProfileError &error) {
         throw Inconsistent(database, error);
     }
-    qint64 texts = 0;
-    auto identify = [&](const QString &text, const TextSource &source) {
-        LanguageRanking ranking;
-        try {
-            ranking = RankLanguages(text, database, cache, buffers);
-        } catch (const ProfileError &error) {
-            throw Inconsistent(database, error);
-        }
-        context.output.line(FormatResult(ranking, source, style));
-        ++texts;
+    const auto makeAnswerer = [&] {
+        auto buffers = std::make_shared<RankingBuffers>();
+        const auto answer = [&database, &names, &style](const auto &rank, qsizetype input, qint64 line) {
+            LanguageRanking ranking;
+            try {
+                ranking = rank();
+            } catch (const ProfileError &error) {
+                throw Inconsistent(database, error);
+            }
+            return FormatResult(ranking, TextSource{names[input], line}, style);
+        };
+        // A whole input is counted as it is read, never held.
+        return TextAnswerer{
+            [&database, &cache, buffers, answer](const QString &text, qsizetype input, qint64 line) {
+                return answer([&] { return RankLanguages(text, database, cache, *buffers); }, input, line);
+            },
+            [&database, &cache, buffers, answer](TextInput &text, qsizetype input) {
+                CountInput(text, buffers->counter, buffers->text);
+                return answer([&] { return RankCountedText(database, cache, *buffers); }, input, 0);
+            }};
     };
-
-    for (qsizetype file = 0; file < names.size(); ++file) {
-        const auto &input = inputs[size_t(file)];
-        TextSource source{names[file], 0};
-        if (!lines) {
-            identify(input->readAll(), source);
-            continue;
-        }
-        QString line;
-        while (input->readLine(line)) {
-            ++source.line;
-            identify(line, source);
-            if (input->isStandardInput())
-                context.output.flush();  // a program at the other end of a pipe waits for each answer
-        }
-    }
+    const qint64 texts = IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);
     context.output.flush();
 
     if (parsed.has("--timing")) {
@@ -89,14 +101,14 @@ void Identify(const ParsedArguments &parsed, Context &context)
 constexpr OptionSpec IdentifyOptions[] = {
     {"--db", true}, {"--lines", false}, {"--alternatives", true}, {"--distances", false}, {"--timing", false},
     {"--format", true}, {"-H", false}, {"--with-filename", false}, {"--codes", true}, {"--only", true},
-    {"--ignore", true}};
+    {"--ignore", true}, {"--jobs", true}, {"--line-buffered", false}, {"--encoding", true}};
 
 }  // namespace
 
 const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
     "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--format tsv|jsonl] [-H]\n"
     "                            [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
-    "                            [--timing] [FILE ...]\n"
+    "                            [--jobs N] [--line-buffered] [--encoding NAME] [--timing] [FILE ...]\n"
     "\n"
     "Identifies the language of each text: every FILE is one text (standard input\n"
     "when there is none, or for \"-\"). For each text one line: the code of the\n"
@@ -116,6 +128,12 @@ const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
     "  --only CODES       compare only with these languages (codes joined by \",\",\n"
     "                     written as --codes says)\n"
     "  --ignore CODES     never answer with these languages\n"
+    "  --jobs N           identify on N threads (default: one per core); the output\n"
+    "                     is the same as with --jobs 1\n"
+    "  --line-buffered    write each answer at once, not in large pieces (the default\n"
+    "                     when standard output is a terminal)\n"
+    "  --encoding NAME    read the texts in this encoding (default: UTF-8, or UTF-16\n"
+    "                     or UTF-32 after their byte-order mark)\n"
     "  --timing           print the seconds spent loading and identifying to standard error\n"};
 
 }  // namespace quendra::cli

@@ -3,8 +3,10 @@
 #include "cli/context.h"
 #include "cli/textinput.h"
 
+#include "core/statistics/ngrams.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/words.h"
+
+#include <vector>
 
 namespace quendra::cli {
 
@@ -18,19 +20,28 @@ void Train(const ParsedArguments &parsed, Context &context)
     if (names.isEmpty())
         names << QStringLiteral("-");
 
+    const QString encoding = parsed.value("--encoding");
+    TextInput::checkEncoding(encoding);
+
     const auto opened = Open(context, Access::Write);
     const int position = PositionOf(opened->database, code);
 
-    // All texts are read before anything is learnt: a missing file changes nothing.
-    QStringList texts;
-    for (const QString &name : names)
-        texts << TextInput(name, context.input).readAll();
+    // All texts are read before anything is learnt: a missing file changes
+    // nothing. Each is counted as it is read, so a long text is never held.
+    std::vector<FrequencyProfile> profiles;
+    NGramCounter counter;
+    NGramCounts counts;
+    for (const QString &name : names) {
+        TextInput input(name, context.input, encoding);
+        CountInput(input, counter, counts);
+        profiles.push_back(profileOfCounts(counts));
+        if (const QString warning = input.takeWarning(); !warning.isEmpty())
+            context.message(warning);
+    }
 
-    for (const QString &text : texts) {
+    for (const FrequencyProfile &profile : profiles) {
         try {
-            WithLanguagePosition(position, [&] {
-                opened->database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
-            });
+            WithLanguagePosition(position, [&] { opened->database.mergeIntoStoredProfile(position, profile); });
         } catch (const ProfileError &error) {
             throw Inconsistent(opened->database, error);  // nothing is saved
         }
@@ -54,15 +65,19 @@ void Add(const ParsedArguments &parsed, Context &context)
 }
 
 constexpr OptionSpec DatabaseOnly[] = {{"--db", true}};
+constexpr OptionSpec TrainOptions[] = {{"--db", true}, {"--encoding", true}};
 
 }  // namespace
 
-const Command TrainCommand{"train", Train, DatabaseOnly,
-    "Usage: quendra-cli train CODE [FILE ...]\n"
+const Command TrainCommand{"train", Train, TrainOptions,
+    "Usage: quendra-cli train [--encoding NAME] CODE [FILE ...]\n"
     "\n"
     "Learns every FILE (standard input when there is none, or for \"-\") as a text\n"
     "of the first language whose code is CODE, as the training screen does, and\n"
-    "saves the database. When a file cannot be read nothing is learnt.\n"};
+    "saves the database. When a file cannot be read nothing is learnt.\n"
+    "\n"
+    "  --encoding NAME    read the texts in this encoding (default: UTF-8, or UTF-16\n"
+    "                     or UTF-32 after their byte-order mark)\n"};
 
 const Command AddCommand{"add", Add, DatabaseOnly,
     "Usage: quendra-cli add CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"

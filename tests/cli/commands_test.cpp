@@ -9,12 +9,15 @@
 #include "core/statistics/statisticslist.h"
 #include "core/statistics/words.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using namespace quendra;
@@ -110,51 +113,70 @@ protected:
     QTemporaryDir work;
 };
 
-TEST_F(CliTest, HelpForTheToolAndEachCommand)
+// The tool's tests over a table: each row its own test.
+template<typename Row>
+class CliCases : public CliTest, public testing::WithParamInterface<Row> {};
+
+TEST_F(CliTest, HelpAndVersionOfTheTool)
 {
     const ToolRun tool = run({"--help"});
     EXPECT_EQ(tool.status, 0);
     EXPECT_TRUE(tool.output.startsWith("Usage: quendra-cli [--db PATH] COMMAND")) << tool.output.toStdString();
-    for (const char *command : {"identify", "train", "add", "languages", "ngrams", "compare"}) {
-        const ToolRun help = run({command, "--help"});
-        EXPECT_EQ(help.status, 0) << command;
-        EXPECT_TRUE(help.output.startsWith(QStringLiteral("Usage: quendra-cli %1").arg(command))) << command;
-        EXPECT_EQ(run({"help", command}).output, help.output) << command;
-    }
     const ToolRun version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "quendra-cli " QUENDRA_PROJECT_VERSION "\n");
 }
 
-TEST_F(CliTest, WrongUsageIsReportedWithStatusTwo)
+class CommandHelp : public CliCases<const char *> {};
+
+TEST_P(CommandHelp, BeginsWithItsUsageLine)
 {
-    const struct {
-        const char *name;
-        QStringList arguments;
-    } cases[] = {
-        {"no command", {}},
-        {"unknown command", {"guess"}},
-        {"unknown option", {"identify", "--fast"}},
-        {"unknown tool option", {"--verbose", "languages"}},
-        {"alternatives not a number", {"identify", "--alternatives", "three"}},
-        {"negative alternatives", {"identify", "--alternatives=-1"}},
-        {"missing value", {"ngrams", "eng", "--top"}},
-        {"flag with a value", {"identify", "--lines=yes"}},
-        {"add with four texts", {"add", "eng", "English", "Angličtina", "English"}},
-        {"add with six texts", {"add", "eng", "English", "Angličtina", "English", "Angla", "more"}},
-        {"unknown interface", {"languages", "--interface", "ger"}},
-        {"train without code", {"train"}},
-        {"compare one code", {"compare", "eng"}},
-        {"empty database path", {"--db=", "languages"}},
-    };
-    for (const auto &mistake : cases) {
-        const ToolRun result = run(mistake.arguments);
-        EXPECT_EQ(result.status, cli::WrongUsage) << mistake.name;
-        EXPECT_TRUE(result.output.isEmpty()) << mistake.name;
-        EXPECT_TRUE(result.error.startsWith("quendra-cli: ")) << mistake.name;
-    }
+    const char *command = GetParam();
+    const ToolRun help = run({command, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.startsWith(QStringLiteral("Usage: quendra-cli %1").arg(command)));
+    EXPECT_EQ(run({"help", command}).output, help.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(CliTest, CommandHelp,
+                         testing::Values("identify", "train", "add", "languages", "ngrams", "compare"), CaseName());
+
+struct ArgumentsCase : NamedCase {
+    QStringList arguments;
+};
+
+const ArgumentsCase WrongUsageCases[] = {
+    {"no command", {}},
+    {"unknown command", {"guess"}},
+    {"unknown option", {"identify", "--fast"}},
+    {"unknown tool option", {"--verbose", "languages"}},
+    {"alternatives not a number", {"identify", "--alternatives", "three"}},
+    {"negative alternatives", {"identify", "--alternatives=-1"}},
+    {"missing value", {"ngrams", "eng", "--top"}},
+    {"flag with a value", {"identify", "--lines=yes"}},
+    {"add with four texts", {"add", "eng", "English", "Angličtina", "English"}},
+    {"add with six texts", {"add", "eng", "English", "Angličtina", "English", "Angla", "more"}},
+    {"unknown interface", {"languages", "--interface", "ger"}},
+    {"train without code", {"train"}},
+    {"compare one code", {"compare", "eng"}},
+    {"empty database path", {"--db=", "languages"}},
+    {"no jobs", {"identify", "--jobs", "0"}},
+    {"unknown encoding", {"identify", "--encoding", "no-such-encoding"}},
+    {"train in an unknown encoding", {"train", "--encoding=klingon", "eng"}},
+};
+
+class WrongUsage : public CliCases<ArgumentsCase> {};
+
+TEST_P(WrongUsage, IsReportedWithStatusTwo)
+{
+    const ToolRun result = run(GetParam().arguments);
+    EXPECT_EQ(result.status, cli::WrongUsage);
+    EXPECT_TRUE(result.output.isEmpty());
+    EXPECT_TRUE(result.error.startsWith("quendra-cli: "));
     EXPECT_FALSE(QFile::exists(database()));
 }
+
+INSTANTIATE_TEST_SUITE_P(CliTest, WrongUsage, testing::ValuesIn(WrongUsageCases), CaseName());
 
 TEST_F(CliTest, AddedLanguagesAreListedInEveryInterfaceLanguage)
 {
@@ -201,27 +223,34 @@ TEST_F(CliTest, TrainingMergesEachTextAsTheTrainingScreenDoes)
     EXPECT_EQ(stored.storedProfile(0), expected.storedProfile(0));
 }
 
-TEST_F(CliTest, TrainingFailuresChangeNothing)
+struct TrainingFailureCase : NamedCase {
+    QStringList (*arguments)(const QString &text, const QTemporaryDir &work);
+};
+
+const TrainingFailureCase TrainingFailureCases[] = {
+    {"unknown code", [](const QString &text, const QTemporaryDir &) { return QStringList{"train", "ENG", text}; }},
+    {"missing file after a good one",
+     [](const QString &text, const QTemporaryDir &work) {
+         return QStringList{"train", "eng", text, work.filePath("missing.txt")};
+     }},
+    {"a folder", [](const QString &, const QTemporaryDir &work) { return QStringList{"train", "eng", work.path()}; }},
+};
+
+class TrainingFailure : public CliCases<TrainingFailureCase> {};
+
+TEST_P(TrainingFailure, ChangesNothing)
 {
     ASSERT_EQ(runOn({"add", "eng", "English", "Angličtina", "English", "Angla"}).status, 0);
     const QByteArray before = read(database());
     const QString text = writeText("text.txt", English.toUtf8());
 
-    const struct {
-        const char *name;
-        QStringList arguments;
-    } cases[] = {
-        {"unknown code", {"train", "ENG", text}},
-        {"missing file after a good one", {"train", "eng", text, work.filePath("missing.txt")}},
-        {"a folder", {"train", "eng", work.path()}},
-    };
-    for (const auto &failure : cases) {
-        const ToolRun result = runOn(failure.arguments);
-        EXPECT_EQ(result.status, cli::Failure) << failure.name;
-        EXPECT_FALSE(result.error.isEmpty()) << failure.name;
-        EXPECT_EQ(read(database()), before) << failure.name;
-    }
+    const ToolRun result = runOn(GetParam().arguments(text, work));
+    EXPECT_EQ(result.status, cli::Failure);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(read(database()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(CliTest, TrainingFailure, testing::ValuesIn(TrainingFailureCases), CaseName());
 
 TEST_F(CliTest, IdentifyGivesTheRankingOfTheIdentificationScreen)
 {
@@ -240,6 +269,32 @@ TEST_F(CliTest, IdentifyGivesTheRankingOfTheIdentificationScreen)
         expected += (i ? "," : "") + ranking.alternativeLanguages[i] + ':'
                     + QString::number(ranking.distances[size_t(i) + 1], 'f', 6);
     EXPECT_EQ(result.output, expected + '\n');
+}
+
+// A text of many blocks is counted as it is read, words running on from one
+// block into the next: what is learnt and the answer are those of the whole text.
+TEST_F(CliTest, LongTextIsLearntAndIdentifiedAsAWhole)
+{
+    buildThreeLanguages();
+    QString text;
+    for (int i = 0; text.size() < 600'000; ++i)
+        text += (i % 2 ? Czech : German) + QStringLiteral(" Žluťoučký\U0001F600kůň ");
+    const QString file = writeText("long.txt", text.toUtf8());
+
+    LanguageDatabase before;
+    ASSERT_EQ(before.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+    Sorter orderList(QLocale::c());
+    const LanguageRanking ranking = RankLanguages(text, before, orderList);
+    const ToolRun identified = runOn({"identify", "--distances", "--alternatives", "0", file});
+    ASSERT_EQ(identified.status, 0) << identified.error.toStdString();
+    EXPECT_EQ(identified.output, ranking.language + ':' + QString::number(ranking.distances[0], 'f', 6) + "\t\n");
+
+    const ToolRun trained = runOn({"train", "czc", file});
+    ASSERT_EQ(trained.status, 0) << trained.error.toStdString();
+    before.mergeIntoStoredProfile(before.findLanguage("czc"), BuildFrequencyProfile(SplitIntoWords(text)));
+    LanguageDatabase after;
+    ASSERT_EQ(after.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(after.storedProfile(after.findLanguage("czc")), before.storedProfile(before.findLanguage("czc")));
 }
 
 TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
@@ -274,46 +329,154 @@ TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
     EXPECT_EQ(runOn({"identify", "--lines", "--alternatives", "0", "-"}, lines).output, fromInput.output);
 }
 
-TEST_F(CliTest, IdentifyForScripts)
+TEST_F(CliTest, IdentifyOnSeveralThreadsGivesTheOutputOfOne)
 {
     buildThreeLanguages();
-    const QString czech = writeText("czech.txt", QStringLiteral("Každý má právo na vzdělání.").toUtf8());
-    const QStringList all = runOn({"identify", "--distances", czech}).output.trimmed().split('\t');
-    ASSERT_EQ(all.size(), 2);
-    const QStringList alternatives = all[1].split(',');
-    ASSERT_EQ(alternatives.size(), 2);
-    ASSERT_TRUE(all[0].startsWith("czc:"));
-    const QString second = alternatives[0].section(':', 0, 0);
-    const QString third = alternatives[1].section(':', 0, 0);
-    const auto iso639_1 = [](const QString &entry) {
-        return entry.startsWith("czc") ? "cs" + entry.mid(3) : entry.startsWith("eng") ? "en" + entry.mid(3) : "de" + entry.mid(3);
-    };
-
-    const struct {
-        const char *name;
-        QStringList arguments;
-        QString expected;
-    } cases[] = {
-        {"file name asked for", {"-H", czech}, czech + '\t' + all.join('\t')},
-        {"file name of standard input", {"--with-filename", "-"}, "-\t" + all.join('\t')},
-        {"ISO 639-1 codes", {"--codes", "iso639-1", czech}, iso639_1(all[0]) + '\t' + iso639_1(alternatives[0]) + ','
-                                                            + iso639_1(alternatives[1])},
-        // The candidates left keep their distances and their order.
-        {"only two", {"--only", "czc," + third, czech}, all[0] + '\t' + alternatives[1]},
-        {"ignoring the closest", {"--ignore=czc", czech}, QString(all[1]).replace(',', '\t')},
-        {"only, in ISO codes", {"--codes=iso639-3", "--only", "ces", czech}, "ces" + all[0].mid(3) + '\t'},
-        {"JSON Lines", {"--format", "jsonl", "--alternatives", "1", czech},
-         QStringLiteral("{\"file\":\"%1\",\"language\":\"czc\",\"distance\":%2,\"alternatives\":[{\"language\":\"%3\","
-                        "\"distance\":%4}]}")
-             .arg(czech, all[0].mid(4), second, alternatives[0].section(':', 1))},
-    };
-    for (const auto &c : cases) {
-        const ToolRun result = runOn(QStringList{"identify", "--distances"} + c.arguments,
-                                     QStringLiteral("Každý má právo na vzdělání.").toUtf8());
-        EXPECT_EQ(result.status, 0) << c.name << ": " << result.error.toStdString();
-        EXPECT_EQ(result.output, c.expected + '\n') << c.name;
+    // Lines of every length from none to a few sentences, in all three languages.
+    const QString samples[] = {English, German, Czech};
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i) {
+        const QString &sample = samples[i % 3];
+        lines += sample.mid((i * 37) % sample.size(), (i * 13) % 160).toUtf8() + '\n';
+    }
+    const QString file = writeText("lines.txt", lines);
+    for (const QStringList &options : {QStringList{"--distances"}, QStringList{"--alternatives", "1"}}) {
+        const ToolRun one = runOn(QStringList{"identify", "--lines", "--jobs", "1"} + options, lines);
+        ASSERT_EQ(one.status, 0) << one.error.toStdString();
+        EXPECT_EQ(one.output.count('\n'), 3000);
+        EXPECT_EQ(runOn(QStringList{"identify", "--lines", "--jobs", "4"} + options, lines).output, one.output);
+        const QStringList several{"identify", "--lines", file, "-", file};
+        const ToolRun named = runOn(several + QStringList{"--jobs", "1"} + options, lines);
+        EXPECT_EQ(named.output.count('\n'), 9000);
+        EXPECT_EQ(runOn(several + QStringList{"--jobs", "4"} + options, lines).output, named.output);
     }
 
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << writeText(QStringLiteral("text%1.txt").arg(i), lines.mid(i * 1000, 300 + i * 97));
+    const ToolRun one = runOn(QStringList{"identify", "--jobs", "1", "--distances"} + files);
+    ASSERT_EQ(one.status, 0) << one.error.toStdString();
+    EXPECT_EQ(one.output.count('\n'), 12);
+    EXPECT_EQ(runOn(QStringList{"identify", "--jobs", "4", "--distances"} + files).output, one.output);
+}
+
+const QString CzechSentences = QStringLiteral("Každý má právo na vzdělání. Všichni lidé rodí se svobodní.");
+
+struct EncodingCase : NamedCase {
+    QByteArray (*bytes)();
+    QStringList options;
+};
+
+const EncodingCase EncodingCases[] = {
+    {"utf16 with its mark", [] { return "\xFE\xFF" + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(CzechSentences)); }, {}},
+    {"utf32 with its mark", [] { return QByteArray("\xFF\xFE\0\0", 4) + QByteArray(QStringEncoder(QStringConverter::Utf32LE).encode(CzechSentences)); }, {}},
+    {"windows-1250 named", [] { return QByteArray(QStringEncoder("windows-1250").encode(CzechSentences)); },
+     {"--encoding", "windows-1250"}},
+};
+
+class TextInOtherEncoding : public CliCases<EncodingCase> {};
+
+TEST_P(TextInOtherEncoding, GivesTheAnswerOfUtf8)
+{
+    buildThreeLanguages();
+    const ToolRun expected = runOn({"identify", "--distances", writeText("utf8.txt", CzechSentences.toUtf8())});
+    ASSERT_TRUE(expected.output.startsWith("czc:"));
+    const QString file = writeText("encoded.txt", GetParam().bytes());
+    const ToolRun answered = runOn(QStringList{"identify", "--distances"} + GetParam().options + QStringList{file});
+    EXPECT_EQ(answered.output, expected.output);
+    EXPECT_TRUE(answered.error.isEmpty()) << answered.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CliTest, TextInOtherEncoding, testing::ValuesIn(EncodingCases), CaseName());
+
+// Said once, with the file and where, and the text still used.
+TEST_F(CliTest, MalformedUtf8IsWarnedAboutWithItsFirstByte)
+{
+    buildThreeLanguages();
+    const QString broken = writeText("broken.txt", "Každý má\xFF právo\xFE na vzdělání.");
+    for (const QStringList &command : {QStringList{"identify"}, QStringList{"identify", "--lines"}}) {
+        const ToolRun answered = runOn(command + QStringList{broken});
+        EXPECT_EQ(answered.status, 0);
+        EXPECT_TRUE(answered.output.startsWith("czc\t"));
+        EXPECT_EQ(answered.error, "quendra-cli: warning: " + broken
+                                      + " is not valid UTF-8 from byte offset 11 on; malformed bytes are read as "
+                                        "U+FFFD\n");
+    }
+    const ToolRun trained = runOn({"train", "czc", "-"}, "Praha\xC3");
+    EXPECT_EQ(trained.status, 0);
+    EXPECT_TRUE(trained.error.contains("standard input is not valid UTF-8 from byte offset 5 on"))
+        << trained.error.toStdString();
+}
+
+// The plain answer for a Czech text in a file, from which each row builds the
+// arguments and the answer it expects.
+struct PlainAnswer {
+    QString file;
+    QString closest;               // code:distance
+    QStringList alternatives;      // code:distance each
+    QString third() const { return alternatives[1].section(':', 0, 0); }
+};
+
+QString Iso639_1(const QString &entry)
+{
+    return entry.startsWith("czc") ? "cs" + entry.mid(3) : entry.startsWith("eng") ? "en" + entry.mid(3) : "de" + entry.mid(3);
+}
+
+struct ScriptCase : NamedCase {
+    QStringList (*arguments)(const PlainAnswer &);
+    QString (*expected)(const PlainAnswer &);
+};
+
+const ScriptCase ScriptCases[] = {
+    {"file name asked for", [](const PlainAnswer &a) { return QStringList{"-H", a.file}; },
+     [](const PlainAnswer &a) { return a.file + '\t' + a.closest + '\t' + a.alternatives.join(','); }},
+    {"file name of standard input", [](const PlainAnswer &) { return QStringList{"--with-filename", "-"}; },
+     [](const PlainAnswer &a) { return "-\t" + a.closest + '\t' + a.alternatives.join(','); }},
+    {"ISO 639-1 codes", [](const PlainAnswer &a) { return QStringList{"--codes", "iso639-1", a.file}; },
+     [](const PlainAnswer &a) {
+         return Iso639_1(a.closest) + '\t' + Iso639_1(a.alternatives[0]) + ',' + Iso639_1(a.alternatives[1]);
+     }},
+    // The candidates left keep their distances and their order.
+    {"only two", [](const PlainAnswer &a) { return QStringList{"--only", "czc," + a.third(), a.file}; },
+     [](const PlainAnswer &a) { return a.closest + '\t' + a.alternatives[1]; }},
+    {"ignoring the closest", [](const PlainAnswer &a) { return QStringList{"--ignore=czc", a.file}; },
+     [](const PlainAnswer &a) { return a.alternatives.join('\t'); }},
+    {"only, in ISO codes",
+     [](const PlainAnswer &a) { return QStringList{"--codes=iso639-3", "--only", "ces", a.file}; },
+     [](const PlainAnswer &a) { return "ces" + a.closest.mid(3) + '\t'; }},
+    {"JSON Lines", [](const PlainAnswer &a) { return QStringList{"--format", "jsonl", "--alternatives", "1", a.file}; },
+     [](const PlainAnswer &a) {
+         return QStringLiteral("{\"file\":\"%1\",\"language\":\"czc\",\"distance\":%2,\"alternatives\":[{\"language\":\"%3\","
+                               "\"distance\":%4}]}")
+             .arg(a.file, a.closest.mid(4), a.alternatives[0].section(':', 0, 0), a.alternatives[0].section(':', 1));
+     }},
+};
+
+class IdentifyForScripts : public CliCases<ScriptCase> {};
+
+TEST_P(IdentifyForScripts, WritesWhatIsAsked)
+{
+    buildThreeLanguages();
+    PlainAnswer plain;
+    plain.file = writeText("czech.txt", QStringLiteral("Každý má právo na vzdělání.").toUtf8());
+    const QStringList all = runOn({"identify", "--distances", plain.file}).output.trimmed().split('\t');
+    ASSERT_EQ(all.size(), 2);
+    plain.closest = all[0];
+    plain.alternatives = all[1].split(',');
+    ASSERT_EQ(plain.alternatives.size(), 2);
+    ASSERT_TRUE(plain.closest.startsWith("czc:"));
+
+    const ToolRun result = runOn(QStringList{"identify", "--distances"} + GetParam().arguments(plain),
+                                 QStringLiteral("Každý má právo na vzdělání.").toUtf8());
+    EXPECT_EQ(result.status, 0) << result.error.toStdString();
+    EXPECT_EQ(result.output, GetParam().expected(plain) + '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(CliTest, IdentifyForScripts, testing::ValuesIn(ScriptCases), CaseName());
+
+TEST_F(CliTest, IdentifyForScriptsLineByLineInJsonLines)
+{
+    buildThreeLanguages();
     const ToolRun lines = runOn({"identify", "--format=jsonl", "--lines", "--alternatives=0", "--only", "eng,ger"},
                                 "Everyone has the right to education.\nJeder hat das Recht auf Bildung.\n");
     const QRegularExpression line(R"re(^\{"file":"-","line":(\d),"language":"(\w+)","distance":0\.\d{6},"alternatives":\[\]\}$)re");
@@ -325,24 +488,32 @@ TEST_F(CliTest, IdentifyForScripts)
         EXPECT_EQ(match.captured(1).toInt(), i + 1);
         EXPECT_EQ(match.captured(2), i == 0 ? "eng" : "ger");
     }
-
-    const struct {
-        const char *name;
-        QStringList arguments;
-        int status;
-    } failures[] = {
-        {"unknown format", {"--format", "xml"}, cli::WrongUsage},
-        {"unknown code system", {"--codes", "iso639-2"}, cli::WrongUsage},
-        {"only an unknown code", {"--only", "czc,xyz"}, cli::Failure},
-        {"ignoring every language", {"--ignore", "czc,eng,ger"}, cli::Failure},
-        {"only nothing", {"--only", ","}, cli::WrongUsage},
-    };
-    for (const auto &failure : failures) {
-        const ToolRun result = runOn(QStringList{"identify"} + failure.arguments, "text");
-        EXPECT_EQ(result.status, failure.status) << failure.name;
-        EXPECT_TRUE(result.output.isEmpty()) << failure.name;
-    }
 }
+
+struct StatusCase : NamedCase {
+    QStringList arguments;
+    int status;
+};
+
+const StatusCase ScriptFailureCases[] = {
+    {"unknown format", {"--format", "xml"}, cli::WrongUsage},
+    {"unknown code system", {"--codes", "iso639-2"}, cli::WrongUsage},
+    {"only an unknown code", {"--only", "czc,xyz"}, cli::Failure},
+    {"ignoring every language", {"--ignore", "czc,eng,ger"}, cli::Failure},
+    {"only nothing", {"--only", ","}, cli::WrongUsage},
+};
+
+class IdentifyForScriptsRefuses : public CliCases<StatusCase> {};
+
+TEST_P(IdentifyForScriptsRefuses, WhatItCannotDo)
+{
+    buildThreeLanguages();
+    const ToolRun result = runOn(QStringList{"identify"} + GetParam().arguments, "text");
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_TRUE(result.output.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CliTest, IdentifyForScriptsRefuses, testing::ValuesIn(ScriptFailureCases), CaseName());
 
 TEST_F(CliTest, IdentifyTimingGoesToStandardError)
 {
@@ -373,7 +544,16 @@ TEST_F(CliTest, IdentifyFailures)
     EXPECT_EQ(runOn({"identify"}, "text").status, cli::Failure);
 }
 
-TEST_F(CliTest, InconsistentStatisticsAreReportedWithTheirLanguage)
+const ArgumentsCase InconsistentCases[] = {
+    {"identify", {"identify"}},
+    {"ngrams", {"ngrams", "bad"}},
+    {"compare", {"compare", "bad", "bad"}},
+    {"train", {"train", "bad"}},
+};
+
+class InconsistentStatistics : public CliCases<ArgumentsCase> {};
+
+TEST_P(InconsistentStatistics, AreReportedWithTheirLanguage)
 {
     writeText("languages.xml",
               "<Languages><Language Code=\"bad\"><Description><NativeName>x</NativeName>"
@@ -381,14 +561,13 @@ TEST_F(CliTest, InconsistentStatisticsAreReportedWithTheirLanguage)
               "<ForeignName Language=\"esp\">x</ForeignName></Description><Statistics><Frequencies>"
               "<Frequency Sequence=\"a\" Value=\"1\"/></Frequencies></Statistics></Language></Languages>");
     const QByteArray before = read(database());
-    for (const QStringList &arguments : {QStringList{"identify"}, QStringList{"ngrams", "bad"},
-                                         QStringList{"compare", "bad", "bad"}, QStringList{"train", "bad"}}) {
-        const ToolRun result = runOn(arguments, "abc");
-        EXPECT_EQ(result.status, cli::Failure) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(result.error.contains("\"bad\"")) << result.error.toStdString();
-    }
+    const ToolRun result = runOn(GetParam().arguments, "abc");
+    EXPECT_EQ(result.status, cli::Failure);
+    EXPECT_TRUE(result.error.contains("\"bad\"")) << result.error.toStdString();
     EXPECT_EQ(read(database()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(CliTest, InconsistentStatistics, testing::ValuesIn(InconsistentCases), CaseName());
 
 TEST_F(CliTest, NgramsListTheBrowsingList)
 {
@@ -438,20 +617,28 @@ TEST_F(CliTest, CompareGivesTheSimilarityIndexAndTheDistance)
     EXPECT_EQ(runOn({"compare", "eng", "xyz"}).status, cli::Failure);
 }
 
-TEST_F(CliTest, DamagedDatabaseIsNeverUsedNorWrittenOver)
+const ArgumentsCase DamagedDatabaseCases[] = {
+    {"identify", {"identify"}},
+    {"languages", {"languages"}},
+    {"train", {"train", "eng"}},
+    {"add", {"add", "ger", "Deutsch", "Němčina", "German", "Germana"}},
+    {"ngrams", {"ngrams", "eng"}},
+};
+
+class DamagedDatabase : public CliCases<ArgumentsCase> {};
+
+TEST_P(DamagedDatabase, IsNeverUsedNorWrittenOver)
 {
     const QByteArray damaged = "<Languages><Language Code=\"eng\"><Description>";
     writeText("languages.xml", damaged);
-    for (const QStringList &arguments :
-         {QStringList{"identify"}, QStringList{"languages"}, QStringList{"train", "eng"},
-          QStringList{"add", "ger", "Deutsch", "Němčina", "German", "Germana"}, QStringList{"ngrams", "eng"}}) {
-        const ToolRun result = runOn(arguments, "text");
-        EXPECT_EQ(result.status, cli::Failure) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(result.error.contains("damaged")) << result.error.toStdString();
-        EXPECT_TRUE(result.output.isEmpty());
-        EXPECT_EQ(read(database()), damaged);
-    }
+    const ToolRun result = runOn(GetParam().arguments, "text");
+    EXPECT_EQ(result.status, cli::Failure);
+    EXPECT_TRUE(result.error.contains("damaged")) << result.error.toStdString();
+    EXPECT_TRUE(result.output.isEmpty());
+    EXPECT_EQ(read(database()), damaged);
 }
+
+INSTANTIATE_TEST_SUITE_P(CliTest, DamagedDatabase, testing::ValuesIn(DamagedDatabaseCases), CaseName());
 
 TEST_F(CliTest, FailedSaveIsReported)
 {

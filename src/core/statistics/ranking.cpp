@@ -72,8 +72,13 @@ LanguageRanking RankLanguages(const QString &text, const LanguageDatabase &datab
 LanguageRanking RankLanguages(QStringView text, const LanguageDatabase &database, const RankingCache &cache,
                               RankingBuffers &buffers)
 {
-    Q_ASSERT(cache.isCurrent(database, cache.locale()));
     countTextNGrams(text, buffers.counter, buffers.text);
+    return RankCountedText(database, cache, buffers);
+}
+
+LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers)
+{
+    Q_ASSERT(cache.isCurrent(database, cache.locale()));
     DistanceScores(buffers.text, cache, database, buffers.distance, buffers.scores);
     if (!OrderByNumbers(buffers.scores, cache, buffers.order, buffers.positions)) {
         std::vector<QString> codes;
