@@ -17,8 +17,8 @@ namespace quendra::cli {
 
 namespace {
 
-const std::array Commands{&IdentifyCommand, &TrainCommand,     &AddCommand,
-                          &LanguagesCommand, &NgramsCommand, &CompareCommand};
+const std::array Commands{&IdentifyCommand, &TrainCommand,     &AddCommand,       &LanguagesCommand,
+                          &NgramsCommand,   &CompareCommand,   &TranslateCommand};
 
 constexpr char ToolHelp[] =
     "Usage: quendra-cli [--db PATH] COMMAND [OPTIONS] [ARGUMENTS]\n"
@@ -41,6 +41,8 @@ constexpr char ToolHelp[] =
     "      the statistics of a language, most frequent n-gram first\n"
     "  compare CODE1 CODE2\n"
     "      the similarity index and the distance of two languages\n"
+    "  translate --engine NAME --from CODE --to CODE [FILE]\n"
+    "      the text translated by an engine; translate --list: the pairs\n"
     "\n"
     "Options:\n"
     "  --db PATH   the database file to use\n"
