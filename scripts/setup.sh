@@ -12,6 +12,7 @@ packages=(
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-dev
     help2man appstream desktop-file-utils dpkg-dev file lintian
+    time
 )
 
 missing=()
