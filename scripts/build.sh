@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds one tree: scripts/build.sh DIR [--target T] [cmake options...]
+# Configures and builds one tree: scripts/build.sh DIR [--target T]... [cmake options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
 shift
 targets=()
-if [[ ${1:-} == --target ]]; then
-    targets=(--target "$2")
+while [[ ${1:-} == --target ]]; do
+    targets+=(--target "$2")
     shift 2
-fi
+done
 cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
 cmake --build "$dir" --parallel "${targets[@]}"

@@ -4,8 +4,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-# The same tree as the test command's release build; only the program is built.
-"$root/scripts/build.sh" "$root/build/release" --target quendra -DCMAKE_BUILD_TYPE=Release
+# The same tree as the test command's release build; what a user runs is
+# built (the program, the tool and their manual pages), not the tests.
+"$root/scripts/build.sh" "$root/build/release" --target quendra --target quendra-cli --target manuals \
+    -DCMAKE_BUILD_TYPE=Release
 
 program="$root/build/release/bin/quendra"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
+    help2man appstream dpkg-dev file lintian
 )
 
 missing=()

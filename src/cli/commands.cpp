@@ -3,6 +3,8 @@
 #include "cli/commandtable.h"
 #include "cli/context.h"
 
+#include "core/version.h"
+
 #include <QIODevice>
 
 #include <array>
@@ -37,6 +39,7 @@ constexpr char ToolHelp[] =
     "Options:\n"
     "  --db PATH   the database file to use\n"
     "  --help      this text; after a command, the help of the command\n"
+    "  --version   the tool's name and version\n"
     "\n"
     "Without --db the tool uses quendra.xml in the program's folder, or in the\n"
     "user's data folder when the program's folder is not writable, as the program\n"
@@ -68,6 +71,10 @@ int RunTool(const QStringList &arguments, const ToolSetup &setup, QIODevice &inp
             const QString &option = arguments[next];
             if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
                 results.line(QString::fromUtf8(ToolHelp).chopped(1));
+                return Success;
+            }
+            if (option == QLatin1String("--version")) {
+                results.line(QStringLiteral("quendra-cli %1").arg(QLatin1String(ProgramVersion)));
                 return Success;
             }
             if (option == QLatin1String("--db") && next + 1 < arguments.size()) {

@@ -38,13 +38,18 @@ void Identify(const ParsedArguments &parsed, Context &context)
         inputs.push_back(std::make_unique<TextInput>(name, context.input));
 
     clock.restart();
-    Sorter orderList(context.setup.locale);
     RankingCache cache;
+    RankingBuffers buffers;
+    try {
+        cache.update(database, context.setup.locale);
+    } catch (const ProfileError &error) {
+        throw Inconsistent(database, error);
+    }
     qint64 texts = 0;
     auto identify = [&](const QString &text) {
         LanguageRanking ranking;
         try {
-            ranking = RankLanguages(text, database, orderList, &cache);
+            ranking = RankLanguages(text, database, cache, buffers);
         } catch (const ProfileError &error) {
             throw Inconsistent(database, error);
         }

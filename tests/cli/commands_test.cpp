@@ -120,6 +120,9 @@ TEST_F(CliTest, HelpForTheToolAndEachCommand)
         EXPECT_TRUE(help.output.startsWith(QStringLiteral("Usage: quendra-cli %1").arg(command))) << command;
         EXPECT_EQ(run({"help", command}).output, help.output) << command;
     }
+    const ToolRun version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "quendra-cli " QUENDRA_PROJECT_VERSION "\n");
 }
 
 TEST_F(CliTest, WrongUsageIsReportedWithStatusTwo)

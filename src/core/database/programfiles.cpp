@@ -1,5 +1,7 @@
 #include "core/database/programfiles.h"
 
+#include "core/version.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -59,6 +61,7 @@ void SetProgramNames()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Quendra"));
     QCoreApplication::setApplicationName(QStringLiteral("Quendra"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
 }
 
 bool IsWritableFolder(const QString &folder)

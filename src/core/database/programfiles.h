@@ -9,7 +9,7 @@ namespace quendra {
 inline constexpr char StarterDatabaseFileName[] = "quendra-starter.xml";
 
 // Gives QCoreApplication the names under which QStandardPaths and QSettings
-// find the program's folders; the program and the tool share them.
+// find the program's folders, and the version; the program and the tool share them.
 void SetProgramNames();
 
 // Whether a file can be created in folder: a probe file is made and removed.

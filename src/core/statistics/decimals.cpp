@@ -92,29 +92,6 @@ WrittenDecimal writtenThroughText(double magnitude)
     return decimal;
 }
 
-// |value| × 10^decimals rounded to a whole number, where that is below 10^19.
-std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding)
-{
-    if (value.significand == 0)
-        return 0;
-    // |value| × 10^decimals = significand × 10^shift
-    const long shift = long(value.exponent) + decimals;
-    if (shift >= 0) {
-        if (shift > 4)
-            return std::nullopt;
-        return value.significand * powerOfTen(int(shift));
-    }
-    if (shift < -SignificantDigits)
-        return 0;  // below a tenth of the last decimal
-    const quint64 divisor = powerOfTen(int(-shift));
-    const quint64 kept = value.significand / divisor;
-    const quint64 dropped = value.significand % divisor;
-    const quint64 half = divisor / 2;
-    const bool up =
-        dropped > half || (dropped == half && (rounding == HalfRounding::AwayFromZero || kept % 2 == 1));
-    return kept + quint64(up);
-}
-
 }  // namespace
 
 WrittenDecimal writtenDecimal(double value)
@@ -144,6 +121,28 @@ double readBack(const WrittenDecimal &decimal)
         std::from_chars(text.data(), text.data() + text.size(), magnitude);
     }
     return decimal.negative ? -magnitude : magnitude;
+}
+
+std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding)
+{
+    if (value.significand == 0)
+        return 0;
+    // |value| × 10^decimals = significand × 10^shift
+    const long shift = long(value.exponent) + decimals;
+    if (shift >= 0) {
+        if (shift > 4)
+            return std::nullopt;
+        return value.significand * powerOfTen(int(shift));
+    }
+    if (shift < -SignificantDigits)
+        return 0;  // below a tenth of the last decimal
+    const quint64 divisor = powerOfTen(int(-shift));
+    const quint64 kept = value.significand / divisor;
+    const quint64 dropped = value.significand % divisor;
+    const quint64 half = divisor / 2;
+    const bool up =
+        dropped > half || (dropped == half && (rounding == HalfRounding::AwayFromZero || kept % 2 == 1));
+    return kept + quint64(up);
 }
 
 RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding)

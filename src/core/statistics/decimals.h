@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <string>
 
 namespace quendra {
@@ -34,6 +35,10 @@ struct RoundedDecimal {
 RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding);
 // The same for a value already written: the digits of writtenDecimal(value).
 RoundedDecimal roundDecimal(const WrittenDecimal &value, int decimals, HalfRounding rounding);
+
+// |value| × 10^decimals rounded to a whole number, where that is below 10^19:
+// the digits of roundDecimal as a number.
+std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding);
 
 // Appends a finite value as FormatFixed writes it, with the decimal separator given.
 void appendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/statistics/distancescores.h"
+#include "core/statistics/languageorder.h"
+#include "core/statistics/ngrams.h"
+#include "core/statistics/rankingcache.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <vector>
 
 namespace quendra {
@@ -20,25 +24,35 @@ struct LanguageRanking {
     std::vector<double> distances;    // the distances in the same order
 };
 
-// What the ranking keeps per stored profile between calls, so that one ranking
-// costs about (distinct n-grams of the text) x (number of languages). Rebuilt
-// for a language whenever its profileRevision changes.
-class RankingCache {
-public:
-    RankingCache();
-    ~RankingCache();
-    RankingCache(const RankingCache &) = delete;
-    RankingCache &operator=(const RankingCache &) = delete;
-
-    struct Data;
-    std::unique_ptr<Data> data;
+// What one ranking writes, stage by stage: kept by whoever ranks many texts
+// (one set per thread), so that the buffers are reused.
+struct RankingBuffers {
+    NGramCounter counter;
+    NGramCounts text;
+    DistanceBuffers distance;
+    std::vector<double> scores;  // per language position
+    OrderBuffers order;
+    std::vector<int> positions;  // closest first
 };
 
+// A ranking reads top to bottom: the text's letters and words, counted once
+// into its 1-, 2- and 3-grams (countTextNGrams); a score per language from
+// those counts and the cache's postings (DistanceScores); the languages in
+// order of their scores (languageorder.h); the codes closest first.
+
 // Orders every language of the database by the distance of its stored profile
-// to the profile of text, through the sorter (cleared first). Without a cache
-// it computes ProfileDistance for every language. Throws ProfileError (with the
-// language position set) when a stored profile is inconsistent.
+// to the profile of text, through the sorter (cleared first, left holding the
+// sort entries). Without a cache it computes ProfileDistance for every
+// language; with one it brings the cache up to date first. Throws ProfileError
+// (with the language position set) when a stored profile is inconsistent.
 LanguageRanking RankLanguages(const QString &text, const LanguageDatabase &database, Sorter &orderList,
                               RankingCache *cache = nullptr);
+
+// The same ranking, as a sorter of the cache's locale gives it, over a cache
+// already brought up to date with database (RankingCache::update): it only
+// reads the cache and the database, so that threads may share both, each
+// with its own buffers.
+LanguageRanking RankLanguages(QStringView text, const LanguageDatabase &database, const RankingCache &cache,
+                              RankingBuffers &buffers);
 
 }  // namespace quendra

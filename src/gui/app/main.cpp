@@ -1,14 +1,70 @@
 #include "core/database/programfiles.h"
 #include "gui/app/mainwindow.h"
 #include "gui/kit/programfont.h"
+#include "gui/kit/programicon.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstring>
+
+namespace {
+
+// The program takes no arguments of its own: the command line only asks for
+// its help or its version (the manual page is made from these texts).
+void DescribeCommandLine(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Tells which language a text is written in, from the statistics of its letters.\n"
+        "\n"
+        "The main window opens four screens: training (learns a text as a sample of a\n"
+        "language), browsing (the learnt letter sequences of two languages side by\n"
+        "side), identifying and translating (sends a text to a web translation\n"
+        "service). The interface speaks Czech, English and Esperanto.\n"
+        "\n"
+        "What the program learns is kept in quendra.xml beside the program when its\n"
+        "folder is writable and not an installed one, else in the user's data folder\n"
+        "(~/.local/share/Quendra/Quendra/); the translation settings in quendra.ini\n"
+        "in the same folder. The command-line tool quendra-cli works on the same\n"
+        "database."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+bool AsksForHelpOrVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : {"-h", "--help", "--help-all", "-?", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char *argv[])
 {
+    if (AsksForHelpOrVersion(argc, argv)) {
+        // Answered without a window system, so that it works without a display.
+        QCoreApplication app(argc, argv);
+        quendra::SetProgramNames();
+        QCommandLineParser parser;
+        DescribeCommandLine(parser);
+        parser.process(app);  // prints and ends the program
+        return 0;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quendra"));
-    QApplication::setOrganizationName(QStringLiteral("Quendra"));
+    quendra::SetProgramNames();
+    // Lets Wayland compositors match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quendra"));
+    QApplication::setWindowIcon(quendra::ProgramIcon());
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.process(app);  // a wrong option is reported and ends the program
     quendra::UseProgramFont();
 
     const QString programFolder = QCoreApplication::applicationDirPath();

@@ -1,0 +1,108 @@
+#include "core/statistics/distancescores.h"
+
+#include "core/database/languagedatabase.h"
+#include "core/statistics/distance.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace quendra {
+
+namespace {
+
+void prefetch(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
+FrequencyProfile profileOf(const NGramCounts &text)
+{
+    FrequencyProfile profile;
+    profile.corpusSize = text.corpusSize;
+    profile.entries.reserve(text.ngrams.size());
+    for (const NGramCount &ngram : text.ngrams)
+        profile.entries.push_back(Frequency{sequenceOfKey(ngram.key), ngram.count});
+    return profile;
+}
+
+double squareOf(qint64 value)
+{
+    return double(value) * double(value);
+}
+
+}  // namespace
+
+// With counts p_s and q_s of the text and a language and their CorpusSizes P
+// and Q: d² = Σ p_s² / P² + Σ q_s² / Q² − 2 Σ p_s q_s / (P Q). The three sums
+// are whole numbers, exact in 64 bits: the text's counts add up to P, so
+// Σ p_s q_s ≤ P × (largest count) < 2^62, and Σ p_s² ≤ P².
+void DistanceScores(const NGramCounts &text, const RankingCache &cache, const LanguageDatabase &database,
+                    DistanceBuffers &buffers, std::vector<double> &distances)
+{
+    const size_t languageCount = cache.languageCount();
+    std::vector<quint64> &shared = buffers.sharedCounts;
+    shared.assign(languageCount, 0);
+    quint64 textSquares = 0;
+    // The n-grams' postings are found first, all lookups at once, and each
+    // one's postings are asked for from memory a few n-grams ahead.
+    std::vector<DistanceBuffers::Found> &found = buffers.found;
+    found.clear();
+    for (const NGramCount &ngram : text.ngrams) {
+        textSquares += quint64(ngram.count) * quint64(ngram.count);
+        const std::span<const Posting> postings = cache.postings(ngram.key);
+        if (!postings.empty())
+            found.push_back(DistanceBuffers::Found{ngram.count, postings});
+    }
+    constexpr size_t Ahead = 4;
+    for (size_t n = 0; n < found.size(); ++n) {
+        if (n + Ahead < found.size())
+            prefetch(found[n + Ahead].postings.data());
+        const quint64 count = quint64(found[n].count);
+        for (const Posting &posting : found[n].postings)
+            shared[posting.language] += count * quint64(posting.count);
+    }
+
+    const double p = text.corpusSize > 0 ? double(textSquares) / squareOf(text.corpusSize) : 0.0;
+    std::optional<FrequencyProfile> textProfile;
+    distances.resize(languageCount);
+    for (size_t position = 0; position < languageCount; ++position) {
+        const qint32 corpusSize = cache.corpusSize(position);
+        const std::optional<quint64> squares = cache.squaredCounts(position);
+        if (squares) {
+            const double q = corpusSize > 0 ? double(*squares) / squareOf(corpusSize) : 0.0;
+            const double s = text.corpusSize > 0 && corpusSize > 0
+                                 ? double(shared[position]) / (double(text.corpusSize) * double(corpusSize))
+                                 : 0.0;
+            const double distance = std::sqrt(std::max(p + q - 2.0 * s, 0.0));
+            // What separates this from ProfileDistance: its rounding of every
+            // frequency and difference to 15 digits (at most 2e-14 × √(p + q)
+            // in d, whatever d) and the cancellation here, a few units of the
+            // last place of p + q in d², that over 2d in d. Trusted while the
+            // latter stays below 1e-13.
+            const double cancellation = 8.0 * std::numeric_limits<double>::epsilon() * (p + q);
+            // Near a six-decimal rounding boundary the sort entry could differ.
+            const double scaled = distance * 1e6;
+            const bool nearBoundary = std::abs(scaled - std::floor(scaled) - 0.5) < 1e-5;
+            if (cancellation <= 2e-13 * distance && !nearBoundary) {
+                distances[position] = distance;
+                continue;
+            }
+        }
+        if (!textProfile)
+            textProfile = profileOf(text);
+        try {
+            const std::optional<FrequencyProfile> stored = database.storedProfile(int(position));
+            distances[position] = ProfileDistance(&*textProfile, stored ? &*stored : nullptr);
+        } catch (ProfileError &error) {
+            error.setLanguagePosition(int(position));
+            throw;
+        }
+    }
+}
+
+}  // namespace quendra

@@ -1,0 +1,89 @@
+#include "core/statistics/languageorder.h"
+
+#include "core/statistics/decimals.h"
+#include "core/statistics/distance.h"
+#include "core/statistics/rankingcache.h"
+#include "core/statistics/sorter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace quendra {
+
+namespace {
+
+constexpr int IntegerDigits = 6;
+constexpr int Decimals = 6;
+
+// The distance as its Distance element holds it, where its written digits are
+// certain without text: zero or a normal double well inside the range, for
+// which writing the value read back gives the same digits.
+std::optional<WrittenDecimal> certainDigits(double distance)
+{
+    if (!std::isfinite(distance) || std::abs(distance) >= 1e300)
+        return std::nullopt;
+    const WrittenDecimal written = writtenDecimal(distance);
+    if (written.significand != 0 && std::abs(readBack(written)) < std::numeric_limits<double>::min())
+        return std::nullopt;
+    return written;
+}
+
+}  // namespace
+
+void OrderThroughSorter(std::vector<double> &distances, const std::vector<QString> &codes, Sorter &orderList,
+                        std::vector<int> &order)
+{
+    orderList.clear();
+    QString entry;
+    for (size_t position = 0; position < distances.size(); ++position) {
+        entry.resize(0);
+        if (const std::optional<WrittenDecimal> written = certainDigits(distances[position])) {
+            distances[position] = readBack(*written);
+            appendFixed(entry, *written, IntegerDigits, Decimals, orderList.decimalPoint());
+        } else {
+            distances[position] = FifteenDigits(distances[position]);
+            entry = FormatFixed(distances[position], IntegerDigits, Decimals, orderList.locale());
+        }
+        entry += u' ';
+        entry += codes[position];
+        orderList.add(QStringView(entry));
+    }
+    // The entries went in in document order, so each one's place in that
+    // order is its language's position.
+    order.clear();
+    for (qsizetype i = 0; i < orderList.count(); ++i)
+        order.push_back(int(orderList.addedAs(i)));
+}
+
+bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, OrderBuffers &buffers,
+                    std::vector<int> &order)
+{
+    // millionths in the high bits, the code place in the low ones
+    constexpr int PlaceBits = 24;
+    constexpr quint64 LargestMillionths = 999'999'999'999;  // six integer digits
+    const size_t count = distances.size();
+    if (count > (size_t(1) << PlaceBits))
+        return false;
+    buffers.written.resize(count);
+    buffers.keys.resize(count);
+    for (size_t position = 0; position < count; ++position) {
+        const std::optional<WrittenDecimal> written = certainDigits(distances[position]);
+        if (!written || written->negative)
+            return false;
+        const std::optional<quint64> millionths = roundedWhole(*written, Decimals, HalfRounding::AwayFromZero);
+        if (!millionths || *millionths > LargestMillionths)
+            return false;
+        buffers.written[position] = readBack(*written);
+        buffers.keys[position] = *millionths << PlaceBits | cache.codePlace(position);
+    }
+    std::sort(buffers.keys.begin(), buffers.keys.end());
+    order.clear();
+    for (quint64 key : buffers.keys)
+        order.push_back(int(cache.positionAtPlace(quint32(key & ((quint64(1) << PlaceBits) - 1)))));
+    distances.swap(buffers.written);
+    return true;
+}
+
+}  // namespace quendra

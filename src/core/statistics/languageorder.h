@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace quendra {
+
+class RankingCache;
+class Sorter;
+
+// The stage "order" of a ranking: from one distance per language position to
+// the positions closest first. Each distance is first written as its Distance
+// element holds it (15 significant digits, read back), and distances is left
+// holding those values. The order is that of the sort entries: the number
+// rounded to six decimals, then the code as the sorter orders it, then
+// document order.
+
+// Through the sorter itself (cleared first), which keeps the entries.
+void OrderThroughSorter(std::vector<double> &distances, const std::vector<QString> &codes, Sorter &orderList,
+                        std::vector<int> &order);
+
+// The same without any text: by the whole number of millionths the entry's
+// digits spell, ties in the cache's code places. False, with nothing changed,
+// where a distance has no such number of at most six integer digits; the
+// sorter then decides.
+struct OrderBuffers {
+    std::vector<double> written;
+    std::vector<quint64> keys;
+};
+bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, OrderBuffers &buffers,
+                    std::vector<int> &order);
+
+}  // namespace quendra

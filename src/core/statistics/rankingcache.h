@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/statistics/ngrams.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace quendra {
+
+class LanguageDatabase;
+
+// One stored n-gram of one language.
+struct Posting {
+    quint32 language;  // database position
+    qint32 count;      // its Value
+};
+
+// What the ranking keeps of the stored profiles between texts, so that one
+// ranking costs about (distinct n-grams of the text) x (languages holding
+// each): per language its code, CorpusSize and sum of squared counts; per
+// n-gram the postings of every language that holds it, side by side in
+// document order of the languages; the collator's order of the codes.
+//
+// One writer brings it up to date (update()); after that any number of
+// rankings may read it at once, each with its own RankingBuffers, as long as
+// nobody changes the database or calls update() meanwhile.
+class RankingCache {
+public:
+    RankingCache();
+    ~RankingCache();
+    RankingCache(const RankingCache &) = delete;
+    RankingCache &operator=(const RankingCache &) = delete;
+
+    // Reads again every stored profile whose profileRevision changed (all of
+    // them for another database), and orders the codes by locale's collator
+    // when the codes or the locale changed. Throws ProfileError, with the
+    // language position set, when a stored profile is inconsistent; the
+    // language is read again by the next call.
+    void update(const LanguageDatabase &database, const QLocale &locale);
+    // Whether update() would read nothing.
+    bool isCurrent(const LanguageDatabase &database, const QLocale &locale) const;
+
+    const QLocale &locale() const { return m_locale; }
+    size_t languageCount() const { return m_languages.size(); }
+    const QString &code(size_t position) const { return m_languages[position].code; }
+    qint32 corpusSize(size_t position) const { return m_languages[position].corpusSize; }
+    // Σ Value² over the language's stored n-grams, those no text n-gram can
+    // equal included; nullopt where it does not fit in 64 bits.
+    std::optional<quint64> squaredCounts(size_t position) const;
+    // The language's place when the sorter orders the sort entries of all
+    // languages with one and the same number: the order of ties.
+    quint32 codePlace(size_t position) const { return m_codePlaces[position]; }
+    size_t positionAtPlace(quint32 place) const { return m_positionsAtPlaces[place]; }
+
+    // The postings of an n-gram, in document order of the languages; empty
+    // when no language holds it.
+    std::span<const Posting> postings(NGramKey key) const
+    {
+        const PostingRange *range = m_ranges.find(key);
+        return range ? std::span<const Posting>(m_postings.data() + range->begin, range->end - range->begin)
+                     : std::span<const Posting>();
+    }
+
+private:
+    struct Language {
+        bool valid = false;
+        quint64 revision = 0;
+        QString code;
+        qint32 corpusSize = 0;
+        quint64 squaredCounts = 0;
+        bool squaredCountsFit = true;
+        std::vector<NGramKey> keys;  // the n-grams a text can hold
+        std::vector<qint32> counts;  // of the same n-grams
+    };
+    struct PostingRange {
+        quint32 begin = 0;
+        quint32 end = 0;
+    };
+
+    void read(int position);
+    void rebuildPostings();
+    void placeCodes();
+
+    const LanguageDatabase *m_database = nullptr;
+    std::vector<Language> m_languages;
+    NGramTable<PostingRange> m_ranges;
+    std::vector<Posting> m_postings;
+    bool m_postingsStale = true;
+    QLocale m_locale;
+    std::vector<quint32> m_codePlaces;
+    std::vector<quint32> m_positionsAtPlaces;
+    bool m_codePlacesStale = true;
+};
+
+}  // namespace quendra

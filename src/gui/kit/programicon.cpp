@@ -1,0 +1,15 @@
+#include "gui/kit/programicon.h"
+
+#include <QString>
+
+namespace quendra {
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/quendra.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+}  // namespace quendra

@@ -1,0 +1,209 @@
+// The ranking over a shared cache, ordered by numbers, against the literal
+// ranking through the sorter: the same codes in the same order with the same
+// printed distances, in locales whose collators order letters differently,
+// with ties among codes that those collators disagree on.
+#include "core/database/languagedatabase.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/ranking.h"
+#include "core/statistics/sorter.h"
+#include "core/statistics/words.h"
+
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace quendra {
+namespace {
+
+// Codes that the collators of these locales order differently: "ch" after
+// "h" in Czech, "å", "ä", "ö" after "z" in Swedish, "ä" beside "a" in German,
+// upper and lower case alike everywhere; and codes that start with digits and
+// hold a space, which the sorter's number part reaches into.
+const char *const TieCodes[] = {"ch", "h", "c", "i",  "ä",  "a",  "z",   "å",  "ö", "o",
+                                "Ab", "ab", "aB", "x y", "1a", "10", "ss", "ß", "v", "w"};
+
+// Texts written for these tests, and prefixes of them, for many distances.
+const char *const Texts[] = {
+    "Every morning the ferry leaves the harbour with a few tourists on board.",
+    "Každé ráno vyplouvá z přístavu trajekt s několika turisty na palubě.",
+    "Jeden Morgen verlässt die Fähre den Hafen mit ein paar Touristen an Bord.",
+    "Varje morgon lämnar färjan hamnen med några turister ombord.",
+    "Ĉiun matenon la pramŝipo forlasas la havenon kun kelkaj turistoj.",
+    "Chata u chodníku, chléb a chmel.",
+    "",
+    "12, 34!",
+};
+
+// The texts, and with a step their prefixes of every step-th length.
+std::vector<QString> textsToRank(int step)
+{
+    std::vector<QString> texts;
+    for (const char *text : Texts) {
+        const QString whole = QString::fromUtf8(text);
+        texts.push_back(whole);
+        for (qsizetype length = 1; step > 0 && length < whole.size(); length += step)
+            texts.push_back(whole.left(length));
+    }
+    return texts;
+}
+
+void addLanguage(LanguageDatabase &database, const QString &code, const std::optional<FrequencyProfile> &profile)
+{
+    const int position = database.appendLanguage(NewLanguage{code, code, code, code, code});
+    if (profile)
+        database.mergeIntoStoredProfile(position, *profile);
+}
+
+FrequencyProfile profileOf(const char *text)
+{
+    return BuildFrequencyProfile(SplitIntoWords(QString::fromUtf8(text)));
+}
+
+// Half the tie codes never trained, the other half sharing one profile, and a
+// few languages of their own between them.
+void fillTies(LanguageDatabase &database)
+{
+    const FrequencyProfile shared = profileOf(Texts[0]);
+    for (size_t i = 0; i < std::size(TieCodes); ++i)
+        addLanguage(database, QString::fromUtf8(TieCodes[i]), i % 2 ? std::optional(shared) : std::nullopt);
+    for (size_t i = 1; i < 6; ++i)
+        addLanguage(database, QStringLiteral("own%1").arg(i), profileOf(Texts[i]));
+}
+
+// The starter database, and copies of three of its languages under tie codes.
+void fillStarter(LanguageDatabase &database)
+{
+    ASSERT_EQ(database.LoadDatabase(QStringLiteral(QUENDRA_STARTER_DATABASE)).outcome, LoadReport::Outcome::Loaded);
+    const int original = database.languageCount();
+    for (size_t i = 0; i < std::size(TieCodes); ++i) {
+        const std::optional<FrequencyProfile> profile = database.storedProfile(int(i % 3));
+        addLanguage(database, QString::fromUtf8(TieCodes[i]), profile);
+    }
+    ASSERT_GT(database.languageCount(), original);
+}
+
+struct OrderCase {
+    const char *name;
+    const char *locale;
+    void (*fill)(LanguageDatabase &);
+    int prefixStep;  // the literal ranking of the starter database is slow
+};
+
+void PrintTo(const OrderCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RankingOverSharedCache : public testing::TestWithParam<OrderCase> {};
+
+QStringList codesOf(const LanguageRanking &ranking)
+{
+    QStringList codes;
+    if (ranking.hasLanguage)
+        codes.append(ranking.language);
+    return codes + ranking.alternativeLanguages;
+}
+
+QStringList printed(const LanguageRanking &ranking, const QLocale &locale)
+{
+    QStringList distances;
+    for (double distance : ranking.distances)
+        distances.append(FormatFixed(distance, 6, 6, locale));
+    return distances;
+}
+
+TEST_P(RankingOverSharedCache, EqualsTheRankingThroughTheSorter)
+{
+    const OrderCase &c = GetParam();
+    const QLocale locale(QString::fromLatin1(c.locale));
+    LanguageDatabase database;
+    c.fill(database);
+    RankingCache cache;
+    cache.update(database, locale);
+    ASSERT_TRUE(cache.isCurrent(database, locale));
+    RankingBuffers buffers;
+    Sorter sorter(locale);
+    for (const QString &text : textsToRank(c.prefixStep)) {
+        const LanguageRanking literal = RankLanguages(text, database, sorter, nullptr);
+        const LanguageRanking shared = RankLanguages(text, database, cache, buffers);
+        ASSERT_EQ(codesOf(shared), codesOf(literal)) << text.toStdString();
+        ASSERT_EQ(shared.positions, literal.positions) << text.toStdString();
+        ASSERT_EQ(printed(shared, locale), printed(literal, locale)) << text.toStdString();
+        for (size_t i = 0; i < shared.distances.size(); ++i)
+            ASSERT_LE(std::abs(shared.distances[i] - literal.distances[i]), 1e-12) << text.toStdString();
+    }
+}
+
+// The collators really disagree on the tie codes, so the rows test the order
+// of ties and not only the numbers.
+TEST(SharedRankingCache, LocalesOrderTheTieCodesDifferently)
+{
+    LanguageDatabase database;
+    fillTies(database);
+    QStringList orders;
+    for (const char *name : {"C", "cs_CZ", "de_DE", "sv_SE"}) {
+        RankingCache cache;
+        RankingBuffers buffers;
+        cache.update(database, QLocale(QString::fromLatin1(name)));
+        orders.append(codesOf(RankLanguages(QStringLiteral("q"), database, cache, buffers)).join(u' '));
+    }
+    orders.removeDuplicates();
+    EXPECT_GE(orders.size(), 3) << orders.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, RankingOverSharedCache,
+                         testing::Values(OrderCase{"TiesInC", "C", fillTies, 3},
+                                         OrderCase{"TiesInCzech", "cs_CZ", fillTies, 3},
+                                         OrderCase{"TiesInGerman", "de_DE", fillTies, 3},
+                                         OrderCase{"TiesInSwedish", "sv_SE", fillTies, 3},
+                                         OrderCase{"StarterInC", "C", fillStarter, 0},
+                                         OrderCase{"StarterInCzech", "cs_CZ", fillStarter, 0},
+                                         OrderCase{"StarterInGerman", "de_DE", fillStarter, 0},
+                                         OrderCase{"StarterInSwedish", "sv_SE", fillStarter, 0}),
+                         [](const testing::TestParamInfo<OrderCase> &info) { return info.param.name; });
+
+// Threads ranking over one cache, each with its own buffers, give what one
+// thread gives.
+TEST(SharedRankingCache, ThreadsShareOneCache)
+{
+    LanguageDatabase database;
+    fillStarter(database);
+    const QLocale locale(QStringLiteral("cs_CZ"));
+    RankingCache cache;
+    cache.update(database, locale);
+    const std::vector<QString> texts = textsToRank(5);
+
+    std::vector<QStringList> expected;
+    RankingBuffers buffers;
+    for (const QString &text : texts)
+        expected.push_back(codesOf(RankLanguages(text, database, cache, buffers)));
+
+    constexpr int Threads = 4;
+    std::vector<std::vector<QStringList>> results(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            RankingBuffers own;
+            for (int round = 0; round < 3; ++round) {
+                for (size_t i = 0; i < texts.size(); ++i) {
+                    const QStringList codes = codesOf(RankLanguages(texts[(i + size_t(t)) % texts.size()], database, cache, own));
+                    if (round == 0)
+                        results[size_t(t)].push_back(codes);
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int t = 0; t < Threads; ++t) {
+        ASSERT_EQ(results[size_t(t)].size(), texts.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(results[size_t(t)][i], expected[(i + size_t(t)) % texts.size()]) << "thread " << t;
+    }
+}
+
+}  // namespace
+}  // namespace quendra
