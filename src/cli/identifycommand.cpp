@@ -1,8 +1,10 @@
 #include "cli/commandtable.h"
 
 #include "cli/context.h"
+#include "cli/identifyanswer.h"
 #include "cli/textinput.h"
 
+#include "core/statistics/identificationsettings.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/ranking.h"
 #include "core/statistics/sorter.h"
@@ -16,11 +18,39 @@ namespace quendra::cli {
 
 namespace {
 
+// --method, else the setting in quendra.ini, else the distance.
+RankingMethod MethodOption(const ParsedArguments &parsed, const Context &context)
+{
+    if (!parsed.has("--method"))
+        return ReadIdentificationMethod(context.setup.dataFolder());
+    const std::optional<RankingMethod> method = MethodFromName(parsed.value("--method"));
+    if (!method)
+        throw UsageError{QStringLiteral("--method is distance or likelihood, not \"%1\"").arg(parsed.value("--method"))};
+    return *method;
+}
+
+std::optional<double> MinConfidenceOption(const ParsedArguments &parsed)
+{
+    if (!parsed.has("--min-confidence"))
+        return std::nullopt;
+    bool ok = false;
+    const double bound = parsed.value("--min-confidence").toDouble(&ok);
+    if (!ok || !(bound >= 0.0 && bound <= 1.0))
+        throw UsageError{
+            QStringLiteral("--min-confidence needs a number from 0 to 1, not \"%1\"").arg(parsed.value("--min-confidence"))};
+    return bound;
+}
+
 void Identify(const ParsedArguments &parsed, Context &context)
 {
     const bool lines = parsed.has("--lines");
     const bool distances = parsed.has("--distances");
-    const int alternatives = CountOption(parsed, "--alternatives", 3);
+    const bool scores = parsed.has("--scores");
+    const AnswerRules rules{CountOption(parsed, "--alternatives", 3), MinConfidenceOption(parsed)};
+    const RankingMethod method = MethodOption(parsed, context);
+    // The distance gives no confidence that could be trusted as one.
+    if ((scores || rules.minConfidence) && method != RankingMethod::Likelihood)
+        throw UsageError{QStringLiteral("--scores and --min-confidence need the likelihood method (--method likelihood)")};
     const QStringList names = parsed.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : parsed.arguments;
 
     QElapsedTimer clock;
@@ -49,23 +79,11 @@ void Identify(const ParsedArguments &parsed, Context &context)
     auto identify = [&](const QString &text) {
         LanguageRanking ranking;
         try {
-            ranking = RankLanguages(text, database, cache, buffers);
+            ranking = RankLanguages(text, database, cache, buffers, method);
         } catch (const ProfileError &error) {
             throw Inconsistent(database, error);
         }
-        QString line = ranking.language;
-        if (distances)
-            line += ':' + Distance(ranking.distances.front());
-        line += '\t';
-        const qsizetype shown = std::min<qsizetype>(alternatives, ranking.alternativeLanguages.size());
-        for (qsizetype i = 0; i < shown; ++i) {
-            if (i > 0)
-                line += ',';
-            line += ranking.alternativeLanguages[i];
-            if (distances)
-                line += ':' + Distance(ranking.distances[size_t(i) + 1]);
-        }
-        context.output.line(line);
+        context.output.line(AnswerLine(AnswerOf(ranking, rules), distances, scores));
         ++texts;
     };
 
@@ -94,20 +112,30 @@ void Identify(const ParsedArguments &parsed, Context &context)
 }
 
 constexpr OptionSpec IdentifyOptions[] = {
-    {"--db", true}, {"--lines", false}, {"--alternatives", true}, {"--distances", false}, {"--timing", false}};
+    {"--db", true}, {"--lines", false}, {"--alternatives", true}, {"--distances", false}, {"--timing", false},
+    {"--method", true}, {"--scores", false}, {"--min-confidence", true}};
 
 }  // namespace
 
 const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
-    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
+    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--method NAME] [--scores]\n"
+    "                            [--min-confidence X] [--timing] [FILE ...]\n"
     "\n"
     "Identifies the language of each text: every FILE is one text (standard input\n"
     "when there is none, or for \"-\"). For each text one line: the code of the\n"
     "closest language, a tab, the codes of the next closest joined by \",\".\n"
+    "A text without letters is answered \"und\" (unknown).\n"
     "\n"
     "  --lines            every input line is one text\n"
     "  --alternatives N   show at most N alternatives (default 3)\n"
-    "  --distances        add each language's distance, as code:0.612372\n"
+    "  --distances        add each language's distance (or likelihood score), as code:0.612372\n"
+    "  --method NAME      distance (relative frequencies) or likelihood (better on short\n"
+    "                     texts, gives confidences); default: Method in the [Identification]\n"
+    "                     group of quendra.ini, else distance\n"
+    "  --scores           add each language's confidence from 0 to 1, as code:0.973\n"
+    "                     (likelihood only)\n"
+    "  --min-confidence X answer \"und\" when the closest language's confidence is below X;\n"
+    "                     the alternatives then start with the closest (likelihood only)\n"
     "  --timing           print the seconds spent loading and identifying to standard error\n"};
 
 }  // namespace quendra::cli
