@@ -22,7 +22,7 @@ namespace {
 RankingMethod MethodOption(const ParsedArguments &parsed, const Context &context)
 {
     if (!parsed.has("--method"))
-        return ReadIdentificationMethod(context.setup.dataFolder());
+        return context.setup.dataFolder ? ReadIdentificationMethod(context.setup.dataFolder()) : RankingMethod::Distance;
     const std::optional<RankingMethod> method = MethodFromName(parsed.value("--method"));
     if (!method)
         throw UsageError{QStringLiteral("--method is distance or likelihood, not \"%1\"").arg(parsed.value("--method"))};
