@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace quendra {
@@ -19,22 +20,53 @@ void prefetch(const void *address)
 
 // log(1 + count / Smoothing): how much more likely a stored n-gram is than an
 // unseen one in the same language. Remembered for the small counts most
-// n-grams have.
+// n-grams have; larger ones are taken apart into a power of two and a
+// mantissa whose first eight bits are looked up, the rest by its series,
+// which stays within a few units of the last place and spares the ranking a
+// library call per posting.
 class Gains {
 public:
     Gains()
     {
-        for (size_t count = 0; count < m_known.size(); ++count)
-            m_known[count] = compute(qint32(count));
+        for (size_t count = 0; count < m_small.size(); ++count)
+            m_small[count] = std::log1p(double(count) / LikelihoodModel::Smoothing);
+        for (size_t i = 0; i < m_mantissas.size(); ++i) {
+            const double start = 1.0 + double(i) / double(m_mantissas.size());
+            m_mantissas[i] = Mantissa{std::log(start), 1.0 / start};
+        }
     }
-    double operator()(qint32 count) const
+    Q_ALWAYS_INLINE double operator()(qint32 count) const
     {
-        return size_t(count) < m_known.size() ? m_known[size_t(count)] : compute(count);
+        if (size_t(count) < m_small.size()) [[likely]]
+            return m_small[size_t(count)];
+        return logarithm(double(count) + LikelihoodModel::Smoothing) - LogSmoothing;
     }
 
 private:
-    static double compute(qint32 count) { return std::log1p(double(count) / LikelihoodModel::Smoothing); }
-    std::array<double, 4096> m_known;
+    static constexpr int MantissaBits = 8;
+    struct Mantissa {
+        double logarithm;
+        double inverse;
+    };
+
+    // log(x) for a normal x > 0.
+    double logarithm(double x) const
+    {
+        const auto bits = std::bit_cast<quint64>(x);
+        const int exponent = int(bits >> 52) - 1023;
+        const size_t index = size_t(bits >> (52 - MantissaBits)) & (m_mantissas.size() - 1);
+        const double mantissa = std::bit_cast<double>((bits & ((quint64(1) << 52) - 1)) | (quint64(1023) << 52));
+        const Mantissa &start = m_mantissas[index];
+        const double r = (mantissa - (1.0 + double(index) / double(m_mantissas.size()))) * start.inverse;
+        // log1p(r) for 0 ≤ r < 2^-8: the next term is below 1e-17.
+        const double series = r * (1.0 - r * (0.5 - r * (1.0 / 3.0 - r * (0.25 - r * (0.2 - r / 6.0)))));
+        return double(exponent) * Ln2 + start.logarithm + series;
+    }
+
+    static constexpr double Ln2 = 0.6931471805599453;
+    inline static const double LogSmoothing = std::log(LikelihoodModel::Smoothing);
+    std::array<double, 4096> m_small;
+    std::array<Mantissa, size_t(1) << MantissaBits> m_mantissas;
 };
 
 const Gains &gains()
