@@ -4,6 +4,7 @@
 // the loaded document under 4 times the file size, the merge well under a second.
 
 #include "core/database/languagedatabase.h"
+#include "core/database/programfiles.h"
 
 #include <benchmark/benchmark.h>
 

@@ -37,18 +37,22 @@ void Ngrams(const ParsedArguments &parsed, Context &context)
     const int position = PositionOf(database, parsed.arguments.first());
 
     QStringList lines;
+    Sorter orderList(context.setup.locale);
     try {
-        const std::optional<FrequencyProfile> profile = database.storedProfile(position);
-        Sorter orderList(context.setup.locale);
-        lines = StatisticsLines(profile ? &*profile : nullptr, orderList);
+        lines = WithLanguagePosition(position, [&] {
+            const std::optional<FrequencyProfile> profile = database.storedProfile(position);
+            return StatisticsLines(profile ? &*profile : nullptr, orderList);
+        });
     } catch (const ProfileError &error) {
-        ProfileError located = error;
-        located.setLanguagePosition(position);
-        throw Inconsistent(database, located);
+        throw Inconsistent(database, error);
     }
     const qsizetype shown = top < 0 ? lines.size() : std::min<qsizetype>(top, lines.size());
-    for (qsizetype i = 0; i < shown; ++i)
-        context.output.line(lines[i]);
+    // Ordered as on the screen, but with a decimal point whatever the locale.
+    for (qsizetype i = 0; i < shown; ++i) {
+        const qsizetype percent = lines[i].indexOf(QLatin1Char('%'));
+        context.output.line(lines[i].left(percent).replace(orderList.decimalPoint(), QLatin1String("."))
+                            + lines[i].mid(percent));
+    }
 }
 
 void Compare(const ParsedArguments &parsed, Context &context)
@@ -60,18 +64,13 @@ void Compare(const ParsedArguments &parsed, Context &context)
     const int second = PositionOf(database, parsed.arguments[1]);
 
     double distance = 0;
-    int current = first;
     try {
+        // A stored profile that cannot be read names its language itself.
         const std::optional<FrequencyProfile> firstProfile = database.storedProfile(first);
-        current = second;
         const std::optional<FrequencyProfile> secondProfile = database.storedProfile(second);
-        current = -1;
         distance = ProfileDistance(firstProfile ? &*firstProfile : nullptr, secondProfile ? &*secondProfile : nullptr);
     } catch (const ProfileError &error) {
-        ProfileError located = error;
-        if (located.languagePosition() < 0)
-            located.setLanguagePosition(current);
-        throw Inconsistent(database, located);
+        throw Inconsistent(database, error);
     }
     context.output.line(QString::number(SimilarityIndex(distance)) + '\t' + Distance(distance));
 }

@@ -5,9 +5,13 @@
 
 #include "core/version.h"
 
+#include <QFile>
 #include <QIODevice>
 
 #include <array>
+#include <new>
+
+#include <unistd.h>
 
 namespace quendra::cli {
 
@@ -24,8 +28,10 @@ constexpr char ToolHelp[] =
     "\n"
     "Commands:\n"
     "  identify [--lines] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
+    "           [--format tsv|jsonl] [-H] [--codes native|iso639-1|iso639-3]\n"
+    "           [--only CODES] [--ignore CODES] [--jobs N] [--encoding NAME]\n"
     "      the closest language of each text and the next closest ones\n"
-    "  train CODE [FILE ...]\n"
+    "  train [--encoding NAME] CODE [FILE ...]\n"
     "      learns the texts as samples of a language\n"
     "  add CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"
     "      appends a new language\n"
@@ -44,7 +50,8 @@ constexpr char ToolHelp[] =
     "Without --db the tool uses quendra.xml in the program's folder, or in the\n"
     "user's data folder when the program's folder is not writable, as the program\n"
     "does; when there is none yet it starts from the starter database. Texts are\n"
-    "read as UTF-8. Exit status: 0 done, 1 failed, 2 wrong usage.\n";
+    "read as UTF-8 unless a byte-order mark or --encoding says otherwise.\n"
+    "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
 
 const Command *FindCommand(const QString &name)
 {
@@ -61,6 +68,9 @@ int RunTool(const QStringList &arguments, const ToolSetup &setup, QIODevice &inp
             QIODevice &error)
 {
     Output results(output);
+    // Someone at a terminal reads each answer as it comes.
+    const auto *outputFile = qobject_cast<const QFile *>(&output);
+    results.setLineBuffered(outputFile && outputFile->handle() >= 0 && isatty(outputFile->handle()));
     Context context{setup, input, results, error, {}};
     const Command *command = nullptr;
     bool databaseGiven = false;
@@ -129,6 +139,10 @@ int RunTool(const QStringList &arguments, const ToolSetup &setup, QIODevice &inp
     } catch (const CommandFailure &failure) {
         results.flush();
         context.message(failure.message);
+        return Failure;
+    } catch (const std::bad_alloc &) {
+        results.flush();
+        context.message(QStringLiteral("not enough memory for %1").arg(command ? QLatin1String(command->name) : QLatin1String("the command")));
         return Failure;
     }
 }

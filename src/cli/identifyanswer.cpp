@@ -1,7 +1,5 @@
 #include "cli/identifyanswer.h"
 
-#include "cli/context.h"
-
 #include <algorithm>
 
 namespace quendra::cli {
@@ -20,7 +18,7 @@ IdentifyAnswer::Language languageAt(const LanguageRanking &ranking, size_t place
 
 }  // namespace
 
-IdentifyAnswer AnswerOf(const LanguageRanking &ranking, const AnswerRules &rules)
+IdentifyAnswer AnswerOf(const LanguageRanking &ranking, int alternatives, std::optional<double> minConfidence)
 {
     IdentifyAnswer answer;
     if (!ranking.hasLanguage || ranking.textSize == 0) {
@@ -28,9 +26,9 @@ IdentifyAnswer AnswerOf(const LanguageRanking &ranking, const AnswerRules &rules
         return answer;
     }
     IdentifyAnswer::Language closest = languageAt(ranking, 0);
-    const bool unsure = rules.minConfidence && closest.confidence && *closest.confidence < *rules.minConfidence;
+    const bool unsure = minConfidence && closest.confidence && *closest.confidence < *minConfidence;
     const size_t first = unsure ? 0 : 1;
-    const size_t end = std::min(ranking.distances.size(), first + size_t(std::max(rules.alternatives, 0)));
+    const size_t end = std::min(ranking.distances.size(), first + size_t(std::max(alternatives, 0)));
     for (size_t place = first; place < end; ++place)
         answer.alternatives.push_back(languageAt(ranking, place));
     if (unsure) {
@@ -40,26 +38,6 @@ IdentifyAnswer AnswerOf(const LanguageRanking &ranking, const AnswerRules &rules
         answer.answered = std::move(closest);
     }
     return answer;
-}
-
-QString AnswerLine(const IdentifyAnswer &answer, bool withScores, bool withConfidences)
-{
-    const auto annotated = [&](const IdentifyAnswer::Language &language) {
-        QString text = language.code;
-        if (withScores)
-            text += ':' + Distance(language.score);
-        if (withConfidences && language.confidence)
-            text += ':' + Confidence(*language.confidence);
-        return text;
-    };
-    QString line = answer.answered ? annotated(*answer.answered) : answer.code;
-    line += '\t';
-    for (size_t i = 0; i < answer.alternatives.size(); ++i) {
-        if (i > 0)
-            line += ',';
-        line += annotated(answer.alternatives[i]);
-    }
-    return line;
 }
 
 QString Confidence(double confidence) { return QString::number(confidence, 'f', 3); }

@@ -1,7 +1,9 @@
 #include "cli/commandtable.h"
 
+#include "cli/candidates.h"
 #include "cli/context.h"
-#include "cli/identifyanswer.h"
+#include "cli/identifyinputs.h"
+#include "cli/resultformat.h"
 #include "cli/textinput.h"
 
 #include "core/statistics/identificationsettings.h"
@@ -41,64 +43,72 @@ std::optional<double> MinConfidenceOption(const ParsedArguments &parsed)
     return bound;
 }
 
+// Up to a bound well past any machine's cores, so that a typo cannot start a
+// million threads.
+int JobsOption(const ParsedArguments &parsed)
+{
+    const int jobs = CountOption(parsed, "--jobs", 1);
+    if (jobs < 1 || jobs > 1024)
+        throw UsageError{QStringLiteral("--jobs needs a number from 1 to 1024, not \"%1\"").arg(parsed.value("--jobs"))};
+    return jobs;
+}
+
 void Identify(const ParsedArguments &parsed, Context &context)
 {
     const bool lines = parsed.has("--lines");
-    const bool distances = parsed.has("--distances");
-    const bool scores = parsed.has("--scores");
-    const AnswerRules rules{CountOption(parsed, "--alternatives", 3), MinConfidenceOption(parsed)};
+    const QStringList names = parsed.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : parsed.arguments;
+    ResultStyle style = ReadResultStyle(parsed, names.size());
+    style.confidences = parsed.has("--scores");
+    style.minConfidence = MinConfidenceOption(parsed);
     const RankingMethod method = MethodOption(parsed, context);
     // The distance gives no confidence that could be trusted as one.
-    if ((scores || rules.minConfidence) && method != RankingMethod::Likelihood)
+    if ((style.confidences || style.minConfidence) && method != RankingMethod::Likelihood)
         throw UsageError{QStringLiteral("--scores and --min-confidence need the likelihood method (--method likelihood)")};
-    const QStringList names = parsed.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : parsed.arguments;
+    const int jobs = parsed.has("--jobs") ? JobsOption(parsed) : DefaultJobs();
+    const QString encoding = parsed.value("--encoding");
+    TextInput::checkEncoding(encoding);
 
     QElapsedTimer clock;
     clock.start();
     const auto opened = Open(context, Access::Read);
-    const LanguageDatabase &database = opened->database;
-    if (database.languageCount() == 0)
+    if (opened->database.languageCount() == 0)
         throw CommandFailure{QStringLiteral("the database holds no language to compare with")};
+    RestrictCandidates(opened->database, parsed, style.codes);
+    const LanguageDatabase &database = opened->database;
     const double loadingSeconds = double(clock.nsecsElapsed()) / 1e9;
 
     // Every file is opened before the first result, so that a wrong name does
     // not leave a partial list behind.
     std::vector<std::unique_ptr<TextInput>> inputs;
     for (const QString &name : names)
-        inputs.push_back(std::make_unique<TextInput>(name, context.input));
+        inputs.push_back(std::make_unique<TextInput>(name, context.input, encoding));
+    if (parsed.has("--line-buffered"))
+        context.output.setLineBuffered(true);
 
     clock.restart();
+    // One cache for every thread, filled before they start; each thread ranks
+    // with buffers of its own.
     RankingCache cache;
-    RankingBuffers buffers;
     try {
         cache.update(database, context.setup.locale);
     } catch (const ProfileError &error) {
         throw Inconsistent(database, error);
     }
-    qint64 texts = 0;
-    auto identify = [&](const QString &text) {
-        LanguageRanking ranking;
-        try {
-            ranking = RankLanguages(text, database, cache, buffers, method);
-        } catch (const ProfileError &error) {
-            throw Inconsistent(database, error);
-        }
-        context.output.line(AnswerLine(AnswerOf(ranking, rules), distances, scores));
-        ++texts;
+    const auto makeAnswerer = [&] {
+        auto buffers = std::make_shared<RankingBuffers>();
+        const auto answer = [&database, &cache, &names, &style, method, buffers](const QString &text, qsizetype input,
+                                                                          qint64 line) {
+            LanguageRanking ranking;
+            try {
+                ranking = RankLanguages(text, database, cache, *buffers, method);
+            } catch (const ProfileError &error) {
+                throw Inconsistent(database, error);
+            }
+            return FormatResult(ranking, TextSource{names[input], line}, style);
+        };
+        return TextAnswerer{answer, [answer](TextInput &text, qsizetype input) { return answer(text.readAll(), input, 0); }};
     };
-
-    for (const auto &input : inputs) {
-        if (!lines) {
-            identify(input->readAll());
-            continue;
-        }
-        QString line;
-        while (input->readLine(line)) {
-            identify(line);
-            if (input->isStandardInput())
-                context.output.flush();  // a program at the other end of a pipe waits for each answer
-        }
-    }
+    const qint64 texts = IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);
     context.output.flush();
 
     if (parsed.has("--timing")) {
@@ -113,12 +123,16 @@ void Identify(const ParsedArguments &parsed, Context &context)
 
 constexpr OptionSpec IdentifyOptions[] = {
     {"--db", true}, {"--lines", false}, {"--alternatives", true}, {"--distances", false}, {"--timing", false},
+    {"--format", true}, {"-H", false}, {"--with-filename", false}, {"--codes", true}, {"--only", true},
+    {"--ignore", true}, {"--jobs", true}, {"--line-buffered", false}, {"--encoding", true},
     {"--method", true}, {"--scores", false}, {"--min-confidence", true}};
 
 }  // namespace
 
 const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
-    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--method NAME] [--scores]\n"
+    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--format tsv|jsonl] [-H]\n"
+    "                            [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
+    "                            [--jobs N] [--line-buffered] [--encoding NAME] [--method NAME] [--scores]\n"
     "                            [--min-confidence X] [--timing] [FILE ...]\n"
     "\n"
     "Identifies the language of each text: every FILE is one text (standard input\n"
@@ -129,6 +143,23 @@ const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
     "  --lines            every input line is one text\n"
     "  --alternatives N   show at most N alternatives (default 3)\n"
     "  --distances        add each language's distance (or likelihood score), as code:0.612372\n"
+    "  --format tsv|jsonl tsv: the lines above (the default); jsonl: one JSON object\n"
+    "                     per text with its file, line, codes and distances\n"
+    "  -H, --with-filename\n"
+    "                     the text's file name (\"-\" for standard input) in a first\n"
+    "                     column; the default when several files are given\n"
+    "  --codes SYSTEM     write the codes as the database has them (native, the\n"
+    "                     default), or in ISO 639-1 (cs) or ISO 639-3 (ces); codes of\n"
+    "                     languages the table does not know stay as they are\n"
+    "  --only CODES       compare only with these languages (codes joined by \",\",\n"
+    "                     written as --codes says)\n"
+    "  --ignore CODES     never answer with these languages\n"
+    "  --jobs N           identify on N threads (default: one per core); the output\n"
+    "                     is the same as with --jobs 1\n"
+    "  --line-buffered    write each answer at once, not in large pieces (the default\n"
+    "                     when standard output is a terminal)\n"
+    "  --encoding NAME    read the texts in this encoding (default: UTF-8, or UTF-16\n"
+    "                     or UTF-32 after their byte-order mark)\n"
     "  --method NAME      distance (relative frequencies) or likelihood (better on short\n"
     "                     texts, gives confidences); default: Method in the [Identification]\n"
     "                     group of quendra.ini, else distance\n"

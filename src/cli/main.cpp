@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     QFile output;
     QFile error;
     // Unbuffered: the tool gathers its output itself and flushes where it matters.
-    input.open(fileno(stdin), QIODevice::ReadOnly);
+    input.open(fileno(stdin), QIODevice::ReadOnly | QIODevice::Unbuffered);
     output.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
     error.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered);
 

@@ -7,7 +7,8 @@
 namespace quendra::cli {
 
 // Result lines, gathered and written in large pieces: identifying many lines
-// must not cost one write per line.
+// must not cost one write per line. Line by line when someone reads them as
+// they come (a terminal, or --line-buffered).
 class Output {
 public:
     explicit Output(QIODevice &device) : m_device(device) {}
@@ -19,9 +20,29 @@ public:
     {
         m_buffer += text.toUtf8();
         m_buffer += '\n';
-        if (m_buffer.size() >= 64 * 1024)
+        if (m_lineBuffered || m_buffer.size() >= 64 * 1024)
             flush();
     }
+
+    // Lines already in UTF-8, each ended by a line break.
+    void lines(QByteArrayView text)
+    {
+        if (!m_lineBuffered) {
+            m_buffer += text;
+            if (m_buffer.size() >= 64 * 1024)
+                flush();
+            return;
+        }
+        while (!text.isEmpty()) {
+            const qsizetype end = text.indexOf('\n') + 1;
+            m_buffer += text.first(end > 0 ? end : text.size());
+            text = text.sliced(end > 0 ? end : text.size());
+            flush();
+        }
+    }
+
+    void setLineBuffered(bool lineBuffered) { m_lineBuffered = lineBuffered; }
+    bool lineBuffered() const { return m_lineBuffered; }
 
     void flush()
     {
@@ -36,6 +57,7 @@ public:
 private:
     QIODevice &m_device;
     QByteArray m_buffer;
+    bool m_lineBuffered = false;
     bool m_failed = false;
 };
 

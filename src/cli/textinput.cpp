@@ -4,43 +4,368 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include <poll.h>
+#include <unistd.h>
+
 namespace quendra::cli {
 
-TextInput::TextInput(const QString &name, QIODevice &standardInput)
+namespace {
+
+// The length of the UTF-8 sequence a byte begins, 0 for a byte that begins none.
+int sequenceLength(uchar lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// The offset of the first byte that is not part of well-formed UTF-8 (no
+// overlong forms, surrogates or code points past U+10FFFF), or -1. Bytes that
+// begin a sequence the data cuts off count as malformed.
+qsizetype firstMalformedUtf8(const uchar *data, qsizetype size)
+{
+    qsizetype i = 0;
+    while (i < size) {
+        // Plain ASCII eight bytes at a time.
+        while (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, data + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i >= size)
+            break;
+        const uchar lead = data[i];
+        const int length = sequenceLength(lead);
+        if (length == 1) {
+            ++i;
+            continue;
+        }
+        if (length == 0 || i + length > size)
+            return i;
+        // The second byte's range is narrower after the leads that could
+        // otherwise spell an overlong form, a surrogate or too large a value.
+        uchar low = 0x80;
+        uchar high = 0xBF;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+        else if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+        if (data[i + 1] < low || data[i + 1] > high)
+            return i;
+        for (int k = 2; k < length; ++k) {
+            if ((data[i + k] & 0xC0) != 0x80)
+                return i;
+        }
+        i += length;
+    }
+    return -1;
+}
+
+struct ByteOrderMark {
+    const char *bytes;
+    qsizetype size;
+    QStringConverter::Encoding encoding;
+};
+
+// The UTF-32 marks first: FF FE 00 00 would also begin a UTF-16 text.
+constexpr ByteOrderMark ByteOrderMarks[] = {
+    {"\xFF\xFE\x00\x00", 4, QStringConverter::Utf32LE},
+    {"\x00\x00\xFE\xFF", 4, QStringConverter::Utf32BE},
+    {"\xEF\xBB\xBF", 3, QStringConverter::Utf8},
+    {"\xFF\xFE", 2, QStringConverter::Utf16LE},
+    {"\xFE\xFF", 2, QStringConverter::Utf16BE},
+};
+
+// The encodings whose units the input cuts into whole pieces itself, so that
+// each piece is decoded on its own.
+std::optional<QStringConverter::Encoding> wholeUnitEncoding(const QString &name)
+{
+    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForName(name.toUtf8());
+    if (!encoding)
+        return std::nullopt;
+    switch (*encoding) {
+    case QStringConverter::Utf8:
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+    case QStringConverter::Latin1:
+        return encoding;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+TextInput::TextInput(const QString &name, QIODevice &standardInput, const QString &encoding)
     : m_name(name)
     , m_file(name)
     , m_standardInput(&standardInput)
     , m_device(&standardInput)
+    , m_encoding(encoding)
 {
+    checkEncoding(encoding);
     if (name == QLatin1String("-"))
         return;
     if (QFileInfo(name).isDir())
         throw CommandFailure{QStringLiteral("cannot read %1: it is a folder").arg(name)};
-    if (!m_file.open(QIODevice::ReadOnly))
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw CommandFailure{QStringLiteral("cannot read %1: %2").arg(name, m_file.errorString())};
     m_device = &m_file;
 }
 
+void TextInput::checkEncoding(const QString &encoding)
+{
+    if (!encoding.isEmpty() && !QStringDecoder(encoding.toUtf8().constData()).isValid())
+        throw UsageError{QStringLiteral("unknown encoding \"%1\"").arg(encoding)};
+}
+
+QString TextInput::displayName() const
+{
+    return isStandardInput() ? QStringLiteral("standard input") : m_name;
+}
+
+qint64 TextInput::readBlock(char *data, qint64 size)
+{
+    // Straight from the descriptor: a read on a pipe or a terminal then
+    // returns what is there instead of waiting for a whole block.
+    const auto *file = qobject_cast<QFile *>(m_device);
+    const int descriptor = file ? file->handle() : -1;
+    if (descriptor < 0) {
+        const qint64 read = m_device->read(data, size);
+        checkReadError();
+        return std::max<qint64>(read, 0);
+    }
+    if (m_beforeWaiting) {
+        pollfd ready{descriptor, POLLIN, 0};
+        if (poll(&ready, 1, 0) == 0)
+            m_beforeWaiting();
+    }
+    for (;;) {
+        const ssize_t read = ::read(descriptor, data, size_t(size));
+        if (read >= 0)
+            return read;
+        if (errno != EINTR)
+            throw CommandFailure{QStringLiteral("cannot read %1: %2").arg(displayName(), QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+}
+
+bool TextInput::fillBytes()
+{
+    const qsizetype kept = m_bytes.size();
+    m_bytes.resize(kept + BlockSize);
+    const qint64 read = readBlock(m_bytes.data() + kept, BlockSize);
+    m_bytes.resize(kept + qsizetype(read));
+    m_atEnd = read == 0;
+    return !m_atEnd;
+}
+
+void TextInput::decideForm()
+{
+    std::optional<QStringConverter::Encoding> encoding;
+    if (m_encoding.isEmpty()) {
+        encoding = QStringConverter::Utf8;
+    } else {
+        encoding = wholeUnitEncoding(m_encoding);
+        if (!encoding) {
+            m_form = Form::Other;
+            m_decoder = QStringDecoder(m_encoding.toUtf8().constData());
+            return;
+        }
+    }
+    // A mark of the encoding given, or without one of any Unicode form, is
+    // dropped; it tells the form.
+    for (const ByteOrderMark &mark : ByteOrderMarks) {
+        if ((m_encoding.isEmpty() || mark.encoding == *encoding) && m_bytes.startsWith(QByteArrayView(mark.bytes, mark.size))) {
+            encoding = mark.encoding;
+            m_bytes.remove(0, mark.size);
+            m_bytesBefore = mark.size;
+            break;
+        }
+    }
+    switch (*encoding) {
+    case QStringConverter::Utf16LE: m_form = Form::Utf16LE; break;
+    case QStringConverter::Utf16BE: m_form = Form::Utf16BE; break;
+    case QStringConverter::Utf32LE: m_form = Form::Utf32LE; break;
+    case QStringConverter::Utf32BE: m_form = Form::Utf32BE; break;
+    case QStringConverter::Utf8: m_form = Form::Utf8; break;
+    default: m_form = Form::Other; break;
+    }
+    // Each piece is whole, so nothing needs to be carried from one to the next.
+    m_decoder = QStringDecoder(*encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+}
+
+qsizetype TextInput::completePrefix() const
+{
+    const qsizetype size = m_bytes.size();
+    if (m_atEnd)
+        return size;
+    const auto *bytes = reinterpret_cast<const uchar *>(m_bytes.constData());
+    switch (m_form) {
+    case Form::Utf8:
+        // A sequence cut off at the end waits for the rest of its bytes.
+        for (qsizetype i = size - 1; i >= 0 && i >= size - 3; --i) {
+            if ((bytes[i] & 0xC0) != 0x80) {
+                const int length = sequenceLength(bytes[i]);
+                return length > 1 && i + length > size ? i : size;
+            }
+        }
+        return size;
+    case Form::Utf16LE:
+    case Form::Utf16BE: {
+        qsizetype whole = size & ~qsizetype(1);
+        if (whole >= 2) {
+            const char16_t last = m_form == Form::Utf16LE ? char16_t(bytes[whole - 2] | bytes[whole - 1] << 8)
+                                                          : char16_t(bytes[whole - 2] << 8 | bytes[whole - 1]);
+            if (QChar::isHighSurrogate(last))
+                whole -= 2;
+        }
+        return whole;
+    }
+    case Form::Utf32LE:
+    case Form::Utf32BE:
+        return size & ~qsizetype(3);
+    case Form::Undecided:
+    case Form::Other:
+        break;
+    }
+    return size;
+}
+
+void TextInput::noteMalformed(qsizetype usable)
+{
+    if (m_malformedSeen)
+        return;
+    if (m_form == Form::Utf8) {
+        const qsizetype offset = firstMalformedUtf8(reinterpret_cast<const uchar *>(m_bytes.constData()), usable);
+        if (offset < 0)
+            return;
+        m_warning = QStringLiteral("warning: %1 is not valid UTF-8 from byte offset %2 on; malformed bytes are read as U+FFFD")
+                        .arg(displayName())
+                        .arg(m_bytesBefore + offset);
+    } else if (m_form == Form::Other && m_decoder.hasError()) {
+        m_warning = QStringLiteral("warning: %1 holds bytes that are not valid %2; they are read as U+FFFD")
+                        .arg(displayName(), m_encoding);
+    } else {
+        return;
+    }
+    m_malformedSeen = true;
+}
+
+QString TextInput::takeWarning()
+{
+    return std::exchange(m_warning, QString());
+}
+
+bool TextInput::readPiece(QString &piece)
+{
+    piece.clear();
+    for (;;) {
+        if (m_form == Form::Undecided) {
+            // Enough bytes to tell a byte-order mark, unless they already
+            // differ from every mark (a terminal's short first line).
+            const auto couldBeMark = [this] {
+                for (const ByteOrderMark &mark : ByteOrderMarks) {
+                    if (m_bytes.size() < mark.size && QByteArrayView(mark.bytes, mark.size).startsWith(m_bytes))
+                        return true;
+                }
+                return false;
+            };
+            while (!m_atEnd && couldBeMark())
+                fillBytes();
+            decideForm();
+        }
+        const qsizetype usable = completePrefix();
+        if (usable > 0) {
+            const QByteArrayView bytes(m_bytes.constData(), usable);
+            piece = m_decoder.decode(bytes);
+            noteMalformed(usable);
+            m_bytes.remove(0, usable);
+            m_bytesBefore += usable;
+            if (!m_heldHighSurrogate.isNull()) {
+                piece.prepend(m_heldHighSurrogate);
+                m_heldHighSurrogate = QChar();
+            }
+            if (!m_atEnd && !piece.isEmpty() && piece.back().isHighSurrogate()) {
+                m_heldHighSurrogate = piece.back();
+                piece.chop(1);
+            }
+            if (!piece.isEmpty())
+                return true;
+            continue;
+        }
+        if (m_atEnd) {
+            if (m_heldHighSurrogate.isNull())
+                return false;
+            piece = m_heldHighSurrogate;
+            m_heldHighSurrogate = QChar();
+            return true;
+        }
+        fillBytes();
+    }
+}
+
 QString TextInput::readAll()
 {
-    const QByteArray bytes = m_device->readAll();
-    checkReadError();
-    return m_decoder.decode(bytes);
+    QString text = m_text.mid(m_textPosition);
+    m_text.clear();
+    m_textPosition = 0;
+    QString piece;
+    while (readPiece(piece))
+        text += piece;
+    return text;
 }
 
 bool TextInput::readLine(QString &line)
 {
-    const QByteArray bytes = m_device->readLine();
-    if (bytes.isEmpty()) {
-        checkReadError();
-        return false;
+    qsizetype searchFrom = m_textPosition;
+    for (;;) {
+        const qsizetype end = m_text.indexOf(QLatin1Char('\n'), searchFrom);
+        if (end >= 0) {
+            line = m_text.mid(m_textPosition, end - m_textPosition);
+            m_textPosition = end + 1;
+            ++m_lineNumber;
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            return true;
+        }
+        m_text.remove(0, m_textPosition);
+        m_textPosition = 0;
+        searchFrom = m_text.size();
+        if (m_text.size() > LongestLine)
+            throw CommandFailure{QStringLiteral("line %1 of %2 is longer than %3 characters; a text that long is "
+                                                "identified as a file of its own")
+                                     .arg(m_lineNumber + 1)
+                                     .arg(displayName())
+                                     .arg(LongestLine)};
+        QString piece;
+        if (!readPiece(piece)) {
+            if (m_text.isEmpty())
+                return false;
+            line = std::exchange(m_text, QString());
+            ++m_lineNumber;
+            return true;
+        }
+        m_text += piece;
     }
-    // Decoded with its line break, so that a malformed sequence at the end of
-    // a line cannot reach into the next one.
-    line = m_decoder.decode(bytes);
-    if (line.endsWith(QLatin1Char('\n')))
-        line.chop(line.endsWith(QLatin1String("\r\n")) ? 2 : 1);
-    return true;
 }
 
 void TextInput::checkReadError() const

@@ -18,21 +18,28 @@ void Train(const ParsedArguments &parsed, Context &context)
     if (names.isEmpty())
         names << QStringLiteral("-");
 
+    const QString encoding = parsed.value("--encoding");
+    TextInput::checkEncoding(encoding);
+
     const auto opened = Open(context, Access::Write);
     const int position = PositionOf(opened->database, code);
 
     // All texts are read before anything is learnt: a missing file changes nothing.
     QStringList texts;
-    for (const QString &name : names)
-        texts << TextInput(name, context.input).readAll();
+    for (const QString &name : names) {
+        TextInput input(name, context.input, encoding);
+        texts << input.readAll();
+        if (const QString warning = input.takeWarning(); !warning.isEmpty())
+            context.message(warning);
+    }
 
     for (const QString &text : texts) {
         try {
-            opened->database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
+            WithLanguagePosition(position, [&] {
+                opened->database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
+            });
         } catch (const ProfileError &error) {
-            ProfileError located = error;
-            located.setLanguagePosition(position);
-            throw Inconsistent(opened->database, located);  // nothing is saved
+            throw Inconsistent(opened->database, error);  // nothing is saved
         }
     }
     Save(*opened);
@@ -54,15 +61,19 @@ void Add(const ParsedArguments &parsed, Context &context)
 }
 
 constexpr OptionSpec DatabaseOnly[] = {{"--db", true}};
+constexpr OptionSpec TrainOptions[] = {{"--db", true}, {"--encoding", true}};
 
 }  // namespace
 
-const Command TrainCommand{"train", Train, DatabaseOnly,
-    "Usage: quendra-cli train CODE [FILE ...]\n"
+const Command TrainCommand{"train", Train, TrainOptions,
+    "Usage: quendra-cli train [--encoding NAME] CODE [FILE ...]\n"
     "\n"
     "Learns every FILE (standard input when there is none, or for \"-\") as a text\n"
     "of the first language whose code is CODE, as the training screen does, and\n"
-    "saves the database. When a file cannot be read nothing is learnt.\n"};
+    "saves the database. When a file cannot be read nothing is learnt.\n"
+    "\n"
+    "  --encoding NAME    read the texts in this encoding (default: UTF-8, or UTF-16\n"
+    "                     or UTF-32 after their byte-order mark)\n"};
 
 const Command AddCommand{"add", Add, DatabaseOnly,
     "Usage: quendra-cli add CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"

@@ -9,12 +9,15 @@
 #include "core/statistics/statisticslist.h"
 #include "core/statistics/words.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using namespace quendra;
@@ -51,7 +54,7 @@ protected:
         cli::ToolSetup setup;
         setup.programFolder = programFolder.path();
         setup.dataFolder = [this] { return dataFolder.path(); };
-        setup.locale = QLocale::c();
+        setup.locale = locale;
         QByteArray inputBytes = standardInput;
         QBuffer input(&inputBytes);
         QBuffer output;
@@ -104,61 +107,81 @@ protected:
         }
     }
 
+    QLocale locale = QLocale::c();  // the user's locale, as the tool sees it
     QTemporaryDir programFolder;
     QTemporaryDir dataFolder;
     QTemporaryDir work;
 };
 
-TEST_F(CliTest, HelpForTheToolAndEachCommand)
+// The tool's tests over a table: each row its own test.
+template<typename Row>
+class CliCases : public CliTest, public testing::WithParamInterface<Row> {};
+
+TEST_F(CliTest, HelpAndVersionOfTheTool)
 {
     const ToolRun tool = run({"--help"});
     EXPECT_EQ(tool.status, 0);
     EXPECT_TRUE(tool.output.startsWith("Usage: quendra-cli [--db PATH] COMMAND")) << tool.output.toStdString();
-    for (const char *command : {"identify", "train", "add", "languages", "ngrams", "compare"}) {
-        const ToolRun help = run({command, "--help"});
-        EXPECT_EQ(help.status, 0) << command;
-        EXPECT_TRUE(help.output.startsWith(QStringLiteral("Usage: quendra-cli %1").arg(command))) << command;
-        EXPECT_EQ(run({"help", command}).output, help.output) << command;
-    }
     const ToolRun version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "quendra-cli " QUENDRA_PROJECT_VERSION "\n");
 }
 
-TEST_F(CliTest, WrongUsageIsReportedWithStatusTwo)
+class CommandHelp : public CliCases<const char *> {};
+
+TEST_P(CommandHelp, BeginsWithItsUsageLine)
 {
-    const struct {
-        const char *name;
-        QStringList arguments;
-    } cases[] = {
-        {"no command", {}},
-        {"unknown command", {"guess"}},
-        {"unknown option", {"identify", "--fast"}},
-        {"unknown tool option", {"--verbose", "languages"}},
-        {"alternatives not a number", {"identify", "--alternatives", "three"}},
-        {"negative alternatives", {"identify", "--alternatives=-1"}},
-        {"missing value", {"ngrams", "eng", "--top"}},
-        {"flag with a value", {"identify", "--lines=yes"}},
-        {"add with four texts", {"add", "eng", "English", "Angličtina", "English"}},
-        {"add with six texts", {"add", "eng", "English", "Angličtina", "English", "Angla", "more"}},
-        {"unknown interface", {"languages", "--interface", "ger"}},
-        {"train without code", {"train"}},
-        {"compare one code", {"compare", "eng"}},
-        {"empty database path", {"--db=", "languages"}},
-        {"unknown method", {"identify", "--method", "guess"}},
-        {"confidences of the distance", {"identify", "--method", "distance", "--scores"}},
-        {"confidence bound for the distance", {"identify", "--min-confidence", "0.5"}},
-        {"confidence bound above one", {"identify", "--method", "likelihood", "--min-confidence", "1.5"}},
-        {"confidence bound not a number", {"identify", "--method", "likelihood", "--min-confidence", "high"}},
-    };
-    for (const auto &mistake : cases) {
-        const ToolRun result = run(mistake.arguments);
-        EXPECT_EQ(result.status, cli::WrongUsage) << mistake.name;
-        EXPECT_TRUE(result.output.isEmpty()) << mistake.name;
-        EXPECT_TRUE(result.error.startsWith("quendra-cli: ")) << mistake.name;
-    }
+    const char *command = GetParam();
+    const ToolRun help = run({command, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.startsWith(QStringLiteral("Usage: quendra-cli %1").arg(command)));
+    EXPECT_EQ(run({"help", command}).output, help.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(CliTest, CommandHelp,
+                         testing::Values("identify", "train", "add", "languages", "ngrams", "compare"), CaseName());
+
+struct ArgumentsCase : NamedCase {
+    QStringList arguments;
+};
+
+const ArgumentsCase WrongUsageCases[] = {
+    {"no command", {}},
+    {"unknown command", {"guess"}},
+    {"unknown option", {"identify", "--fast"}},
+    {"unknown tool option", {"--verbose", "languages"}},
+    {"alternatives not a number", {"identify", "--alternatives", "three"}},
+    {"negative alternatives", {"identify", "--alternatives=-1"}},
+    {"missing value", {"ngrams", "eng", "--top"}},
+    {"flag with a value", {"identify", "--lines=yes"}},
+    {"add with four texts", {"add", "eng", "English", "Angličtina", "English"}},
+    {"add with six texts", {"add", "eng", "English", "Angličtina", "English", "Angla", "more"}},
+    {"unknown interface", {"languages", "--interface", "ger"}},
+    {"train without code", {"train"}},
+    {"compare one code", {"compare", "eng"}},
+    {"empty database path", {"--db=", "languages"}},
+    {"no jobs", {"identify", "--jobs", "0"}},
+    {"unknown encoding", {"identify", "--encoding", "no-such-encoding"}},
+    {"train in an unknown encoding", {"train", "--encoding=klingon", "eng"}},
+    {"unknown method", {"identify", "--method", "guess"}},
+    {"confidences of the distance", {"identify", "--method", "distance", "--scores"}},
+    {"confidence bound for the distance", {"identify", "--min-confidence", "0.5"}},
+    {"confidence bound above one", {"identify", "--method", "likelihood", "--min-confidence", "1.5"}},
+    {"confidence bound not a number", {"identify", "--method", "likelihood", "--min-confidence", "high"}},
+};
+
+class WrongUsage : public CliCases<ArgumentsCase> {};
+
+TEST_P(WrongUsage, IsReportedWithStatusTwo)
+{
+    const ToolRun result = run(GetParam().arguments);
+    EXPECT_EQ(result.status, cli::WrongUsage);
+    EXPECT_TRUE(result.output.isEmpty());
+    EXPECT_TRUE(result.error.startsWith("quendra-cli: "));
     EXPECT_FALSE(QFile::exists(database()));
 }
+
+INSTANTIATE_TEST_SUITE_P(CliTest, WrongUsage, testing::ValuesIn(WrongUsageCases), CaseName());
 
 TEST_F(CliTest, AddedLanguagesAreListedInEveryInterfaceLanguage)
 {
@@ -205,27 +228,34 @@ TEST_F(CliTest, TrainingMergesEachTextAsTheTrainingScreenDoes)
     EXPECT_EQ(stored.storedProfile(0), expected.storedProfile(0));
 }
 
-TEST_F(CliTest, TrainingFailuresChangeNothing)
+struct TrainingFailureCase : NamedCase {
+    QStringList (*arguments)(const QString &text, const QTemporaryDir &work);
+};
+
+const TrainingFailureCase TrainingFailureCases[] = {
+    {"unknown code", [](const QString &text, const QTemporaryDir &) { return QStringList{"train", "ENG", text}; }},
+    {"missing file after a good one",
+     [](const QString &text, const QTemporaryDir &work) {
+         return QStringList{"train", "eng", text, work.filePath("missing.txt")};
+     }},
+    {"a folder", [](const QString &, const QTemporaryDir &work) { return QStringList{"train", "eng", work.path()}; }},
+};
+
+class TrainingFailure : public CliCases<TrainingFailureCase> {};
+
+TEST_P(TrainingFailure, ChangesNothing)
 {
     ASSERT_EQ(runOn({"add", "eng", "English", "Angličtina", "English", "Angla"}).status, 0);
     const QByteArray before = read(database());
     const QString text = writeText("text.txt", English.toUtf8());
 
-    const struct {
-        const char *name;
-        QStringList arguments;
-    } cases[] = {
-        {"unknown code", {"train", "ENG", text}},
-        {"missing file after a good one", {"train", "eng", text, work.filePath("missing.txt")}},
-        {"a folder", {"train", "eng", work.path()}},
-    };
-    for (const auto &failure : cases) {
-        const ToolRun result = runOn(failure.arguments);
-        EXPECT_EQ(result.status, cli::Failure) << failure.name;
-        EXPECT_FALSE(result.error.isEmpty()) << failure.name;
-        EXPECT_EQ(read(database()), before) << failure.name;
-    }
+    const ToolRun result = runOn(GetParam().arguments(text, work));
+    EXPECT_EQ(result.status, cli::Failure);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(read(database()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(CliTest, TrainingFailure, testing::ValuesIn(TrainingFailureCases), CaseName());
 
 TEST_F(CliTest, IdentifyGivesTheRankingOfTheIdentificationScreen)
 {
@@ -281,41 +311,55 @@ TEST_F(CliTest, IdentifyByLikelihoodWithConfidences)
 
 // "und" for a text without letters, whatever the method, and below the
 // confidence asked for; the alternatives then begin with the closest language.
-TEST_F(CliTest, IdentifyAnswersUnknown)
+// "{closest}" stands for the closest language of "in" with its confidence,
+// "{above}" and "{below}" for bounds just above and below that confidence.
+struct UnknownCase : NamedCase {
+    QStringList arguments;
+    QByteArray input;
+    QString output;
+};
+
+const UnknownCase UnknownCases[] = {
+    {"digits and punctuation by distance", {"identify", "--method", "distance"}, "12345 !!!", "und\t\n"},
+    {"digits and punctuation by likelihood", {"identify", "--method", "likelihood", "--scores"}, "12, 34!", "und\t\n"},
+    {"empty text by likelihood", {"identify", "--method=likelihood", "--min-confidence", "0.5"}, "", "und\t\n"},
+    {"below the bound",
+     {"identify", "--method", "likelihood", "--scores", "--alternatives", "1", "--min-confidence", "{above}"}, "in",
+     "und\t{closest}\n"},
+    {"at the bound",
+     {"identify", "--method", "likelihood", "--scores", "--alternatives", "0", "--min-confidence", "{below}"}, "in",
+     "{closest}\t\n"},
+    {"below the bound as JSON",
+     {"identify", "--method", "likelihood", "--format", "jsonl", "--alternatives", "0", "--min-confidence", "{above}"},
+     "in", "{\"file\":\"-\",\"language\":\"und\",\"alternatives\":[]}\n"},
+    {"empty lines", {"identify", "--lines", "--alternatives", "0"}, "\n-- --\nRecht\n", "und\t\nund\t\nger\t\n"},
+};
+
+class IdentifyUnknown : public CliCases<UnknownCase> {};
+
+TEST_P(IdentifyUnknown, AnswersUnd)
 {
     buildThreeLanguages();
-    const QByteArray text = "in";
     LanguageDatabase stored;
     stored.LoadDatabase(database());
     Sorter orderList(QLocale::c());
-    const LanguageRanking ranking = RankLanguages(text, stored, orderList, nullptr, RankingMethod::Likelihood);
+    const LanguageRanking ranking = RankLanguages("in", stored, orderList, nullptr, RankingMethod::Likelihood);
     const double confidence = ranking.confidences.front();
     ASSERT_LT(confidence, 0.999);
-    const QString closest = ranking.language + ':' + QString::number(confidence, 'f', 3);
-    const QString above = QString::number(confidence + 0.0005, 'f', 4);
-    const QString below = QString::number(confidence - 0.0005, 'f', 4);
-
-    const struct {
-        const char *name;
-        QStringList arguments;
-        QByteArray input;
-        QString output;
-    } cases[] = {
-        {"digits and punctuation by distance", {"identify", "--method", "distance"}, "12345 !!!", "und\t\n"},
-        {"digits and punctuation by likelihood", {"identify", "--method", "likelihood", "--scores"}, "12, 34!", "und\t\n"},
-        {"empty text by likelihood", {"identify", "--method=likelihood", "--min-confidence", "0.5"}, "", "und\t\n"},
-        {"below the bound", {"identify", "--method", "likelihood", "--scores", "--alternatives", "1", "--min-confidence", above}, text,
-         "und\t" + closest + '\n'},
-        {"at the bound", {"identify", "--method", "likelihood", "--scores", "--alternatives", "0", "--min-confidence", below}, text,
-         closest + "\t\n"},
-        {"empty lines", {"identify", "--lines", "--alternatives", "0"}, "\n-- --\nRecht\n", "und\t\nund\t\nger\t\n"},
+    const auto filled = [&](QString text) {
+        return text.replace("{closest}", ranking.language + ':' + QString::number(confidence, 'f', 3))
+            .replace("{above}", QString::number(confidence + 0.0005, 'f', 4))
+            .replace("{below}", QString::number(confidence - 0.0005, 'f', 4));
     };
-    for (const auto &c : cases) {
-        const ToolRun result = runOn(c.arguments, c.input);
-        EXPECT_EQ(result.status, 0) << c.name << ": " << result.error.toStdString();
-        EXPECT_EQ(result.output, c.output) << c.name;
-    }
+    QStringList arguments;
+    for (const QString &argument : GetParam().arguments)
+        arguments.append(filled(argument));
+    const ToolRun result = runOn(arguments, GetParam().input);
+    EXPECT_EQ(result.status, 0) << result.error.toStdString();
+    EXPECT_EQ(result.output, filled(GetParam().output));
 }
+
+INSTANTIATE_TEST_SUITE_P(CliTest, IdentifyUnknown, testing::ValuesIn(UnknownCases), CaseName());
 
 TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
 {
@@ -323,8 +367,12 @@ TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
     const QString czech = writeText("czech.txt", "\xEF\xBB\xBF" + QStringLiteral("Každý má právo na vzdělání.").toUtf8());
     const QString english = writeText("english.txt", "Everyone has the right\nto education.\n");
 
-    const QStringList both = runOn({"identify", czech, english}).output.split('\n');
+    // Several files: each answer after its file's name, as grep does.
+    QStringList both = runOn({"identify", czech, english}).output.split('\n');
     ASSERT_EQ(both.size(), 3);
+    ASSERT_TRUE(both[0].startsWith(czech + '\t') && both[1].startsWith(english + '\t'));
+    both[0].remove(0, czech.size() + 1);
+    both[1].remove(0, english.size() + 1);
     EXPECT_TRUE(QRegularExpression("^czc\t(eng,ger|ger,eng)$").match(both[0]).hasMatch()) << both[0].toStdString();
     EXPECT_TRUE(QRegularExpression("^eng\t(czc,ger|ger,czc)$").match(both[1]).hasMatch()) << both[1].toStdString();
     EXPECT_EQ(runOn({"identify", "--alternatives", "1", english}).output, both[1].left(7) + '\n');
@@ -344,6 +392,192 @@ TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
               fromInput.output);
     EXPECT_EQ(runOn({"identify", "--lines", "--alternatives", "0", "-"}, lines).output, fromInput.output);
 }
+
+TEST_F(CliTest, IdentifyOnSeveralThreadsGivesTheOutputOfOne)
+{
+    buildThreeLanguages();
+    // Lines of every length from none to a few sentences, in all three languages.
+    const QString samples[] = {English, German, Czech};
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i) {
+        const QString &sample = samples[i % 3];
+        lines += sample.mid((i * 37) % sample.size(), (i * 13) % 160).toUtf8() + '\n';
+    }
+    const QString file = writeText("lines.txt", lines);
+    for (const QStringList &options : {QStringList{"--distances"}, QStringList{"--alternatives", "1"}}) {
+        const ToolRun one = runOn(QStringList{"identify", "--lines", "--jobs", "1"} + options, lines);
+        ASSERT_EQ(one.status, 0) << one.error.toStdString();
+        EXPECT_EQ(one.output.count('\n'), 3000);
+        EXPECT_EQ(runOn(QStringList{"identify", "--lines", "--jobs", "4"} + options, lines).output, one.output);
+        const QStringList several{"identify", "--lines", file, "-", file};
+        const ToolRun named = runOn(several + QStringList{"--jobs", "1"} + options, lines);
+        EXPECT_EQ(named.output.count('\n'), 9000);
+        EXPECT_EQ(runOn(several + QStringList{"--jobs", "4"} + options, lines).output, named.output);
+    }
+
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << writeText(QStringLiteral("text%1.txt").arg(i), lines.mid(i * 1000, 300 + i * 97));
+    const ToolRun one = runOn(QStringList{"identify", "--jobs", "1", "--distances"} + files);
+    ASSERT_EQ(one.status, 0) << one.error.toStdString();
+    EXPECT_EQ(one.output.count('\n'), 12);
+    EXPECT_EQ(runOn(QStringList{"identify", "--jobs", "4", "--distances"} + files).output, one.output);
+}
+
+const QString CzechSentences = QStringLiteral("Každý má právo na vzdělání. Všichni lidé rodí se svobodní.");
+
+struct EncodingCase : NamedCase {
+    QByteArray (*bytes)();
+    QStringList options;
+};
+
+const EncodingCase EncodingCases[] = {
+    {"utf16 with its mark", [] { return "\xFE\xFF" + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(CzechSentences)); }, {}},
+    {"utf32 with its mark", [] { return QByteArray("\xFF\xFE\0\0", 4) + QByteArray(QStringEncoder(QStringConverter::Utf32LE).encode(CzechSentences)); }, {}},
+    {"windows-1250 named", [] { return QByteArray(QStringEncoder("windows-1250").encode(CzechSentences)); },
+     {"--encoding", "windows-1250"}},
+};
+
+class TextInOtherEncoding : public CliCases<EncodingCase> {};
+
+TEST_P(TextInOtherEncoding, GivesTheAnswerOfUtf8)
+{
+    buildThreeLanguages();
+    const ToolRun expected = runOn({"identify", "--distances", writeText("utf8.txt", CzechSentences.toUtf8())});
+    ASSERT_TRUE(expected.output.startsWith("czc:"));
+    const QString file = writeText("encoded.txt", GetParam().bytes());
+    const ToolRun answered = runOn(QStringList{"identify", "--distances"} + GetParam().options + QStringList{file});
+    EXPECT_EQ(answered.output, expected.output);
+    EXPECT_TRUE(answered.error.isEmpty()) << answered.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CliTest, TextInOtherEncoding, testing::ValuesIn(EncodingCases), CaseName());
+
+// Said once, with the file and where, and the text still used.
+TEST_F(CliTest, MalformedUtf8IsWarnedAboutWithItsFirstByte)
+{
+    buildThreeLanguages();
+    const QString broken = writeText("broken.txt", "Každý má\xFF právo\xFE na vzdělání.");
+    for (const QStringList &command : {QStringList{"identify"}, QStringList{"identify", "--lines"}}) {
+        const ToolRun answered = runOn(command + QStringList{broken});
+        EXPECT_EQ(answered.status, 0);
+        EXPECT_TRUE(answered.output.startsWith("czc\t"));
+        EXPECT_EQ(answered.error, "quendra-cli: warning: " + broken
+                                      + " is not valid UTF-8 from byte offset 11 on; malformed bytes are read as "
+                                        "U+FFFD\n");
+    }
+    const ToolRun trained = runOn({"train", "czc", "-"}, "Praha\xC3");
+    EXPECT_EQ(trained.status, 0);
+    EXPECT_TRUE(trained.error.contains("standard input is not valid UTF-8 from byte offset 5 on"))
+        << trained.error.toStdString();
+}
+
+// The plain answer for a Czech text in a file, from which each row builds the
+// arguments and the answer it expects.
+struct PlainAnswer {
+    QString file;
+    QString closest;               // code:distance
+    QStringList alternatives;      // code:distance each
+    QString third() const { return alternatives[1].section(':', 0, 0); }
+};
+
+QString Iso639_1(const QString &entry)
+{
+    return entry.startsWith("czc") ? "cs" + entry.mid(3) : entry.startsWith("eng") ? "en" + entry.mid(3) : "de" + entry.mid(3);
+}
+
+struct ScriptCase : NamedCase {
+    QStringList (*arguments)(const PlainAnswer &);
+    QString (*expected)(const PlainAnswer &);
+};
+
+const ScriptCase ScriptCases[] = {
+    {"file name asked for", [](const PlainAnswer &a) { return QStringList{"-H", a.file}; },
+     [](const PlainAnswer &a) { return a.file + '\t' + a.closest + '\t' + a.alternatives.join(','); }},
+    {"file name of standard input", [](const PlainAnswer &) { return QStringList{"--with-filename", "-"}; },
+     [](const PlainAnswer &a) { return "-\t" + a.closest + '\t' + a.alternatives.join(','); }},
+    {"ISO 639-1 codes", [](const PlainAnswer &a) { return QStringList{"--codes", "iso639-1", a.file}; },
+     [](const PlainAnswer &a) {
+         return Iso639_1(a.closest) + '\t' + Iso639_1(a.alternatives[0]) + ',' + Iso639_1(a.alternatives[1]);
+     }},
+    // The candidates left keep their distances and their order.
+    {"only two", [](const PlainAnswer &a) { return QStringList{"--only", "czc," + a.third(), a.file}; },
+     [](const PlainAnswer &a) { return a.closest + '\t' + a.alternatives[1]; }},
+    {"ignoring the closest", [](const PlainAnswer &a) { return QStringList{"--ignore=czc", a.file}; },
+     [](const PlainAnswer &a) { return a.alternatives.join('\t'); }},
+    {"only, in ISO codes",
+     [](const PlainAnswer &a) { return QStringList{"--codes=iso639-3", "--only", "ces", a.file}; },
+     [](const PlainAnswer &a) { return "ces" + a.closest.mid(3) + '\t'; }},
+    {"JSON Lines", [](const PlainAnswer &a) { return QStringList{"--format", "jsonl", "--alternatives", "1", a.file}; },
+     [](const PlainAnswer &a) {
+         return QStringLiteral("{\"file\":\"%1\",\"language\":\"czc\",\"distance\":%2,\"alternatives\":[{\"language\":\"%3\","
+                               "\"distance\":%4}]}")
+             .arg(a.file, a.closest.mid(4), a.alternatives[0].section(':', 0, 0), a.alternatives[0].section(':', 1));
+     }},
+};
+
+class IdentifyForScripts : public CliCases<ScriptCase> {};
+
+TEST_P(IdentifyForScripts, WritesWhatIsAsked)
+{
+    buildThreeLanguages();
+    PlainAnswer plain;
+    plain.file = writeText("czech.txt", QStringLiteral("Každý má právo na vzdělání.").toUtf8());
+    const QStringList all = runOn({"identify", "--distances", plain.file}).output.trimmed().split('\t');
+    ASSERT_EQ(all.size(), 2);
+    plain.closest = all[0];
+    plain.alternatives = all[1].split(',');
+    ASSERT_EQ(plain.alternatives.size(), 2);
+    ASSERT_TRUE(plain.closest.startsWith("czc:"));
+
+    const ToolRun result = runOn(QStringList{"identify", "--distances"} + GetParam().arguments(plain),
+                                 QStringLiteral("Každý má právo na vzdělání.").toUtf8());
+    EXPECT_EQ(result.status, 0) << result.error.toStdString();
+    EXPECT_EQ(result.output, GetParam().expected(plain) + '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(CliTest, IdentifyForScripts, testing::ValuesIn(ScriptCases), CaseName());
+
+TEST_F(CliTest, IdentifyForScriptsLineByLineInJsonLines)
+{
+    buildThreeLanguages();
+    const ToolRun lines = runOn({"identify", "--format=jsonl", "--lines", "--alternatives=0", "--only", "eng,ger"},
+                                "Everyone has the right to education.\nJeder hat das Recht auf Bildung.\n");
+    const QRegularExpression line(R"re(^\{"file":"-","line":(\d),"language":"(\w+)","distance":0\.\d{6},"alternatives":\[\]\}$)re");
+    const QStringList answers = lines.output.trimmed().split('\n');
+    ASSERT_EQ(answers.size(), 2) << lines.output.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        const QRegularExpressionMatch match = line.match(answers[i]);
+        ASSERT_TRUE(match.hasMatch()) << answers[i].toStdString();
+        EXPECT_EQ(match.captured(1).toInt(), i + 1);
+        EXPECT_EQ(match.captured(2), i == 0 ? "eng" : "ger");
+    }
+}
+
+struct StatusCase : NamedCase {
+    QStringList arguments;
+    int status;
+};
+
+const StatusCase ScriptFailureCases[] = {
+    {"unknown format", {"--format", "xml"}, cli::WrongUsage},
+    {"unknown code system", {"--codes", "iso639-2"}, cli::WrongUsage},
+    {"only an unknown code", {"--only", "czc,xyz"}, cli::Failure},
+    {"ignoring every language", {"--ignore", "czc,eng,ger"}, cli::Failure},
+    {"only nothing", {"--only", ","}, cli::WrongUsage},
+};
+
+class IdentifyForScriptsRefuses : public CliCases<StatusCase> {};
+
+TEST_P(IdentifyForScriptsRefuses, WhatItCannotDo)
+{
+    buildThreeLanguages();
+    const ToolRun result = runOn(QStringList{"identify"} + GetParam().arguments, "text");
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_TRUE(result.output.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CliTest, IdentifyForScriptsRefuses, testing::ValuesIn(ScriptFailureCases), CaseName());
 
 TEST_F(CliTest, IdentifyTimingGoesToStandardError)
 {
@@ -374,7 +608,16 @@ TEST_F(CliTest, IdentifyFailures)
     EXPECT_EQ(runOn({"identify"}, "text").status, cli::Failure);
 }
 
-TEST_F(CliTest, InconsistentStatisticsAreReportedWithTheirLanguage)
+const ArgumentsCase InconsistentCases[] = {
+    {"identify", {"identify"}},
+    {"ngrams", {"ngrams", "bad"}},
+    {"compare", {"compare", "bad", "bad"}},
+    {"train", {"train", "bad"}},
+};
+
+class InconsistentStatistics : public CliCases<ArgumentsCase> {};
+
+TEST_P(InconsistentStatistics, AreReportedWithTheirLanguage)
 {
     writeText("languages.xml",
               "<Languages><Language Code=\"bad\"><Description><NativeName>x</NativeName>"
@@ -382,14 +625,13 @@ TEST_F(CliTest, InconsistentStatisticsAreReportedWithTheirLanguage)
               "<ForeignName Language=\"esp\">x</ForeignName></Description><Statistics><Frequencies>"
               "<Frequency Sequence=\"a\" Value=\"1\"/></Frequencies></Statistics></Language></Languages>");
     const QByteArray before = read(database());
-    for (const QStringList &arguments : {QStringList{"identify"}, QStringList{"ngrams", "bad"},
-                                         QStringList{"compare", "bad", "bad"}, QStringList{"train", "bad"}}) {
-        const ToolRun result = runOn(arguments, "abc");
-        EXPECT_EQ(result.status, cli::Failure) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(result.error.contains("\"bad\"")) << result.error.toStdString();
-    }
+    const ToolRun result = runOn(GetParam().arguments, "abc");
+    EXPECT_EQ(result.status, cli::Failure);
+    EXPECT_TRUE(result.error.contains("\"bad\"")) << result.error.toStdString();
     EXPECT_EQ(read(database()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(CliTest, InconsistentStatistics, testing::ValuesIn(InconsistentCases), CaseName());
 
 TEST_F(CliTest, NgramsListTheBrowsingList)
 {
@@ -411,6 +653,13 @@ TEST_F(CliTest, NgramsListTheBrowsingList)
     EXPECT_EQ(runOn({"ngrams", "new"}).status, 0);
     EXPECT_TRUE(runOn({"ngrams", "new"}).output.isEmpty());
     EXPECT_EQ(runOn({"ngrams", "xyz"}).status, cli::Failure);
+
+    // Under a locale with a decimal comma: the screen's order, with a point.
+    locale = QLocale(QLocale::German, QLocale::Germany);
+    Sorter germanOrder(locale);
+    const QStringList german = StatisticsLines(&*profile, germanOrder);
+    ASSERT_TRUE(german.first().contains(','));
+    EXPECT_EQ(runOn({"ngrams", "ger"}).output, QString(german.join('\n')).replace(',', '.') + '\n');
 }
 
 TEST_F(CliTest, CompareGivesTheSimilarityIndexAndTheDistance)
@@ -432,20 +681,28 @@ TEST_F(CliTest, CompareGivesTheSimilarityIndexAndTheDistance)
     EXPECT_EQ(runOn({"compare", "eng", "xyz"}).status, cli::Failure);
 }
 
-TEST_F(CliTest, DamagedDatabaseIsNeverUsedNorWrittenOver)
+const ArgumentsCase DamagedDatabaseCases[] = {
+    {"identify", {"identify"}},
+    {"languages", {"languages"}},
+    {"train", {"train", "eng"}},
+    {"add", {"add", "ger", "Deutsch", "Němčina", "German", "Germana"}},
+    {"ngrams", {"ngrams", "eng"}},
+};
+
+class DamagedDatabase : public CliCases<ArgumentsCase> {};
+
+TEST_P(DamagedDatabase, IsNeverUsedNorWrittenOver)
 {
     const QByteArray damaged = "<Languages><Language Code=\"eng\"><Description>";
     writeText("languages.xml", damaged);
-    for (const QStringList &arguments :
-         {QStringList{"identify"}, QStringList{"languages"}, QStringList{"train", "eng"},
-          QStringList{"add", "ger", "Deutsch", "Němčina", "German", "Germana"}, QStringList{"ngrams", "eng"}}) {
-        const ToolRun result = runOn(arguments, "text");
-        EXPECT_EQ(result.status, cli::Failure) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(result.error.contains("damaged")) << result.error.toStdString();
-        EXPECT_TRUE(result.output.isEmpty());
-        EXPECT_EQ(read(database()), damaged);
-    }
+    const ToolRun result = runOn(GetParam().arguments, "text");
+    EXPECT_EQ(result.status, cli::Failure);
+    EXPECT_TRUE(result.error.contains("damaged")) << result.error.toStdString();
+    EXPECT_TRUE(result.output.isEmpty());
+    EXPECT_EQ(read(database()), damaged);
 }
+
+INSTANTIATE_TEST_SUITE_P(CliTest, DamagedDatabase, testing::ValuesIn(DamagedDatabaseCases), CaseName());
 
 TEST_F(CliTest, FailedSaveIsReported)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace quendra {
@@ -64,5 +65,19 @@ private:
     QString m_text;
     int m_languagePosition = -1;
 };
+
+// Runs work over the profile of the language at position and gives its result;
+// a ProfileError from it leaves naming that language, unless it names one already.
+template<typename Work>
+decltype(auto) WithLanguagePosition(int position, Work &&work)
+{
+    try {
+        return std::forward<Work>(work)();
+    } catch (ProfileError &error) {
+        if (error.languagePosition() < 0)
+            error.setLanguagePosition(position);
+        throw;
+    }
+}
 
 }  // namespace quendra

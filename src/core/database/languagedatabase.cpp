@@ -262,13 +262,6 @@ struct LanguageDatabase::Document {
     }
 };
 
-QString FileInFolder(const QString &folder, const QString &fileName)
-{
-    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
-        return folder + fileName;
-    return folder + QLatin1Char('/') + fileName;
-}
-
 LanguageDatabase::LanguageDatabase()
     : m_document(std::make_unique<Document>())
 {
@@ -331,19 +324,14 @@ std::optional<FrequencyProfile> LanguageDatabase::storedProfile(int position) co
     if (!frequencies)
         return std::nullopt;
 
-    try {
-        const StoredProfile stored = readStoredProfile(frequencies);
-        FrequencyProfile profile;
-        profile.corpusSize = stored.corpusSize;
-        profile.entries.reserve(stored.entries.size());
-        for (const StoredEntry &entry : stored.entries)
-            profile.entries.push_back(
-                Frequency{QString::fromUtf8(entry.sequence.data(), qsizetype(entry.sequence.size())), entry.value});
-        return profile;
-    } catch (ProfileError &error) {
-        error.setLanguagePosition(position);
-        throw;
-    }
+    const StoredProfile stored = WithLanguagePosition(position, [&] { return readStoredProfile(frequencies); });
+    FrequencyProfile profile;
+    profile.corpusSize = stored.corpusSize;
+    profile.entries.reserve(stored.entries.size());
+    for (const StoredEntry &entry : stored.entries)
+        profile.entries.push_back(
+            Frequency{QString::fromUtf8(entry.sequence.data(), qsizetype(entry.sequence.size())), entry.value});
+    return profile;
 }
 
 int LanguageDatabase::appendLanguage(const NewLanguage &language)
@@ -367,6 +355,16 @@ int LanguageDatabase::appendLanguage(const NewLanguage &language)
     return languageCount() - 1;
 }
 
+void LanguageDatabase::removeLanguage(int position)
+{
+    const pugi::xml_node language = m_document->language(position);
+    if (!language)
+        return;
+    m_document->root().remove_child(language);
+    m_document->languages.erase(m_document->languages.begin() + position);
+    m_document->revisions.erase(m_document->revisions.begin() + position);
+}
+
 void LanguageDatabase::mergeIntoStoredProfile(int position, const FrequencyProfile &profile)
 {
     pugi::xml_node language = m_document->language(position);
@@ -379,7 +377,7 @@ void LanguageDatabase::mergeIntoStoredProfile(int position, const FrequencyProfi
     std::vector<qint32> values;     // per entry of stored, then per n-gram new to the language
     std::vector<bool> changed;      // per entry of stored
     std::vector<QByteArray> added;  // the new n-grams in the profile's order
-    try {
+    WithLanguagePosition(position, [&] {
         stored = frequencies ? readStoredProfile(frequencies, profile.entries.size())
                              : StoredProfile{{}, SequenceIndex(profile.entries.size())};
         values.reserve(stored->entries.size() + profile.entries.size());
@@ -412,10 +410,7 @@ void LanguageDatabase::mergeIntoStoredProfile(int position, const FrequencyProfi
             throw ProfileError(ProfileProblem::InvalidCorpusSize, {}, QString::number(profile.corpusSize));
         if (profile.corpusSize > LargestCount - stored->corpusSize)
             throw ProfileError(ProfileProblem::CountOverflow);
-    } catch (ProfileError &error) {
-        error.setLanguagePosition(position);
-        throw;
-    }
+    });
 
     if (!frequencies) {
         pugi::xml_node statistics = language.child("Statistics");
@@ -637,18 +632,6 @@ QString LanguageName(const LanguageDatabase &database, int position, const QStri
     if (!native.isEmpty())
         return native;
     return database.code(position).value_or(QString());
-}
-
-QString LanguageEntry(const LanguageDatabase &database, int position, const QString &interfaceLanguage)
-{
-    return database.code(position).value_or(QString()).toUpper() + QLatin1Char(' ')
-           + LanguageName(database, position, interfaceLanguage);
-}
-
-QString CodeFromEntry(const QString &entry)
-{
-    const qsizetype space = entry.indexOf(QLatin1Char(' '));
-    return (space < 0 ? entry : entry.left(space)).toLower();
 }
 
 }  // namespace quendra

@@ -10,10 +10,6 @@
 
 namespace quendra {
 
-// Path of a file beside the program: the folder, one separator unless the
-// folder already ends with one, then the file name.
-QString FileInFolder(const QString &folder, const QString &fileName);
-
 inline constexpr char DatabaseFileName[] = "quendra.xml";
 
 struct LoadReport {
@@ -81,6 +77,9 @@ public:
 
     // Appends a Language in the shape of a never-trained language; returns its position.
     int appendLanguage(const NewLanguage &language);
+    // Takes the language at position out of the document; the ones after it move
+    // up one position. Nothing happens for a position without a language.
+    void removeLanguage(int position);
 
     // Training: merges profile into the stored profile of the language at position,
     // creating the Frequencies when missing. Shared n-grams keep their places with
@@ -105,9 +104,5 @@ private:
 // interface language as stored (even when empty); when that element is missing,
 // the native name, else the code.
 QString LanguageName(const LanguageDatabase &database, int position, const QString &interfaceLanguage);
-// The language entry of a selector: the code upper-cased, one space, LanguageName.
-QString LanguageEntry(const LanguageDatabase &database, int position, const QString &interfaceLanguage);
-// The code that an entry stands for: its text before the first space, in lower case.
-QString CodeFromEntry(const QString &entry);
 
 }  // namespace quendra

@@ -57,6 +57,13 @@ bool IsInstalled(const QString &programFolder)
 
 }  // namespace
 
+QString FileInFolder(const QString &folder, const QString &fileName)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
+        return folder + fileName;
+    return folder + QLatin1Char('/') + fileName;
+}
+
 void SetProgramNames()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Quendra"));

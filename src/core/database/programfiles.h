@@ -8,6 +8,10 @@ namespace quendra {
 
 inline constexpr char StarterDatabaseFileName[] = "quendra-starter.xml";
 
+// Path of a file in a folder (the program's, the data's): the folder, one
+// separator unless the folder already ends with one, then the file name.
+QString FileInFolder(const QString &folder, const QString &fileName);
+
 // Gives QCoreApplication the names under which QStandardPaths and QSettings
 // find the program's folders, and the version; the program and the tool share them.
 void SetProgramNames();

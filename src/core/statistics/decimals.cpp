@@ -162,6 +162,20 @@ RoundedDecimal roundDecimal(const WrittenDecimal &written, int decimals, HalfRou
     return RoundedDecimal{written.negative && digits != "0", digits};
 }
 
+QString FormatFixed(double value, int integerDigits, int decimals, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return locale.toString(value);
+    QString text;
+    appendFixed(text, value, integerDigits, decimals, locale.decimalPoint());
+    return text;
+}
+
+double ReadFixed(const QString &text, const QLocale &locale, bool *ok)
+{
+    return readFixed(text, locale.decimalPoint(), ok);
+}
+
 void appendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator)
 {
     appendFixed(text, writtenDecimal(value), integerDigits, decimals, separator);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 
@@ -39,6 +40,11 @@ RoundedDecimal roundDecimal(const WrittenDecimal &value, int decimals, HalfRound
 // |value| × 10^decimals rounded to a whole number, where that is below 10^19:
 // the digits of roundDecimal as a number.
 std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding);
+// Fixed-width number text for sort keys: integerDigits digits with leading
+// zeros, the locale's decimal separator, decimals digits (rounded).
+QString FormatFixed(double value, int integerDigits, int decimals, const QLocale &locale);
+// Reads such a text back with the same locale.
+double ReadFixed(const QString &text, const QLocale &locale, bool *ok = nullptr);
 
 // Appends a finite value as FormatFixed writes it, with the decimal separator given.
 void appendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator);

@@ -13,13 +13,14 @@ namespace quendra {
 
 namespace {
 
-using SequenceIndex = QHash<QStringView, qsizetype>;
+// Where each n-gram of one profile stands among its entries.
+using EntryPositions = QHash<QStringView, qsizetype>;
 
-void enter(SequenceIndex &index, const QString &sequence, qsizetype position)
+void enter(EntryPositions &positions, const QString &sequence, qsizetype position)
 {
-    if (index.contains(sequence))
+    if (positions.contains(sequence))
         throw ProfileError(ProfileProblem::DuplicateSequence, sequence);
-    index.insert(sequence, position);
+    positions.insert(sequence, position);
 }
 
 // The CorpusSize is needed only for a profile's entries: an empty profile with
@@ -55,20 +56,20 @@ double ProfileDistance(const FrequencyProfile *first, const FrequencyProfile *se
     const FrequencyProfile &p = first ? *first : absent;
     const FrequencyProfile &q = second ? *second : absent;
 
-    SequenceIndex indexOfSecond;
-    indexOfSecond.reserve(qsizetype(q.entries.size()));
+    EntryPositions positionsInSecond;
+    positionsInSecond.reserve(qsizetype(q.entries.size()));
     for (size_t i = 0; i < q.entries.size(); ++i)
-        enter(indexOfSecond, q.entries[i].sequence, qsizetype(i));
+        enter(positionsInSecond, q.entries[i].sequence, qsizetype(i));
 
     std::vector<double> differences;
     differences.reserve(p.entries.size() + q.entries.size());
-    SequenceIndex indexOfFirst;
-    indexOfFirst.reserve(qsizetype(p.entries.size()));
+    EntryPositions positionsInFirst;
+    positionsInFirst.reserve(qsizetype(p.entries.size()));
     for (size_t i = 0; i < p.entries.size(); ++i) {
         const Frequency &f = p.entries[i];
-        const auto shared = indexOfSecond.constFind(f.sequence);
+        const auto shared = positionsInSecond.constFind(f.sequence);
         double difference;
-        if (shared == indexOfSecond.cend()) {
+        if (shared == positionsInSecond.cend()) {
             difference = relativeFrequency(f, p);
         } else {
             const double a = FifteenDigits(relativeFrequency(f, p));
@@ -76,10 +77,10 @@ double ProfileDistance(const FrequencyProfile *first, const FrequencyProfile *se
             difference = std::abs(a - b);
         }
         differences.push_back(FifteenDigits(difference));
-        enter(indexOfFirst, f.sequence, qsizetype(i));
+        enter(positionsInFirst, f.sequence, qsizetype(i));
     }
     for (const Frequency &g : q.entries) {
-        if (!indexOfFirst.contains(g.sequence))
+        if (!positionsInFirst.contains(g.sequence))
             differences.push_back(FifteenDigits(relativeFrequency(g, q)));
     }
 

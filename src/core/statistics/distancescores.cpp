@@ -2,6 +2,7 @@
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/distance.h"
+#include "core/statistics/profile.h"
 
 #include <cmath>
 #include <limits>
@@ -18,16 +19,6 @@ void prefetch(const void *address)
 #else
     Q_UNUSED(address);
 #endif
-}
-
-FrequencyProfile profileOf(const NGramCounts &text)
-{
-    FrequencyProfile profile;
-    profile.corpusSize = text.corpusSize;
-    profile.entries.reserve(text.ngrams.size());
-    for (const NGramCount &ngram : text.ngrams)
-        profile.entries.push_back(Frequency{sequenceOfKey(ngram.key), ngram.count});
-    return profile;
 }
 
 double squareOf(qint64 value)
@@ -94,14 +85,11 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
             }
         }
         if (!textProfile)
-            textProfile = profileOf(text);
-        try {
+            textProfile = profileOfCounts(text);
+        distances[position] = WithLanguagePosition(int(position), [&] {
             const std::optional<FrequencyProfile> stored = database.storedProfile(int(position));
-            distances[position] = ProfileDistance(&*textProfile, stored ? &*stored : nullptr);
-        } catch (ProfileError &error) {
-            error.setLanguagePosition(int(position));
-            throw;
-        }
+            return ProfileDistance(&*textProfile, stored ? &*stored : nullptr);
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/frequencies.h"
+#include "core/statistics/ngrams.h"
 
 #include <QStringList>
 
@@ -11,5 +12,7 @@ namespace quendra {
 // Letters are code points, so a character outside the Basic Multilingual Plane
 // is one letter. Throws ProfileError (CountOverflow) past 2,147,483,647.
 FrequencyProfile BuildFrequencyProfile(const QStringList &words);
+// The profile of counts already made, in their order.
+FrequencyProfile profileOfCounts(const NGramCounts &counts);
 
 }  // namespace quendra

@@ -18,13 +18,10 @@ std::vector<double> literalDistances(const QStringList &words, const LanguageDat
     textSize = textProfile.corpusSize;
     std::vector<double> distances;
     for (int position = 0; position < database.languageCount(); ++position) {
-        try {
+        distances.push_back(WithLanguagePosition(position, [&] {
             const std::optional<FrequencyProfile> stored = database.storedProfile(position);
-            distances.push_back(ProfileDistance(&textProfile, stored ? &*stored : nullptr));
-        } catch (ProfileError &error) {
-            error.setLanguagePosition(position);
-            throw;
-        }
+            return ProfileDistance(&textProfile, stored ? &*stored : nullptr);
+        }));
     }
     return distances;
 }

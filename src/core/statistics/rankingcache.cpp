@@ -55,6 +55,39 @@ std::optional<quint64> RankingCache::squaredCounts(size_t position) const
     return language.squaredCountsFit ? std::optional<quint64>(language.squaredCounts) : std::nullopt;
 }
 
+// The checks of ProfileDistance, made once here.
+void RankingCache::readEntries(const FrequencyProfile &stored, Language &language)
+{
+    if (stored.corpusSize == 0)
+        throw ProfileError(ProfileProblem::ZeroCorpusSize);
+    language.corpusSize = stored.corpusSize;
+    NGramTable<bool> seen(stored.entries.size());
+    QSet<QString> seenLonger;  // sequences no text n-gram can equal
+    language.keys.reserve(stored.entries.size());
+    language.counts.reserve(stored.entries.size());
+    for (const Frequency &entry : stored.entries) {
+        const quint64 square = quint64(entry.value) * quint64(entry.value);
+        if (square > std::numeric_limits<quint64>::max() - language.squaredCounts)
+            language.squaredCountsFit = false;
+        language.squaredCounts += square;
+        const NGramKey key = keyOfSequence(entry.sequence);
+        bool inserted = false;
+        if (key != 0) {
+            seen.findOrInsert(key, inserted);
+        } else {
+            const qsizetype before = seenLonger.size();
+            seenLonger.insert(entry.sequence);
+            inserted = seenLonger.size() > before;
+        }
+        if (!inserted)
+            throw ProfileError(ProfileProblem::DuplicateSequence, entry.sequence);
+        if (key != 0) {
+            language.keys.push_back(key);
+            language.counts.push_back(entry.value);
+        }
+    }
+}
+
 void RankingCache::read(int position)
 {
     m_languages[size_t(position)].valid = false;
@@ -67,42 +100,8 @@ void RankingCache::read(int position)
     language.code = m_database->code(position).value_or(QString());
     if (language.code != m_languages[size_t(position)].code)
         m_codePlacesStale = true;
-    if (stored && !stored->entries.empty()) {
-        try {
-            // The checks of ProfileDistance, made once here.
-            if (stored->corpusSize == 0)
-                throw ProfileError(ProfileProblem::ZeroCorpusSize);
-            language.corpusSize = stored->corpusSize;
-            NGramTable<bool> seen(stored->entries.size());
-            QSet<QString> seenLonger;  // sequences no text n-gram can equal
-            language.keys.reserve(stored->entries.size());
-            language.counts.reserve(stored->entries.size());
-            for (const Frequency &entry : stored->entries) {
-                const quint64 square = quint64(entry.value) * quint64(entry.value);
-                if (square > std::numeric_limits<quint64>::max() - language.squaredCounts)
-                    language.squaredCountsFit = false;
-                language.squaredCounts += square;
-                const NGramKey key = keyOfSequence(entry.sequence);
-                bool inserted = false;
-                if (key != 0) {
-                    seen.findOrInsert(key, inserted);
-                } else {
-                    const qsizetype before = seenLonger.size();
-                    seenLonger.insert(entry.sequence);
-                    inserted = seenLonger.size() > before;
-                }
-                if (!inserted)
-                    throw ProfileError(ProfileProblem::DuplicateSequence, entry.sequence);
-                if (key != 0) {
-                    language.keys.push_back(key);
-                    language.counts.push_back(entry.value);
-                }
-            }
-        } catch (ProfileError &error) {
-            error.setLanguagePosition(position);
-            throw;
-        }
-    }
+    if (stored && !stored->entries.empty())
+        WithLanguagePosition(position, [&] { readEntries(*stored, language); });
     language.valid = true;
     m_languages[size_t(position)] = std::move(language);
 }

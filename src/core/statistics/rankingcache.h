@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/frequencies.h"
 #include "core/statistics/ngrams.h"
 
 #include <QLocale>
@@ -82,6 +83,7 @@ private:
     };
 
     void read(int position);
+    static void readEntries(const FrequencyProfile &stored, Language &language);
     void rebuildPostings();
     void placeCodes();
 

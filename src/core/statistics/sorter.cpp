@@ -1,12 +1,9 @@
 #include "core/statistics/sorter.h"
 
-#include "core/statistics/decimals.h"
-
 #include <QCollatorSortKey>
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 namespace quendra {
 
@@ -166,20 +163,6 @@ void Sorter::sortNewEntries() const
     }
     std::inplace_merge(m_order.begin(), newEntries, m_order.end(), byEntry);
     m_sortedCount = m_count;
-}
-
-QString FormatFixed(double value, int integerDigits, int decimals, const QLocale &locale)
-{
-    if (!std::isfinite(value))
-        return locale.toString(value);
-    QString text;
-    appendFixed(text, value, integerDigits, decimals, locale.decimalPoint());
-    return text;
-}
-
-double ReadFixed(const QString &text, const QLocale &locale, bool *ok)
-{
-    return readFixed(text, locale.decimalPoint(), ok);
 }
 
 }  // namespace quendra

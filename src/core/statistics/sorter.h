@@ -55,10 +55,4 @@ private:
     mutable size_t m_sortedCount = 0;  // the leading indexes already in order
 };
 
-// Fixed-width number text for sort keys: integerDigits digits with leading
-// zeros, the locale's decimal separator, decimals digits (rounded).
-QString FormatFixed(double value, int integerDigits, int decimals, const QLocale &locale);
-// Reads such a text back with the same locale.
-double ReadFixed(const QString &text, const QLocale &locale, bool *ok = nullptr);
-
 }  // namespace quendra

@@ -98,6 +98,27 @@ std::optional<unsigned char> CodePage::encode(char32_t character) const
     return static_cast<unsigned char>(0x80 + (found - upper.begin()));
 }
 
+QByteArray CodePage::encode(QStringView text, qsizetype *lacking) const
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    qsizetype lacked = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t character = text[i].unicode();
+        if (QChar::isHighSurrogate(character) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const std::optional<unsigned char> byte = encode(character);
+        if (!byte)
+            ++lacked;
+        bytes.append(char(byte.value_or('?')));
+    }
+    if (lacking)
+        *lacking = lacked;
+    return bytes;
+}
+
 QString CodePage::decode(QByteArrayView bytes) const
 {
     QString text(bytes.size(), Qt::Uninitialized);

@@ -27,6 +27,9 @@ public:
     int number() const;
     // The byte of a character; nullopt when the page does not have it.
     std::optional<unsigned char> encode(char32_t character) const;
+    // The text's bytes, "?" for each character the page lacks (a character
+    // beyond the BMP is one character); lacking, when given, counts them.
+    QByteArray encode(QStringView text, qsizetype *lacking = nullptr) const;
     // Bytes to text; a byte that stands for no character becomes U+FFFD.
     QString decode(QByteArrayView bytes) const;
 

@@ -44,11 +44,23 @@ void Append(QByteArray &body, std::string_view part)
     body.append(part.data(), qsizetype(part.size()));
 }
 
+// apertium-apy's /translate reads an ordinary form in UTF-8: q, the text, and
+// langpair, the pair code.
+TranslationRequest ApertiumRequest(QStringView sourceText, QStringView pairCode)
+{
+    TranslationRequest request;
+    request.path = QStringLiteral("/translate");
+    request.body = "q=" + sourceText.toUtf8().toPercentEncoding() + "&langpair=" + pairCode.toUtf8().toPercentEncoding();
+    return request;
+}
+
 }  // namespace
 
 std::optional<TranslationRequest> BuildTranslationRequest(QStringView engineName, QStringView sourceText,
                                                           QStringView pairCode, const CodePage &codePage)
 {
+    if (engineName == QLatin1StringView(Apertium.data(), qsizetype(Apertium.size())))
+        return ApertiumRequest(sourceText, pairCode);
     const EngineForm *form = FindForm(engineName);
     if (!form)
         return std::nullopt;

@@ -19,13 +19,14 @@ struct TranslationRequest {
     QByteArray body;
 };
 
-// The request of engine for sourceText, with the pair code put in as it is;
-// nullopt for a name that is no engine.
+// The request of engine for sourceText. The web engines get their form with
+// the text in codePage and the pair code put in as it is; "Apertium" gets a
+// form in UTF-8. nullopt for a name that is no engine.
 std::optional<TranslationRequest> BuildTranslationRequest(QStringView engineName, QStringView sourceText,
                                                           QStringView pairCode, const CodePage &codePage);
 
-// How the engine's answer page opens the textarea that holds the translation;
-// empty for a name that is no engine.
+// How a web engine's answer page opens the textarea that holds the
+// translation; empty for any other name.
 QStringView OpeningMarker(QStringView engineName);
 
 }  // namespace quendra

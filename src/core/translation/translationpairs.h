@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/translation/apertiumpairs.h"
+#include "core/translation/translationpair.h"
+
 #include <QString>
 
 #include <array>
@@ -8,26 +11,13 @@
 
 namespace quendra {
 
-inline constexpr std::string_view GoogleTranslate = "Google Translate";
-inline constexpr std::string_view SysTran = "SysTran";
-
 // The engines in the order the engine selector offers them.
-inline constexpr std::array<std::string_view, 2> EngineList{GoogleTranslate, SysTran};
+inline constexpr std::array<std::string_view, 3> EngineList{GoogleTranslate, SysTran, Apertium};
 
-// One translation an engine handles: the database codes of the two languages
-// and the engine's own code for the pair, sent to it unchanged.
-struct TranslationPair {
-    std::string_view sourceCode;
-    std::string_view targetCode;
-    std::string_view pairCode;
-    std::string_view engineName;
-};
-
-// What each service was known to translate; it is not asked of the services.
-// Pair codes join ISO 639-1 codes, source first: "Google Translate" with a
-// vertical bar, "SysTran" with an underscore. Readers walk it from the first
-// record and compare codes exactly, case included.
-inline constexpr std::array<TranslationPair, 36> TranslationPairs{{
+// What the two web services were known to translate; it is not asked of the
+// services. Pair codes join ISO 639-1 codes, source first: "Google Translate"
+// with a vertical bar, "SysTran" with an underscore.
+inline constexpr std::array<TranslationPair, 36> WebPairs{{
     {"eng", "ger", "en|de", GoogleTranslate},
     {"eng", "spn", "en|es", GoogleTranslate},
     {"eng", "frn", "en|fr", GoogleTranslate},
@@ -65,6 +55,24 @@ inline constexpr std::array<TranslationPair, 36> TranslationPairs{{
     {"frn", "itn", "fr_it", SysTran},
     {"itn", "frn", "it_fr", SysTran},
 }};
+
+namespace detail {
+template <std::size_t N, std::size_t M>
+constexpr std::array<TranslationPair, N + M> Joined(const std::array<TranslationPair, N> &first,
+                                                     const std::array<TranslationPair, M> &second)
+{
+    std::array<TranslationPair, N + M> joined{};
+    for (std::size_t i = 0; i < N; ++i)
+        joined[i] = first[i];
+    for (std::size_t i = 0; i < M; ++i)
+        joined[N + i] = second[i];
+    return joined;
+}
+}  // namespace detail
+
+// The pair table: the web engines' records, then the local engine's. Readers
+// walk it from the first record and compare codes exactly, case included.
+inline constexpr auto TranslationPairs = detail::Joined(WebPairs, ApertiumPairs);
 
 // Whether any engine translates source into target (the target selector's question).
 bool IsTranslatable(QStringView sourceCode, QStringView targetCode);

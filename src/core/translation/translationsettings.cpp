@@ -16,6 +16,8 @@ namespace {
 // The services' own addresses, as they were known.
 constexpr char DefaultGoogleTranslateAddress[] = "http://translate.google.com";
 constexpr char DefaultSysTranAddress[] = "http://www.systranbox.com";
+// Where scripts/translation-server.sh runs apertium-apy: its own default port.
+constexpr char DefaultApertiumAddress[] = "http://127.0.0.1:2737";
 constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(60);
 
 bool IsEngine(QStringView name, std::string_view engine)
@@ -42,6 +44,8 @@ QUrl TranslationSettings::baseAddress(QStringView engineName) const
         return googleTranslateAddress;
     if (IsEngine(engineName, SysTran))
         return sysTranAddress;
+    if (IsEngine(engineName, Apertium))
+        return apertiumAddress;
     return {};
 }
 
@@ -74,6 +78,7 @@ TranslationSettings ReadTranslationSettings(const QString &folder, const QLocale
     return TranslationSettings{
         BaseAddressFrom(setting("GoogleTranslateAddress", QString::fromLatin1(DefaultGoogleTranslateAddress))),
         BaseAddressFrom(setting("SysTranAddress", QString::fromLatin1(DefaultSysTranAddress))),
+        BaseAddressFrom(setting("ApertiumAddress", QString::fromLatin1(DefaultApertiumAddress))),
         CodePage::fromName(setting("CodePage", QString())).value_or(CodePage::forLocale(locale)),
         TimeoutFrom(setting("TimeoutSeconds", QString())),
     };

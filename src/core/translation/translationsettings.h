@@ -17,6 +17,7 @@ inline constexpr char SettingsFileName[] = "quendra.ini";
 //   [Translation]
 //   GoogleTranslateAddress=http://translate.google.com
 //   SysTranAddress=http://www.systranbox.com
+//   ApertiumAddress=http://127.0.0.1:2737
 //   CodePage=1250
 //   TimeoutSeconds=60
 struct TranslationSettings {
@@ -24,6 +25,7 @@ struct TranslationSettings {
     // Empty when the setting is not such an address: nothing is then sent.
     QUrl googleTranslateAddress;
     QUrl sysTranAddress;
+    QUrl apertiumAddress;
     // The page the text is encoded in; by default that of the user's locale.
     CodePage codePage;
     // How long a request may take in all before it is given up.

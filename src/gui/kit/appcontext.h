@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/languagedatabase.h"
+#include "core/database/programfiles.h"
 #include "core/statistics/ranking.h"
 #include "core/statistics/sorter.h"
 

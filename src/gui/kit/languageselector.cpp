@@ -1,6 +1,7 @@
 #include "gui/kit/languageselector.h"
 
 #include "core/database/languagedatabase.h"
+#include "core/database/languageentry.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

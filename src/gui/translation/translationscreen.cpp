@@ -1,22 +1,21 @@
 #include "gui/translation/translationscreen.h"
 
-#include "core/translation/answer.h"
-#include "core/translation/request.h"
+#include "core/database/languageentry.h"
 #include "core/translation/translationpairs.h"
+#include "core/translation/translationrun.h"
 #include "core/translation/translationsettings.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/languageselector.h"
 #include "gui/kit/progressanimation.h"
-#include "gui/translation/transfer.h"
+#include "gui/kit/texts.h"
+#include "network/transfer.h"
 
 #include <QComboBox>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -27,6 +26,27 @@ namespace {
 
 constexpr QSize TextBoxMinimum{Twips(5775) / 2, Twips(5535) / 4};
 constexpr QSize SelectorMinimum{Twips(2415), Twips(330)};
+
+// What lblStartText says after a run that gave no translation.
+constexpr LocalText EngineUnreachable{"Překladač se nepodařilo zastihnout.", "The engine could not be reached.",
+                                      "La tradukilo ne estis atingebla."};
+constexpr LocalText NoTranslation{"Překladač odpověděl bez překladu.", "The engine answered without a translation.",
+                                  "La tradukilo respondis sen traduko."};
+constexpr LocalText AnswerUnreadable{"Odpověď překladače nešlo přečíst.", "The engine's answer could not be read.",
+                                     "La respondo de la tradukilo ne estis legebla."};
+
+const LocalText &FailureText(RunFailure failure)
+{
+    switch (failure) {
+    case RunFailure::Unreachable:
+        return EngineUnreachable;
+    case RunFailure::Unreadable:
+        return AnswerUnreadable;
+    case RunFailure::NoTranslation:
+        break;
+    }
+    return NoTranslation;
+}
 
 }  // namespace
 
@@ -45,6 +65,7 @@ TranslationScreen::TranslationScreen(AppContext &context, QWidget *owner)
     , m_txtTargetText(MakeTextBox("txtTargetText", TextBoxMinimum, this))
     , m_lblStart(MakeLabel("lblStart", this))
     , m_cmdStart(MakeCommandButton("cmdStart", this))
+    , m_lblStartText(MakeLabel("lblStartText", this))
     , m_anmInProgress(new ProgressAnimation(this))
     , m_inet(new Transfer(this))
 {
@@ -64,6 +85,7 @@ TranslationScreen::TranslationScreen(AppContext &context, QWidget *owner)
     connect(m_cmbTargetLanguage, &QComboBox::currentIndexChanged, this, &TranslationScreen::targetLanguagePicked);
     connect(m_cmbEngine, &QComboBox::currentIndexChanged, this, &TranslationScreen::enginePicked);
     connect(m_cmdStart, &QPushButton::clicked, this, &TranslationScreen::RunTranslation);
+    connect(m_inet, &Transfer::finished, this, &TranslationScreen::answerArrived);
 
     // Source text and choices on the left, translation and start on the right;
     // the text boxes take the growth.
@@ -82,6 +104,7 @@ TranslationScreen::TranslationScreen(AppContext &context, QWidget *owner)
     auto *start = new QVBoxLayout;
     start->setSpacing(Twips(105));
     start->addWidget(m_cmdStart, 0, Qt::AlignLeft);
+    start->addWidget(m_lblStartText);
     start->addWidget(m_anmInProgress, 0, Qt::AlignLeft);
     start->addStretch();
 
@@ -105,17 +128,10 @@ TranslationScreen::TranslationScreen(AppContext &context, QWidget *owner)
     resize(Twips(11880), Twips(8115));
 }
 
-TranslationScreen::~TranslationScreen()
-{
-    // A RunTranslation still waiting returns at once and touches nothing of ours.
-    if (m_wait)
-        m_wait->quit();
-}
-
 void TranslationScreen::load()
 {
-    m_closed = false;
     m_txtSourceText->clear();
+    m_lblStartText->clear();
     m_txtTargetText->clear();
     FillLanguageSelector(m_cmbSourceLanguage, m_context.database, m_context.interfaceLanguage);
     UpdateControlStates();
@@ -225,52 +241,54 @@ void TranslationScreen::RunTranslation()
     // One request at a time: the start button stays usable while one runs.
     if (m_inet->isRunning())
         return;
+    m_lblStartText->clear();
     m_anmInProgress->StartProgressAnimation(m_context.programFolder);
 
-    // The engine the request goes to decides the markers, whatever is picked meanwhile.
-    const QString engine = m_cmbEngine->currentText();
-    const std::optional<QString> pairCode = PairCode(sourceCode(), targetCode(), engine);
+    // The engine the request goes to decides how its answer is read, whatever is picked meanwhile.
+    m_runEngine = m_cmbEngine->currentText();
+    const QString source = sourceCode();
+    const std::optional<QString> pairCode = PairCode(source, targetCode(), m_runEngine);
     const TranslationSettings settings = ReadTranslationSettings(m_context.dataFolder, QLocale::system());
-    const QUrl baseAddress = settings.baseAddress(engine);
-
-    // The box gives line breaks as LF alone; a form sends them as CR LF.
-    const QString sourceText = m_txtSourceText->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
-    bool sent = false;
-    if (pairCode && !baseAddress.isEmpty()) {
-        if (const std::optional<TranslationRequest> request =
-                BuildTranslationRequest(engine, sourceText, *pairCode, settings.codePage))
-            sent = m_inet->start(RequestAddress(baseAddress, request->path), request->body, settings.timeout);
+    std::optional<PreparedTranslation> prepared;
+    if (pairCode)
+        prepared = PrepareTranslation(settings, m_runEngine, *pairCode, source, m_txtSourceText->toPlainText());
+    if (!prepared || !m_inet->start(prepared->url, prepared->body, settings.timeout)) {
+        endRun(RunFailure::Unreachable);
+        return;
     }
+    m_runCodePage = prepared->codePage;
+}
 
-    if (sent) {
-        const QPointer<TranslationScreen> self(this);
-        QEventLoop wait;
-        m_wait = &wait;
-        connect(m_inet, &Transfer::finished, &wait, &QEventLoop::quit);
-        if (m_inet->isRunning())
-            wait.exec();
-        if (!self)
-            return;  // the screen went away meanwhile
-        m_wait = nullptr;
-        if (m_closed) {
-            m_anmInProgress->StopProgressAnimation();
-            return;
-        }
-        if (m_inet->succeeded()) {
-            const QString answer = DecodeAnswer(m_inet->answer(), m_inet->contentType(), settings.codePage);
-            if (const std::optional<QString> translation = CutOutTranslation(answer, OpeningMarker(engine)))
-                m_txtTargetText->setPlainText(*translation);
-        }
+void TranslationScreen::answerArrived()
+{
+    if (!m_inet->succeeded()) {
+        endRun(RunFailure::Unreachable);
+        return;
     }
+    const TranslationOutcome outcome = ReadTranslation(m_runEngine, m_inet->statusCode(), m_inet->answer(),
+                                                       m_inet->contentType(), *m_runCodePage);
+    if (outcome.translation)
+        m_txtTargetText->setPlainText(*outcome.translation);
+    endRun(outcome.translation ? std::nullopt : std::optional(outcome.failure));
+}
 
+void TranslationScreen::endRun(std::optional<RunFailure> failure)
+{
+    if (failure)
+        m_lblStartText->setText(InLanguage(FailureText(*failure), m_context.interfaceLanguage));
     m_anmInProgress->StopProgressAnimation();
     m_txtTargetText->setEnabled(true);
+    emit runEnded();
 }
 
 void TranslationScreen::done(int result)
 {
-    m_closed = true;
-    m_inet->abort();
+    // A request given up by closing reaches nothing of the closed screen.
+    if (m_inet->isRunning()) {
+        const QSignalBlocker blocker(m_inet);
+        m_inet->abort();
+        m_anmInProgress->StopProgressAnimation();
+    }
     Screen::done(result);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/translation/codepage.h"
+#include "core/translation/translationrun.h"
 #include "gui/kit/screen.h"
 
+#include <optional>
+
 class QComboBox;
-class QEventLoop;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -20,7 +23,6 @@ class TranslationScreen : public Screen {
     Q_OBJECT
 public:
     TranslationScreen(AppContext &context, QWidget *owner);
-    ~TranslationScreen() override;
 
     // Empties both texts, fills the source selector and brings the screen to stage 1.
     void load() override;
@@ -32,9 +34,11 @@ public:
     // Enables the controls by how far the choices have come and clears the
     // choices of the selectors it disables.
     void UpdateControlStates();
-    // Sends the text to the chosen engine and waits, events flowing, for the
-    // answer. Any failure leaves the previous translation; txtTargetText is
-    // enabled at the end. A second start while one runs does nothing.
+    // Sends the text to the chosen engine and returns; the screen stays usable
+    // while the answer is awaited. The answer's translation goes into
+    // txtTargetText; a run without one leaves the previous translation and
+    // says why in lblStartText. txtTargetText is enabled at the end, and
+    // runEnded() tells it. A second start while one runs does nothing.
     void RunTranslation();
 
     bool isTranslating() const;
@@ -42,7 +46,12 @@ public:
     // Closing gives up a running request: nothing is written into the closed screen.
     void done(int result) override;
 
+signals:
+    void runEnded();
+
 private:
+    void answerArrived();
+    void endRun(std::optional<RunFailure> failure);
     void sourceTextChanged();
     void sourceLanguagePicked();
     void targetLanguagePicked();
@@ -63,11 +72,13 @@ private:
     QPlainTextEdit *m_txtTargetText;
     QLabel *m_lblStart;
     QPushButton *m_cmdStart;
+    QLabel *m_lblStartText;
     ProgressAnimation *m_anmInProgress;
     Transfer *m_inet;
 
-    QEventLoop *m_wait = nullptr;  // while RunTranslation waits for the answer
-    bool m_closed = false;
+    // The running request's engine and the code page its text went in.
+    QString m_runEngine;
+    std::optional<CodePage> m_runCodePage;
 };
 
 }  // namespace quendra

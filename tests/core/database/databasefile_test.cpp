@@ -1,5 +1,10 @@
 #include "core/database/languagedatabase.h"
 
+#include "core/database/languageentry.h"
+#include "core/database/programfiles.h"
+
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -63,7 +68,10 @@ TEST(DatabaseFile, MissingFileGivesAnEmptyDatabaseThatSaves)
     EXPECT_EQ(reloaded.toXml(), database.toXml());
 }
 
-TEST(DatabaseFile, EveryFormOfTheFormatLoadsToTheSameTree)
+// Each fixture holds the same database as unindented.xml in another form.
+class EveryFormOfTheFormat : public testing::TestWithParam<const char *> {};
+
+TEST_P(EveryFormOfTheFormat, LoadsToTheSameTree)
 {
     LanguageDatabase reference;
     ASSERT_EQ(reference.LoadDatabase(fixture("unindented.xml")).outcome, LoadReport::Outcome::Loaded);
@@ -71,14 +79,14 @@ TEST(DatabaseFile, EveryFormOfTheFormatLoadsToTheSameTree)
     EXPECT_EQ(reference.foreignName(0, "esp"), "ĉeĥa");
     EXPECT_EQ(reference.storedProfile(0), (FrequencyProfile{9, {{"ř", 4}, {"_ř", 3}, {"ře_", 2}}}));
 
-    for (const char *name : {"indented.xml", "utf8bom.xml", "utf16le.xml", "utf16be.xml"}) {
-        SCOPED_TRACE(name);
-        LanguageDatabase database;
-        const LoadReport report = database.LoadDatabase(fixture(name));
-        EXPECT_EQ(report.outcome, LoadReport::Outcome::Loaded) << report.reason.toStdString();
-        EXPECT_EQ(database.toXml(), reference.toXml());
-    }
+    LanguageDatabase database;
+    const LoadReport report = database.LoadDatabase(fixture(GetParam()));
+    EXPECT_EQ(report.outcome, LoadReport::Outcome::Loaded) << report.reason.toStdString();
+    EXPECT_EQ(database.toXml(), reference.toXml());
 }
+
+INSTANTIATE_TEST_SUITE_P(DatabaseFile, EveryFormOfTheFormat,
+                         testing::Values("indented.xml", "utf8bom.xml", "utf16le.xml", "utf16be.xml"), CaseName());
 
 TEST(DatabaseFile, RootOnlyFileLoadsWithoutLanguagesAndKeepsItsRoot)
 {
@@ -91,33 +99,36 @@ TEST(DatabaseFile, RootOnlyFileLoadsWithoutLanguagesAndKeepsItsRoot)
     EXPECT_TRUE(database.toXml().contains("<Sprachen>"));
 }
 
-TEST(DatabaseFile, DamagedFilesAreKeptAsABackupBesideThem)
+// Each fixture is a damaged database file.
+class DamagedFile : public testing::TestWithParam<const char *> {};
+
+TEST_P(DamagedFile, IsKeptAsABackupBesideIt)
 {
     const QRegularExpression backupName(QStringLiteral("^quendra\\.xml\\.damaged-\\d{8}-\\d{6}$"));
-    for (const char *name : {"empty.xml", "truncated.xml", "garbage.bin"}) {
-        SCOPED_TRACE(name);
-        Folder folder(name);
-        const QByteArray original = readAll(folder.path);
-        LanguageDatabase database;
-        database.appendLanguage({"old", "", "", "", ""});
+    Folder folder(GetParam());
+    const QByteArray original = readAll(folder.path);
+    LanguageDatabase database;
+    database.appendLanguage({"old", "", "", "", ""});
 
-        const LoadReport report = database.LoadDatabase(folder.path);
-        EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
-        EXPECT_EQ(report.path, folder.path);
-        EXPECT_FALSE(report.reason.isEmpty());
-        EXPECT_GE(report.offset, 0);
-        EXPECT_EQ(database.languageCount(), 0);
-        EXPECT_TRUE(report.backupError.isEmpty()) << report.backupError.toStdString();
-        EXPECT_EQ(QFileInfo(report.backupPath).dir(), QFileInfo(folder.path).dir());
-        EXPECT_TRUE(backupName.match(QFileInfo(report.backupPath).fileName()).hasMatch())
-            << report.backupPath.toStdString();
-        EXPECT_EQ(readAll(report.backupPath), original);
+    const LoadReport report = database.LoadDatabase(folder.path);
+    EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
+    EXPECT_EQ(report.path, folder.path);
+    EXPECT_FALSE(report.reason.isEmpty());
+    EXPECT_GE(report.offset, 0);
+    EXPECT_EQ(database.languageCount(), 0);
+    EXPECT_TRUE(report.backupError.isEmpty()) << report.backupError.toStdString();
+    EXPECT_EQ(QFileInfo(report.backupPath).dir(), QFileInfo(folder.path).dir());
+    EXPECT_TRUE(backupName.match(QFileInfo(report.backupPath).fileName()).hasMatch())
+        << report.backupPath.toStdString();
+    EXPECT_EQ(readAll(report.backupPath), original);
 
-        // With the damaged file kept, the new database may replace it.
-        EXPECT_TRUE(database.SaveDatabase(folder.path).saved);
-        EXPECT_EQ(readAll(report.backupPath), original);
-    }
+    // With the damaged file kept, the new database may replace it.
+    EXPECT_TRUE(database.SaveDatabase(folder.path).saved);
+    EXPECT_EQ(readAll(report.backupPath), original);
 }
+
+INSTANTIATE_TEST_SUITE_P(DatabaseFile, DamagedFile, testing::Values("empty.xml", "truncated.xml", "garbage.bin"),
+                         CaseName());
 
 TEST(DatabaseFile, MalformedFileReportsWhereTheParserStopped)
 {
@@ -282,40 +293,43 @@ TEST(DatabaseFile, IndentationOfEmptyElementsIsNotContent)
     EXPECT_EQ(indented.storedProfile(0), FrequencyProfile{});
 }
 
-TEST(DatabaseFile, FailedSaveReportsWhyAndLeavesTheOldFile)
+struct FailedSaveCase : NamedCase {
+    QString (*prepare)(const QString &folder);  // returns the path to save to
+};
+
+const FailedSaveCase FailedSaveCases[] = {
+    {"the target is a folder",
+     [](const QString &folder) {
+         const QString path = FileInFolder(folder, DatabaseFileName);
+         QDir().mkdir(path);
+         return path;
+     }},
+    {"the folder is a file",
+     [](const QString &folder) {
+         writeAll(folder + "/plain", "old");
+         return FileInFolder(folder + "/plain", DatabaseFileName);
+     }},
+    {"the folder does not exist",
+     [](const QString &folder) { return FileInFolder(folder + "/none", DatabaseFileName); }},
+};
+
+class FailedSave : public testing::TestWithParam<FailedSaveCase> {};
+
+TEST_P(FailedSave, ReportsWhyAndLeavesTheOldFile)
 {
-    struct Case {
-        const char *name;
-        QString (*prepare)(const QString &folder);  // returns the path to save to
-    };
-    const Case cases[] = {
-        {"the target is a folder",
-         [](const QString &folder) {
-             const QString path = FileInFolder(folder, DatabaseFileName);
-             QDir().mkdir(path);
-             return path;
-         }},
-        {"the folder is a file",
-         [](const QString &folder) {
-             writeAll(folder + "/plain", "old");
-             return FileInFolder(folder + "/plain", DatabaseFileName);
-         }},
-        {"the folder does not exist",
-         [](const QString &folder) { return FileInFolder(folder + "/none", DatabaseFileName); }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        Folder folder;
-        const QString path = c.prepare(folder.dir.path());
-        const QStringList before = folder.entries();
-        LanguageDatabase database;
-        database.appendLanguage({"eng", "", "", "", ""});
-        const SaveReport report = database.SaveDatabase(path);
-        EXPECT_FALSE(report.saved);
-        EXPECT_FALSE(report.reason.isEmpty());
-        EXPECT_EQ(folder.entries(), before);
-    }
+    const FailedSaveCase &c = GetParam();
+    Folder folder;
+    const QString path = c.prepare(folder.dir.path());
+    const QStringList before = folder.entries();
+    LanguageDatabase database;
+    database.appendLanguage({"eng", "", "", "", ""});
+    const SaveReport report = database.SaveDatabase(path);
+    EXPECT_FALSE(report.saved);
+    EXPECT_FALSE(report.reason.isEmpty());
+    EXPECT_EQ(folder.entries(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(DatabaseFile, FailedSave, testing::ValuesIn(FailedSaveCases), CaseName());
 
 TEST(DatabaseFile, SaveIntoAFolderWithoutWritePermissionKeepsTheOldFile)
 {

@@ -1,5 +1,9 @@
 #include "core/database/languagedatabase.h"
 
+#include "core/database/languageentry.h"
+
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -109,53 +113,63 @@ TEST(LanguageDatabase, PositionsCountOnlyTheLanguagesOfTheRoot)
     EXPECT_EQ(database.findLanguage("ccc"), 3);
 }
 
-TEST(LanguageDatabase, NamesAndEntries)
+struct NamesAndEntriesCase : NamedCase {
+    QByteArray language;
+    QString expectedName;
+    QString expectedEntry;
+};
+
+const NamesAndEntriesCase NamesAndEntriesCases[] = {
+    {"interface name as stored", languageXml("eng", ""), "e-eng", "ENG e-eng"},
+    {"empty interface name stays empty",
+     "<Language Code=\"x\"><Description><NativeName>N</NativeName><ForeignName Language=\"eng\"/></Description></Language>",
+     "", "X "},
+    {"missing interface name falls back to the native name",
+     "<Language Code=\"x\"><Description><NativeName>Native</NativeName><ForeignName Language=\"czc\">C</ForeignName></Description></Language>",
+     "Native", "X Native"},
+    {"then to the code", "<Language Code=\"xy\"><Description><NativeName/></Description></Language>", "xy", "XY xy"},
+    {"without a code the entry begins with the space",
+     "<Language><Description><ForeignName Language=\"eng\">Name</ForeignName></Description></Language>", "Name",
+     " Name"},
+    {"only the code is upper-cased", "<Language Code=\"čeř\"><Description><ForeignName Language=\"eng\">ŭ mixed Case</ForeignName></Description></Language>",
+     "ŭ mixed Case", "ČEŘ ŭ mixed Case"},
+};
+
+class NamesAndEntries : public testing::TestWithParam<NamesAndEntriesCase> {};
+
+TEST_P(NamesAndEntries, FollowTheStoredNames)
 {
-    struct Case {
-        const char *name;
-        QByteArray language;
-        QString expectedName;
-        QString expectedEntry;
-    };
-    const Case cases[] = {
-        {"interface name as stored", languageXml("eng", ""), "e-eng", "ENG e-eng"},
-        {"empty interface name stays empty",
-         "<Language Code=\"x\"><Description><NativeName>N</NativeName><ForeignName Language=\"eng\"/></Description></Language>",
-         "", "X "},
-        {"missing interface name falls back to the native name",
-         "<Language Code=\"x\"><Description><NativeName>Native</NativeName><ForeignName Language=\"czc\">C</ForeignName></Description></Language>",
-         "Native", "X Native"},
-        {"then to the code", "<Language Code=\"xy\"><Description><NativeName/></Description></Language>", "xy", "XY xy"},
-        {"without a code the entry begins with the space",
-         "<Language><Description><ForeignName Language=\"eng\">Name</ForeignName></Description></Language>", "Name",
-         " Name"},
-        {"only the code is upper-cased", "<Language Code=\"čeř\"><Description><ForeignName Language=\"eng\">ŭ mixed Case</ForeignName></Description></Language>",
-         "ŭ mixed Case", "ČEŘ ŭ mixed Case"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        LanguageDatabase database;
-        load(database, "<Languages>" + c.language + "</Languages>");
-        EXPECT_EQ(LanguageName(database, 0, "eng"), c.expectedName);
-        EXPECT_EQ(LanguageEntry(database, 0, "eng"), c.expectedEntry);
-    }
+    const NamesAndEntriesCase &c = GetParam();
+    LanguageDatabase database;
+    load(database, "<Languages>" + c.language + "</Languages>");
+    EXPECT_EQ(LanguageName(database, 0, "eng"), c.expectedName);
+    EXPECT_EQ(LanguageEntry(database, 0, "eng"), c.expectedEntry);
 }
 
-TEST(LanguageDatabase, CodeFromEntry)
+INSTANTIATE_TEST_SUITE_P(LanguageDatabase, NamesAndEntries, testing::ValuesIn(NamesAndEntriesCases), CaseName());
+
+struct CodeFromEntryCase : NamedCase {
+    QString entry;
+    QString code;
+};
+
+const CodeFromEntryCase CodeFromEntryCases[] = {
+    {"code and name", "ENG English", "eng"},
+    {"letters beyond ASCII", "ČEŠ čeština", "češ"},
+    {"no code before the space", " Name", ""},
+    {"empty entry", "", ""},
+    {"only a code", "ABC", "abc"},
+    {"the first word only", "A B C", "a"},
+};
+
+class CodeFromEntryOf : public testing::TestWithParam<CodeFromEntryCase> {};
+
+TEST_P(CodeFromEntryOf, IsTheFirstWordInLowerCase)
 {
-    const std::pair<QString, QString> cases[] = {
-        {"ENG English", "eng"}, {"ČEŠ čeština", "češ"}, {" Name", ""}, {"", ""}, {"ABC", "abc"}, {"A B C", "a"},
-    };
-    for (const auto &[entry, expected] : cases)
-        EXPECT_EQ(CodeFromEntry(entry), expected) << entry.toStdString();
+    EXPECT_EQ(CodeFromEntry(GetParam().entry), GetParam().code);
 }
 
-TEST(LanguageDatabase, FileInFolder)
-{
-    EXPECT_EQ(FileInFolder("/opt/quendra", "quendra.xml"), "/opt/quendra/quendra.xml");
-    EXPECT_EQ(FileInFolder("/opt/quendra/", "quendra.xml"), "/opt/quendra/quendra.xml");
-    EXPECT_EQ(FileInFolder("/", "inprogress.gif"), "/inprogress.gif");
-}
+INSTANTIATE_TEST_SUITE_P(LanguageDatabase, CodeFromEntryOf, testing::ValuesIn(CodeFromEntryCases), CaseName());
 
 TEST(LanguageDatabase, StoredProfileReadsEntriesInDocumentOrder)
 {
@@ -174,65 +188,68 @@ TEST(LanguageDatabase, StoredProfileReadsEntriesInDocumentOrder)
     EXPECT_EQ(database.storedProfile(2), profileOf(0, {}));
 }
 
-TEST(LanguageDatabase, InconsistentStoredProfilesAreRefused)
+struct InconsistentStoredProfileCase : NamedCase {
+    QByteArray frequencies;
+    ProfileProblem problem;
+};
+
+const InconsistentStoredProfileCase InconsistentStoredProfileCases[] = {
+    {"no CorpusSize", "<Frequencies><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>",
+     ProfileProblem::MissingCorpusSize},
+    {"CorpusSize with a sign", "<Frequencies CorpusSize=\"+1\"><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>",
+     ProfileProblem::InvalidCorpusSize},
+    {"CorpusSize past 32 bits",
+     "<Frequencies CorpusSize=\"2147483648\"><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>",
+     ProfileProblem::InvalidCorpusSize},
+    {"CorpusSize 0 with entries", "<Frequencies CorpusSize=\"0\"><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>",
+     ProfileProblem::ZeroCorpusSize},
+    {"no Value", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\"/></Frequencies>",
+     ProfileProblem::MissingValue},
+    {"negative Value", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\"-1\"/></Frequencies>",
+     ProfileProblem::InvalidValue},
+    {"Value past 32 bits",
+     "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\"99999999999999999999\"/></Frequencies>",
+     ProfileProblem::InvalidValue},
+    {"Value with spaces", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\" 1\"/></Frequencies>",
+     ProfileProblem::InvalidValue},
+    {"empty Value", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\"\"/></Frequencies>",
+     ProfileProblem::InvalidValue},
+    {"no Sequence", "<Frequencies CorpusSize=\"1\"><Frequency Value=\"1\"/></Frequencies>",
+     ProfileProblem::MissingSequence},
+    {"empty Sequence", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"\" Value=\"1\"/></Frequencies>",
+     ProfileProblem::MissingSequence},
+    {"duplicate Sequence",
+     "<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"ab\" Value=\"1\"/><Frequency Sequence=\"b\" Value=\"1\"/>"
+     "<Frequency Sequence=\"ab\" Value=\"1\"/></Frequencies>",
+     ProfileProblem::DuplicateSequence},
+};
+
+class InconsistentStoredProfile : public testing::TestWithParam<InconsistentStoredProfileCase> {};
+
+TEST_P(InconsistentStoredProfile, IsRefusedNamingItsLanguage)
 {
-    struct Case {
-        const char *name;
-        QByteArray frequencies;
-        ProfileProblem problem;
-    };
-    const Case cases[] = {
-        {"no CorpusSize", "<Frequencies><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>",
-         ProfileProblem::MissingCorpusSize},
-        {"CorpusSize with a sign", "<Frequencies CorpusSize=\"+1\"><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>",
-         ProfileProblem::InvalidCorpusSize},
-        {"CorpusSize past 32 bits",
-         "<Frequencies CorpusSize=\"2147483648\"><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>",
-         ProfileProblem::InvalidCorpusSize},
-        {"CorpusSize 0 with entries", "<Frequencies CorpusSize=\"0\"><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>",
-         ProfileProblem::ZeroCorpusSize},
-        {"no Value", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\"/></Frequencies>",
-         ProfileProblem::MissingValue},
-        {"negative Value", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\"-1\"/></Frequencies>",
-         ProfileProblem::InvalidValue},
-        {"Value past 32 bits",
-         "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\"99999999999999999999\"/></Frequencies>",
-         ProfileProblem::InvalidValue},
-        {"Value with spaces", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\" 1\"/></Frequencies>",
-         ProfileProblem::InvalidValue},
-        {"empty Value", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\"\"/></Frequencies>",
-         ProfileProblem::InvalidValue},
-        {"no Sequence", "<Frequencies CorpusSize=\"1\"><Frequency Value=\"1\"/></Frequencies>",
-         ProfileProblem::MissingSequence},
-        {"empty Sequence", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"\" Value=\"1\"/></Frequencies>",
-         ProfileProblem::MissingSequence},
-        {"duplicate Sequence",
-         "<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"ab\" Value=\"1\"/><Frequency Sequence=\"b\" Value=\"1\"/>"
-         "<Frequency Sequence=\"ab\" Value=\"1\"/></Frequencies>",
-         ProfileProblem::DuplicateSequence},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        LanguageDatabase database;
-        load(database, "<Languages>" + languageXml("a", "") + languageXml("b", c.frequencies) + "</Languages>");
-        const QByteArray before = database.toXml();
-        try {
-            (void)database.storedProfile(1);
-            ADD_FAILURE() << "storedProfile accepted it";
-        } catch (const ProfileError &error) {
-            EXPECT_EQ(error.problem(), c.problem);
-            EXPECT_EQ(error.languagePosition(), 1);
-        }
-        try {
-            database.mergeIntoStoredProfile(1, profileOf(1, {{"a", 1}}));
-            ADD_FAILURE() << "the merge accepted it";
-        } catch (const ProfileError &error) {
-            EXPECT_EQ(error.problem(), c.problem);
-            EXPECT_EQ(error.languagePosition(), 1);
-        }
-        EXPECT_EQ(database.toXml(), before);
+    const InconsistentStoredProfileCase &c = GetParam();
+    LanguageDatabase database;
+    load(database, "<Languages>" + languageXml("a", "") + languageXml("b", c.frequencies) + "</Languages>");
+    const QByteArray before = database.toXml();
+    try {
+        (void)database.storedProfile(1);
+        ADD_FAILURE() << "storedProfile accepted it";
+    } catch (const ProfileError &error) {
+        EXPECT_EQ(error.problem(), c.problem);
+        EXPECT_EQ(error.languagePosition(), 1);
     }
+    try {
+        database.mergeIntoStoredProfile(1, profileOf(1, {{"a", 1}}));
+        ADD_FAILURE() << "the merge accepted it";
+    } catch (const ProfileError &error) {
+        EXPECT_EQ(error.problem(), c.problem);
+        EXPECT_EQ(error.languagePosition(), 1);
+    }
+    EXPECT_EQ(database.toXml(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(LanguageDatabase, InconsistentStoredProfile, testing::ValuesIn(InconsistentStoredProfileCases), CaseName());
 
 TEST(LanguageDatabase, FirstTrainingCreatesTheStoredProfile)
 {
@@ -270,40 +287,46 @@ TEST(LanguageDatabase, TrainingSumsSharedNgramsAndAppendsNewOnes)
               profileOf(26, {{"x", 1}, {"y", 10}, {"xy", 5}, {"z", 2}, {"w", 2}, {"zw", 4}, {"xyz", 2}}));
 }
 
-TEST(LanguageDatabase, TrainingThatWouldOverflowChangesNothing)
-{
-    struct Case {
-        const char *name;
-        FrequencyProfile profile;
-        QString sequence;
-    };
-    const Case cases[] = {
-        {"a Value", profileOf(1, {{"new", 1}, {"b", 2147483548}}), "b"},
-        {"the CorpusSize", profileOf(2147483547, {{"new", 1}}), ""},
-        {"exactly at the limit is fine for a Value but not the CorpusSize",
-         profileOf(2147483647, {{"b", 2147483547}}), ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        LanguageDatabase database;
-        load(database, "<Languages>"
-                           + languageXml("a", "<Frequencies CorpusSize=\"101\"><Frequency Sequence=\"a\" Value=\"1\"/>"
-                                              "<Frequency Sequence=\"b\" Value=\"100\"/></Frequencies>")
-                           + "</Languages>");
-        const QByteArray before = database.toXml();
-        const quint64 revision = database.profileRevision(0);
-        try {
-            database.mergeIntoStoredProfile(0, c.profile);
-            ADD_FAILURE() << "the merge was accepted";
-        } catch (const ProfileError &error) {
-            EXPECT_EQ(error.problem(), ProfileProblem::CountOverflow);
-            EXPECT_EQ(error.sequence(), c.sequence);
-            EXPECT_EQ(error.languagePosition(), 0);
-        }
-        EXPECT_EQ(database.toXml(), before);
-        EXPECT_EQ(database.profileRevision(0), revision);
-    }
+struct TrainingThatWouldOverflowCase : NamedCase {
+    FrequencyProfile profile;
+    QString sequence;
+};
 
+const TrainingThatWouldOverflowCase TrainingThatWouldOverflowCases[] = {
+    {"a Value", profileOf(1, {{"new", 1}, {"b", 2147483548}}), "b"},
+    {"the CorpusSize", profileOf(2147483547, {{"new", 1}}), ""},
+    {"exactly at the limit is fine for a Value but not the CorpusSize",
+     profileOf(2147483647, {{"b", 2147483547}}), ""},
+};
+
+class TrainingThatWouldOverflow : public testing::TestWithParam<TrainingThatWouldOverflowCase> {};
+
+TEST_P(TrainingThatWouldOverflow, ChangesNothing)
+{
+    const TrainingThatWouldOverflowCase &c = GetParam();
+    LanguageDatabase database;
+    load(database, "<Languages>"
+                       + languageXml("a", "<Frequencies CorpusSize=\"101\"><Frequency Sequence=\"a\" Value=\"1\"/>"
+                                          "<Frequency Sequence=\"b\" Value=\"100\"/></Frequencies>")
+                       + "</Languages>");
+    const QByteArray before = database.toXml();
+    const quint64 revision = database.profileRevision(0);
+    try {
+        database.mergeIntoStoredProfile(0, c.profile);
+        ADD_FAILURE() << "the merge was accepted";
+    } catch (const ProfileError &error) {
+        EXPECT_EQ(error.problem(), ProfileProblem::CountOverflow);
+        EXPECT_EQ(error.sequence(), c.sequence);
+        EXPECT_EQ(error.languagePosition(), 0);
+    }
+    EXPECT_EQ(database.toXml(), before);
+    EXPECT_EQ(database.profileRevision(0), revision);
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguageDatabase, TrainingThatWouldOverflow, testing::ValuesIn(TrainingThatWouldOverflowCases), CaseName());
+
+TEST(LanguageDatabase, TrainingUpToTheLimitIsAccepted)
+{
     LanguageDatabase database;
     load(database, "<Languages>" + languageXml("a", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"b\" Value=\"1\"/></Frequencies>") + "</Languages>");
     database.mergeIntoStoredProfile(0, profileOf(2147483646, {{"b", 2147483646}}));
@@ -328,6 +351,26 @@ TEST(LanguageDatabase, RevisionsFollowChangesOfEachProfile)
     EXPECT_GT(database.profileRevision(0), afterMerge);
     EXPECT_GT(database.profileRevision(1), afterMerge);
     EXPECT_NE(database.profileRevision(0), database.profileRevision(1));
+}
+
+TEST(LanguageDatabase, RemovingALanguageMovesTheLaterOnesUpWithTheirProfiles)
+{
+    LanguageDatabase database;
+    load(database, "<Languages>" + languageXml("aaa", "") + languageXml("bbb", "")
+                       + languageXml("ccc", "<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"x\" Value=\"2\"/></Frequencies>")
+                       + "</Languages>");
+    const quint64 ccc = database.profileRevision(2);
+
+    database.removeLanguage(1);
+    database.removeLanguage(5);   // no language there: nothing happens
+    database.removeLanguage(-1);
+    ASSERT_EQ(database.languageCount(), 2);
+    EXPECT_EQ(database.code(1), "ccc");
+    EXPECT_EQ(database.findLanguage("bbb"), -1);
+    EXPECT_EQ(database.profileRevision(1), ccc);
+    ASSERT_TRUE(database.storedProfile(1).has_value());
+    EXPECT_EQ(database.storedProfile(1)->corpusSize, 2);
+    EXPECT_FALSE(database.toXml().contains("bbb"));
 }
 
 TEST(LanguageDatabase, MergeAtAPositionWithoutALanguageThrows)

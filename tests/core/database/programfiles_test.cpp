@@ -63,6 +63,13 @@ protected:
     QByteArray savedDataHome;
 };
 
+TEST(ProgramFiles, FileInFolder)
+{
+    EXPECT_EQ(FileInFolder("/opt/quendra", "quendra.xml"), "/opt/quendra/quendra.xml");
+    EXPECT_EQ(FileInFolder("/opt/quendra/", "quendra.xml"), "/opt/quendra/quendra.xml");
+    EXPECT_EQ(FileInFolder("/", "inprogress.gif"), "/inprogress.gif");
+}
+
 TEST_F(ProgramFilesTest, ProbeLeavesNoFileBehind)
 {
     EXPECT_TRUE(IsWritableFolder(programFolder.path()));

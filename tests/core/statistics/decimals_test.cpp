@@ -1,7 +1,12 @@
 #include "core/statistics/decimals.h"
 #include "core/statistics/distance.h"
 
+#include "casename.h"
+#include "qtprinters.h"
+
 #include <gtest/gtest.h>
+
+#include <QLocale>
 
 #include <bit>
 #include <charconv>
@@ -137,6 +142,76 @@ TEST(RoundDecimal, SameAsRoundingTheWrittenDigitsOnPaper)
         }
     }
 }
+
+const QLocale English(QLocale::English, QLocale::UnitedStates);
+const QLocale Czech(QLocale::Czech, QLocale::CzechRepublic);
+
+struct FormatCase : NamedCase {
+    double value;
+    int integerDigits;
+    int decimals;
+    const char *english;
+    const char *czech;
+};
+
+const FormatCase FormatCases[] = {
+    {"sort entry of a distance", 0.6123724356957945, 6, 6, "000000.612372", "000000,612372"},
+    {"a half", 0.5, 6, 6, "000000.500000", "000000,500000"},
+    {"zero", 0.0, 6, 6, "000000.000000", "000000,000000"},
+    {"sort entry of a share", 1.0, 1, 6, "1.000000", "1,000000"},
+    // Rounding goes by the written decimal, not by its binary neighbour.
+    {"half a millionth", 0.0000005, 1, 6, "0.000001", "0,000001"},
+    {"half in the seventh decimal", 0.1234565, 1, 6, "0.123457", "0,123457"},
+    {"carry into the integer", 0.9999996, 1, 6, "1.000000", "1,000000"},
+    {"percentage", 12.345, 1, 2, "12.35", "12,35"},
+    {"wider than the pattern", 1234567.25, 6, 1, "1234567.3", "1234567,3"},
+    {"negative", -0.5, 1, 2, "-0.50", "-0,50"},
+    {"no minus for zero", -0.001, 1, 2, "0.00", "0,00"},
+    {"no decimals", 2.5, 3, 0, "003", "003"},
+    {"more digits than 64 bits hold", 1.5e20, 1, 2, "150000000000000000000.00", "150000000000000000000,00"},
+};
+
+class Fixed : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(Fixed, WritesLeadingZerosAndTheLocalesSeparator)
+{
+    const FormatCase &c = GetParam();
+    EXPECT_EQ(FormatFixed(c.value, c.integerDigits, c.decimals, English), QString::fromLatin1(c.english));
+    EXPECT_EQ(FormatFixed(c.value, c.integerDigits, c.decimals, Czech), QString::fromLatin1(c.czech));
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatFixed, Fixed, testing::ValuesIn(FormatCases), CaseName());
+
+struct ReadCase : NamedCase {
+    const char *text;
+    const QLocale &locale;
+    bool ok;
+    double value;
+};
+
+const ReadCase ReadCases[] = {
+    {"distance", "000000.612372", English, true, 0.612372},
+    {"distance with a comma", "000000,612372", Czech, true, 0.612372},
+    {"one with a comma", "1,000000", Czech, true, 1.0},
+    {"negative", "-0.50", English, true, -0.5},
+    {"point where the locale has a comma", "0.5", Czech, false, 0.0},
+    {"comma where the locale has a point", "0,5", English, false, 0.0},
+    {"empty", "", English, false, 0.0},
+    {"two points", "12.3.4", English, false, 0.0},
+    {"no number", "x", English, false, 0.0},
+};
+
+class ReadsWhatFormatFixedWrites : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadsWhatFormatFixedWrites, AndNothingElse)
+{
+    const ReadCase &c = GetParam();
+    bool ok = !c.ok;
+    EXPECT_EQ(ReadFixed(QString::fromLatin1(c.text), c.locale, &ok), c.value);
+    EXPECT_EQ(ok, c.ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadFixed, ReadsWhatFormatFixedWrites, testing::ValuesIn(ReadCases), CaseName());
 
 }  // namespace
 }  // namespace quendra

@@ -1,5 +1,6 @@
 #include "core/statistics/distance.h"
 
+#include "casename.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -15,33 +16,40 @@ FrequencyProfile profile(qint32 corpusSize, std::vector<Frequency> entries)
     return FrequencyProfile{corpusSize, std::move(entries)};
 }
 
-struct DistanceCase {
-    const char *name;
+struct DistanceCase : NamedCase {
     std::optional<FrequencyProfile> first;
     std::optional<FrequencyProfile> second;
     double expected;
 };
 
-TEST(ProfileDistance, Cases)
+const FrequencyProfile WorkedP = profile(4, {{"a", 3}, {"b", 1}});
+const FrequencyProfile WorkedQ = profile(2, {{"a", 1}, {"c", 1}});
+const FrequencyProfile Abba = profile(13, {{"a", 2}, {"b", 2}, {"_a", 1}, {"ab", 1}, {"bb", 1}, {"ba", 1},
+                                           {"a_", 1}, {"_ab", 1}, {"abb", 1}, {"bba", 1}, {"ba_", 1}});
+
+const DistanceCase DistanceCases[] = {
+    {"identical profiles", Abba, Abba, 0.0},
+    {"two empty profiles", profile(0, {}), profile(0, {}), 0.0},
+    {"two absent profiles", std::nullopt, std::nullopt, 0.0},
+    {"empty first, CorpusSize 0", profile(0, {}), profile(2, {{"a", 1}, {"b", 1}}), std::sqrt(0.5)},
+    {"absent first", std::nullopt, profile(2, {{"a", 1}, {"b", 1}}), std::sqrt(0.5)},
+    {"one entry each, different sequences", profile(1, {{"a", 1}}), profile(5, {{"b", 5}}), std::sqrt(2.0)},
+    {"worked example", WorkedP, WorkedQ, 0.6123724356957945},
+    {"worked example swapped", WorkedQ, WorkedP, 0.6123724356957945},
+};
+
+class Distance : public testing::TestWithParam<DistanceCase> {};
+
+TEST_P(Distance, IsTheExpectedOne)
 {
-    const FrequencyProfile workedP = profile(4, {{"a", 3}, {"b", 1}});
-    const FrequencyProfile workedQ = profile(2, {{"a", 1}, {"c", 1}});
-    const FrequencyProfile abba = profile(13, {{"a", 2}, {"b", 2}, {"_a", 1}, {"ab", 1}, {"bb", 1}, {"ba", 1},
-                                               {"a_", 1}, {"_ab", 1}, {"abb", 1}, {"bba", 1}, {"ba_", 1}});
-    const DistanceCase cases[] = {
-        {"identical profiles", abba, abba, 0.0},
-        {"two empty profiles", profile(0, {}), profile(0, {}), 0.0},
-        {"two absent profiles", std::nullopt, std::nullopt, 0.0},
-        {"empty first, CorpusSize 0", profile(0, {}), profile(2, {{"a", 1}, {"b", 1}}), std::sqrt(0.5)},
-        {"absent first", std::nullopt, profile(2, {{"a", 1}, {"b", 1}}), std::sqrt(0.5)},
-        {"one entry each, different sequences", profile(1, {{"a", 1}}), profile(5, {{"b", 5}}), std::sqrt(2.0)},
-        {"worked example", workedP, workedQ, 0.6123724356957945},
-        {"worked example swapped", workedQ, workedP, 0.6123724356957945},
-    };
-    for (const DistanceCase &c : cases) {
-        const double distance = ProfileDistance(c.first ? &*c.first : nullptr, c.second ? &*c.second : nullptr);
-        EXPECT_EQ(distance, c.expected) << c.name;
-    }
+    const DistanceCase &c = GetParam();
+    EXPECT_EQ(ProfileDistance(c.first ? &*c.first : nullptr, c.second ? &*c.second : nullptr), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileDistance, Distance, testing::ValuesIn(DistanceCases), CaseName());
+
+TEST(FifteenDigits, KeepsFifteenSignificantDigits)
+{
     EXPECT_EQ(FifteenDigits(0.6123724356957945), 0.612372435695794);
     EXPECT_EQ(FifteenDigits(std::sqrt(0.5)), 0.707106781186548);
 }
@@ -58,38 +66,42 @@ TEST(ProfileDistance, EveryTermCarriesFifteenDigits)
     EXPECT_NE(distance, std::sqrt(2 * (2.0 / 3) * (2.0 / 3)));
 }
 
-struct FailureCase {
-    const char *name;
+struct FailureCase : NamedCase {
     FrequencyProfile first;
     FrequencyProfile second;
     ProfileProblem problem;
     QString sequence;
 };
 
-TEST(ProfileDistance, InconsistentProfilesFail)
+const FrequencyProfile Fine = profile(2, {{"a", 1}, {"b", 1}});
+
+const FailureCase FailureCases[] = {
+    {"first has entries and CorpusSize 0", profile(0, {{"a", 1}}), Fine, ProfileProblem::ZeroCorpusSize, "a"},
+    {"second has entries and CorpusSize 0", Fine, profile(0, {{"c", 1}}), ProfileProblem::ZeroCorpusSize, "c"},
+    {"duplicate in the second", Fine, profile(3, {{"x", 1}, {"y", 1}, {"x", 1}}), ProfileProblem::DuplicateSequence,
+     "x"},
+    {"duplicate in the first", profile(3, {{"x", 1}, {"y", 1}, {"x", 1}}), Fine, ProfileProblem::DuplicateSequence,
+     "x"},
+    // The index of the second profile is built before any distance is formed.
+    {"duplicate in the second before CorpusSize 0 in the first", profile(0, {{"a", 1}}),
+     profile(2, {{"b", 1}, {"b", 1}}), ProfileProblem::DuplicateSequence, "b"},
+};
+
+class InconsistentProfiles : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(InconsistentProfiles, Fail)
 {
-    const FrequencyProfile fine = profile(2, {{"a", 1}, {"b", 1}});
-    const FailureCase cases[] = {
-        {"first has entries and CorpusSize 0", profile(0, {{"a", 1}}), fine, ProfileProblem::ZeroCorpusSize, "a"},
-        {"second has entries and CorpusSize 0", fine, profile(0, {{"c", 1}}), ProfileProblem::ZeroCorpusSize, "c"},
-        {"duplicate in the second", fine, profile(3, {{"x", 1}, {"y", 1}, {"x", 1}}),
-         ProfileProblem::DuplicateSequence, "x"},
-        {"duplicate in the first", profile(3, {{"x", 1}, {"y", 1}, {"x", 1}}), fine,
-         ProfileProblem::DuplicateSequence, "x"},
-        // The index of the second profile is built before any distance is formed.
-        {"duplicate in the second before CorpusSize 0 in the first", profile(0, {{"a", 1}}),
-         profile(2, {{"b", 1}, {"b", 1}}), ProfileProblem::DuplicateSequence, "b"},
-    };
-    for (const FailureCase &c : cases) {
-        try {
-            ProfileDistance(&c.first, &c.second);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const ProfileError &error) {
-            EXPECT_EQ(error.problem(), c.problem) << c.name;
-            EXPECT_EQ(error.sequence(), c.sequence) << c.name;
-        }
+    const FailureCase &c = GetParam();
+    try {
+        ProfileDistance(&c.first, &c.second);
+        ADD_FAILURE() << "no error";
+    } catch (const ProfileError &error) {
+        EXPECT_EQ(error.problem(), c.problem);
+        EXPECT_EQ(error.sequence(), c.sequence);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ProfileDistance, InconsistentProfiles, testing::ValuesIn(FailureCases), CaseName());
 
 }  // namespace
 }  // namespace quendra

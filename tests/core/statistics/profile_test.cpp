@@ -2,6 +2,7 @@
 #include "core/statistics/profile.h"
 #include "core/statistics/words.h"
 
+#include "casename.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -29,40 +30,44 @@ TEST(BuildFrequencyProfile, WorkedExample)
     EXPECT_EQ(profile.entries, expected);
 }
 
-struct ProfileCase {
-    const char *name;
+struct ProfileCase : NamedCase {
     QStringList words;
     qint32 corpusSize;
     Entries entries;
 };
 
-TEST(BuildFrequencyProfile, Cases)
+const QString Emoji = fromUcs4({0x1F600});
+
+const ProfileCase ProfileCases[] = {
+    {"no words", {}, 0, {}},
+    {"one-letter word", {"a"}, 4, {{"a", 1}, {"_a", 1}, {"a_", 1}, {"_a_", 1}}},
+    {"two-letter word", {"ab"}, 7, {{"a", 1}, {"b", 1}, {"_a", 1}, {"ab", 1}, {"b_", 1}, {"_ab", 1}, {"ab_", 1}}},
+    {"twice in one word", {"abba"}, 13,
+     {{"a", 2}, {"b", 2}, {"_a", 1}, {"ab", 1}, {"bb", 1}, {"ba", 1}, {"a_", 1},
+      {"_ab", 1}, {"abb", 1}, {"bba", 1}, {"ba_", 1}}},
+    {"first occurrence across words", {"b", "ab"}, 11,
+     {{"b", 2}, {"a", 1}, {"_b", 1}, {"b_", 2}, {"_a", 1}, {"ab", 1}, {"_b_", 1}, {"_ab", 1}, {"ab_", 1}}},
+    // A character outside the Basic Multilingual Plane is one letter.
+    {"letter outside the BMP", {QStringLiteral("x") + Emoji}, 7,
+     {{"x", 1}, {Emoji, 1}, {"_x", 1}, {"x" + Emoji, 1}, {Emoji + "_", 1}, {"_x" + Emoji, 1},
+      {"x" + Emoji + "_", 1}}},
+    // Never a half of a pair: a lone surrogate counts as U+FFFD.
+    {"lone surrogate", {QString(QChar(0xD800))}, 4,
+     {{fromUcs4({0xFFFD}), 1}, {fromUcs4({U'_', 0xFFFD}), 1}, {fromUcs4({0xFFFD, U'_'}), 1},
+      {fromUcs4({U'_', 0xFFFD, U'_'}), 1}}},
+};
+
+class Profile : public testing::TestWithParam<ProfileCase> {};
+
+TEST_P(Profile, CountsEachNGramInOrderOfFirstOccurrence)
 {
-    const QString emoji = fromUcs4({0x1F600});
-    const ProfileCase cases[] = {
-        {"no words", {}, 0, {}},
-        {"one-letter word", {"a"}, 4, {{"a", 1}, {"_a", 1}, {"a_", 1}, {"_a_", 1}}},
-        {"two-letter word", {"ab"}, 7, {{"a", 1}, {"b", 1}, {"_a", 1}, {"ab", 1}, {"b_", 1}, {"_ab", 1}, {"ab_", 1}}},
-        {"twice in one word", {"abba"}, 13,
-         {{"a", 2}, {"b", 2}, {"_a", 1}, {"ab", 1}, {"bb", 1}, {"ba", 1}, {"a_", 1},
-          {"_ab", 1}, {"abb", 1}, {"bba", 1}, {"ba_", 1}}},
-        {"first occurrence across words", {"b", "ab"}, 11,
-         {{"b", 2}, {"a", 1}, {"_b", 1}, {"b_", 2}, {"_a", 1}, {"ab", 1}, {"_b_", 1}, {"_ab", 1}, {"ab_", 1}}},
-        // A character outside the Basic Multilingual Plane is one letter.
-        {"letter outside the BMP", {QStringLiteral("x") + emoji}, 7,
-         {{"x", 1}, {emoji, 1}, {"_x", 1}, {"x" + emoji, 1}, {emoji + "_", 1}, {"_x" + emoji, 1},
-          {"x" + emoji + "_", 1}}},
-        // Never a half of a pair: a lone surrogate counts as U+FFFD.
-        {"lone surrogate", {QString(QChar(0xD800))}, 4,
-         {{fromUcs4({0xFFFD}), 1}, {fromUcs4({U'_', 0xFFFD}), 1}, {fromUcs4({0xFFFD, U'_'}), 1},
-          {fromUcs4({U'_', 0xFFFD, U'_'}), 1}}},
-    };
-    for (const ProfileCase &c : cases) {
-        const FrequencyProfile profile = BuildFrequencyProfile(c.words);
-        EXPECT_EQ(profile.corpusSize, c.corpusSize) << c.name;
-        EXPECT_EQ(profile.entries, c.entries) << c.name;
-    }
+    const ProfileCase &c = GetParam();
+    const FrequencyProfile profile = BuildFrequencyProfile(c.words);
+    EXPECT_EQ(profile.corpusSize, c.corpusSize);
+    EXPECT_EQ(profile.entries, c.entries);
 }
+
+INSTANTIATE_TEST_SUITE_P(BuildFrequencyProfile, Profile, testing::ValuesIn(ProfileCases), CaseName());
 
 TEST(BuildFrequencyProfile, WordLongerThanSixteenBitPositions)
 {

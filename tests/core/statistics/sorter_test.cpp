@@ -1,5 +1,8 @@
 #include "core/statistics/sorter.h"
 
+#include "core/statistics/decimals.h"
+
+#include "casename.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -53,30 +56,38 @@ TEST(Sorter, EntriesAddedAfterAReadLandInPlace)
     EXPECT_EQ(entriesOf(sorter), QStringList({"a", "b", "B", "c", "d", "e"}));
 }
 
+struct LocaleCase : NamedCase {
+    QLocale locale;
+};
+
+class FixedWidthNumbers : public testing::TestWithParam<LocaleCase> {};
+
 // Fixed-width number parts make text order numeric order, also where the
 // decimal separator is a comma and for far more entries than 32,767.
-TEST(Sorter, FixedWidthNumbersSortNumerically)
+TEST_P(FixedWidthNumbers, SortNumerically)
 {
-    for (const QLocale &locale : {English, Czech}) {
-        Sorter sorter(locale);
-        std::mt19937 random(3);
-        std::uniform_int_distribution<int> micro(0, 1'414'214);
-        std::vector<int> numbers;
-        for (int i = 0; i < 40'000; ++i) {
-            numbers.push_back(micro(random));
-            sorter.add(FormatFixed(numbers.back() / 1e6, 6, 6, locale) + QStringLiteral(" x"));
-        }
-        std::sort(numbers.begin(), numbers.end());
-        ASSERT_EQ(sorter.count(), 40'000);
-        for (qsizetype i = 0; i < sorter.count(); ++i) {
-            const QString &entry = sorter.at(i);
-            bool ok = false;
-            const double read = ReadFixed(entry.first(entry.indexOf(u' ')), locale, &ok);
-            ASSERT_TRUE(ok) << entry.toStdString();
-            ASSERT_EQ(std::lround(read * 1e6), numbers[size_t(i)]) << locale.name().toStdString() << " at " << i;
-        }
+    const QLocale &locale = GetParam().locale;
+    Sorter sorter(locale);
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> micro(0, 1'414'214);
+    std::vector<int> numbers;
+    for (int i = 0; i < 40'000; ++i) {
+        numbers.push_back(micro(random));
+        sorter.add(FormatFixed(numbers.back() / 1e6, 6, 6, locale) + QStringLiteral(" x"));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    ASSERT_EQ(sorter.count(), 40'000);
+    for (qsizetype i = 0; i < sorter.count(); ++i) {
+        const QString &entry = sorter.at(i);
+        bool ok = false;
+        const double read = ReadFixed(entry.first(entry.indexOf(u' ')), locale, &ok);
+        ASSERT_TRUE(ok) << entry.toStdString();
+        ASSERT_EQ(std::lround(read * 1e6), numbers[size_t(i)]) << " at " << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sorter, FixedWidthNumbers,
+                         testing::Values(LocaleCase{{"English"}, English}, LocaleCase{{"Czech"}, Czech}), CaseName());
 
 // Entries added as views reuse the storage of earlier ones, never that of a
 // text someone still holds a copy of.
@@ -104,11 +115,11 @@ TEST(Sorter, EntriesAddedAsViewsAfterAClear)
 // collator; wherever that shortcut applies its answer must be the collator's,
 // also where a contraction (Czech ch) or a case difference follows equal
 // numbers, and for separators that are not the locale's.
-TEST(Sorter, SameOrderAsTheCollator)
+class SameOrder : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(SameOrder, AsTheCollator)
 {
-    const QLocale locales[] = {QLocale::c(), English, Czech, QLocale(QLocale::Slovak), QLocale(QLocale::Hungarian),
-                               QLocale(QLocale::German), QLocale(QLocale::French, QLocale::Canada),
-                               QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Thai)};
+    const QLocale &locale = GetParam().locale;
     const QStringList tricky = {"000000,500000 ch", "000000,500000 h",   "000000,500000 c",  "000000.500000 ch",
                                 "000000.500000 H",  "000000,500000 CH",  "000000,512 ch",    "000000,513 a",
                                 "000000,5 ch",      "000000,51 a",       "1 ch",             "1 h",
@@ -122,94 +133,43 @@ TEST(Sorter, SameOrderAsTheCollator)
     std::mt19937 random(4);
     // Half of them mostly number characters, for long number parts.
     const QString alphabets[] = {QStringLiteral("0123456789 ,.chCH\u066B"), QStringLiteral("00000000123456789 ,.\u066Bc")};
-    for (const QLocale &locale : locales) {
-        QCollator collator(locale);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        QStringList entries = tricky;
-        for (int i = 0; i < 400; ++i) {
-            const QString &alphabet = alphabets[i % 2];
-            QString entry;
-            for (int n = int(random() % 24); n >= 0; --n)
-                entry += alphabet[qsizetype(random() % alphabet.size())];
-            entries.append(entry);
-        }
-        // Batches small enough to be compared entry by entry, then merged.
-        Sorter sorter(locale);
-        QStringList expected;
-        for (qsizetype start = 0; start < entries.size(); start += 40) {
-            const QStringList batch = entries.mid(start, 40);
-            for (const QString &entry : batch)
-                sorter.add(entry);
-            expected += batch;
-            std::stable_sort(expected.begin(), expected.end(),
-                             [&collator](const QString &left, const QString &right) {
-                                 return collator.compare(left, right) < 0;
-                             });
-            ASSERT_EQ(entriesOf(sorter).join(u'|'), expected.join(u'|')) << locale.name().toStdString();
-        }
-        for (qsizetype i = 0; i < sorter.count(); ++i)
-            ASSERT_EQ(sorter.at(i), entries[sorter.addedAs(i)]);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList entries = tricky;
+    for (int i = 0; i < 400; ++i) {
+        const QString &alphabet = alphabets[i % 2];
+        QString entry;
+        for (int n = int(random() % 24); n >= 0; --n)
+            entry += alphabet[qsizetype(random() % alphabet.size())];
+        entries.append(entry);
     }
+    // Batches small enough to be compared entry by entry, then merged.
+    Sorter sorter(locale);
+    QStringList expected;
+    for (qsizetype start = 0; start < entries.size(); start += 40) {
+        const QStringList batch = entries.mid(start, 40);
+        for (const QString &entry : batch)
+            sorter.add(entry);
+        expected += batch;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&collator](const QString &left, const QString &right) {
+                             return collator.compare(left, right) < 0;
+                         });
+        ASSERT_EQ(entriesOf(sorter).join(u'|'), expected.join(u'|'));
+    }
+    for (qsizetype i = 0; i < sorter.count(); ++i)
+        ASSERT_EQ(sorter.at(i), entries[sorter.addedAs(i)]);
 }
 
-struct FormatCase {
-    const char *name;
-    double value;
-    int integerDigits;
-    int decimals;
-    const char *english;
-    const char *czech;
-};
-
-TEST(FormatFixed, Cases)
-{
-    const FormatCase cases[] = {
-        {"sort entry of a distance", 0.6123724356957945, 6, 6, "000000.612372", "000000,612372"},
-        {"a half", 0.5, 6, 6, "000000.500000", "000000,500000"},
-        {"zero", 0.0, 6, 6, "000000.000000", "000000,000000"},
-        {"sort entry of a share", 1.0, 1, 6, "1.000000", "1,000000"},
-        // Rounding goes by the written decimal, not by its binary neighbour.
-        {"half a millionth", 0.0000005, 1, 6, "0.000001", "0,000001"},
-        {"half in the seventh decimal", 0.1234565, 1, 6, "0.123457", "0,123457"},
-        {"carry into the integer", 0.9999996, 1, 6, "1.000000", "1,000000"},
-        {"percentage", 12.345, 1, 2, "12.35", "12,35"},
-        {"wider than the pattern", 1234567.25, 6, 1, "1234567.3", "1234567,3"},
-        {"negative", -0.5, 1, 2, "-0.50", "-0,50"},
-        {"no minus for zero", -0.001, 1, 2, "0.00", "0,00"},
-        {"no decimals", 2.5, 3, 0, "003", "003"},
-        {"more digits than 64 bits hold", 1.5e20, 1, 2, "150000000000000000000.00", "150000000000000000000,00"},
-    };
-    for (const FormatCase &c : cases) {
-        EXPECT_EQ(FormatFixed(c.value, c.integerDigits, c.decimals, English), QString::fromLatin1(c.english)) << c.name;
-        EXPECT_EQ(FormatFixed(c.value, c.integerDigits, c.decimals, Czech), QString::fromLatin1(c.czech)) << c.name;
-    }
-}
-
-TEST(ReadFixed, ReadsWhatFormatFixedWrites)
-{
-    struct ReadCase {
-        const char *text;
-        const QLocale &locale;
-        bool ok;
-        double value;
-    };
-    const ReadCase cases[] = {
-        {"000000.612372", English, true, 0.612372},
-        {"000000,612372", Czech, true, 0.612372},
-        {"1,000000", Czech, true, 1.0},
-        {"-0.50", English, true, -0.5},
-        {"0.5", Czech, false, 0.0},
-        {"0,5", English, false, 0.0},
-        {"", English, false, 0.0},
-        {"12.3.4", English, false, 0.0},
-        {"x", English, false, 0.0},
-    };
-    for (const ReadCase &c : cases) {
-        bool ok = !c.ok;
-        EXPECT_EQ(ReadFixed(QString::fromLatin1(c.text), c.locale, &ok), c.value) << c.text;
-        EXPECT_EQ(ok, c.ok) << c.text;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Sorter, SameOrder,
+                         testing::Values(LocaleCase{{"C"}, QLocale::c()}, LocaleCase{{"English"}, English},
+                                         LocaleCase{{"Czech"}, Czech}, LocaleCase{{"Slovak"}, QLocale(QLocale::Slovak)},
+                                         LocaleCase{{"Hungarian"}, QLocale(QLocale::Hungarian)},
+                                         LocaleCase{{"German"}, QLocale(QLocale::German)},
+                                         LocaleCase{{"Canadian French"}, QLocale(QLocale::French, QLocale::Canada)},
+                                         LocaleCase{{"Egyptian Arabic"}, QLocale(QLocale::Arabic, QLocale::Egypt)},
+                                         LocaleCase{{"Thai"}, QLocale(QLocale::Thai)}),
+                         CaseName());
 
 }  // namespace
 }  // namespace quendra

@@ -1,6 +1,7 @@
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
 
+#include "casename.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -13,36 +14,39 @@ namespace {
 const QLocale English(QLocale::English, QLocale::UnitedStates);
 const QLocale Czech(QLocale::Czech, QLocale::CzechRepublic);
 
-struct LinesCase {
-    const char *name;
+struct LinesCase : NamedCase {
     FrequencyProfile profile;
     QStringList english;
     QStringList czech;
 };
 
-TEST(StatisticsLines, Cases)
+const LinesCase LinesCases[] = {
+    {"most frequent first", {10, {{"a", 5}, {"b", 2}, {"_a", 3}}},
+     {"50.00% a", "30.00% _a", "20.00% b"}, {"50,00% a", "30,00% _a", "20,00% b"}},
+    {"a single entry", {4, {{"x", 4}}}, {"100.00% x"}, {"100,00% x"}},
+    {"a tiny share", {100000, {{"x", 1}, {"y", 99999}}}, {"100.00% y", "0.00% x"}, {"100,00% y", "0,00% x"}},
+    // Shares equal to six decimals come in descending text order.
+    {"equal shares", {3, {{"b", 1}, {"c", 1}, {"a", 1}}},
+     {"33.33% c", "33.33% b", "33.33% a"}, {"33,33% c", "33,33% b", "33,33% a"}},
+    // 1/8 shows 12.50%; 1/800 rounds to 0.001250 first and then to 0.13%.
+    {"rounded to six decimals first", {800, {{"p", 100}, {"q", 1}, {"r", 699}}},
+     {"87.38% r", "12.50% p", "0.13% q"}, {"87,38% r", "12,50% p", "0,13% q"}},
+    {"empty profile", {0, {}}, {}, {}},
+};
+
+class Lines : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(Lines, ShowSharesMostFrequentFirst)
 {
-    const LinesCase cases[] = {
-        {"most frequent first", {10, {{"a", 5}, {"b", 2}, {"_a", 3}}},
-         {"50.00% a", "30.00% _a", "20.00% b"}, {"50,00% a", "30,00% _a", "20,00% b"}},
-        {"a single entry", {4, {{"x", 4}}}, {"100.00% x"}, {"100,00% x"}},
-        {"a tiny share", {100000, {{"x", 1}, {"y", 99999}}}, {"100.00% y", "0.00% x"}, {"100,00% y", "0,00% x"}},
-        // Shares equal to six decimals come in descending text order.
-        {"equal shares", {3, {{"b", 1}, {"c", 1}, {"a", 1}}},
-         {"33.33% c", "33.33% b", "33.33% a"}, {"33,33% c", "33,33% b", "33,33% a"}},
-        // 1/8 shows 12.50%; 1/800 rounds to 0.001250 first and then to 0.13%.
-        {"rounded to six decimals first", {800, {{"p", 100}, {"q", 1}, {"r", 699}}},
-         {"87.38% r", "12.50% p", "0.13% q"}, {"87,38% r", "12,50% p", "0,13% q"}},
-        {"empty profile", {0, {}}, {}, {}},
-    };
-    for (const LinesCase &c : cases) {
-        Sorter english(English);
-        Sorter czech(Czech);
-        EXPECT_EQ(StatisticsLines(&c.profile, english), c.english) << c.name;
-        EXPECT_EQ(StatisticsLines(&c.profile, czech), c.czech) << c.name;
-        EXPECT_EQ(english.count(), qsizetype(c.profile.entries.size())) << c.name;
-    }
+    const LinesCase &c = GetParam();
+    Sorter english(English);
+    Sorter czech(Czech);
+    EXPECT_EQ(StatisticsLines(&c.profile, english), c.english);
+    EXPECT_EQ(StatisticsLines(&c.profile, czech), c.czech);
+    EXPECT_EQ(english.count(), qsizetype(c.profile.entries.size()));
 }
+
+INSTANTIATE_TEST_SUITE_P(StatisticsLines, Lines, testing::ValuesIn(LinesCases), CaseName());
 
 TEST(StatisticsLines, ClearsTheSorterAndListsNothingForALanguageNeverTrained)
 {
@@ -85,22 +89,35 @@ TEST(StatisticsLines, ListsEveryEntryOfALargeProfile)
     }
 }
 
-struct IndexCase {
+struct IndexCase : NamedCase {
     double distance;
     int index;
 };
 
-TEST(SimilarityIndex, HundredTimesTheDistanceRoundedToTwoDecimals)
+const IndexCase IndexCases[] = {
+    {"worked example", 0.6123724356957945, 61},
+    {"identical", 0.0, 0},
+    {"nothing shared", std::sqrt(2.0), 141},
+    {"square root of a half", std::sqrt(0.5), 71},
+    // An exact half goes to the even digit.
+    {"half down to even 2", 0.125, 12},
+    {"half up to even 4", 0.135, 14},
+    {"half down to even 4", 0.145, 14},
+    {"half up to even 2", 0.615, 62},
+    {"half down to even 2 again", 0.625, 62},
+    {"just above a half", 0.6151, 62},
+    {"just below a half", 0.6149, 61},
+    {"half up to a hundred", 0.995, 100},
+};
+
+class HundredTimesTheDistance : public testing::TestWithParam<IndexCase> {};
+
+TEST_P(HundredTimesTheDistance, RoundedToTwoDecimals)
 {
-    const IndexCase cases[] = {
-        {0.6123724356957945, 61}, {0.0, 0}, {std::sqrt(2.0), 141}, {std::sqrt(0.5), 71},
-        // An exact half goes to the even digit.
-        {0.125, 12}, {0.135, 14}, {0.145, 14}, {0.615, 62}, {0.625, 62},
-        {0.6151, 62}, {0.6149, 61}, {0.995, 100},
-    };
-    for (const IndexCase &c : cases)
-        EXPECT_EQ(SimilarityIndex(c.distance), c.index) << c.distance;
+    EXPECT_EQ(SimilarityIndex(GetParam().distance), GetParam().index);
 }
+
+INSTANTIATE_TEST_SUITE_P(SimilarityIndex, HundredTimesTheDistance, testing::ValuesIn(IndexCases), CaseName());
 
 }  // namespace
 }  // namespace quendra

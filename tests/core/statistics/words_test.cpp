@@ -1,5 +1,6 @@
 #include "core/statistics/words.h"
 
+#include "casename.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -42,48 +43,53 @@ TEST(NonLetterCharacters, HoldsExactlyTheNinetyCharacters)
         EXPECT_FALSE(distinct.contains(other)) << "U+" << std::hex << int(other);
 }
 
-struct SplitCase {
-    const char *name;
+struct SplitCase : NamedCase {
     QString text;
     QStringList words;
 };
 
-TEST(SplitIntoWords, Cases)
+const QString LongWord(40000, u'x');
+
+const SplitCase SplitCases[] = {
+    {"two lines", QStringLiteral("Hello, World!\r\nSecond line"), {"hello", "world", "second", "line"}},
+    {"digits", QStringLiteral("abc123def"), {"abc", "def"}},
+    {"hyphen", QStringLiteral("well-known"), {"well", "known"}},
+    {"apostrophe", QStringLiteral("don't"), {"don", "t"}},
+    {"typographic apostrophe", QString::fromUtf8("don\u2019t"), {"don", "t"}},
+    {"underscore", QStringLiteral("snake_case"), {"snake", "case"}},
+    {"tab", QStringLiteral("a\tb"), {"a", "b"}},
+    {"no-break space", QString::fromUtf8("a\u00A0b"), {"a", "b"}},
+    {"soft hyphen", QString::fromUtf8("a\u00ADb"), {"a", "b"}},
+    {"inverted question mark", QString::fromUtf8("\u00BFqu\u00E9?"), {QString::fromUtf8("\u00BFqu\u00E9")}},
+    {"inverted exclamation mark", QString::fromUtf8("\u00A1hola!"), {QString::fromUtf8("\u00A1hola")}},
+    {"micro sign", QString::fromUtf8("5\u00B5m"), {QString::fromUtf8("\u00B5m")}},
+    {"form feed", QStringLiteral("a\fb"), {QStringLiteral("a\fb")}},
+    {"ideographic space", QString::fromUtf8("a\u3000b"), {QString::fromUtf8("a\u3000b")}},
+    {"empty", QString(), {}},
+    {"only separators", QStringLiteral("  12, 34!\r\n\t "), {}},
+    {"Czech upper case", QString::fromUtf8("\u010CE\u0160TINA"), {QString::fromUtf8("\u010De\u0161tina")}},
+    {"Esperanto upper case", QString::fromUtf8("\u0108U"), {QString::fromUtf8("\u0109u")}},
+    {"runs of separators", QStringLiteral("  a \t\r\n\r\n  b\r\rc\n\n"), {"a", "b", "c"}},
+    // The simple mapping keeps one letter for one: İ becomes i, not i with a dot above.
+    {"simple lower-case mapping", QString::fromUtf8("\u0130"), {QStringLiteral("i")}},
+    {"outside the Basic Multilingual Plane", fromUcs4({0x10400, 0x10401, U' ', 0x1F600}),
+     {fromUcs4({0x10428, 0x10429}), fromUcs4({0x1F600})}},
+    {"lone high surrogate", QStringLiteral("a") + lone(0xD800) + QStringLiteral("B"),
+     {fromUcs4({U'a', 0xFFFD, U'b'})}},
+    {"lone low surrogate", lone(0xDC00) + QStringLiteral(" x"), {fromUcs4({0xFFFD}), QStringLiteral("x")}},
+    {"high surrogate at the end", QStringLiteral("x") + lone(0xDBFF), {fromUcs4({U'x', 0xFFFD})}},
+    {"word longer than 32,765 characters", QStringLiteral("1 ") + LongWord + QStringLiteral(" 2"), {LongWord}},
+};
+
+class Split : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(Split, GivesTheLowerCaseWords)
 {
-    const QString longWord(40000, u'x');
-    const SplitCase cases[] = {
-        {"two lines", QStringLiteral("Hello, World!\r\nSecond line"), {"hello", "world", "second", "line"}},
-        {"digits", QStringLiteral("abc123def"), {"abc", "def"}},
-        {"hyphen", QStringLiteral("well-known"), {"well", "known"}},
-        {"apostrophe", QStringLiteral("don't"), {"don", "t"}},
-        {"typographic apostrophe", QString::fromUtf8("don\u2019t"), {"don", "t"}},
-        {"underscore", QStringLiteral("snake_case"), {"snake", "case"}},
-        {"tab", QStringLiteral("a\tb"), {"a", "b"}},
-        {"no-break space", QString::fromUtf8("a\u00A0b"), {"a", "b"}},
-        {"soft hyphen", QString::fromUtf8("a\u00ADb"), {"a", "b"}},
-        {"inverted question mark", QString::fromUtf8("\u00BFqu\u00E9?"), {QString::fromUtf8("\u00BFqu\u00E9")}},
-        {"inverted exclamation mark", QString::fromUtf8("\u00A1hola!"), {QString::fromUtf8("\u00A1hola")}},
-        {"micro sign", QString::fromUtf8("5\u00B5m"), {QString::fromUtf8("\u00B5m")}},
-        {"form feed", QStringLiteral("a\fb"), {QStringLiteral("a\fb")}},
-        {"ideographic space", QString::fromUtf8("a\u3000b"), {QString::fromUtf8("a\u3000b")}},
-        {"empty", QString(), {}},
-        {"only separators", QStringLiteral("  12, 34!\r\n\t "), {}},
-        {"Czech upper case", QString::fromUtf8("\u010CE\u0160TINA"), {QString::fromUtf8("\u010De\u0161tina")}},
-        {"Esperanto upper case", QString::fromUtf8("\u0108U"), {QString::fromUtf8("\u0109u")}},
-        {"runs of separators", QStringLiteral("  a \t\r\n\r\n  b\r\rc\n\n"), {"a", "b", "c"}},
-        // The simple mapping keeps one letter for one: İ becomes i, not i with a dot above.
-        {"simple lower-case mapping", QString::fromUtf8("\u0130"), {QStringLiteral("i")}},
-        {"outside the Basic Multilingual Plane", fromUcs4({0x10400, 0x10401, U' ', 0x1F600}),
-         {fromUcs4({0x10428, 0x10429}), fromUcs4({0x1F600})}},
-        {"lone high surrogate", QStringLiteral("a") + lone(0xD800) + QStringLiteral("B"),
-         {fromUcs4({U'a', 0xFFFD, U'b'})}},
-        {"lone low surrogate", lone(0xDC00) + QStringLiteral(" x"), {fromUcs4({0xFFFD}), QStringLiteral("x")}},
-        {"high surrogate at the end", QStringLiteral("x") + lone(0xDBFF), {fromUcs4({U'x', 0xFFFD})}},
-        {"word longer than 32,765 characters", QStringLiteral("1 ") + longWord + QStringLiteral(" 2"), {longWord}},
-    };
-    for (const SplitCase &c : cases)
-        EXPECT_EQ(SplitIntoWords(c.text), c.words) << c.name;
+    const SplitCase &c = GetParam();
+    EXPECT_EQ(SplitIntoWords(c.text), c.words);
 }
+
+INSTANTIATE_TEST_SUITE_P(SplitIntoWords, Split, testing::ValuesIn(SplitCases), CaseName());
 
 // The steps one after another, as the single pass must behave.
 QString literalCollapseSpaces(QString text)
@@ -134,28 +140,31 @@ TEST(SplitIntoWords, SamePassAsTheStepsOneAfterAnother)
     }
 }
 
-struct EditCase {
-    const char *name;
+struct EditCase : NamedCase {
     QString text;
     QString expected;
 };
 
-TEST(LineBreaksToSpaces, OneSpacePerLineBreak)
+const EditCase LineBreakCases[] = {
+    {"Windows line break", QStringLiteral("a\r\nb"), QStringLiteral("a b")},
+    {"lone CR and LF", QStringLiteral("a\rb\nc"), QStringLiteral("a b c")},
+    {"CR before a Windows line break", QStringLiteral("\r\r\n"), QStringLiteral("  ")},
+    {"LF CR is two breaks", QStringLiteral("\n\r"), QStringLiteral("  ")},
+    {"nothing to do", QStringLiteral("a\tb"), QStringLiteral("a\tb")},
+};
+
+class LineBreaks : public testing::TestWithParam<EditCase> {};
+
+TEST_P(LineBreaks, BecomeOneSpaceEach)
 {
-    const EditCase cases[] = {
-        {"Windows line break", QStringLiteral("a\r\nb"), QStringLiteral("a b")},
-        {"lone CR and LF", QStringLiteral("a\rb\nc"), QStringLiteral("a b c")},
-        {"CR before a Windows line break", QStringLiteral("\r\r\n"), QStringLiteral("  ")},
-        {"LF CR is two breaks", QStringLiteral("\n\r"), QStringLiteral("  ")},
-        {"nothing to do", QStringLiteral("a\tb"), QStringLiteral("a\tb")},
-    };
-    for (const EditCase &c : cases) {
-        QString text = c.text;
-        QString &result = LineBreaksToSpaces(text);
-        EXPECT_EQ(&result, &text) << c.name;
-        EXPECT_EQ(text, c.expected) << c.name;
-    }
+    const EditCase &c = GetParam();
+    QString text = c.text;
+    QString &result = LineBreaksToSpaces(text);
+    EXPECT_EQ(&result, &text);
+    EXPECT_EQ(text, c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(LineBreaksToSpaces, LineBreaks, testing::ValuesIn(LineBreakCases), CaseName());
 
 TEST(ReplaceCharacters, EachPositionInTurnOverTheWholeText)
 {
@@ -166,24 +175,28 @@ TEST(ReplaceCharacters, EachPositionInTurnOverTheWholeText)
     EXPECT_EQ(text, QStringLiteral("cccA"));
 }
 
-TEST(CollapseSpaces, RunsShrinkToOneSpace)
+const EditCase SpaceCases[] = {
+    {"four spaces", QStringLiteral("a    b"), QStringLiteral("a b")},
+    {"single spaces around", QStringLiteral(" a "), QStringLiteral(" a ")},
+    {"leading and trailing runs", QStringLiteral("   a  b   "), QStringLiteral(" a b ")},
+    {"only spaces", QStringLiteral("     "), QStringLiteral(" ")},
+    {"other white space stays", QStringLiteral("a \t  b"), QStringLiteral("a \t b")},
+    {"empty", QString(), QString()},
+};
+
+class Runs : public testing::TestWithParam<EditCase> {};
+
+TEST_P(Runs, ShrinkToOneSpace)
 {
-    const EditCase cases[] = {
-        {"four spaces", QStringLiteral("a    b"), QStringLiteral("a b")},
-        {"single spaces around", QStringLiteral(" a "), QStringLiteral(" a ")},
-        {"leading and trailing runs", QStringLiteral("   a  b   "), QStringLiteral(" a b ")},
-        {"only spaces", QStringLiteral("     "), QStringLiteral(" ")},
-        {"other white space stays", QStringLiteral("a \t  b"), QStringLiteral("a \t b")},
-        {"empty", QString(), QString()},
-    };
-    for (const EditCase &c : cases) {
-        QString text = c.text;
-        QString &result = CollapseSpaces(text);
-        EXPECT_EQ(&result, &text) << c.name;
-        EXPECT_EQ(text, c.expected) << c.name;
-        EXPECT_EQ(text, literalCollapseSpaces(c.text)) << c.name;
-    }
+    const EditCase &c = GetParam();
+    QString text = c.text;
+    QString &result = CollapseSpaces(text);
+    EXPECT_EQ(&result, &text);
+    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(text, literalCollapseSpaces(c.text));
 }
+
+INSTANTIATE_TEST_SUITE_P(CollapseSpaces, Runs, testing::ValuesIn(SpaceCases), CaseName());
 
 }  // namespace
 }  // namespace quendra

@@ -1,3 +1,4 @@
+#include "core/translation/languagecodes.h"
 #include "core/translation/translationpairs.h"
 
 #include <gtest/gtest.h>
@@ -10,21 +11,25 @@
 namespace quendra {
 namespace {
 
-TEST(TranslationPairs, HoldsTwelveGoogleRecordsThenTwentyFourSysTran)
+TEST(TranslationPairs, HoldsTwelveGoogleRecordsThenTwentyFourSysTranThenApertium)
 {
-    ASSERT_EQ(EngineList.size(), 2u);
+    ASSERT_EQ(EngineList.size(), 3u);
     EXPECT_EQ(EngineList[0], "Google Translate");
     EXPECT_EQ(EngineList[1], "SysTran");
+    EXPECT_EQ(EngineList[2], "Apertium");
 
-    ASSERT_EQ(TranslationPairs.size(), 36u);
-    for (std::size_t i = 0; i < TranslationPairs.size(); ++i)
-        EXPECT_EQ(TranslationPairs[i].engineName, i < 12 ? "Google Translate" : "SysTran") << "record " << i + 1;
+    ASSERT_EQ(WebPairs.size(), 36u);
+    ASSERT_EQ(TranslationPairs.size(), WebPairs.size() + ApertiumPairs.size());
+    for (std::size_t i = 0; i < TranslationPairs.size(); ++i) {
+        const std::string_view engine = i < 12 ? GoogleTranslate : i < 36 ? SysTran : Apertium;
+        EXPECT_EQ(TranslationPairs[i].engineName, engine) << "record " << i + 1;
+    }
 
     const TranslationPair &first = TranslationPairs.front();
     EXPECT_EQ(std::tie(first.sourceCode, first.targetCode, first.pairCode, first.engineName),
               std::make_tuple("eng", "ger", "en|de", "Google Translate"));
-    const TranslationPair &last = TranslationPairs.back();
-    EXPECT_EQ(std::tie(last.sourceCode, last.targetCode, last.pairCode, last.engineName),
+    const TranslationPair &lastWeb = TranslationPairs[35];
+    EXPECT_EQ(std::tie(lastWeb.sourceCode, lastWeb.targetCode, lastWeb.pairCode, lastWeb.engineName),
               std::make_tuple("itn", "frn", "it_fr", "SysTran"));
 }
 
@@ -37,7 +42,7 @@ TEST(TranslationPairs, PairCodesFollowTheLanguagesAndEngines)
         {"itn", "it"}, {"por", "pt"}, {"dut", "nl"}, {"rus", "ru"},
     };
     std::set<std::tuple<std::string_view, std::string_view, std::string_view>> seen;
-    for (const TranslationPair &pair : TranslationPairs) {
+    for (const TranslationPair &pair : WebPairs) {
         ASSERT_TRUE(isoCode.count(pair.sourceCode)) << pair.sourceCode;
         ASSERT_TRUE(isoCode.count(pair.targetCode)) << pair.targetCode;
         const std::string joint = pair.engineName == GoogleTranslate ? "|" : "_";
@@ -45,11 +50,32 @@ TEST(TranslationPairs, PairCodesFollowTheLanguagesAndEngines)
         EXPECT_TRUE(seen.emplace(pair.sourceCode, pair.targetCode, pair.engineName).second)
             << pair.sourceCode << " " << pair.targetCode << " " << pair.engineName << " twice";
     }
-    for (const TranslationPair &pair : TranslationPairs) {
+    for (const TranslationPair &pair : WebPairs) {
         if (pair.engineName == GoogleTranslate) {
             EXPECT_TRUE(seen.count({pair.sourceCode, pair.targetCode, SysTran})) << pair.pairCode;
         }
     }
+}
+
+// The local engine's pair code is what apertium-apy takes: the ISO 639-3 codes
+// of both languages of the database, joined by a bar; no direction twice.
+TEST(TranslationPairs, ApertiumPairCodesAreIsoCodesOfDatabaseLanguages)
+{
+    std::map<std::string_view, std::string_view> isoCode;
+    for (const LanguageCode &language : LanguageCodes)
+        isoCode.emplace(language.code, language.isoCode);
+    std::set<std::pair<std::string_view, std::string_view>> seen;
+    for (const TranslationPair &pair : ApertiumPairs) {
+        ASSERT_TRUE(isoCode.count(pair.sourceCode)) << pair.sourceCode;
+        ASSERT_TRUE(isoCode.count(pair.targetCode)) << pair.targetCode;
+        EXPECT_EQ(pair.engineName, Apertium);
+        EXPECT_EQ(pair.pairCode, std::string(isoCode.at(pair.sourceCode)) + "|" + std::string(isoCode.at(pair.targetCode)));
+        EXPECT_NE(pair.sourceCode, pair.targetCode);
+        EXPECT_TRUE(seen.emplace(pair.sourceCode, pair.targetCode).second) << pair.pairCode << " twice";
+    }
+    // The two pairs that the setup script installs for the tests.
+    for (const auto &[source, target] : {std::pair{"eng", "spn"}, {"spn", "eng"}, {"eng", "esp"}, {"esp", "eng"}})
+        EXPECT_TRUE(seen.count({source, target})) << source << " " << target;
 }
 
 TEST(TranslationPairs, AnswersTheThreeQuestions)
@@ -61,20 +87,24 @@ TEST(TranslationPairs, AnswersTheThreeQuestions)
         bool translatable;
         std::optional<QString> google;
         std::optional<QString> sysTran;
+        std::optional<QString> apertium;
     };
     const Case cases[] = {
-        {"English to German: both engines", "eng", "ger", true, "en|de", "en_de"},
-        {"English to Dutch: SysTran alone", "eng", "dut", true, std::nullopt, "en_nl"},
-        {"English to Russian: SysTran alone", "eng", "rus", true, std::nullopt, "en_ru"},
-        {"French to Spanish: SysTran alone", "frn", "spn", true, std::nullopt, "fr_es"},
-        {"French to German: both engines", "frn", "ger", true, "fr|de", "fr_de"},
-        {"German to Spanish: nobody", "ger", "spn", false, std::nullopt, std::nullopt},
-        {"Czech as source", "czc", "eng", false, std::nullopt, std::nullopt},
-        {"Esperanto as target", "eng", "esp", false, std::nullopt, std::nullopt},
-        {"upper-case code matches nothing", "ENG", "ger", false, std::nullopt, std::nullopt},
-        {"upper-case target matches nothing", "eng", "GER", false, std::nullopt, std::nullopt},
-        {"a language into itself", "eng", "eng", false, std::nullopt, std::nullopt},
-        {"empty codes", "", "", false, std::nullopt, std::nullopt},
+        {"English to German: both web engines", "eng", "ger", true, "en|de", "en_de", std::nullopt},
+        {"English to Dutch: SysTran alone", "eng", "dut", true, std::nullopt, "en_nl", std::nullopt},
+        {"English to Russian: SysTran alone", "eng", "rus", true, std::nullopt, "en_ru", std::nullopt},
+        {"French to Spanish: SysTran and Apertium", "frn", "spn", true, std::nullopt, "fr_es", "fra|spa"},
+        {"French to German: both web engines", "frn", "ger", true, "fr|de", "fr_de", std::nullopt},
+        {"English to Spanish: all three", "eng", "spn", true, "en|es", "en_es", "eng|spa"},
+        {"Esperanto to English: Apertium alone", "esp", "eng", true, std::nullopt, std::nullopt, "epo|eng"},
+        {"English to Esperanto: Apertium alone", "eng", "esp", true, std::nullopt, std::nullopt, "eng|epo"},
+        {"Russian to Ukrainian: Apertium alone", "rus", "ukr", true, std::nullopt, std::nullopt, "rus|ukr"},
+        {"German to Spanish: nobody", "ger", "spn", false, std::nullopt, std::nullopt, std::nullopt},
+        {"Czech as source", "czc", "eng", false, std::nullopt, std::nullopt, std::nullopt},
+        {"upper-case code matches nothing", "ENG", "ger", false, std::nullopt, std::nullopt, std::nullopt},
+        {"upper-case target matches nothing", "eng", "GER", false, std::nullopt, std::nullopt, std::nullopt},
+        {"a language into itself", "eng", "eng", false, std::nullopt, std::nullopt, std::nullopt},
+        {"empty codes", "", "", false, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +113,8 @@ TEST(TranslationPairs, AnswersTheThreeQuestions)
         EXPECT_EQ(EngineTranslates(u"SysTran", c.source, c.target), c.sysTran.has_value());
         EXPECT_EQ(PairCode(c.source, c.target, u"Google Translate"), c.google);
         EXPECT_EQ(PairCode(c.source, c.target, u"SysTran"), c.sysTran);
+        EXPECT_EQ(EngineTranslates(u"Apertium", c.source, c.target), c.apertium.has_value());
+        EXPECT_EQ(PairCode(c.source, c.target, u"Apertium"), c.apertium);
     }
     EXPECT_FALSE(EngineTranslates(u"systran", u"eng", u"ger"));
     EXPECT_EQ(PairCode(u"eng", u"ger", u"Babel Fish"), std::nullopt);

@@ -1,7 +1,9 @@
 #include "captioncheck.h"
 #include "gui/kit/appcontext.h"
-#include "gui/translation/transfer.h"
 #include "gui/translation/translationscreen.h"
+#include "network/transfer.h"
+#include "shared/apertiumserver.h"
+#include "shared/engineserver.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -10,8 +12,8 @@
 #include <QNetworkProxy>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,103 +24,6 @@
 using namespace quendra;
 
 namespace {
-
-// What the translation screen sent to the local engine.
-struct ReceivedRequest {
-    QByteArray requestLine;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-
-    QByteArrayList headerValues(const QByteArray &name) const
-    {
-        QByteArrayList values;
-        for (const auto &[key, value] : headers) {
-            if (key.compare(name, Qt::CaseInsensitive) == 0)
-                values.append(value);
-        }
-        return values;
-    }
-};
-
-// A one-page HTTP server on 127.0.0.1: records each request and answers it with
-// the canned response, or holds it unanswered until answerHeld().
-class EngineServer : public QObject {
-public:
-    EngineServer()
-    {
-        QVERIFY(m_server.listen(QHostAddress::LocalHost));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-    // The whole response, status line to body.
-    void setResponse(const QByteArray &response) { m_response = response; }
-    void setPage(const QByteArray &page, const QByteArray &contentType = "text/html")
-    {
-        m_response = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType
-                     + "\r\nContent-Length: " + QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
-    }
-    void holdRequests() { m_hold = true; }
-    void answerHeld()
-    {
-        m_hold = false;
-        for (const QPointer<QTcpSocket> &socket : std::exchange(m_held, {})) {
-            if (socket)
-                respond(socket);
-        }
-    }
-
-    QList<ReceivedRequest> requests;
-
-private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        ReceivedRequest request;
-        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-        request.requestLine = lines.value(0).trimmed();
-        qsizetype contentLength = 0;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            const QByteArray name = lines[i].left(colon).trimmed();
-            const QByteArray value = lines[i].mid(colon + 1).trimmed();
-            request.headers.append({name, value});
-            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
-                contentLength = value.toLongLong();
-        }
-        if (buffer.size() < headerEnd + 4 + contentLength)
-            return;
-        request.body = buffer.mid(headerEnd + 4, contentLength);
-        m_buffers.remove(socket);
-        requests.append(request);
-        if (m_hold)
-            m_held.append(socket);
-        else
-            respond(socket);
-    }
-
-    void respond(QTcpSocket *socket)
-    {
-        socket->write(m_response);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QByteArray m_response;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-    bool m_hold = false;
-    QList<QPointer<QTcpSocket>> m_held;
-};
 
 struct Language {
     const char *code;
@@ -160,6 +65,7 @@ private slots:
     void secondStartSendsNothing();
     void engineChangedDuringRequestKeepsItsMarker();
     void closingDuringRequestAbortsIt();
+    void destroyingDuringRequestIsSafe();
     void loadEmptiesBothTexts();
 
 private:
@@ -268,13 +174,15 @@ void TestTranslation::pickAll(const QString &text, const QString &source, const 
 
 void TestTranslation::start(const std::function<void()> &during)
 {
-    if (during) {
-        QTimer::singleShot(0, m_screen.get(), [this, during] {
-            QVERIFY(m_screen->isTranslating());
-            during();
-        });
-    }
+    QSignalSpy ended(m_screen.get(), &TranslationScreen::runEnded);
     startButton()->click();
+    if (during) {
+        QVERIFY(m_screen->isTranslating());
+        during();
+    }
+    if (ended.isEmpty())
+        QVERIFY(ended.wait(60000));
+    QCOMPARE(ended.size(), 1);
     QVERIFY(!m_screen->isTranslating());
     QVERIFY(animation()->isHidden());
 }
@@ -411,7 +319,9 @@ void TestTranslation::enginesFollowThePair_data()
 
     QTest::newRow("English to German: both, Google first") << "ENG English" << "GER " << QStringList{"Google Translate", "SysTran"};
     QTest::newRow("English to Dutch: SysTran alone") << "ENG English" << "DUT " << QStringList{"SysTran"};
-    QTest::newRow("French to Spanish: SysTran alone") << "FRN " << "SPN " << QStringList{"SysTran"};
+    QTest::newRow("French to Spanish: SysTran and Apertium") << "FRN " << "SPN " << QStringList{"SysTran", "Apertium"};
+    QTest::newRow("English to Spanish: all three, Apertium last")
+        << "ENG English" << "SPN " << QStringList{"Google Translate", "SysTran", "Apertium"};
     QTest::newRow("French to German: both") << "FRN " << "GER " << QStringList{"Google Translate", "SysTran"};
 }
 
@@ -662,24 +572,38 @@ void TestTranslation::closingDuringRequestAbortsIt()
     m_server->holdRequests();
     pickAll(QStringLiteral("Good morning"), QStringLiteral("ENG"), QStringLiteral("GER"),
             QStringLiteral("Google Translate"));
+    QSignalSpy ended(m_screen.get(), &TranslationScreen::runEnded);
     // As the main window runs it: modal, the request started from inside.
-    bool runEnded = false;
-    QTimer::singleShot(0, m_screen.get(), [this, &runEnded] {
-        start([this] {
-            QTRY_COMPARE(m_server->requests.size(), 1);
-            m_screen->close();
-            // Closing ends the request there and then, not at its timeout.
-            QVERIFY(!m_screen->isTranslating());
-        });
-        runEnded = true;
+    QTimer::singleShot(0, m_screen.get(), [this] {
+        startButton()->click();
+        QTRY_COMPARE(m_server->requests.size(), 1);
+        QVERIFY(m_screen->isTranslating());
+        m_screen->close();
+        // Closing ends the request there and then, not at its timeout.
+        QVERIFY(!m_screen->isTranslating());
     });
     m_screen->exec();
-    QVERIFY(runEnded);
     QVERIFY(m_screen->isHidden());
+    QVERIFY(animation()->isHidden());
     // The answer that comes later reaches nobody.
     m_server->answerHeld();
     QTest::qWait(50);
     QCOMPARE(targetText()->toPlainText(), QStringLiteral("previous"));
+    QCOMPARE(ended.size(), 0);
+}
+
+void TestTranslation::destroyingDuringRequestIsSafe()
+{
+    m_server->setPage("<textarea name=q >late</textarea>");
+    m_server->holdRequests();
+    pickAll(QStringLiteral("Good morning"), QStringLiteral("ENG"), QStringLiteral("GER"),
+            QStringLiteral("Google Translate"));
+    startButton()->click();
+    QTRY_COMPARE(m_server->requests.size(), 1);
+    QCOMPARE(m_server->heldConnections(), 1);
+    // The screen's end ends the request with it.
+    m_screen.reset();
+    QTRY_COMPARE(m_server->heldConnections(), 0);
 }
 
 void TestTranslation::loadEmptiesBothTexts()

@@ -1,4 +1,4 @@
-#include "gui/translation/transfer.h"
+#include "network/transfer.h"
 
 #include "core/translation/request.h"
 
@@ -9,24 +9,54 @@ namespace quendra {
 
 namespace {
 
-// Whether the reply is a page the server sent, whatever its status: an error
-// page is searched like any other. A broken connection, a timeout, a refused
-// or cancelled request leaves no page to search.
+// The error Qt's HTTP layer reports for an answer with this status and
+// nothing else wrong.
+QNetworkReply::NetworkError ErrorOfStatus(int status)
+{
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        if (status >= 400 && status < 500)
+            return QNetworkReply::UnknownContentError;
+        if (status >= 500 && status < 600)
+            return QNetworkReply::UnknownServerError;
+        return QNetworkReply::NoError;
+    }
+}
+
+// Whether the reply is a page the server sent whole, whatever its status: an
+// error page is searched like any other. A broken connection, a timeout, a
+// refused or cancelled request, a body that could not be decompressed or a
+// redirect elsewhere leaves no page to search: each gives an error that is
+// not the one of the status alone.
 bool IsServersPage(const QNetworkReply &reply)
 {
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
         return false;
-    switch (reply.error()) {
-    case QNetworkReply::NoError:
-        return true;
-    case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::ProtocolFailure:
-        return false;
-    default:
-        // Network and proxy failures lie below 200; content, protocol and server
-        // errors above are HTTP statuses of an answer that came back.
-        return reply.error() > QNetworkReply::UnknownProxyError;
-    }
+    return reply.error() == QNetworkReply::NoError || reply.error() == ErrorOfStatus(status.toInt());
 }
 
 }  // namespace
@@ -54,11 +84,14 @@ bool Transfer::start(const QUrl &url, const QByteArray &body, std::chrono::milli
         return false;
     m_answer.clear();
     m_contentType.clear();
+    m_statusCode = 0;
     m_failed = false;
     m_succeeded = false;
 
     QNetworkRequest request(url);
     request.setRawHeader(UserAgentHeader, UserAgent);
+    // A redirect may lead only back to the same scheme, host and port.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     // Qt's HTTP layer sends a Content-Type with every POST; left unset it adds
     // this very value and warns about it on each request.
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
@@ -112,6 +145,7 @@ void Transfer::finish()
         m_failed = true;
     m_succeeded = !m_failed && IsServersPage(*reply);
     m_contentType = reply->rawHeader("Content-Type");
+    m_statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     emit finished();
 }
 

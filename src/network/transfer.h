@@ -31,8 +31,10 @@ public:
     // Ends a running request; it counts as failed.
     void abort();
 
-    // After the end: whether a page came back whole, the page, and its Content-Type.
+    // After the end: whether a page came back whole, its status, the page and
+    // its Content-Type.
     bool succeeded() const { return m_succeeded; }
+    int statusCode() const { return m_statusCode; }
     const QByteArray &answer() const { return m_answer; }
     const QByteArray &contentType() const { return m_contentType; }
 
@@ -51,6 +53,7 @@ private:
     QTimer m_timeout;
     QByteArray m_answer;
     QByteArray m_contentType;
+    int m_statusCode = 0;
     bool m_failed = false;
     bool m_succeeded = false;
 };

@@ -1,0 +1,149 @@
+#include "cli/identifyinputs.h"
+
+#include "cli/context.h"
+#include "cli/orderedwork.h"
+#include "cli/textinput.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace quendra::cli {
+
+namespace {
+
+// Lines go to the threads in batches, so that handing them over costs little
+// beside identifying them.
+constexpr size_t BatchLines = 64;
+constexpr qsizetype BatchCharacters = 32 * 1024;
+
+struct Line {
+    QString text;
+    qsizetype input;
+    qint64 number;
+};
+
+struct LineBatch {
+    std::vector<Line> texts;
+    QByteArray answers;
+    std::exception_ptr failure;  // after the answers of the lines before it
+};
+
+struct WholeInput {
+    TextInput *input;
+    qsizetype position;
+    QByteArray answer;
+    QString warning;
+    std::exception_ptr failure;
+};
+
+void warnAbout(TextInput &input, const Context &context)
+{
+    const QString warning = input.takeWarning();
+    if (!warning.isEmpty())
+        context.message(warning);
+}
+
+qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int jobs,
+                     const std::function<TextAnswerer()> &makeAnswerer, Context &context)
+{
+    qint64 texts = 0;
+    OrderedWork<LineBatch> work(
+        jobs,
+        [&makeAnswerer] {
+            return [answerer = makeAnswerer()](LineBatch &batch) {
+                try {
+                    for (const Line &line : batch.texts) {
+                        batch.answers += answerer.line(line.text, line.input, line.number).toUtf8();
+                        batch.answers += '\n';
+                    }
+                } catch (...) {
+                    batch.failure = std::current_exception();
+                }
+            };
+        },
+        [&](LineBatch &batch) {
+            context.output.lines(batch.answers);
+            if (batch.failure)
+                std::rethrow_exception(batch.failure);
+            texts += qint64(batch.texts.size());
+        });
+
+    LineBatch batch;
+    qsizetype characters = 0;
+    const auto submit = [&] {
+        if (batch.texts.empty())
+            return;
+        work.submit(std::exchange(batch, LineBatch{}));
+        characters = 0;
+    };
+    for (size_t position = 0; position < inputs.size(); ++position) {
+        TextInput *const input = inputs[position].get();
+        // Whoever sends lines one at a time waits for each answer before the next.
+        input->setBeforeWaiting([&] {
+            submit();
+            work.finish();
+            context.output.flush();
+        });
+        QString line;
+        while (input->readLine(line)) {
+            warnAbout(*input, context);
+            characters += line.size();
+            batch.texts.push_back(Line{std::move(line), qsizetype(position), input->lineNumber()});
+            if (batch.texts.size() >= BatchLines || characters >= BatchCharacters)
+                submit();
+        }
+        warnAbout(*input, context);
+        input->setBeforeWaiting({});
+    }
+    submit();
+    work.finish();
+    return texts;
+}
+
+qint64 identifyWholeInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, int jobs,
+                           const std::function<TextAnswerer()> &makeAnswerer, Context &context)
+{
+    qint64 texts = 0;
+    OrderedWork<WholeInput> work(
+        std::min<int>(jobs, int(inputs.size())),
+        [&makeAnswerer] {
+            return [answerer = makeAnswerer()](WholeInput &item) {
+                try {
+                    item.answer = answerer.whole(*item.input, item.position).toUtf8();
+                    item.answer += '\n';
+                } catch (...) {
+                    item.failure = std::current_exception();
+                }
+                item.warning = item.input->takeWarning();
+            };
+        },
+        [&](WholeInput &item) {
+            if (!item.warning.isEmpty())
+                context.message(item.warning);
+            if (item.failure)
+                std::rethrow_exception(item.failure);
+            context.output.lines(item.answer);
+            ++texts;
+        });
+    for (size_t position = 0; position < inputs.size(); ++position)
+        work.submit(WholeInput{inputs[position].get(), qsizetype(position), {}, {}, {}});
+    work.finish();
+    return texts;
+}
+
+}  // namespace
+
+qint64 IdentifyInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, bool lines, int jobs,
+                      const std::function<TextAnswerer()> &makeAnswerer, Context &context)
+{
+    return lines ? identifyLines(inputs, jobs, makeAnswerer, context)
+                 : identifyWholeInputs(inputs, jobs, makeAnswerer, context);
+}
+
+int DefaultJobs()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
+
+}  // namespace quendra::cli

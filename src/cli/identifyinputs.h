@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quendra::cli {
+
+struct Context;
+class TextInput;
+
+// What one thread answers texts with; each thread makes its own, so that
+// what it keeps between texts is never shared. Inputs are told by their
+// position in the list, lines by their number from 1.
+struct TextAnswerer {
+    std::function<QString(const QString &text, qsizetype input, qint64 line)> line;
+    std::function<QString(TextInput &text, qsizetype input)> whole;
+};
+
+// Answers every line of the inputs (lines), or every input as one text, on
+// jobs threads, and prints the answers in input order as one thread would.
+// Malformed bytes are warned about as they are found. Returns the number of
+// texts answered.
+qint64 IdentifyInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, bool lines, int jobs,
+                      const std::function<TextAnswerer()> &makeAnswerer, Context &context);
+
+// The number of threads --jobs means when it is not given.
+int DefaultJobs();
+
+}  // namespace quendra::cli

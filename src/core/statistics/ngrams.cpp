@@ -1,0 +1,109 @@
+#include "core/statistics/ngrams.h"
+
+#include "core/database/frequencies.h"
+#include "core/statistics/codepoints.h"
+#include "core/statistics/wordletters.h"
+
+#include <limits>
+
+namespace quendra {
+
+namespace {
+
+constexpr qint64 LargestCount = std::numeric_limits<qint32>::max();
+
+// Each word of L letters gives 3 × L + 1 n-grams. The UTF-16 length bounds the
+// letters from above, so the letters are counted only when that bound is too
+// big. Gives that bound.
+qint64 checkCorpusSize(const QStringList &words)
+{
+    qint64 bound = 0;
+    for (const QString &word : words) {
+        if (!word.isEmpty())
+            bound += 3 * qint64(word.size()) + 1;
+    }
+    if (bound <= LargestCount)
+        return bound;
+    qint64 size = 0;
+    for (const QString &word : words) {
+        if (!word.isEmpty())
+            size += 3 * qint64(codePointCount(QStringView(word).utf16(), word.size())) + 1;
+    }
+    if (size > LargestCount)
+        throw ProfileError(ProfileProblem::CountOverflow);
+    return bound;
+}
+
+}  // namespace
+
+NGramKey keyOfSequence(QStringView sequence)
+{
+    char32_t points[3];
+    int length = 0;
+    for (qsizetype i = 0; i < sequence.size(); ++i) {
+        if (length == 3)
+            return 0;
+        const char16_t unit = sequence[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < sequence.size() && sequence[i + 1].isLowSurrogate())
+            points[length++] = QChar::surrogateToUcs4(unit, sequence[++i].unicode());
+        else
+            points[length++] = unit;
+    }
+    switch (length) {
+    case 1:
+        return packKey(points[0]);
+    case 2:
+        return packKey(points[0], points[1]);
+    case 3:
+        return packKey(points[0], points[1], points[2]);
+    default:
+        return 0;
+    }
+}
+
+QString sequenceOfKey(NGramKey key)
+{
+    std::u16string sequence;
+    for (; key != 0; key >>= KeyBits)
+        appendCodePoint(sequence, char32_t((key & ((NGramKey(1) << KeyBits) - 1)) - 1));
+    return toQString(sequence);
+}
+
+NGramCounts countNGrams(const QStringList &words)
+{
+    const qint64 bound = checkCorpusSize(words);
+    NGramCounter counter;
+    counter.reset(bound / 3, words.size());
+    WordNGrams ngrams(counter);
+    for (const QString &word : words) {
+        if (word.isEmpty())
+            continue;
+        const char16_t *position = QStringView(word).utf16();
+        const char16_t *const end = position + word.size();
+        while (position < end)
+            ngrams.letter(nextCodePoint(position, end));
+        ngrams.wordEnd();
+    }
+    NGramCounts counts{ngrams.corpusSize(), {}};
+    counter.appendInProfileOrder(counts.ngrams);
+    return counts;
+}
+
+void countTextNGrams(QStringView text, NGramCounter &counter, NGramCounts &counts)
+{
+    // A word of L letters, at least L units, gives 3 × L + 1 ≤ 4 × L n-grams.
+    if (4 * qint64(text.size()) > LargestCount) {
+        qint64 size = 0;
+        forEachWordLetter(text, [&size](char32_t) { size += 3; }, [&size] { size += 1; });
+        if (size > LargestCount)
+            throw ProfileError(ProfileProblem::CountOverflow);
+    }
+    counter.reset(text.size(), text.size() / 2 + 1);
+    WordNGrams ngrams(counter);
+    forEachWordLetter(text, [&ngrams](char32_t c) { ngrams.letter(c); }, [&ngrams] { ngrams.wordEnd(); });
+    counts.corpusSize = ngrams.corpusSize();
+    counts.ngrams.clear();
+    counter.appendInProfileOrder(counts.ngrams);
+}
+
+}  // namespace quendra

@@ -1,0 +1,148 @@
+#include "cli/resultformat.h"
+
+#include "core/statistics/ranking.h"
+
+#include <gtest/gtest.h>
+
+using namespace quendra;
+using namespace quendra::cli;
+
+namespace {
+
+// A Czech text's ranking over three languages.
+LanguageRanking CzechRanking()
+{
+    LanguageRanking ranking;
+    ranking.hasLanguage = true;
+    ranking.language = QStringLiteral("czc");
+    ranking.alternativeLanguages = {QStringLiteral("slo"), QStringLiteral("xx")};
+    ranking.positions = {0, 1, 2};
+    ranking.distances = {0.1049274, 0.25, 1.0 / 3};
+    ranking.textSize = 40;
+    return ranking;
+}
+
+// The same by likelihood, with a confidence per language.
+LanguageRanking CzechRankingByLikelihood()
+{
+    LanguageRanking ranking = CzechRanking();
+    ranking.distances = {6.25, 6.5, 7.125};
+    ranking.confidences = {0.8125, 0.1874, 0.0001};
+    return ranking;
+}
+
+// The ranking of a text without letters.
+LanguageRanking NoLetters()
+{
+    LanguageRanking ranking = CzechRankingByLikelihood();
+    ranking.textSize = 0;
+    return ranking;
+}
+
+struct FormatCase {
+    const char *name;
+    ResultStyle style;
+    TextSource source;
+    QString expected;
+};
+
+void PrintTo(const FormatCase &c, std::ostream *os) { *os << c.name; }
+
+class ResultFormatting : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(ResultFormatting, WritesTheRankingAsAsked)
+{
+    EXPECT_EQ(FormatResult(CzechRanking(), GetParam().source, GetParam().style), GetParam().expected);
+}
+
+ResultStyle Style(auto change)
+{
+    ResultStyle style;
+    change(style);
+    return style;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identify, ResultFormatting,
+    ::testing::Values(
+        FormatCase{"TsvCodes", {}, {"a.txt", 0}, "czc\tslo,xx"},
+        FormatCase{"TsvDistances", Style([](ResultStyle &s) { s.distances = true; }), {"a.txt", 0},
+                   "czc:0.104927\tslo:0.250000,xx:0.333333"},
+        FormatCase{"TsvFewerAlternatives", Style([](ResultStyle &s) { s.alternatives = 1; }), {"a.txt", 0},
+                   "czc\tslo"},
+        FormatCase{"TsvWithFileName", Style([](ResultStyle &s) { s.withFileName = true; }), {"dir/a b.txt", 0},
+                   "dir/a b.txt\tczc\tslo,xx"},
+        // The user's own code xx has no ISO code and stays as it is.
+        FormatCase{"TsvIso639_1", Style([](ResultStyle &s) { s.codes = CodeSystem::Iso639_1; }), {"-", 0},
+                   "cs\tsk,xx"},
+        FormatCase{"TsvIso639_3", Style([](ResultStyle &s) { s.codes = CodeSystem::Iso639_3; }), {"-", 0},
+                   "ces\tslk,xx"},
+        FormatCase{"Jsonl", Style([](ResultStyle &s) { s.format = ResultFormat::Jsonl; }), {"a.txt", 0},
+                   R"({"file":"a.txt","language":"czc","distance":0.104927,"alternatives":[)"
+                   R"({"language":"slo","distance":0.250000},{"language":"xx","distance":0.333333}]})"},
+        FormatCase{"JsonlLineAndIsoCodes",
+                   Style([](ResultStyle &s) {
+                       s.format = ResultFormat::Jsonl;
+                       s.lines = true;
+                       s.alternatives = 0;
+                       s.codes = CodeSystem::Iso639_1;
+                   }),
+                   {"-", 12}, R"({"file":"-","line":12,"language":"cs","distance":0.104927,"alternatives":[]})"},
+        FormatCase{"JsonlEscapesTheFileName", Style([](ResultStyle &s) {
+                       s.format = ResultFormat::Jsonl;
+                       s.alternatives = 0;
+                   }),
+                   {QStringLiteral("\"ü\\\n\x01.txt"), 0},
+                   QStringLiteral(R"({"file":"\"ü\\\n\u0001.txt","language":"czc","distance":0.104927,"alternatives":[]})")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct AnswerCase {
+    const char *name;
+    LanguageRanking (*ranking)();
+    ResultStyle style;
+    QString expected;
+};
+
+void PrintTo(const AnswerCase &c, std::ostream *os) { *os << c.name; }
+
+class AnswerFormatting : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerFormatting, WritesConfidencesAndUnknownAnswers)
+{
+    EXPECT_EQ(FormatResult(GetParam().ranking(), {"-", 0}, GetParam().style), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identify, AnswerFormatting,
+    ::testing::Values(
+        AnswerCase{"TsvConfidences", CzechRankingByLikelihood, Style([](ResultStyle &s) { s.confidences = true; }),
+                   "czc:0.813\tslo:0.187,xx:0.000"},
+        AnswerCase{"TsvScoresAndConfidences", CzechRankingByLikelihood, Style([](ResultStyle &s) {
+                       s.distances = true;
+                       s.confidences = true;
+                       s.alternatives = 1;
+                   }),
+                   "czc:6.250000:0.813\tslo:6.500000:0.187"},
+        AnswerCase{"TsvConfidencesOfTheDistanceAreNone", CzechRanking, Style([](ResultStyle &s) { s.confidences = true; }),
+                   "czc\tslo,xx"},
+        AnswerCase{"TsvAtTheBound", CzechRankingByLikelihood, Style([](ResultStyle &s) { s.minConfidence = 0.8125; }),
+                   "czc\tslo,xx"},
+        AnswerCase{"TsvBelowTheBound", CzechRankingByLikelihood, Style([](ResultStyle &s) {
+                       s.minConfidence = 0.82;
+                       s.confidences = true;
+                       s.alternatives = 2;
+                       s.codes = CodeSystem::Iso639_1;
+                   }),
+                   "und\tcs:0.813,sk:0.187"},
+        AnswerCase{"TsvNoLetters", NoLetters, Style([](ResultStyle &s) { s.distances = true; }), "und\t"},
+        AnswerCase{"JsonlConfidences", CzechRankingByLikelihood, Style([](ResultStyle &s) {
+                       s.format = ResultFormat::Jsonl;
+                       s.alternatives = 1;
+                   }),
+                   R"({"file":"-","language":"czc","distance":6.250000,"confidence":0.813,"alternatives":[)"
+                   R"({"language":"slo","distance":6.500000,"confidence":0.187}]})"},
+        AnswerCase{"JsonlNoLetters", NoLetters, Style([](ResultStyle &s) { s.format = ResultFormat::Jsonl; }),
+                   R"({"file":"-","language":"und","alternatives":[]})"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace

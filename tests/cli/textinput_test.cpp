@@ -1,0 +1,172 @@
+#include "cli/arguments.h"
+#include "cli/textinput.h"
+
+#include "casename.h"
+#include "core/statistics/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+using quendra::cli::TextInput;
+
+namespace {
+
+QByteArray encoded(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+class TextInputTest : public ::testing::Test {
+protected:
+    QString writeFile(const QByteArray &bytes)
+    {
+        const QString path = folder.filePath(QStringLiteral("input-%1.txt").arg(++files));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir folder;
+    int files = 0;
+    QBuffer noInput;
+};
+
+struct DecodingCase : NamedCase {
+    QByteArray bytes;
+    const char *encoding;  // --encoding, empty for none
+    QString text;
+    QString warning;  // what the warning says after the file name, empty for none
+};
+
+const QString Sample = QStringLiteral("Každý má právo\r\nna život 😀\n");
+
+const DecodingCase DecodingCases[] = {
+    {"Utf8", Sample.toUtf8(), "", Sample, {}},
+    {"Utf8ByteOrderMark", "\xEF\xBB\xBF" + Sample.toUtf8(), "", Sample, {}},
+    {"Utf16LittleEndianMark", "\xFF\xFE" + encoded(Sample, QStringConverter::Utf16LE), "", Sample, {}},
+    {"Utf16BigEndianMark", "\xFE\xFF" + encoded(Sample, QStringConverter::Utf16BE), "", Sample, {}},
+    {"Utf32LittleEndianMark", QByteArray("\xFF\xFE\0\0", 4) + encoded(Sample, QStringConverter::Utf32LE), "", Sample,
+     {}},
+    {"Utf32BigEndianMark", QByteArray("\0\0\xFE\xFF", 4) + encoded(Sample, QStringConverter::Utf32BE), "", Sample, {}},
+    {"Utf16GivenWithoutMark", encoded(Sample, QStringConverter::Utf16LE), "UTF-16LE", Sample, {}},
+    {"Windows1250Given", "\x8A\xE8\x9D \x9E", "windows-1250", QStringLiteral("Ščť ž"), {}},
+    {"MarkLaterIsALetter", "a\xEF\xBB\xBF" "b", "", QStringLiteral("a\uFEFFb"), {}},
+    {"MalformedByte", "ab\xFF" "cd", "", QStringLiteral("ab\uFFFDcd"), " is not valid UTF-8 from byte offset 2 on"},
+    {"MalformedAfterMark", "\xEF\xBB\xBF" "a\xC3(", "", QStringLiteral("a\uFFFD("),
+     " is not valid UTF-8 from byte offset 4 on"},
+    {"Surrogate", "x\xED\xA0\x80", "", QStringLiteral("x\uFFFD\uFFFD\uFFFD"), " is not valid UTF-8 from byte offset 1 on"},
+    {"CutOffAtTheEnd", "ab\xE2\x82", "", QStringLiteral("ab\uFFFD\uFFFD"), " is not valid UTF-8 from byte offset 2 on"},
+};
+
+class Decoding : public TextInputTest, public ::testing::WithParamInterface<DecodingCase> {};
+
+TEST_P(Decoding, FilesAndStandardInputGiveTheSameText)
+{
+    const DecodingCase &c = GetParam();
+    const QString encoding = QString::fromLatin1(c.encoding);
+    TextInput file(writeFile(c.bytes), noInput, encoding);
+    EXPECT_EQ(file.readAll(), c.text);
+    const QString warning = file.takeWarning();
+    if (c.warning.isEmpty())
+        EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
+    else
+        EXPECT_EQ(warning.section(QLatin1Char(';'), 0, 0), "warning: " + file.name() + c.warning);
+    EXPECT_TRUE(file.takeWarning().isEmpty());  // once
+
+    QByteArray bytes = c.bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TextInput standardInput(QStringLiteral("-"), buffer, encoding);
+    QString lines;
+    QString line;
+    while (standardInput.readLine(line))
+        lines += line + '|';
+    QString expected = c.text;
+    expected.replace(QLatin1String("\r\n"), QLatin1String("|")).replace(QLatin1Char('\n'), QLatin1Char('|'));
+    if (!expected.endsWith('|'))
+        expected += '|';
+    EXPECT_EQ(lines, expected);
+    if (!c.warning.isEmpty())
+        EXPECT_TRUE(standardInput.takeWarning().startsWith("warning: standard input" + c.warning));
+}
+
+INSTANTIATE_TEST_SUITE_P(TextInput, Decoding, ::testing::ValuesIn(DecodingCases), CaseName());
+
+struct BoundaryCase : NamedCase {
+    QStringConverter::Encoding encoding;
+    QByteArray mark;
+};
+
+class BlockBoundaries : public TextInputTest, public ::testing::WithParamInterface<BoundaryCase> {};
+
+// Characters of every UTF-8 length and a surrogate pair, and a CR LF, placed
+// at every offset around the end of the first block.
+TEST_P(BlockBoundaries, NoCharacterOrLineBreakIsCut)
+{
+    const BoundaryCase &c = GetParam();
+    const QString tail = QStringLiteral("é€😀\r\nend");
+    const qsizetype unit = c.encoding == QStringConverter::Utf8 ? 1 : c.encoding == QStringConverter::Utf32LE ? 4 : 2;
+    for (qsizetype shift = 0; shift < 8; ++shift) {
+        const QString text = QString(TextInput::BlockSize / unit - 8 + shift, QLatin1Char('x')) + tail;
+        const QString path = writeFile(c.mark + encoded(text, c.encoding));
+
+        TextInput pieces(path, noInput);
+        QString whole;
+        QString piece;
+        while (pieces.readPiece(piece)) {
+            EXPECT_FALSE(piece.back().isHighSurrogate()) << "shift " << shift;
+            whole += piece;
+        }
+        EXPECT_EQ(whole, text) << "shift " << shift;
+        EXPECT_TRUE(pieces.takeWarning().isEmpty()) << "shift " << shift;
+
+        TextInput lines(path, noInput);
+        QString first;
+        QString second;
+        ASSERT_TRUE(lines.readLine(first));
+        ASSERT_TRUE(lines.readLine(second));
+        EXPECT_EQ(first + "\r\n" + second, text) << "shift " << shift;
+        EXPECT_FALSE(lines.readLine(second));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextInput, BlockBoundaries,
+                         ::testing::Values(BoundaryCase{"Utf8", QStringConverter::Utf8, {}},
+                                           BoundaryCase{"Utf16LE", QStringConverter::Utf16LE, "\xFF\xFE"},
+                                           BoundaryCase{"Utf16BE", QStringConverter::Utf16BE, "\xFE\xFF"},
+                                           BoundaryCase{"Utf32LE", QStringConverter::Utf32LE,
+                                                        QByteArray("\xFF\xFE\0\0", 4)}),
+                         CaseName());
+
+TEST_F(TextInputTest, MalformedByteFarInIsCountedFromTheStart)
+{
+    const qsizetype offset = 3 * TextInput::BlockSize + 5;
+    TextInput input(writeFile(QByteArray(offset, 'a') + "\xC3" + QByteArray(10, 'b')), noInput);
+    EXPECT_EQ(input.readAll().size(), offset + 11);
+    EXPECT_TRUE(input.takeWarning().contains(QStringLiteral("from byte offset %1 on").arg(offset)));
+}
+
+TEST_F(TextInputTest, TooLongALineIsAnErrorNotAnAllocationFailure)
+{
+    QByteArray line(TextInput::LongestLine + 10, 'a');
+    QBuffer buffer(&line);
+    buffer.open(QIODevice::ReadOnly);
+    TextInput input(QStringLiteral("-"), buffer);
+    QString text;
+    EXPECT_THROW(input.readLine(text), quendra::cli::CommandFailure);
+}
+
+TEST_F(TextInputTest, UnknownEncodingIsAMistakeOfTheCommandLine)
+{
+    EXPECT_THROW(TextInput::checkEncoding(QStringLiteral("no-such-encoding")), quendra::cli::UsageError);
+    EXPECT_NO_THROW(TextInput::checkEncoding(QStringLiteral("ISO-8859-2")));
+    EXPECT_NO_THROW(TextInput::checkEncoding(QString()));
+}
+
+}  // namespace
