@@ -28,13 +28,19 @@ struct LikelihoodModel {
     static constexpr double Temperature = 5.0;
 };
 
+// log(1 + count / Smoothing): how much more likely a stored n-gram is than an
+// unseen one in the same language. The ranking cache keeps it per posting.
+double LikelihoodGain(qint32 count);
+
 struct LikelihoodBuffers {
     struct Found {
-        qint32 count;  // in the text
-        std::span<const Posting> postings;
+        double count;  // in the text
+        RankingCache::WeightedPostings postings;
     };
     std::vector<Found> found;
-    std::vector<double> gains;  // per language: Σ text count × log(1 + Value / Smoothing)
+    std::vector<double> gains;  // per language: Σ text count × LikelihoodGain(Value)
+    std::vector<qint32> baseCorpusSizes;  // per language: the CorpusSize its base was worked out for
+    std::vector<double> bases;            // per language: log(Z / Smoothing)
 };
 
 // One score per language position of the cache. An empty text scores 0 for

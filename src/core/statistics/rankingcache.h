@@ -66,6 +66,21 @@ public:
                      : std::span<const Posting>();
     }
 
+    // The same postings with, side by side, the likelihood method's
+    // LikelihoodGain of each count, worked out once here rather than per text.
+    struct WeightedPostings {
+        std::span<const Posting> postings;
+        const double *gains = nullptr;
+    };
+    WeightedPostings weightedPostings(NGramKey key) const
+    {
+        const PostingRange *range = m_ranges.find(key);
+        if (!range)
+            return {};
+        return {std::span<const Posting>(m_postings.data() + range->begin, range->end - range->begin),
+                m_gains.data() + range->begin};
+    }
+
 private:
     struct Language {
         bool valid = false;
@@ -91,6 +106,7 @@ private:
     std::vector<Language> m_languages;
     NGramTable<PostingRange> m_ranges;
     std::vector<Posting> m_postings;
+    std::vector<double> m_gains;  // of m_postings
     bool m_postingsStale = true;
     QLocale m_locale;
     std::vector<quint32> m_codePlaces;
