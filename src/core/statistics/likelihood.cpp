@@ -60,21 +60,17 @@ void LikelihoodScores(const NGramCounts &text, const RankingCache &cache, Likeli
     std::vector<LikelihoodBuffers::Found> &found = buffers.found;
     found.clear();
     for (const NGramCount &ngram : text.ngrams) {
-        const RankingCache::WeightedPostings postings = cache.weightedPostings(ngram.key);
-        if (!postings.postings.empty())
-            found.push_back(LikelihoodBuffers::Found{double(ngram.count), postings});
+        const std::span<const RankingCache::Gain> gains = cache.gains(ngram.key);
+        if (!gains.empty())
+            found.push_back(LikelihoodBuffers::Found{double(ngram.count), gains});
     }
     constexpr size_t Ahead = 4;
     for (size_t n = 0; n < found.size(); ++n) {
-        if (n + Ahead < found.size()) {
-            prefetch(found[n + Ahead].postings.postings.data());
-            prefetch(found[n + Ahead].postings.gains);
-        }
+        if (n + Ahead < found.size())
+            prefetch(found[n + Ahead].gains.data());
         const double count = found[n].count;
-        const std::span<const Posting> postings = found[n].postings.postings;
-        const double *gains = found[n].postings.gains;
-        for (size_t i = 0; i < postings.size(); ++i)
-            sums[postings[i].language] += count * gains[i];
+        for (const RankingCache::Gain &gain : found[n].gains)
+            sums[gain.language] += count * gain.gain;
     }
     // log(Z / Smoothing) per language, worked out again only where its
     // CorpusSize changed since the last text.

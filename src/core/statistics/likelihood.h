@@ -35,7 +35,7 @@ double LikelihoodGain(qint32 count);
 struct LikelihoodBuffers {
     struct Found {
         double count;  // in the text
-        RankingCache::WeightedPostings postings;
+        std::span<const RankingCache::Gain> gains;
     };
     std::vector<Found> found;
     std::vector<double> gains;  // per language: Σ text count × LikelihoodGain(Value)

@@ -131,7 +131,7 @@ void RankingCache::rebuildPostings()
         const Language &language = m_languages[position];
         for (size_t i = 0; i < language.keys.size(); ++i) {
             PostingRange &range = m_ranges.findOrInsert(language.keys[i], inserted);
-            m_gains[range.end] = LikelihoodGain(language.counts[i]);
+            m_gains[range.end] = Gain{quint32(position), LikelihoodGain(language.counts[i])};
             m_postings[range.end++] = Posting{quint32(position), language.counts[i]};
         }
     }

@@ -66,19 +66,17 @@ public:
                      : std::span<const Posting>();
     }
 
-    // The same postings with, side by side, the likelihood method's
-    // LikelihoodGain of each count, worked out once here rather than per text.
-    struct WeightedPostings {
-        std::span<const Posting> postings;
-        const double *gains = nullptr;
+    // The same postings with the likelihood method's LikelihoodGain of each
+    // count in place of the count, worked out once here rather than per text.
+    struct Gain {
+        quint32 language;
+        double gain;
     };
-    WeightedPostings weightedPostings(NGramKey key) const
+    std::span<const Gain> gains(NGramKey key) const
     {
         const PostingRange *range = m_ranges.find(key);
-        if (!range)
-            return {};
-        return {std::span<const Posting>(m_postings.data() + range->begin, range->end - range->begin),
-                m_gains.data() + range->begin};
+        return range ? std::span<const Gain>(m_gains.data() + range->begin, range->end - range->begin)
+                     : std::span<const Gain>();
     }
 
 private:
@@ -106,7 +104,7 @@ private:
     std::vector<Language> m_languages;
     NGramTable<PostingRange> m_ranges;
     std::vector<Posting> m_postings;
-    std::vector<double> m_gains;  // of m_postings
+    std::vector<Gain> m_gains;  // of m_postings, in the same places
     bool m_postingsStale = true;
     QLocale m_locale;
     std::vector<quint32> m_codePlaces;
