@@ -21,7 +21,15 @@ foreach(shipped quendra-starter.xml inprogress.gif)
         install(FILES ${PROJECT_SOURCE_DIR}/data/${shipped} DESTINATION ${CMAKE_INSTALL_DATADIR}/quendra)
     endif()
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/data/quendra.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entry and the software centres' description share the program's
+# desktop name (the one the windows give Wayland).
+install(FILES ${PROJECT_SOURCE_DIR}/data/org.quendra.quendra.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/org.quendra.quendra.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/data/quendra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/cli.md ${PROJECT_SOURCE_DIR}/docs/accuracy.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+
+# The documents under the package's own name, the licence as Debian's copyright file.
+set(QUENDRA_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/quendra)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/cli.md ${PROJECT_SOURCE_DIR}/docs/accuracy.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${QUENDRA_DOCDIR} OPTIONAL)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${QUENDRA_DOCDIR} RENAME copyright)

@@ -3,6 +3,8 @@
 # (by itself it listens on every interface). Port 0 takes a free port. Prints
 # "listening on PORT" once the socket is open, so that a caller can wait for
 # that line.
+import os
+import re
 import sys
 
 import tornado.netutil
@@ -16,6 +18,10 @@ def bind_loopback(self, port, address=None, *args, **kwargs):
 
 
 tornado.tcpserver.TCPServer.bind = bind_loopback
+# apertium-apy refuses to start without a UTF-8 locale, which a bare
+# environment (a CI run, a service) lacks.
+if not any(re.search("UTF-?8", os.environ.get(name, ""), re.IGNORECASE) for name in ("LANG", "LC_ALL")):
+    os.environ["LC_ALL"] = "C.UTF-8"
 
 from apertium_apy.apy import main  # noqa: E402
 

@@ -10,8 +10,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
     -DCMAKE_BUILD_TYPE=Release
 
 program="$root/build/release/bin/quendra"
+# The local translation engine, when it is installed and nothing answers on its
+# address yet: started for this run and stopped when the program ends.
+if port=$("$root/scripts/translation-server.sh" --port-to-start "$(dirname "$program")"); then
+    "$root/scripts/translation-server.sh" --no-install --port "$port" >/dev/null 2>&1 &
+    trap "kill $! 2>/dev/null || true" EXIT
+fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "No display found: starting Quendra in a virtual X server (xvfb-run)."
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"
+else
+    "$program" "$@"
 fi
-exec "$program" "$@"

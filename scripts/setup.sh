@@ -2,13 +2,15 @@
 # Installs what building, running and testing Quendra needs, from Debian's
 # packages. Safe to run again: it installs only what is missing.
 set -euo pipefail
+# The local translation engine and the two pairs its tests use.
+"$(dirname "$0")/translation-server.sh" --install-only apertium-eng-spa apertium-eo-en
 
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
-    help2man appstream dpkg-dev file lintian
+    help2man appstream desktop-file-utils dpkg-dev file lintian
 )
 
 missing=()

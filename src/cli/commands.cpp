@@ -17,8 +17,8 @@ namespace quendra::cli {
 
 namespace {
 
-const std::array Commands{&IdentifyCommand, &TrainCommand,     &AddCommand,
-                          &LanguagesCommand, &NgramsCommand, &CompareCommand};
+const std::array Commands{&IdentifyCommand, &TrainCommand,     &AddCommand,       &LanguagesCommand,
+                          &NgramsCommand,   &CompareCommand,   &TranslateCommand};
 
 constexpr char ToolHelp[] =
     "Usage: quendra-cli [--db PATH] COMMAND [OPTIONS] [ARGUMENTS]\n"
@@ -31,9 +31,9 @@ constexpr char ToolHelp[] =
     "           [--format tsv|jsonl] [-H] [--codes native|iso639-1|iso639-3]\n"
     "           [--only CODES] [--ignore CODES] [--jobs N] [--encoding NAME]\n"
     "      the closest language of each text and the next closest ones\n"
-    "  train [--encoding NAME] CODE [FILE ...]\n"
+    "  train [--wait SECONDS] [--encoding NAME] CODE [FILE ...]\n"
     "      learns the texts as samples of a language\n"
-    "  add CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"
+    "  add [--wait SECONDS] CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"
     "      appends a new language\n"
     "  languages [--interface czc|eng|esp]\n"
     "      lists the languages\n"
@@ -41,6 +41,8 @@ constexpr char ToolHelp[] =
     "      the statistics of a language, most frequent n-gram first\n"
     "  compare CODE1 CODE2\n"
     "      the similarity index and the distance of two languages\n"
+    "  translate --engine NAME --from CODE --to CODE [FILE]\n"
+    "      the text translated by an engine; translate --list: the pairs\n"
     "\n"
     "Options:\n"
     "  --db PATH   the database file to use\n"

@@ -1,5 +1,6 @@
 #include "cli/context.h"
 
+#include "core/database/databaselock.h"
 #include "core/database/programfiles.h"
 #include "core/statistics/profile.h"
 
@@ -7,23 +8,73 @@
 
 namespace quendra::cli {
 
-std::unique_ptr<OpenedDatabase> Open(const Context &context, Access access)
+namespace {
+
+void WarnAboutRepairs(const Context &context, const LoadReport &report)
+{
+    if (report.invalidBytes > 0)
+        context.message(QStringLiteral("warning: the database %1 held %2 bytes that are not UTF-8; "
+                                       "they are read as U+FFFD")
+                            .arg(report.path)
+                            .arg(report.invalidBytes));
+    if (report.unwritable > 0)
+        context.message(QStringLiteral("warning: the database %1 held %2 characters that XML 1.0 cannot hold; "
+                                       "they are read as U+FFFD")
+                            .arg(report.path)
+                            .arg(report.unwritable));
+    if (report.droppedNodes > 0)
+        context.message(QStringLiteral("warning: the database %1 held %2 elements or attributes that XML cannot "
+                                       "hold; they are left out")
+                            .arg(report.path)
+                            .arg(report.droppedNodes));
+}
+
+void TakeLock(OpenedDatabase &opened, int waitSeconds)
+{
+    opened.lock = std::make_unique<DatabaseLock>(opened.savePath);
+    switch (opened.lock->acquire(std::chrono::seconds(waitSeconds))) {
+    case DatabaseLock::Outcome::Locked:
+        return;
+    case DatabaseLock::Outcome::Failed:
+        // No lock file can be made where the database cannot be saved either:
+        // the save then says why in the system's words.
+        opened.lock.reset();
+        return;
+    case DatabaseLock::Outcome::Busy:
+        break;
+    }
+    const bool tool = opened.lock->holder().application.startsWith(QLatin1String(ToolProgramName));
+    throw CommandFailure{
+        tool ? QStringLiteral("the database %1 is still being changed by %2 after %3 seconds; nothing was changed "
+                              "(--wait sets how long to wait)")
+                   .arg(opened.savePath, opened.lock->describeHolder())
+                   .arg(waitSeconds)
+             : QStringLiteral("the database %1 is open in %2, which saves it when it closes; nothing was changed")
+                   .arg(opened.savePath, opened.lock->describeHolder())};
+}
+
+}  // namespace
+
+std::unique_ptr<OpenedDatabase> Open(const Context &context, Access access, int waitSeconds)
 {
     auto opened = std::make_unique<OpenedDatabase>();
-    LoadReport report;
-    if (!context.databaseOption.isEmpty()) {
-        opened->savePath = context.databaseOption;
-        if (access == Access::Read && !QFileInfo::exists(opened->savePath))
-            throw CommandFailure{QStringLiteral("there is no database %1").arg(opened->savePath)};
-        report = opened->database.LoadDatabase(opened->savePath);
-    } else {
-        const DatabaseOpening opening =
-            OpenDatabase(opened->database, context.setup.dataFolder(), context.setup.programFolder);
-        if (!opening.starterProblem.isEmpty())
-            context.message(QStringLiteral("warning: the starter database could not be read (%1); starting empty")
-                                .arg(opening.starterProblem));
-        opened->savePath = opening.databasePath;
-        report = opening.report;
+    const bool given = !context.databaseOption.isEmpty();
+    opened->savePath = given ? context.databaseOption : FileInFolder(context.setup.dataFolder(), DatabaseFileName);
+    if (given && access == Access::Read && !QFileInfo::exists(opened->savePath))
+        throw CommandFailure{QStringLiteral("there is no database %1").arg(opened->savePath)};
+    // Held from before the load to after the save, so that no other writer's
+    // change falls between them.
+    if (access == Access::Write)
+        TakeLock(*opened, waitSeconds);
+
+    LoadReport report = opened->database.LoadDatabase(opened->savePath);
+    if (!given && report.outcome == LoadReport::Outcome::Missing) {
+        QString starterPath;
+        const QString problem =
+            ReadStarterDatabase(opened->database, context.setup.programFolder, &starterPath);
+        if (!problem.isEmpty())
+            context.message(
+                QStringLiteral("warning: the starter database could not be read (%1); starting empty").arg(problem));
     }
     if (report.outcome == LoadReport::Outcome::Damaged) {
         QString text = QStringLiteral("the database %1 is damaged").arg(report.path);
@@ -32,14 +83,13 @@ std::unique_ptr<OpenedDatabase> Open(const Context &context, Access access)
         if (report.offset >= 0)
             text += QStringLiteral(" (at byte %1)").arg(report.offset);
         text += QStringLiteral("; it was left as it is");
-        if (!report.backupPath.isEmpty())
-            text += QStringLiteral(", a copy is kept as %1").arg(report.backupPath);
         throw CommandFailure{text};
     }
+    WarnAboutRepairs(context, report);
     return opened;
 }
 
-void Save(const OpenedDatabase &opened)
+void Save(OpenedDatabase &opened)
 {
     const SaveReport report = opened.database.SaveDatabase(opened.savePath);
     if (!report.saved)

@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 
+#include "core/database/databaselock.h"
 #include "core/database/languagedatabase.h"
 
 #include <QIODevice>
@@ -40,15 +41,21 @@ struct Command {
 
 enum class Access { Read, Write };
 
+// How long a writing command waits for another run of the tool (--wait).
+inline constexpr int DefaultWaitSeconds = 30;
+
 struct OpenedDatabase {
+    std::unique_ptr<DatabaseLock> lock;  // held until the command ends, for writing
     LanguageDatabase database;
     QString savePath;
 };
 
-// A damaged database is never used: reading it would give an empty one, and
-// writing would lose what the file still holds.
-std::unique_ptr<OpenedDatabase> Open(const Context &context, Access access);
-void Save(const OpenedDatabase &opened);
+// A damaged database is never used, nor copied: reading it would give an empty
+// one, and writing would lose what the file still holds. For writing, the
+// database's lock is taken first, waiting up to waitSeconds while another run
+// of the tool holds it; a database open in the program fails at once.
+std::unique_ptr<OpenedDatabase> Open(const Context &context, Access access, int waitSeconds = DefaultWaitSeconds);
+void Save(OpenedDatabase &opened);
 
 // The position of the first language with the code; throws CommandFailure when there is none.
 int PositionOf(const LanguageDatabase &database, const QString &code);

@@ -96,17 +96,24 @@ void Identify(const ParsedArguments &parsed, Context &context)
     }
     const auto makeAnswerer = [&] {
         auto buffers = std::make_shared<RankingBuffers>();
-        const auto answer = [&database, &cache, &names, &style, method, buffers](const QString &text, qsizetype input,
-                                                                          qint64 line) {
+        const auto answer = [&database, &names, &style](const auto &rank, qsizetype input, qint64 line) {
             LanguageRanking ranking;
             try {
-                ranking = RankLanguages(text, database, cache, *buffers, method);
+                ranking = rank();
             } catch (const ProfileError &error) {
                 throw Inconsistent(database, error);
             }
             return FormatResult(ranking, TextSource{names[input], line}, style);
         };
-        return TextAnswerer{answer, [answer](TextInput &text, qsizetype input) { return answer(text.readAll(), input, 0); }};
+        // A whole input is counted as it is read, never held.
+        return TextAnswerer{
+            [&database, &cache, buffers, answer, method](const QString &text, qsizetype input, qint64 line) {
+                return answer([&] { return RankLanguages(text, database, cache, *buffers, method); }, input, line);
+            },
+            [&database, &cache, buffers, answer, method](TextInput &text, qsizetype input) {
+                CountInput(text, buffers->counter, buffers->text);
+                return answer([&] { return RankCountedText(database, cache, *buffers, method); }, input, 0);
+            }};
     };
     const qint64 texts = IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);
     context.output.flush();

@@ -2,6 +2,9 @@
 
 #include "cli/arguments.h"
 
+#include "core/database/frequencies.h"
+#include "core/statistics/ngrams.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -255,6 +258,9 @@ void TextInput::noteMalformed(qsizetype usable)
     if (m_malformedSeen)
         return;
     if (m_form == Form::Utf8) {
+        // Searched only once the decoder has met a malformed sequence.
+        if (!m_decoder.hasError())
+            return;
         const qsizetype offset = firstMalformedUtf8(reinterpret_cast<const uchar *>(m_bytes.constData()), usable);
         if (offset < 0)
             return;
@@ -372,6 +378,20 @@ void TextInput::checkReadError() const
 {
     if (m_device == &m_file && m_file.error() != QFileDevice::NoError)
         throw CommandFailure{QStringLiteral("cannot read %1: %2").arg(m_name, m_file.errorString())};
+}
+
+void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts)
+{
+    PieceNGramCounting counting(counter, TextInput::BlockSize);
+    QString piece;
+    try {
+        while (input.readPiece(piece))
+            counting.add(piece);
+    } catch (const ProfileError &) {
+        throw CommandFailure{QStringLiteral("%1 is too long a text: its n-grams would pass 2,147,483,647")
+                                 .arg(input.displayName())};
+    }
+    counting.finish(counts);
 }
 
 }  // namespace quendra::cli

@@ -9,6 +9,11 @@
 
 class QIODevice;
 
+namespace quendra {
+class NGramCounter;
+struct NGramCounts;
+}
+
 namespace quendra::cli {
 
 // One input of the tool: a file, or standard input for "-", read in large
@@ -86,5 +91,10 @@ private:
     bool m_malformedSeen = false;
     QString m_warning;
 };
+
+// The n-grams of the rest of input as one text, counted piece by piece so that
+// only the counts are held. Throws CommandFailure for a text of more n-grams
+// than a count holds (2,147,483,647), which ends an endless input too.
+void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts);
 
 }  // namespace quendra::cli

@@ -3,12 +3,26 @@
 #include "cli/context.h"
 #include "cli/textinput.h"
 
+#include "core/database/textcheck.h"
+#include "core/statistics/ngrams.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/words.h"
+
+#include <vector>
 
 namespace quendra::cli {
 
 namespace {
+
+int WaitOption(const ParsedArguments &parsed)
+{
+    return CountOption(parsed, "--wait", DefaultWaitSeconds);
+}
+
+void CheckEntered(const QString &what, const TextProblem &problem)
+{
+    if (problem)
+        throw UsageError{QStringLiteral("the %1 cannot be used: %2").arg(what, problem.describe(QStringLiteral("eng")))};
+}
 
 void Train(const ParsedArguments &parsed, Context &context)
 {
@@ -21,23 +35,25 @@ void Train(const ParsedArguments &parsed, Context &context)
     const QString encoding = parsed.value("--encoding");
     TextInput::checkEncoding(encoding);
 
-    const auto opened = Open(context, Access::Write);
+    const auto opened = Open(context, Access::Write, WaitOption(parsed));
     const int position = PositionOf(opened->database, code);
 
-    // All texts are read before anything is learnt: a missing file changes nothing.
-    QStringList texts;
+    // All texts are read before anything is learnt: a missing file changes
+    // nothing. Each is counted as it is read, so a long text is never held.
+    std::vector<FrequencyProfile> profiles;
+    NGramCounter counter;
+    NGramCounts counts;
     for (const QString &name : names) {
         TextInput input(name, context.input, encoding);
-        texts << input.readAll();
+        CountInput(input, counter, counts);
+        profiles.push_back(profileOfCounts(counts));
         if (const QString warning = input.takeWarning(); !warning.isEmpty())
             context.message(warning);
     }
 
-    for (const QString &text : texts) {
+    for (const FrequencyProfile &profile : profiles) {
         try {
-            WithLanguagePosition(position, [&] {
-                opened->database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
-            });
+            WithLanguagePosition(position, [&] { opened->database.mergeIntoStoredProfile(position, profile); });
         } catch (const ProfileError &error) {
             throw Inconsistent(opened->database, error);  // nothing is saved
         }
@@ -49,7 +65,11 @@ void Add(const ParsedArguments &parsed, Context &context)
 {
     ExpectArguments(parsed, 5, 5);
     const QStringList &a = parsed.arguments;
-    const auto opened = Open(context, Access::Write);
+    CheckEntered(QStringLiteral("code"), CheckCode(a[0]));
+    const char *names[] = {"native name", "Czech name", "English name", "Esperanto name"};
+    for (int i = 0; i < 4; ++i)
+        CheckEntered(QString::fromLatin1(names[i]), CheckName(a[i + 1]));
+    const auto opened = Open(context, Access::Write, WaitOption(parsed));
     // As in the add-language dialog every text is taken as typed; a code that
     // is already there is added again, so a warning tells which one wins.
     if (opened->database.findLanguage(a[0]) >= 0)
@@ -60,25 +80,32 @@ void Add(const ParsedArguments &parsed, Context &context)
     Save(*opened);
 }
 
-constexpr OptionSpec DatabaseOnly[] = {{"--db", true}};
-constexpr OptionSpec TrainOptions[] = {{"--db", true}, {"--encoding", true}};
+constexpr OptionSpec WritingOptions[] = {{"--db", true}, {"--wait", true}};
+constexpr OptionSpec TrainOptions[] = {{"--db", true}, {"--encoding", true}, {"--wait", true}};
 
 }  // namespace
 
 const Command TrainCommand{"train", Train, TrainOptions,
-    "Usage: quendra-cli train [--encoding NAME] CODE [FILE ...]\n"
+    "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] CODE [FILE ...]\n"
     "\n"
     "Learns every FILE (standard input when there is none, or for \"-\") as a text\n"
     "of the first language whose code is CODE, as the training screen does, and\n"
     "saves the database. When a file cannot be read nothing is learnt.\n"
     "\n"
     "  --encoding NAME    read the texts in this encoding (default: UTF-8, or UTF-16\n"
-    "                     or UTF-32 after their byte-order mark)\n"};
+    "                     or UTF-32 after their byte-order mark)\n"
+    "  --wait SECONDS     how long to wait while another run of the tool changes the\n"
+    "                     database (default 30); a database open in the program is\n"
+    "                     not waited for\n"};
 
-const Command AddCommand{"add", Add, DatabaseOnly,
-    "Usage: quendra-cli add CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"
+const Command AddCommand{"add", Add, WritingOptions,
+    "Usage: quendra-cli add [--wait SECONDS] CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"
     "\n"
     "Appends a new language, not yet trained, and saves the database. The texts are\n"
-    "taken as given; put \"--\" before them when one begins with \"-\".\n"};
+    "taken as given; put \"--\" before them when one begins with \"-\". A code must\n"
+    "not be empty; no text may hold control characters, nor the code a tab or a\n"
+    "line break.\n"
+    "\n"
+    "  --wait SECONDS  as for train\n"};
 
 }  // namespace quendra::cli

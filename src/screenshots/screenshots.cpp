@@ -1,6 +1,8 @@
-// quendra-screenshots [folder]: renders every window of the program in every
-// interface language to PNG files (default folder "screenshots"), over a small
-// demo database in a temporary folder, for review and for the README.
+// quendra-screenshots [folder [factor]]: renders every window of the program in
+// every interface language to PNG files (default folder "screenshots"), over a
+// small demo database in a temporary folder, for review and for the README.
+// With a factor, every window is first enlarged that many times, to see how
+// its layout grows.
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/profile.h"
@@ -175,6 +177,15 @@ int main(int argc, char *argv[])
     UseProgramFont();
 
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    const double factor = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 1.0;
+    if (factor < 1.0 || factor > 4.0) {
+        std::fprintf(stderr, "the factor lies between 1 and 4\n");
+        return 2;
+    }
+    const auto enlarge = [factor](QWidget *window) {
+        if (factor != 1.0)
+            window->resize(window->size() * factor);
+    };
     QTemporaryDir programFolder;
     if (!programFolder.isValid() || !QDir().mkpath(output)) {
         std::fprintf(stderr, "cannot prepare the folders\n");
@@ -192,12 +203,14 @@ int main(int argc, char *argv[])
         };
         window.start();
         auto *selector = window.findChild<QComboBox *>(QStringLiteral("cmbLanguage"));
+        enlarge(&window);
 
         // Each screen is pictured while it is open, then closed as the user would.
         QObject::connect(&window, &MainWindow::screenOpened, &window, [&](Screen *screen) {
             QTimer::singleShot(0, screen, [&, screen] {
                 const char *language = Languages[selector->currentIndex()];
                 screen->activate();
+                enlarge(screen);
                 Stage(screen);
                 ok = Save(screen, output, language) && ok;
                 if (screen->objectName() == QLatin1String("frmTraining")) {
@@ -205,6 +218,7 @@ int main(int argc, char *argv[])
                     dialog.load();
                     dialog.show();
                     dialog.activate();
+                    enlarge(&dialog);
                     Stage(&dialog);
                     ok = Save(&dialog, output, language) && ok;
                     dialog.hide();

@@ -361,6 +361,32 @@ TEST_P(IdentifyUnknown, AnswersUnd)
 
 INSTANTIATE_TEST_SUITE_P(CliTest, IdentifyUnknown, testing::ValuesIn(UnknownCases), CaseName());
 
+// A text of many blocks is counted as it is read, words running on from one
+// block into the next: what is learnt and the answer are those of the whole text.
+TEST_F(CliTest, LongTextIsLearntAndIdentifiedAsAWhole)
+{
+    buildThreeLanguages();
+    QString text;
+    for (int i = 0; text.size() < 600'000; ++i)
+        text += (i % 2 ? Czech : German) + QStringLiteral(" Žluťoučký\U0001F600kůň ");
+    const QString file = writeText("long.txt", text.toUtf8());
+
+    LanguageDatabase before;
+    ASSERT_EQ(before.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+    Sorter orderList(QLocale::c());
+    const LanguageRanking ranking = RankLanguages(text, before, orderList);
+    const ToolRun identified = runOn({"identify", "--distances", "--alternatives", "0", file});
+    ASSERT_EQ(identified.status, 0) << identified.error.toStdString();
+    EXPECT_EQ(identified.output, ranking.language + ':' + QString::number(ranking.distances[0], 'f', 6) + "\t\n");
+
+    const ToolRun trained = runOn({"train", "czc", file});
+    ASSERT_EQ(trained.status, 0) << trained.error.toStdString();
+    before.mergeIntoStoredProfile(before.findLanguage("czc"), BuildFrequencyProfile(SplitIntoWords(text)));
+    LanguageDatabase after;
+    ASSERT_EQ(after.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(after.storedProfile(after.findLanguage("czc")), before.storedProfile(before.findLanguage("czc")));
+}
+
 TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
 {
     buildThreeLanguages();
@@ -700,9 +726,46 @@ TEST_P(DamagedDatabase, IsNeverUsedNorWrittenOver)
     EXPECT_TRUE(result.error.contains("damaged")) << result.error.toStdString();
     EXPECT_TRUE(result.output.isEmpty());
     EXPECT_EQ(read(database()), damaged);
+    // Nothing copied, no lock left behind.
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"languages.xml"});
 }
 
 INSTANTIATE_TEST_SUITE_P(CliTest, DamagedDatabase, testing::ValuesIn(DamagedDatabaseCases), CaseName());
+
+struct RefusedEntryCase : NamedCase {
+    QStringList texts;  // code, native, Czech, English and Esperanto name
+    const char *reason;
+};
+
+const RefusedEntryCase RefusedEntryCases[] = {
+    {"empty code", {"", "n", "c", "e", "o"}, "empty"},
+    {"control character in the code", {QString::fromUtf8("c\x01\x1B[31m"), "n", "c", "e", "o"}, "U+0001"},
+    {"tab in the code", {"a\tb", "n", "c", "e", "o"}, "tab or a line break"},
+    {"line break in the code", {"a\nb", "n", "c", "e", "o"}, "tab or a line break"},
+    {"line separator in the code", {QString::fromUtf16(u"a\u2028b"), "n", "c", "e", "o"}, "U+2028"},
+    {"escape in a name", {"abc", "n", "c", QString::fromUtf8("\x1B[2J"), "o"}, "English name"},
+    {"C1 control in a name", {"abc", QString::fromUtf16(u"x\u009By"), "c", "e", "o"}, "U+009B"},
+    {"line end in a name", {"abc", "n", "c", "e", "a\r\nb"}, "U+000D"},
+};
+
+class RefusedEntry : public CliCases<RefusedEntryCase> {};
+
+TEST_P(RefusedEntry, AddFailsWithTheReasonAndChangesNothing)
+{
+    writeText("languages.xml", "<Languages/>");
+    const ToolRun result = runOn(QStringList{"add", "--"} + GetParam().texts);
+    EXPECT_EQ(result.status, cli::WrongUsage);
+    EXPECT_TRUE(result.error.contains("cannot be used")) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(GetParam().reason)) << result.error.toStdString();
+    EXPECT_EQ(read(database()), "<Languages/>");
+}
+
+INSTANTIATE_TEST_SUITE_P(CliTest, RefusedEntry, testing::ValuesIn(RefusedEntryCases), CaseName());
+
+TEST_F(CliTest, AddTakesAnyOtherText)
+{
+    EXPECT_EQ(runOn({"add", QString::fromUtf8("ĉ\xF0\x9F\x98\x80"), "  ", "", "e", "o"}).status, 0);
+}
 
 TEST_F(CliTest, FailedSaveIsReported)
 {

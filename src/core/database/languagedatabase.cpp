@@ -1,11 +1,14 @@
 #include "core/database/languagedatabase.h"
 
+#include "core/database/xmlform.h"
+
 #include <pugixml.hpp>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -46,46 +49,48 @@ QString fromDocument(const char *text)
 }
 
 // XML cannot hold U+0000, not even as a character reference; it would cut the
-// text short where it stands, so it is left out and the rest is kept.
+// text short where it stands, so it is left out and the rest is kept. Other
+// characters that XML 1.0 cannot hold become U+FFFD, as they would read back.
 QByteArray toDocument(const QString &text)
 {
     QByteArray bytes = text.toUtf8();
     bytes.removeIf([](char c) { return c == '\0'; });
+    std::string repaired;
+    Repairs repairs;
+    if (RepairText(bytes.constData(), repaired, repairs))
+        bytes = QByteArray(repaired.data(), qsizetype(repaired.size()));
     return bytes;
 }
 
-void appendText(pugi::xml_node element, QByteArray &text)
-{
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            text += child.value();
-        else if (child.type() == pugi::node_element)
-            appendText(child, text);
-    }
-}
-
-// The text content of an element: all its text, CDATA and that of inner elements included.
+// The text content of an element: all its text, CDATA and that of inner
+// elements included, gathered without recursion however deep they nest.
 QString elementText(pugi::xml_node element)
 {
     QByteArray text;
-    appendText(element, text);
+    pugi::xml_node node = element.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            text += node.value();
+        if (node.type() == pugi::node_element && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != element && !node.next_sibling())
+            node = node.parent();
+        if (node == element)
+            break;
+        node = node.next_sibling();
+    }
     return QString::fromUtf8(text);
-}
-
-bool isBlank(const QByteArray &text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 void appendTextElement(pugi::xml_node parent, const char *name, const QString &text)
 {
     pugi::xml_node element = parent.append_child(name);
     const QByteArray bytes = toDocument(text);
-    // An empty text is no child at all, as it reads back after a save. White
-    // space alone would read back as indentation, so it goes into CDATA.
+    // An empty text is no child at all, as it reads back after a save.
     if (!bytes.isEmpty())
-        element.append_child(isBlank(bytes) ? pugi::node_cdata : pugi::node_pcdata)
-            .set_value(bytes.constData(), size_t(bytes.size()));
+        element.append_child(pugi::node_pcdata).set_value(bytes.constData(), size_t(bytes.size()));
 }
 
 // A count as the file holds it: decimal digits only, from 0 to 2,147,483,647.
@@ -237,7 +242,7 @@ struct LanguageDatabase::Document {
     pugi::xml_document xml;
     std::vector<pugi::xml_node> languages;  // the Language children of the root, in order
     std::vector<quint64> revisions;         // per position
-    QString protectedPath;                  // a damaged file that could not be kept: never written over
+    bool modified = false;                  // a language added or a profile merged since the load
 
     Document() { xml.append_child("Languages"); }
 
@@ -352,6 +357,7 @@ int LanguageDatabase::appendLanguage(const NewLanguage &language)
 
     m_document->languages.push_back(element);
     m_document->revisions.push_back(nextRevision());
+    m_document->modified = true;
     return languageCount() - 1;
 }
 
@@ -435,6 +441,7 @@ void LanguageDatabase::mergeIntoStoredProfile(int position, const FrequencyProfi
     writeCount(corpusAttribute, stored->corpusSize + profile.corpusSize);
 
     m_document->revisions[size_t(position)] = nextRevision();
+    m_document->modified = true;
 }
 
 quint64 LanguageDatabase::profileRevision(int position) const
@@ -446,41 +453,10 @@ quint64 LanguageDatabase::profileRevision(int position) const
 
 namespace {
 
-// The written form: UTF-8 with a declaration, one element per line, two spaces
-// a level (a common form that also keeps a loaded document under four bytes
-// of memory per byte of file).
-constexpr const char *Indent = "  ";
-constexpr const char Declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-
 // What the file may hold: any encoding pugixml detects (UTF-8, UTF-16 with a
 // byte-order mark...). White space alone between elements is dropped; line
 // ends are taken as they stand, so a carriage return in a name comes back.
 constexpr unsigned int ParseOptions = pugi::parse_default & ~pugi::parse_eol;
-
-struct ByteArrayWriter : pugi::xml_writer {
-    QByteArray bytes;
-    void write(const void *data, size_t size) override { bytes.append(static_cast<const char *>(data), qsizetype(size)); }
-};
-
-struct SaveFileWriter : pugi::xml_writer {
-    QSaveFile &file;
-    bool failed = false;
-    explicit SaveFileWriter(QSaveFile &target)
-        : file(target)
-    {
-    }
-    void write(const void *data, size_t size) override
-    {
-        if (!failed && file.write(static_cast<const char *>(data), qint64(size)) != qint64(size))
-            failed = true;
-    }
-};
-
-void saveTo(const pugi::xml_document &xml, pugi::xml_writer &writer)
-{
-    writer.write(Declaration, sizeof Declaration - 1);
-    xml.save(writer, Indent, pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-}
 
 // The file a path names, however it is spelt.
 QString absolutePath(const QString &path)
@@ -490,32 +466,18 @@ QString absolutePath(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// A free name beside path for a copy of the damaged file; empty when the copy fails.
-QString keepDamagedCopy(const QString &path, QString *error)
-{
-    const QString stem =
-        path + QLatin1String(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    for (int attempt = 1;; ++attempt) {
-        const QString candidate = attempt == 1 ? stem : stem + QLatin1Char('-') + QString::number(attempt);
-        if (QFileInfo::exists(candidate))
-            continue;
-        QFile source(path);
-        if (source.copy(candidate))
-            return candidate;
-        if (!QFileInfo::exists(candidate)) {
-            *error = source.errorString();
-            return {};
-        }
-    }
-}
-
 }  // namespace
 
 QByteArray LanguageDatabase::toXml() const
 {
-    ByteArrayWriter writer;
-    saveTo(m_document->xml, writer);
-    return writer.bytes;
+    QByteArray bytes;
+    WriteDocument(m_document->root(), [&bytes](std::string_view part) { bytes.append(part.data(), qsizetype(part.size())); });
+    return bytes;
+}
+
+bool LanguageDatabase::isModified() const
+{
+    return m_document->modified;
 }
 
 // Parses bytes that the document then owns (allocated by pugixml's allocator),
@@ -533,6 +495,10 @@ LoadReport LanguageDatabase::adoptBuffer(void *contents, size_t size)
         report.offset = result.offset;
         return report;
     }
+    const Repairs repairs = RepairTree(document->root());
+    report.invalidBytes = repairs.invalidBytes;
+    report.unwritable = repairs.unwritable;
+    report.droppedNodes = repairs.droppedNodes;
     document->index();
     m_document = std::move(document);
     report.outcome = LoadReport::Outcome::Loaded;
@@ -548,7 +514,7 @@ LoadReport LanguageDatabase::loadXml(const QByteArray &xml)
     return adoptBuffer(buffer, size_t(xml.size()));
 }
 
-LoadReport LanguageDatabase::LoadDatabase(const QString &path)
+LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
 {
     LoadReport report;
     report.path = path;
@@ -557,6 +523,7 @@ LoadReport LanguageDatabase::LoadDatabase(const QString &path)
 
     if (!QFileInfo::exists(path)) {
         report.outcome = LoadReport::Outcome::Missing;
+        *stamp = FileStamp{};
         return report;
     }
 
@@ -580,38 +547,88 @@ LoadReport LanguageDatabase::LoadDatabase(const QString &path)
     file.close();
 
     if (buffer) {
+        // The parser works in place, so the bytes are stamped first.
+        *stamp = StampOfBytes(path, static_cast<const char *>(buffer), size);
         const LoadReport parsed = adoptBuffer(buffer, size_t(size));
         if (parsed.outcome == LoadReport::Outcome::Loaded) {
-            report.outcome = LoadReport::Outcome::Loaded;
-            return report;
+            LoadReport loaded = parsed;
+            loaded.path = path;
+            return loaded;
         }
         report.reason = parsed.reason;
         report.offset = parsed.offset;
+    } else {
+        *stamp = StampOfFile(path);
     }
-
     report.outcome = LoadReport::Outcome::Damaged;
-    report.backupPath = keepDamagedCopy(path, &report.backupError);
-    if (report.backupPath.isEmpty())
-        m_document->protectedPath = absolutePath(path);
     return report;
 }
 
-SaveReport LanguageDatabase::SaveDatabase(const QString &path) const
+LoadReport LanguageDatabase::LoadDatabase(const QString &path)
+{
+    FileStamp stamp;
+    const LoadReport report = read(path, &stamp);
+    m_target = SaveTarget{absolutePath(path), stamp, report.outcome == LoadReport::Outcome::Damaged};
+    return report;
+}
+
+LoadReport LanguageDatabase::readFile(const QString &path)
+{
+    FileStamp ignored;
+    return read(path, &ignored);
+}
+
+BackupReport LanguageDatabase::keepDamagedFile()
+{
+    if (m_target.path.isEmpty() || !m_target.damaged)
+        return {};
+    BackupReport report = KeepBackup(m_target.path);
+    if (!report.path.isEmpty())
+        m_target.damaged = false;
+    return report;
+}
+
+SaveReport LanguageDatabase::SaveDatabase(const QString &path)
 {
     SaveReport report;
-    if (!m_document->protectedPath.isEmpty() && absolutePath(path) == m_document->protectedPath) {
-        report.reason = QStringLiteral("The damaged file %1 could not be kept as a backup, so it is not written over")
-                            .arg(QDir::toNativeSeparators(path));
-        return report;
+    report.problem = SaveReport::Problem::Failed;
+    const QString target = absolutePath(path);
+    if (target == m_target.path) {
+        if (m_target.damaged) {
+            report.problem = SaveReport::Problem::DamagedFile;
+            report.reason = QStringLiteral("The damaged file %1 has not been kept as a backup, so it is not written over")
+                                .arg(QDir::toNativeSeparators(path));
+            return report;
+        }
+        QString readError;
+        const FileStamp now = StampOfFile(path, &readError);
+        if (!readError.isEmpty()) {
+            report.reason = readError;
+            return report;
+        }
+        if (!(now == m_target.stamp)) {
+            report.problem = SaveReport::Problem::ChangedOnDisk;
+            report.reason = QStringLiteral("%1 has changed since it was read, so it is not written over")
+                                .arg(QDir::toNativeSeparators(path));
+            return report;
+        }
     }
+
+    // Unbuffered, so that a failed write reports the system's words (a full disk) at once.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         report.reason = file.errorString();
         return report;
     }
-    SaveFileWriter writer(file);
-    saveTo(m_document->xml, writer);
-    if (writer.failed) {
+    QCryptographicHash hash(StampHashAlgorithm);
+    bool failed = false;
+    WriteDocument(m_document->root(), [&](std::string_view part) {
+        if (failed)
+            return;
+        hash.addData(QByteArrayView(part.data(), qsizetype(part.size())));
+        failed = !WriteWhole(file, part.data(), qint64(part.size()));
+    });
+    if (failed) {
         report.reason = file.errorString();
         file.cancelWriting();
         return report;
@@ -620,7 +637,11 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path) const
         report.reason = file.errorString();
         return report;
     }
+    FileStamp written = StampOfBytes(path, nullptr, 0);
+    written.hash = hash.result();
+    m_target = SaveTarget{absolutePath(path), written, false};
     report.saved = true;
+    report.problem = SaveReport::Problem::None;
     return report;
 }
 

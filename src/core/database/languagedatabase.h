@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/filestamp.h"
 #include "core/database/frequencies.h"
 
 #include <QString>
@@ -16,18 +17,30 @@ struct LoadReport {
     enum class Outcome {
         Loaded,   // the file was read
         Missing,  // there was no file: an empty database
-        Damaged,  // unreadable or malformed: an empty database, the file kept as a backup
+        Damaged,  // unreadable or malformed: an empty database, the file left as it is
     };
     Outcome outcome = Outcome::Missing;
     QString path;
     QString reason;        // the parser's or the system's words, when Damaged
     qint64 offset = -1;    // byte offset of a parse error, when known
-    QString backupPath;    // where the damaged file was kept
-    QString backupError;   // why it could not be kept; the file is then never written over
+    // What the file held that a file cannot hold, each read as U+FFFD or left
+    // out, so that the next save writes well-formed XML.
+    qsizetype invalidBytes = 0;   // bytes that are not UTF-8
+    qsizetype unwritable = 0;     // characters XML 1.0 cannot hold, such as &#12; of older files
+    qsizetype droppedNodes = 0;   // elements and attributes with names XML cannot hold, repeated attributes
+
+    bool repaired() const { return invalidBytes > 0 || unwritable > 0 || droppedNodes > 0; }
 };
 
 struct SaveReport {
+    enum class Problem {
+        None,
+        Failed,         // the system refused: reason has its words
+        ChangedOnDisk,  // the file is no longer the one that was read: not written over
+        DamagedFile,    // the damaged file read has not been kept as a backup: not written over
+    };
     bool saved = false;
+    Problem problem = Problem::None;
     QString reason;  // why not, when not saved
 };
 
@@ -49,12 +62,21 @@ public:
     LanguageDatabase(const LanguageDatabase &) = delete;
     LanguageDatabase &operator=(const LanguageDatabase &) = delete;
 
-    // Reads the file at path. A missing file gives an empty database; a damaged
-    // one gives an empty database and is first copied to a backup beside it.
+    // Reads the file at path, which becomes where saves go. A missing file gives
+    // an empty database; so does a damaged one, which is left as it is: it is
+    // never written over until keepDamagedFile has kept a copy.
     LoadReport LoadDatabase(const QString &path);
+    // Reads the file at path (the starter database) without changing where saves go.
+    LoadReport readFile(const QString &path);
+    // Makes a backup of the damaged file that LoadDatabase read, or finds an
+    // earlier one of the same bytes; once there is one, saves may replace it.
+    BackupReport keepDamagedFile();
     // Writes the whole document to path atomically: the previous file stays
-    // intact on any failure.
-    SaveReport SaveDatabase(const QString &path) const;
+    // intact on any failure. The file that LoadDatabase read is written over
+    // only while it is still the one that was read (size, time and bytes).
+    SaveReport SaveDatabase(const QString &path);
+    // Whether a language was added or a profile merged since the last load.
+    bool isModified() const;
 
     // Document content as UTF-8 XML, and parsing from bytes (tests, the tool).
     QByteArray toXml() const;
@@ -95,9 +117,18 @@ public:
 
 private:
     LoadReport adoptBuffer(void *contents, size_t size);
+    LoadReport read(const QString &path, FileStamp *stamp);
 
     struct Document;
     std::unique_ptr<Document> m_document;
+
+    // The file that saves replace, as it was read.
+    struct SaveTarget {
+        QString path;  // absolute; empty until a load or save
+        FileStamp stamp;
+        bool damaged = false;  // not to be written over: no backup of it yet
+    };
+    SaveTarget m_target;
 };
 
 // The name that screens show for the language at position: its ForeignName in the

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 // Set by the build: where `cmake --install` puts the programs and their data,
@@ -100,46 +99,33 @@ QString FindProgramFile(const QString &programFolder, const QString &fileName)
     return {};
 }
 
+QString ReadStarterDatabase(LanguageDatabase &database, const QString &programFolder, QString *starterPath)
+{
+    const QString path = FindProgramFile(programFolder, StarterDatabaseFileName);
+    if (path.isEmpty())
+        return {};
+    const LoadReport report = database.readFile(path);
+    if (report.outcome != LoadReport::Outcome::Loaded) {
+        return report.reason.isEmpty() ? QStringLiteral("The file could not be read.") : report.reason;
+    }
+    *starterPath = path;
+    return {};
+}
+
 DatabaseOpening OpenDatabase(LanguageDatabase &database, const QString &dataFolder, const QString &programFolder)
 {
     DatabaseOpening opening;
     opening.databasePath = FileInFolder(dataFolder, DatabaseFileName);
+    opening.report = database.LoadDatabase(opening.databasePath);
+    if (opening.report.outcome != LoadReport::Outcome::Missing)
+        return opening;
 
-    if (QFileInfo::exists(opening.databasePath)) {
-        opening.report = database.LoadDatabase(opening.databasePath);
-        const LoadReport &report = opening.report;
-        opening.mayWrite = report.outcome != LoadReport::Outcome::Damaged
-                           || (!report.backupPath.isEmpty() && report.backupError.isEmpty());
-        return opening;
+    // Saves still go to quendra.xml, which is expected to stay missing until then.
+    opening.starterProblem = ReadStarterDatabase(database, programFolder, &opening.starterPath);
+    if (!opening.starterPath.isEmpty()) {
+        opening.report.outcome = LoadReport::Outcome::Loaded;
+        opening.report.path = opening.starterPath;
     }
-
-    opening.report.outcome = LoadReport::Outcome::Missing;
-    opening.report.path = opening.databasePath;
-    const QString starterPath = FindProgramFile(programFolder, StarterDatabaseFileName);
-    if (starterPath.isEmpty()) {
-        database.LoadDatabase(opening.databasePath);  // no file: an empty database
-        return opening;
-    }
-
-    // The starter is read from a private copy, so that nothing the loading
-    // does to a file it cannot read (keeping a backup) lands beside the program.
-    QTemporaryDir copyFolder;
-    const QString copyPath = copyFolder.isValid() ? copyFolder.filePath(StarterDatabaseFileName) : QString();
-    if (copyPath.isEmpty() || !QFile::copy(starterPath, copyPath)) {
-        opening.starterProblem = QStringLiteral("The file could not be copied.");
-        database.LoadDatabase(opening.databasePath);
-        return opening;
-    }
-    const LoadReport starterReport = database.LoadDatabase(copyPath);
-    if (starterReport.outcome != LoadReport::Outcome::Loaded) {
-        opening.starterProblem = starterReport.reason.isEmpty() ? QStringLiteral("The file could not be read.")
-                                                                : starterReport.reason;
-        database.LoadDatabase(opening.databasePath);
-        return opening;
-    }
-    opening.report.outcome = LoadReport::Outcome::Loaded;
-    opening.report.path = starterPath;
-    opening.starterPath = starterPath;
     return opening;
 }
 

@@ -34,10 +34,12 @@ struct DatabaseOpening {
     QString databasePath;  // quendra.xml in the data folder: where saves go
     QString starterPath;   // the starter database it started from; empty otherwise
     QString starterProblem;  // why the starter database could not be read, when it could not
-    // False when a damaged quendra.xml could not be kept as a backup: it must
-    // then never be written over.
-    bool mayWrite = true;
 };
+
+// Reads the starter database that ships with the program into database,
+// leaving where saves go as it was. Returns why it could not be read (the
+// database is then empty); nothing, and starterPath unset, when there is none.
+QString ReadStarterDatabase(LanguageDatabase &database, const QString &programFolder, QString *starterPath);
 
 // Reads quendra.xml from the data folder into database. When the folder has
 // none, the starter database that ships with the program is read instead (it

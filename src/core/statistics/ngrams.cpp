@@ -91,19 +91,55 @@ NGramCounts countNGrams(const QStringList &words)
 
 void countTextNGrams(QStringView text, NGramCounter &counter, NGramCounts &counts)
 {
-    // A word of L letters, at least L units, gives 3 × L + 1 ≤ 4 × L n-grams.
-    if (4 * qint64(text.size()) > LargestCount) {
-        qint64 size = 0;
-        forEachWordLetter(text, [&size](char32_t) { size += 3; }, [&size] { size += 1; });
+    PieceNGramCounting counting(counter, text.size());
+    counting.add(text);
+    counting.finish(counts);
+}
+
+PieceNGramCounting::PieceNGramCounting(NGramCounter &counter, qint64 expectedLetters)
+    : m_counter(counter)
+    , m_ngrams(counter)
+{
+    m_counter.reset(expectedLetters, expectedLetters / 2 + 1);
+}
+
+void PieceNGramCounting::add(QStringView piece)
+{
+    // A letter, at least one unit, gives three n-grams and at most one word
+    // end: four per unit bound the count, which is counted exactly only when
+    // that bound is too big.
+    const qint64 bound = m_bound + 4 * qint64(piece.size());
+    if (bound > LargestCount) {
+        qint64 size = m_bound;
+        bool inWord = m_inWord;
+        const char16_t *position = piece.utf16();
+        const char16_t *const end = position + piece.size();
+        while (position < end) {
+            if (isSeparator(nextCodePoint(position, end))) {
+                inWord = false;
+                continue;
+            }
+            size += inWord ? 3 : 4;
+            inWord = true;
+        }
         if (size > LargestCount)
             throw ProfileError(ProfileProblem::CountOverflow);
+        m_bound = size;
+    } else {
+        m_bound = bound;
     }
-    counter.reset(text.size(), text.size() / 2 + 1);
-    WordNGrams ngrams(counter);
-    forEachWordLetter(text, [&ngrams](char32_t c) { ngrams.letter(c); }, [&ngrams] { ngrams.wordEnd(); });
-    counts.corpusSize = ngrams.corpusSize();
+    forEachWordLetterOfPiece(
+        piece, m_inWord, [this](char32_t c) { m_ngrams.letter(c); }, [this] { m_ngrams.wordEnd(); });
+}
+
+void PieceNGramCounting::finish(NGramCounts &counts)
+{
+    if (m_inWord)
+        m_ngrams.wordEnd();
+    m_inWord = false;
+    counts.corpusSize = m_ngrams.corpusSize();
     counts.ngrams.clear();
-    counter.appendInProfileOrder(counts.ngrams);
+    m_counter.appendInProfileOrder(counts.ngrams);
 }
 
 }  // namespace quendra

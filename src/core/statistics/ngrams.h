@@ -246,6 +246,27 @@ NGramCounts countNGrams(const QStringList &words);
 // into counts (whose buffer is reused).
 void countTextNGrams(QStringView text, NGramCounter &counter, NGramCounts &counts);
 
+// The same for a text given in pieces, so that only the counts are held, never
+// the text: a word may run on from one piece into the next. A piece may end
+// anywhere but between the two halves of a surrogate pair.
+class PieceNGramCounting {
+public:
+    // Empties counter for a text of about this many letters (it grows as needed).
+    PieceNGramCounting(NGramCounter &counter, qint64 expectedLetters);
+
+    // Throws ProfileError (CountOverflow) when the text's n-grams would pass
+    // 2,147,483,647; nothing of that piece is counted then.
+    void add(QStringView piece);
+    // Ends the text: its counts in profile order into counts (whose buffer is reused).
+    void finish(NGramCounts &counts);
+
+private:
+    NGramCounter &m_counter;
+    WordNGrams m_ngrams;
+    bool m_inWord = false;
+    qint64 m_bound = 0;  // no fewer n-grams than counted so far, the current word's end included
+};
+
 inline void NGramCounter::appendInProfileOrder(std::vector<NGramCount> &ngrams) const
 {
     ngrams.reserve(ngrams.size() + m_firstSeen[0].size() + m_firstSeen[1].size() + m_firstSeen[2].size());

@@ -101,8 +101,14 @@ LanguageRanking RankLanguages(const QString &text, const LanguageDatabase &datab
 LanguageRanking RankLanguages(QStringView text, const LanguageDatabase &database, const RankingCache &cache,
                               RankingBuffers &buffers, RankingMethod method)
 {
-    Q_ASSERT(cache.isCurrent(database, cache.locale()));
     countTextNGrams(text, buffers.counter, buffers.text);
+    return RankCountedText(database, cache, buffers, method);
+}
+
+LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers,
+                                RankingMethod method)
+{
+    Q_ASSERT(cache.isCurrent(database, cache.locale()));
     scoreText(cache, database, method, buffers);
     if (!OrderByNumbers(buffers.scores, cache, buffers.order, buffers.positions)) {
         std::vector<QString> codes;

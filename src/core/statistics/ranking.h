@@ -67,5 +67,9 @@ LanguageRanking RankLanguages(const QString &text, const LanguageDatabase &datab
 // with its own buffers.
 LanguageRanking RankLanguages(QStringView text, const LanguageDatabase &database, const RankingCache &cache,
                               RankingBuffers &buffers, RankingMethod method = RankingMethod::Distance);
+// The same for a text already counted into buffers.text (a text read in
+// pieces, through PieceNGramCounting over buffers.counter).
+LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers,
+                                RankingMethod method = RankingMethod::Distance);
 
 }  // namespace quendra

@@ -48,26 +48,38 @@ inline bool isSeparator(char32_t c)
     return c < SeparatorLimit && Separators[c];
 }
 
-// The letters of text word by word, as SplitIntoWords gives them: each letter
-// lower-cased to letter(c), the end of each word to wordEnd(). Line breaks and
-// non-letters end words as spaces do; runs of them end a word once.
+// The letters of a text given in pieces, word by word, as SplitIntoWords gives
+// them: each letter lower-cased to letter(c), the end of each word to
+// wordEnd(). Line breaks and non-letters end words as spaces do; runs of them
+// end a word once. inWord carries from piece to piece whether the text so far
+// ends inside a word, whose end then comes with a later piece (or is the
+// caller's to give at the end of the text).
 template<typename Letter, typename WordEnd>
-void forEachWordLetter(QStringView text, Letter &&letter, WordEnd &&wordEnd)
+void forEachWordLetterOfPiece(QStringView piece, bool &inWord, Letter &&letter, WordEnd &&wordEnd)
 {
-    const char16_t *position = text.utf16();
-    const char16_t *const end = position + text.size();
-    bool inWord = false;
+    const char16_t *position = piece.utf16();
+    const char16_t *const end = position + piece.size();
+    bool within = inWord;
     while (position < end) {
         const char32_t c = nextCodePoint(position, end);
         if (isSeparator(c)) {
-            if (inWord)
+            if (within)
                 wordEnd();
-            inWord = false;
+            within = false;
             continue;
         }
         letter(lowerCase(c));
-        inWord = true;
+        within = true;
     }
+    inWord = within;
+}
+
+// The same for a whole text.
+template<typename Letter, typename WordEnd>
+void forEachWordLetter(QStringView text, Letter &&letter, WordEnd &&wordEnd)
+{
+    bool inWord = false;
+    forEachWordLetterOfPiece(text, inWord, letter, wordEnd);
     if (inWord)
         wordEnd();
 }

@@ -1,7 +1,7 @@
 #include "core/translation/translationrun.h"
 
+#include "core/database/languagecodes.h"
 #include "core/translation/answer.h"
-#include "core/translation/languagecodes.h"
 #include "core/translation/request.h"
 #include "core/translation/translationpair.h"
 #include "core/translation/translationsettings.h"
@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <QLocale>
 
-#include <algorithm>
 
 namespace quendra {
 
@@ -25,12 +24,7 @@ bool IsApertium(QStringView engineName)
 // language itself.
 std::optional<CodePage> PageOfLanguage(QStringView code)
 {
-    const auto found = std::find_if(LanguageCodes.begin(), LanguageCodes.end(), [&](const LanguageCode &entry) {
-        return code == QLatin1StringView(entry.code.data(), qsizetype(entry.code.size()));
-    });
-    if (found == LanguageCodes.end())
-        return std::nullopt;
-    const QString isoCode = QString::fromLatin1(found->isoCode.data(), qsizetype(found->isoCode.size()));
+    const QString isoCode = CodeIn(code.toString(), CodeSystem::Iso639_3);
     const QLocale::Language language = QLocale::codeToLanguage(isoCode, QLocale::ISO639Part3);
     if (language == QLocale::AnyLanguage)
         return std::nullopt;

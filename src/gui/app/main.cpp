@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     quendra::SetProgramNames();
     // Lets Wayland compositors match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("quendra"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quendra.quendra"));
     QApplication::setWindowIcon(quendra::ProgramIcon());
     QCommandLineParser parser;
     DescribeCommandLine(parser);

@@ -11,11 +11,13 @@
 #include "gui/screens/trainingscreen.h"
 #include "gui/translation/translationscreen.h"
 
+#include "core/database/databaselock.h"
 #include "core/database/programfiles.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -49,30 +51,91 @@ constexpr char LanguageLabelText[] = "Jazyk / Language / Lingvo:";
 
 // Client area of 5340 x 4455 twips.
 constexpr QSize DefaultSize{Twips(5340), Twips(4455)};
+// Two columns, each half of the client area within its margins: label and menu
+// on the left, selector and picture on the right.
+constexpr int ColumnsWidth = DefaultSize.width() - 2 * Twips(120) - Twips(105);
+constexpr int MenuWidth = (ColumnsWidth + 1) / 2;
+constexpr int SelectorWidth = ColumnsWidth / 2;
 
-constexpr LocalText DamagedKept{
-    "Databázi %1 nelze přečíst: %2%3.\n\n"
-    "Poškozený soubor byl uschován jako %4. Program pokračuje s prázdnou databází "
-    "a při ukončení ji uloží do %1.",
-    "The database %1 cannot be read: %2%3.\n\n"
-    "The damaged file has been kept as %4. The program goes on with an empty database "
-    "and saves it to %1 when it closes.",
-    "La datumbanko %1 ne legeblas: %2%3.\n\n"
-    "La difektita dosiero estas konservita kiel %4. La programo daŭrigas kun malplena datumbanko "
-    "kaj konservos ĝin en %1 je la fermo.",
-};
-constexpr LocalText DamagedNotKept{
-    "Databázi %1 nelze přečíst: %2%3.\n\n"
-    "Záložní kopii nelze vytvořit: %4. Program proto tento soubor nepřepíše: pokračuje s prázdnou "
-    "databází a nic z tohoto běhu neuloží.",
-    "The database %1 cannot be read: %2%3.\n\n"
-    "No backup of it could be made: %4. The program will therefore not write over this file: it goes on "
-    "with an empty database and saves nothing of this run.",
-    "La datumbanko %1 ne legeblas: %2%3.\n\n"
-    "Ne eblis fari sekurkopion de ĝi: %4. Tial la programo ne anstataŭigos tiun dosieron: ĝi daŭrigas "
-    "kun malplena datumbanko kaj konservos nenion el ĉi tiu lanĉo.",
+constexpr LocalText DamagedRead{
+    "Databázi %1 nelze přečíst: %2%3.",
+    "The database %1 cannot be read: %2%3.",
+    "La datumbanko %1 ne legeblas: %2%3.",
 };
 constexpr LocalText AtByte{" (bajt %1)", " (at byte %1)", " (ĉe bajto %1)"};
+constexpr LocalText BackupMade{
+    "Poškozený soubor byl uschován jako %1.",
+    "The damaged file has been kept as %1.",
+    "La difektita dosiero estas konservita kiel %1.",
+};
+constexpr LocalText BackupReused{
+    "Stejná kopie poškozeného souboru už je uschována jako %1; nová se nevytvářela.",
+    "An identical copy of the damaged file is already kept as %1; no new copy was made.",
+    "Sama kopio de la difektita dosiero jam estas konservita kiel %1; neniu nova kopio estis farita.",
+};
+constexpr LocalText BackupFailed{
+    "Záložní kopii nelze vytvořit: %1. Program proto tento soubor nepřepíše.",
+    "No backup of it could be made: %1. The program will therefore not write over this file.",
+    "Ne eblis fari sekurkopion de ĝi: %1. Tial la programo ne anstataŭigos tiun dosieron.",
+};
+constexpr LocalText StartsFromStarter{
+    "Program začíná s výchozí databází %1.",
+    "The program starts from the starter database %1.",
+    "La programo komencas per la komenca datumbanko %1.",
+};
+constexpr LocalText StartsEmpty{
+    "Program začíná s prázdnou databází.",
+    "The program starts with an empty database.",
+    "La programo komencas kun malplena datumbanko.",
+};
+constexpr LocalText SavesWhenClosing{
+    "Při ukončení ji uloží do %1.",
+    "It saves it to %1 when it closes.",
+    "Ĝi konservos ĝin en %1 je la fermo.",
+};
+constexpr LocalText InUse{
+    "Databázi %1 používá jiný program: %2.",
+    "The database %1 is in use by another program: %2.",
+    "La datumbankon %1 uzas alia programo: %2.",
+};
+constexpr LocalText Holder{"%1 (proces %2)", "%1 (process %2)", "%1 (procezo %2)"};
+constexpr LocalText ReadOnlyRun{
+    "Tento běh databázi jen čte: nic z toho, co se v něm program naučí, se do ní neuloží.",
+    "This run only reads the database: nothing the program learns in it is saved there.",
+    "Ĉi tiu lanĉo nur legas la datumbankon: nenio, kion la programo lernas en ĝi, estos konservita tie.",
+};
+constexpr LocalText Repaired{
+    "Databáze %1 obsahovala, co soubor XML držet nemůže: %2 bajtů, které nejsou UTF-8, a %3 znaků, "
+    "které XML 1.0 nepřipouští (čteny jako U+FFFD), a %4 prvků či atributů s nepřípustným jménem "
+    "(vynechány). Příští uložení zapíše správné XML.",
+    "The database %1 held what an XML file cannot hold: %2 bytes that are not UTF-8 and %3 characters "
+    "that XML 1.0 does not allow (read as U+FFFD), and %4 elements or attributes with names XML does not "
+    "allow (left out). The next save writes well-formed XML.",
+    "La datumbanko %1 enhavis, kion XML-dosiero ne povas enhavi: %2 bajtojn, kiuj ne estas UTF-8, kaj %3 "
+    "signojn, kiujn XML 1.0 ne permesas (legitaj kiel U+FFFD), kaj %4 elementojn aŭ atributojn kun nomoj, "
+    "kiujn XML ne permesas (forlasitaj). La sekva konservo skribos ĝustan XML.",
+};
+constexpr LocalText ChangedOnDisk{
+    "Soubor %1 se od spuštění programu změnil (zapsal ho jiný program), proto ho program nepřepíše.",
+    "The file %1 has changed since the program read it (another program wrote it), so it is not written over.",
+    "La dosiero %1 ŝanĝiĝis post kiam la programo legis ĝin (alia programo skribis ĝin), do ĝi ne estas "
+    "anstataŭigita.",
+};
+constexpr LocalText NotSavedThere{
+    "Databáze %1 byla v tomto běhu jen ke čtení, proto se do ní nic neukládá.",
+    "The database %1 was only read in this run, so nothing is saved to it.",
+    "La datumbanko %1 estis nur legata dum ĉi tiu lanĉo, do nenio estas konservita en ĝi.",
+};
+constexpr LocalText OfferSaveAs{
+    "To, co se program v tomto běhu naučil, lze uložit do jiného souboru; jinak se ztratí a příští "
+    "spuštění načte databázi, jak je na disku.",
+    "What the program learnt in this run can be saved to another file; otherwise it is lost and the next "
+    "start reads the database as it is on disk.",
+    "Kion la programo lernis dum ĉi tiu lanĉo, eblas konservi en alia dosiero; alie ĝi perdiĝas kaj la "
+    "sekva lanĉo legos la datumbankon kia ĝi estas sur la disko.",
+};
+constexpr LocalText SaveAsButton{"Uložit jako…", "Save as…", "Konservi kiel…"};
+constexpr LocalText DiscardButton{"Neukládat", "Don't save", "Ne konservi"};
 constexpr LocalText SaveFailed{
     "Databázi nelze uložit do %1: %2.\n\n"
     "Co se program v tomto běhu naučil, uloženo nebylo; soubor zůstává, jaký byl.",
@@ -80,14 +143,6 @@ constexpr LocalText SaveFailed{
     "What was learnt in this run has not been stored; the file stays as it was.",
     "La datumbanko ne povis esti konservita en %1: %2.\n\n"
     "Kion la programo lernis dum ĉi tiu lanĉo, ne estas konservita; la dosiero restas kia ĝi estis.",
-};
-constexpr LocalText NotWrittenOver{
-    "Databáze nebyla uložena, aby poškozený soubor %1 zůstal beze změny. "
-    "Co se program v tomto běhu naučil, uloženo nebylo.",
-    "The database has not been saved, so that the damaged file %1 stays as it was. "
-    "What was learnt in this run has not been stored.",
-    "La datumbanko ne estas konservita, por ke la difektita dosiero %1 restu kia ĝi estis. "
-    "Kion la programo lernis dum ĉi tiu lanĉo, ne estas konservita.",
 };
 constexpr LocalText ScreenFailed{
     "Okno nelze otevřít: %1",
@@ -134,17 +189,15 @@ MainWindow::MainWindow(const QString &programFolder, const QString &dataFolder, 
     m_languageSelector->setObjectName(QStringLiteral("cmbLanguage"));
     m_languageSelector->setEditable(false);
     m_languageSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_languageSelector->setMinimumWidth(SelectorWidth);
     m_languageLabel->setBuddy(m_languageSelector);
 
     // The captions come from the start-up selection of Czech.
     auto *menu = new QVBoxLayout;
     menu->setSpacing(Twips(105));
     for (int index = 0; index < int(m_menuButtons.size()); ++index) {
-        auto *button = new QPushButton(this);
-        button->setObjectName(QStringLiteral("cmdMenu_%1").arg(index));
-        button->setMinimumHeight(Twips(855));
-        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-        button->setAutoDefault(true);  // Enter presses the focused button, as Space does
+        const QByteArray name = "cmdMenu_" + QByteArray::number(index);
+        QPushButton *button = MakeButton(name.constData(), {MenuWidth, Twips(855)}, this);
         connect(button, &QPushButton::clicked, this, [this, index] { openScreen(index); });
         menu->addWidget(button);
         m_menuButtons[size_t(index)] = button;
@@ -152,19 +205,20 @@ MainWindow::MainWindow(const QString &programFolder, const QString &dataFolder, 
 
     auto *picture = new MagnifyingGlass(this);
 
-    // Two columns as the window was drawn: label and menu on the left,
-    // selector and picture on the right.
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(Twips(120), Twips(120), Twips(120), Twips(120));
+    // The two columns as the window was drawn. Nothing here has use for more
+    // room, so an enlarged window keeps them together at that size in its middle.
+    auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(Twips(105));
     grid->setVerticalSpacing(Twips(150));
     grid->addWidget(m_languageLabel, 0, 0);
     grid->addWidget(m_languageSelector, 0, 1);
     grid->addLayout(menu, 1, 0);
     grid->addWidget(picture, 1, 1, Qt::AlignCenter);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(1, 1);
+
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(Twips(120), Twips(120), Twips(120), Twips(120));
+    frame->addLayout(grid);
+    frame->setAlignment(grid, Qt::AlignCenter);
 
     setTabOrder(m_languageSelector, m_menuButtons[0]);
     for (size_t index = 1; index < m_menuButtons.size(); ++index)
@@ -187,11 +241,26 @@ void MainWindow::start()
     }
     m_languageSelector->setCurrentIndex(0);
 
+    // One program or tool run writes the database at a time; a run of the tool
+    // that holds it now is done in a moment.
+    m_lock = std::make_unique<DatabaseLock>(m_context->databasePath());
+    // Without a lock file (a folder that cannot be written) the run goes on: its
+    // save fails the same way and says why.
+    const DatabaseLock::Outcome locked = m_lock->acquire(std::chrono::seconds(5));
+    m_readOnly = locked == DatabaseLock::Outcome::Busy;
+
     // quendra.xml, or the starter database when there is none yet.
     const DatabaseOpening opening = OpenDatabase(m_context->database, m_context->dataFolder, m_context->programFolder);
-    const LoadReport &report = opening.report;
-    m_keepDamagedFile = !opening.mayWrite;
-
+    BackupReport backup;
+    QString starterPath;
+    if (opening.report.outcome == LoadReport::Outcome::Damaged) {
+        // A read-only run writes nothing over it, so it needs no copy.
+        if (!m_readOnly) {
+            backup = m_context->database.keepDamagedFile();
+            m_readOnly = backup.path.isEmpty();
+        }
+        ReadStarterDatabase(m_context->database, m_context->programFolder, &starterPath);
+    }
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize size = DefaultSize.expandedTo(minimumSizeHint());
     if (screen)
@@ -201,7 +270,16 @@ void MainWindow::start()
     m_menuButtons[0]->setFocus();
     show();
 
-    reportLoad(report);
+    const QString &language = m_context->interfaceLanguage;
+    const QString path = Native(m_context->databasePath());
+    if (locked == DatabaseLock::Outcome::Busy) {
+        const DatabaseLock::Holder &holder = m_lock->holder();
+        showMessage(QMessageBox::Warning,
+                    InLanguage(InUse, language)
+                            .arg(path, InLanguage(Holder, language).arg(holder.application).arg(holder.processId))
+                        + QLatin1Char(' ') + InLanguage(ReadOnlyRun, language));
+    }
+    reportLoad(opening.report, backup, starterPath);
 }
 
 void MainWindow::selectInterfaceLanguage(int position)
@@ -239,30 +317,69 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     const QString &language = m_context->interfaceLanguage;
     const QString path = m_context->databasePath();
-    if (m_keepDamagedFile) {
-        // A damaged database read in empty has nothing to lose unless languages were added since.
-        if (m_context->database.languageCount() > 0)
-            showMessage(QMessageBox::Warning, InLanguage(NotWrittenOver, language).arg(Native(path)));
+    if (m_readOnly) {
+        if (m_context->database.isModified())
+            offerSaveAs(InLanguage(NotSavedThere, language).arg(Native(path)));
     } else {
         const SaveReport report = m_context->database.SaveDatabase(path);
-        if (!report.saved)
+        if (report.problem == SaveReport::Problem::ChangedOnDisk)
+            offerSaveAs(InLanguage(ChangedOnDisk, language).arg(Native(path)));
+        else if (!report.saved)
             showMessage(QMessageBox::Warning, InLanguage(SaveFailed, language).arg(Native(path), report.reason));
     }
+    m_lock.reset();
     event->accept();
 }
 
-void MainWindow::reportLoad(const LoadReport &report)
+void MainWindow::offerSaveAs(const QString &why)
 {
+    const QString &language = m_context->interfaceLanguage;
+    const QString text = why + QStringLiteral("\n\n") + InLanguage(OfferSaveAs, language);
+    QString target;
+    if (m_saveAsChooser) {
+        target = m_saveAsChooser(text);
+    } else {
+        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(MainWindowTitle), text, QMessageBox::NoButton, this);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton *saveAs = box.addButton(InLanguage(SaveAsButton, language), QMessageBox::AcceptRole);
+        box.addButton(InLanguage(DiscardButton, language), QMessageBox::RejectRole);
+        box.exec();
+        if (box.clickedButton() == saveAs)
+            target = QFileDialog::getSaveFileName(this, QString::fromUtf8(MainWindowTitle),
+                                                  FileInFolder(m_context->dataFolder, QStringLiteral("quendra-saved.xml")),
+                                                  QStringLiteral("XML (*.xml)"));
+    }
+    if (target.isEmpty())
+        return;
+    const SaveReport report = m_context->database.SaveDatabase(target);
+    if (!report.saved)
+        showMessage(QMessageBox::Warning, InLanguage(SaveFailed, language).arg(Native(target), report.reason));
+}
+
+void MainWindow::reportLoad(const LoadReport &report, const BackupReport &backup, const QString &starterPath)
+{
+    const QString &language = m_context->interfaceLanguage;
+    const QString path = Native(m_context->databasePath());
+    if (report.repaired())
+        showMessage(QMessageBox::Warning, InLanguage(Repaired, language)
+                                              .arg(Native(report.path))
+                                              .arg(report.invalidBytes)
+                                              .arg(report.unwritable)
+                                              .arg(report.droppedNodes));
     if (report.outcome != LoadReport::Outcome::Damaged)
         return;
-    const QString &language = m_context->interfaceLanguage;
-    const QString position =
-        report.offset >= 0 ? InLanguage(AtByte, language).arg(report.offset) : QString();
-    const QString text = m_keepDamagedFile
-        ? InLanguage(DamagedNotKept, language)
-              .arg(Native(report.path), report.reason, position, report.backupError)
-        : InLanguage(DamagedKept, language).arg(Native(report.path), report.reason, position, Native(report.backupPath));
-    showMessage(QMessageBox::Warning, text);
+    const QString position = report.offset >= 0 ? InLanguage(AtByte, language).arg(report.offset) : QString();
+    QStringList parts{InLanguage(DamagedRead, language).arg(Native(report.path), report.reason, position)};
+    QStringList next;
+    if (!backup.path.isEmpty())
+        next << InLanguage(backup.reused ? BackupReused : BackupMade, language).arg(Native(backup.path));
+    else if (!backup.error.isEmpty())
+        next << InLanguage(BackupFailed, language).arg(backup.error);
+    next << (starterPath.isEmpty() ? InLanguage(StartsEmpty, language)
+                                   : InLanguage(StartsFromStarter, language).arg(Native(starterPath)));
+    next << (m_readOnly ? InLanguage(ReadOnlyRun, language) : InLanguage(SavesWhenClosing, language).arg(path));
+    parts << next.join(QLatin1Char(' '));
+    showMessage(QMessageBox::Warning, parts.join(QStringLiteral("\n\n")));
 }
 
 void MainWindow::showMessage(QMessageBox::Icon icon, const QString &text)

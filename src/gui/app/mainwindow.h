@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -14,6 +15,7 @@ class QPushButton;
 
 namespace quendra {
 
+class DatabaseLock;
 class Screen;
 
 // frmMain: the interface-language selector, the four menu buttons and the
@@ -36,6 +38,15 @@ public:
 
     AppContext &context() { return *m_context; }
 
+    // Asked when this run's changes cannot go to quendra.xml: given the
+    // reason, returns the file to save them to, or nothing to let them go. A
+    // question with a file dialog unless replaced (tests answer it).
+    using SaveAsChooser = std::function<QString(const QString &text)>;
+    void setSaveAsChooser(SaveAsChooser chooser) { m_saveAsChooser = std::move(chooser); }
+    // Whether this run saves nothing to quendra.xml: another program holds it,
+    // or a damaged file there could not be kept.
+    bool isReadOnly() const { return m_readOnly; }
+
 signals:
     // A freshly created screen after its load step, just before it is shown.
     void screenOpened(quendra::Screen *screen);
@@ -45,12 +56,14 @@ protected:
 
 private:
     void selectInterfaceLanguage(int position);
-    void reportLoad(const LoadReport &report);
+    void reportLoad(const LoadReport &report, const BackupReport &backup, const QString &starterPath);
+    void offerSaveAs(const QString &why);
     void showMessage(QMessageBox::Icon icon, const QString &text);
 
     std::unique_ptr<AppContext> m_context;
-    // Set when a damaged file could not be backed up: it must then stay as it is.
-    bool m_keepDamagedFile = false;
+    std::unique_ptr<DatabaseLock> m_lock;  // held from start-up to the save at shut-down
+    bool m_readOnly = false;
+    SaveAsChooser m_saveAsChooser;
 
     QLabel *m_languageLabel = nullptr;
     QComboBox *m_languageSelector = nullptr;

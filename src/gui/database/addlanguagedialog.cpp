@@ -2,6 +2,9 @@
 
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
+#include "gui/kit/texts.h"
+
+#include "core/database/textcheck.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +19,12 @@
 namespace quendra {
 
 namespace {
+
+constexpr LocalText Refused{
+    "„%1“ nelze použít: %2.",
+    "“%1” cannot be used: %2.",
+    "„%1“ ne uzeblas: %2.",
+};
 
 QLineEdit *makeBox(const char *objectName, QWidget *parent)
 {
@@ -108,8 +117,39 @@ NewLanguage AddLanguageDialog::newLanguage() const
 
 void AddLanguageDialog::accept()
 {
+    if (!entriesAreUsable())
+        return;
     Result = true;
     QDialog::accept();
+}
+
+bool AddLanguageDialog::entriesAreUsable()
+{
+    const struct {
+        QLineEdit *box;
+        const char *label;
+        TextProblem problem;
+    } entries[] = {
+        {m_txtCode, "lblCode", CheckCode(m_txtCode->text())},
+        {m_txtNativeName, "lblNativeName", CheckName(m_txtNativeName->text())},
+        {m_txtForeignNameCZC, "lblForeignNameCZC", CheckName(m_txtForeignNameCZC->text())},
+        {m_txtForeignNameENG, "lblForeignNameENG", CheckName(m_txtForeignNameENG->text())},
+        {m_txtForeignNameESP, "lblForeignNameESP", CheckName(m_txtForeignNameESP->text())},
+    };
+    for (const auto &entry : entries) {
+        if (!entry.problem)
+            continue;
+        // The dialog stays open with the text as typed, the box to correct focused.
+        QString what = findChild<QLabel *>(QLatin1String(entry.label))->text();
+        what.remove(QLatin1Char('&'));
+        if (what.endsWith(QLatin1Char(':')))
+            what.chop(1);
+        const QString &language = m_context.interfaceLanguage;
+        showMessage(QMessageBox::Warning, InLanguage(Refused, language).arg(what, entry.problem.describe(language)));
+        entry.box->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void AddLanguageDialog::reject()

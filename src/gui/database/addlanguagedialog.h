@@ -26,11 +26,16 @@ public:
     // The five boxes as typed.
     NewLanguage newLanguage() const;
 
-    void accept() override;  // cmdAdd, Enter
+    // cmdAdd, Enter: closes unless a code or name cannot be used; the dialog
+    // then says why and keeps what was typed.
+    void accept() override;
     void reject() override;  // cmdCancel, Escape, the close box
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    bool entriesAreUsable();
 
 private:
     QLineEdit *m_txtCode;

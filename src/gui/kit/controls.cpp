@@ -3,11 +3,40 @@
 #include "gui/kit/screen.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace quendra {
+
+namespace {
+
+// Qt presses a focused button on Enter only when it is an auto-default one,
+// and in a dialog the first of those becomes the default button when the
+// dialog opens: Enter on a selector would then start the work and the button
+// would be drawn as the default. This button answers Enter itself instead.
+class Button : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (enter && modifiers == Qt::NoModifier) {
+            // A held key starts the work once, not once per repeat.
+            if (!event->isAutoRepeat())
+                click();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+}  // namespace
 
 QLabel *MakeLabel(const char *objectName, QWidget *parent, const char *designCaption)
 {
@@ -41,9 +70,12 @@ QComboBox *MakeSelector(const char *objectName, QSize minimumSize, QWidget *pare
 
 QPushButton *MakeButton(const char *objectName, QSize minimumSize, QWidget *parent)
 {
-    auto *button = new QPushButton(parent);
+    auto *button = new Button(parent);
     button->setObjectName(QLatin1String(objectName));
     button->setMinimumSize(minimumSize);
+    // The focused button is drawn as the one Enter presses; in a dialog it
+    // is the default button for as long as it has the focus.
+    button->setAutoDefault(true);
     return button;
 }
 

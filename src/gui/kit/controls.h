@@ -20,9 +20,11 @@ QLabel *MakeLabel(const char *objectName, QWidget *parent, const char *designCap
 QPlainTextEdit *MakeTextBox(const char *objectName, QSize minimumSize, QWidget *parent);
 // A drop-down list the user can only pick from.
 QComboBox *MakeSelector(const char *objectName, QSize minimumSize, QWidget *parent);
+// A button that Enter presses when it has the focus, as Space does, drawn as
+// the default button while it has it.
 QPushButton *MakeButton(const char *objectName, QSize minimumSize, QWidget *parent);
 // A button that starts a screen's work (start, compare, add a language), all
-// of the one designed size.
+// of the one designed size; never the screen's default button.
 QPushButton *MakeCommandButton(const char *objectName, QWidget *parent);
 
 }  // namespace quendra

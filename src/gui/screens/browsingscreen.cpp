@@ -71,8 +71,8 @@ BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     m_lblDifference->setWordWrap(false);
     m_lblDifferenceText->setMinimumSize(Twips(1455), Twips(375));
 
-    // Two columns of selector and list as designed; the room right of them
-    // grows with the window as the columns do.
+    // Two columns of selector and list as designed, and right of them the room
+    // that the long captions below use; the columns take all the growth.
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(Twips(120), Twips(120), Twips(120), Twips(150));
     layout->setHorizontalSpacing(Twips(105));
@@ -93,9 +93,9 @@ BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     differenceRow->addStretch();
     layout->addLayout(differenceRow, 6, 0, 1, 3);
     layout->setRowStretch(3, 1);
-    layout->setColumnStretch(0, 3375);
-    layout->setColumnStretch(1, 3375);
-    layout->setColumnStretch(2, 11880 - 2 * 3375);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setColumnMinimumWidth(2, Twips(11880 - 2 * 120 - 2 * 3375 - 2 * 105));
 
     // Laid out with the Czech texts; activation puts in those of the interface language.
     ApplyCaptions(this, QStringLiteral("czc"));

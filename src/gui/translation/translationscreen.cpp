@@ -101,11 +101,15 @@ TranslationScreen::TranslationScreen(AppContext &context, QWidget *owner)
     parameters->setColumnMinimumWidth(0, Twips(1815));
     parameters->setColumnStretch(1, 1);
 
+    // The animation plays while a run lasts and the status tells how it ended,
+    // never both at once: they share the place under the button.
+    auto *progress = new QGridLayout;
+    progress->addWidget(m_anmInProgress, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    progress->addWidget(m_lblStartText, 0, 0, Qt::AlignTop);
     auto *start = new QVBoxLayout;
     start->setSpacing(Twips(105));
     start->addWidget(m_cmdStart, 0, Qt::AlignLeft);
-    start->addWidget(m_lblStartText);
-    start->addWidget(m_anmInProgress, 0, Qt::AlignLeft);
+    start->addLayout(progress);
     start->addStretch();
 
     auto *layout = new QGridLayout(this);

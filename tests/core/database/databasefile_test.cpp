@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -102,7 +103,7 @@ TEST(DatabaseFile, RootOnlyFileLoadsWithoutLanguagesAndKeepsItsRoot)
 // Each fixture is a damaged database file.
 class DamagedFile : public testing::TestWithParam<const char *> {};
 
-TEST_P(DamagedFile, IsKeptAsABackupBesideIt)
+TEST_P(DamagedFile, IsCopiedOnceAndOnlyBeforeItIsWrittenOver)
 {
     const QRegularExpression backupName(QStringLiteral("^quendra\\.xml\\.damaged-\\d{8}-\\d{6}$"));
     Folder folder(GetParam());
@@ -116,15 +117,30 @@ TEST_P(DamagedFile, IsKeptAsABackupBesideIt)
     EXPECT_FALSE(report.reason.isEmpty());
     EXPECT_GE(report.offset, 0);
     EXPECT_EQ(database.languageCount(), 0);
-    EXPECT_TRUE(report.backupError.isEmpty()) << report.backupError.toStdString();
-    EXPECT_EQ(QFileInfo(report.backupPath).dir(), QFileInfo(folder.path).dir());
-    EXPECT_TRUE(backupName.match(QFileInfo(report.backupPath).fileName()).hasMatch())
-        << report.backupPath.toStdString();
-    EXPECT_EQ(readAll(report.backupPath), original);
+    EXPECT_EQ(folder.entries(), QStringList{"quendra.xml"});  // reading copies nothing
+
+    // Not written over before a copy is kept.
+    EXPECT_EQ(database.SaveDatabase(folder.path).problem, SaveReport::Problem::DamagedFile);
+    EXPECT_EQ(readAll(folder.path), original);
+
+    const BackupReport backup = database.keepDamagedFile();
+    EXPECT_TRUE(backup.error.isEmpty()) << backup.error.toStdString();
+    EXPECT_FALSE(backup.reused);
+    EXPECT_EQ(QFileInfo(backup.path).dir(), QFileInfo(folder.path).dir());
+    EXPECT_TRUE(backupName.match(QFileInfo(backup.path).fileName()).hasMatch()) << backup.path.toStdString();
+    EXPECT_EQ(readAll(backup.path), original);
+
+    // Another run over the same damaged bytes finds the copy instead of making one.
+    LanguageDatabase again;
+    again.LoadDatabase(folder.path);
+    const BackupReport second = again.keepDamagedFile();
+    EXPECT_TRUE(second.reused);
+    EXPECT_EQ(second.path, backup.path);
+    EXPECT_EQ(folder.entries().size(), 2);
 
     // With the damaged file kept, the new database may replace it.
     EXPECT_TRUE(database.SaveDatabase(folder.path).saved);
-    EXPECT_EQ(readAll(report.backupPath), original);
+    EXPECT_EQ(readAll(backup.path), original);
 }
 
 INSTANTIATE_TEST_SUITE_P(DatabaseFile, DamagedFile, testing::Values("empty.xml", "truncated.xml", "garbage.bin"),
@@ -155,11 +171,12 @@ TEST(DatabaseFile, ABackupNeverReplacesAnEarlierOne)
     }
 
     LanguageDatabase database;
-    const LoadReport report = database.LoadDatabase(folder.path);
-    ASSERT_EQ(report.outcome, LoadReport::Outcome::Damaged);
-    EXPECT_TRUE(taken.contains(report.backupPath.chopped(2))) << report.backupPath.toStdString();
-    EXPECT_TRUE(report.backupPath.endsWith("-2"));
-    EXPECT_EQ(readAll(report.backupPath), readAll(folder.path));
+    ASSERT_EQ(database.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Damaged);
+    const BackupReport backup = database.keepDamagedFile();
+    EXPECT_FALSE(backup.reused);
+    EXPECT_TRUE(taken.contains(backup.path.chopped(2))) << backup.path.toStdString();
+    EXPECT_TRUE(backup.path.endsWith("-2"));
+    EXPECT_EQ(readAll(backup.path), readAll(folder.path));
     for (const QString &name : taken)
         EXPECT_EQ(readAll(name), "earlier backup");
 }
@@ -175,11 +192,13 @@ TEST(DatabaseFile, UnreadableFileThatCannotBeKeptIsNeverWrittenOver)
     const LoadReport report = database.LoadDatabase(folder.path);
     EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
     EXPECT_FALSE(report.reason.isEmpty());
-    EXPECT_TRUE(report.backupPath.isEmpty());
-    EXPECT_FALSE(report.backupError.isEmpty());
+    const BackupReport backup = database.keepDamagedFile();
+    EXPECT_TRUE(backup.path.isEmpty());
+    EXPECT_FALSE(backup.error.isEmpty());
 
     const SaveReport saved = database.SaveDatabase(folder.path);
     EXPECT_FALSE(saved.saved);
+    EXPECT_EQ(saved.problem, SaveReport::Problem::DamagedFile);
     EXPECT_TRUE(saved.reason.contains("not written over")) << saved.reason.toStdString();
     EXPECT_EQ(readAll(folder.path + "/inside"), "kept");
 }
@@ -195,7 +214,7 @@ TEST(DatabaseFile, FileWithoutReadPermissionIsNeverWrittenOver)
     LanguageDatabase database;
     const LoadReport report = database.LoadDatabase(folder.path);
     EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
-    EXPECT_FALSE(report.backupError.isEmpty());
+    EXPECT_FALSE(database.keepDamagedFile().error.isEmpty());
     EXPECT_FALSE(database.SaveDatabase(folder.path).saved);
 
     ASSERT_TRUE(QFile::setPermissions(folder.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -239,13 +258,13 @@ TEST(DatabaseFile, MarkupInNamesIsText)
 TEST(DatabaseFile, EveryCharacterSurvivesASaveAndAReload)
 {
     const NewLanguage language{
-        QString::fromUtf8("ř\fĉ\tŭ\r\n\x01 \xF0\x9F\x98\x80"),  // form feed, tab, line ends, a control, outside the BMP
+        QString::fromUtf8("řĉ\tŭ\r\n\x7F \xC2\x85\xF0\x9F\x98\x80"),  // tab, line ends, DEL and NEL, outside the BMP
         QStringLiteral("  "),                                  // white space alone is a name too
         QString::fromUtf8(" Čeština\r\n "),
-        QString::fromUtf8("\xF0\x90\x8C\xB0\f\x1F"),
+        QString::fromUtf8("\xF0\x90\x8C\xB0\r"),
         QString::fromUtf8("Ĉ Ĝ Ĥ Ĵ Ŝ Ŭ ĉ ĝ ĥ ĵ ŝ ŭ ě š č ř ž ý á í é ú ů ď ť ň"),
     };
-    const FrequencyProfile profile{3, {{QString::fromUtf8("\xF0\x9F\x98\x80"), 1}, {"_\f", 1}, {QString::fromUtf8("ů_"), 1}}};
+    const FrequencyProfile profile{3, {{QString::fromUtf8("\xF0\x9F\x98\x80"), 1}, {"_\t", 1}, {QString::fromUtf8("ů_"), 1}}};
 
     Folder folder;
     LanguageDatabase database;
@@ -358,6 +377,144 @@ TEST(DatabaseFile, SaveReplacesTheFileWithoutLeavingATemporaryOne)
     ASSERT_TRUE(database.SaveDatabase(folder.path).saved);
     EXPECT_EQ(folder.entries(), QStringList{"quendra.xml"});
     EXPECT_EQ(readAll(folder.path), database.toXml());
+}
+
+}  // namespace
+}  // namespace quendra
+
+namespace quendra {
+namespace {
+
+TEST(DatabaseFile, FileChangedSinceItWasReadIsNotWrittenOver)
+{
+    struct Case {
+        const char *name;
+        bool existsAtLoad;
+        void (*change)(const QString &path);
+    };
+    const Case cases[] = {
+        {"rewritten", true, [](const QString &path) { writeAll(path, "<Languages><Language Code=\"new\"/></Languages>"); }},
+        {"same size and time, other bytes", true,
+         [](const QString &path) {
+             QFile file(path);
+             const QDateTime modified = QFileInfo(path).lastModified();
+             QByteArray bytes = readAll(path);
+             bytes.replace("eng", "ENG");
+             writeAll(path, bytes);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+         }},
+        {"removed", true, [](const QString &path) { ASSERT_TRUE(QFile::remove(path)); }},
+        {"created after it was missing", false, [](const QString &path) { writeAll(path, "<Languages/>"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        LanguageDatabase first;
+        first.appendLanguage({"eng", "English", "", "", ""});
+        if (c.existsAtLoad)
+            ASSERT_TRUE(first.SaveDatabase(folder.path).saved);
+
+        LanguageDatabase database;
+        database.LoadDatabase(folder.path);
+        database.appendLanguage({"ger", "Deutsch", "", "", ""});
+        c.change(folder.path);
+        auto contents = [&folder] { return QFileInfo::exists(folder.path) ? readAll(folder.path) : QByteArray(); };
+        const QByteArray changed = contents();
+
+        const SaveReport report = database.SaveDatabase(folder.path);
+        EXPECT_FALSE(report.saved);
+        EXPECT_EQ(report.problem, SaveReport::Problem::ChangedOnDisk);
+        EXPECT_TRUE(report.reason.contains("changed")) << report.reason.toStdString();
+        EXPECT_EQ(contents(), changed);
+        EXPECT_EQ(database.findLanguage("ger"), database.languageCount() - 1);  // kept in memory
+
+        // Elsewhere it may go.
+        const QString elsewhere = folder.dir.filePath("elsewhere.xml");
+        EXPECT_TRUE(database.SaveDatabase(elsewhere).saved);
+        EXPECT_EQ(readAll(elsewhere), database.toXml());
+    }
+}
+
+TEST(DatabaseFile, SavingTwiceInARunChecksAgainstItsOwnSave)
+{
+    Folder folder("indented.xml");
+    LanguageDatabase database;
+    ASSERT_EQ(database.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Loaded);
+    EXPECT_FALSE(database.isModified());
+    database.appendLanguage({"ger", "", "", "", ""});
+    EXPECT_TRUE(database.isModified());
+    ASSERT_TRUE(database.SaveDatabase(folder.path).saved);
+    database.appendLanguage({"fra", "", "", "", ""});
+    EXPECT_TRUE(database.SaveDatabase(folder.path).saved);
+    writeAll(folder.path, "<Languages/>");
+    EXPECT_EQ(database.SaveDatabase(folder.path).problem, SaveReport::Problem::ChangedOnDisk);
+}
+
+// A folder on a file system of 64 KiB that fills up: only root may mount one.
+struct SmallDisk {
+    QTemporaryDir mountPoint;
+    bool mounted = false;
+
+    SmallDisk()
+    {
+        if (geteuid() != 0 || !mountPoint.isValid())
+            return;
+        mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint.path()}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            QProcess::execute("umount", {mountPoint.path()});
+    }
+    QString path(const char *name) const { return mountPoint.filePath(name); }
+};
+
+// A database whose written form is larger than the disk.
+void FillLanguages(LanguageDatabase &database, int count)
+{
+    for (int i = 0; i < count; ++i)
+        database.appendLanguage({QString::number(i), QString(200, 'n'), QString(200, 'c'), QString(200, 'e'),
+                                 QString(200, 'o')});
+}
+
+TEST(DatabaseFile, FullDiskIsReportedInTheSystemsWords)
+{
+    SmallDisk disk;
+    if (!disk.mounted)
+        GTEST_SKIP() << "a small file system needs root and mount";
+    const QString path = disk.path("quendra.xml");
+    LanguageDatabase small;
+    small.appendLanguage({"eng", "English", "", "", ""});
+    ASSERT_TRUE(small.SaveDatabase(path).saved);
+    const QByteArray before = readAll(path);
+
+    LanguageDatabase database;
+    ASSERT_EQ(database.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
+    FillLanguages(database, 200);
+    const SaveReport report = database.SaveDatabase(path);
+    EXPECT_FALSE(report.saved);
+    EXPECT_EQ(report.problem, SaveReport::Problem::Failed);
+    EXPECT_TRUE(report.reason.contains("No space left on device")) << report.reason.toStdString();
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(disk.mountPoint.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"quendra.xml"});
+}
+
+TEST(DatabaseFile, BackupOnAFullDiskSaysWhy)
+{
+    SmallDisk disk;
+    if (!disk.mounted)
+        GTEST_SKIP() << "a small file system needs root and mount";
+    const QString path = disk.path("quendra.xml");
+    writeAll(path, "<Languages>" + QByteArray(40 * 1024, 'x'));  // damaged, and more than the room left
+
+    LanguageDatabase database;
+    ASSERT_EQ(database.LoadDatabase(path).outcome, LoadReport::Outcome::Damaged);
+    const BackupReport backup = database.keepDamagedFile();
+    EXPECT_TRUE(backup.path.isEmpty());
+    EXPECT_TRUE(backup.error.contains("No space left on device")) << backup.error.toStdString();
+    EXPECT_EQ(QDir(disk.mountPoint.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"quendra.xml"});
+    EXPECT_EQ(database.SaveDatabase(path).problem, SaveReport::Problem::DamagedFile);
 }
 
 }  // namespace

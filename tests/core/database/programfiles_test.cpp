@@ -129,7 +129,6 @@ TEST_F(ProgramFilesTest, ExistingDatabaseIsReadAndTheStarterIgnored)
     EXPECT_EQ(opening.report.outcome, LoadReport::Outcome::Loaded);
     EXPECT_EQ(opening.databasePath, dataFile(DatabaseFileName));
     EXPECT_TRUE(opening.starterPath.isEmpty());
-    EXPECT_TRUE(opening.mayWrite);
     EXPECT_EQ(CodesOf(database), QStringList({"czc", "esp"}));
 }
 
@@ -165,7 +164,6 @@ TEST_F(ProgramFilesTest, WithoutAnyFileTheDatabaseIsEmpty)
     EXPECT_EQ(opening.report.outcome, LoadReport::Outcome::Missing);
     EXPECT_TRUE(opening.starterPath.isEmpty());
     EXPECT_TRUE(opening.starterProblem.isEmpty());
-    EXPECT_TRUE(opening.mayWrite);
     EXPECT_EQ(database.languageCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(dataFile(DatabaseFileName)));
 }
@@ -180,7 +178,6 @@ TEST_F(ProgramFilesTest, DamagedStarterGivesAnEmptyDatabaseAndLeavesTheProgramFo
     EXPECT_EQ(opening.report.outcome, LoadReport::Outcome::Missing);
     EXPECT_FALSE(opening.starterProblem.isEmpty());
     EXPECT_TRUE(opening.starterPath.isEmpty());
-    EXPECT_TRUE(opening.mayWrite);
     EXPECT_EQ(database.languageCount(), 0);
     EXPECT_EQ(QDir(programFolder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({StarterDatabaseFileName}));
@@ -189,17 +186,31 @@ TEST_F(ProgramFilesTest, DamagedStarterGivesAnEmptyDatabaseAndLeavesTheProgramFo
 
 TEST_F(ProgramFilesTest, DamagedDatabaseIsReportedAndWrittenOverOnlyWhenKept)
 {
-    WriteFile(dataFile(DatabaseFileName), "<Languages><Language Code=\"eng\"");
+    const QByteArray damaged = "<Languages><Language Code=\"eng\"";
+    WriteFile(dataFile(DatabaseFileName), damaged);
     WriteFile(programFile(StarterDatabaseFileName), DatabaseWith({"eng"}));
 
     LanguageDatabase database;
     const DatabaseOpening opening = OpenDatabase(database, dataFolder.path(), programFolder.path());
     EXPECT_EQ(opening.report.outcome, LoadReport::Outcome::Damaged);
     EXPECT_FALSE(opening.report.reason.isEmpty());
-    EXPECT_TRUE(opening.starterPath.isEmpty());  // a damaged file is not replaced by the starter
+    EXPECT_TRUE(opening.starterPath.isEmpty());  // a damaged file is not replaced by the starter unasked
     EXPECT_EQ(database.languageCount(), 0);
-    const bool kept = !opening.report.backupPath.isEmpty() && QFileInfo::exists(opening.report.backupPath);
-    EXPECT_EQ(opening.mayWrite, kept);
+    // Reading made no copy.
+    EXPECT_EQ(QDir(dataFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({DatabaseFileName}));
+
+    const SaveReport refused = database.SaveDatabase(opening.databasePath);
+    EXPECT_EQ(refused.problem, SaveReport::Problem::DamagedFile);
+    EXPECT_EQ(ReadFile(dataFile(DatabaseFileName)), damaged);
+
+    const BackupReport backup = database.keepDamagedFile();
+    ASSERT_FALSE(backup.path.isEmpty()) << backup.error.toStdString();
+    EXPECT_EQ(ReadFile(backup.path), damaged);
+    QString starterPath;
+    EXPECT_TRUE(ReadStarterDatabase(database, programFolder.path(), &starterPath).isEmpty());
+    EXPECT_EQ(CodesOf(database), QStringList({"eng"}));
+    EXPECT_TRUE(database.SaveDatabase(opening.databasePath).saved);
+    EXPECT_EQ(ReadFile(backup.path), damaged);
 }
 
 }  // namespace

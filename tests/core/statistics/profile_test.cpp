@@ -152,9 +152,8 @@ TEST(BuildFrequencyProfile, SameAsCountingEachLengthInTurn)
     }
 }
 
-// The ranking counts a text's n-grams straight from the text, reusing one
-// counter: the same counts, in the same order, as counting its words.
-TEST(CountTextNGrams, SameAsCountingTheWordsOfTheText)
+// Texts of every kind of letter, separator and length, and random mixes.
+std::vector<QString> countingTexts()
 {
     std::vector<QString> texts = {
         QString(), QStringLiteral(" \t\r\n.,;0123"), QStringLiteral("Abba, ABBA!"), QStringLiteral("a"),
@@ -171,18 +170,49 @@ TEST(CountTextNGrams, SameAsCountingTheWordsOfTheText)
             text += pieces[random() % std::size(pieces)];
         texts.push_back(text);
     }
+    return texts;
+}
 
+void expectSameCounts(const NGramCounts &counts, const NGramCounts &expected, const QString &text)
+{
+    ASSERT_EQ(counts.corpusSize, expected.corpusSize) << text.left(80).toStdString();
+    ASSERT_EQ(counts.ngrams.size(), expected.ngrams.size()) << text.left(80).toStdString();
+    for (size_t i = 0; i < counts.ngrams.size(); ++i) {
+        ASSERT_EQ(counts.ngrams[i].key, expected.ngrams[i].key) << text.left(80).toStdString();
+        ASSERT_EQ(counts.ngrams[i].count, expected.ngrams[i].count) << text.left(80).toStdString();
+    }
+}
+
+// The ranking counts a text's n-grams straight from the text, reusing one
+// counter: the same counts, in the same order, as counting its words.
+TEST(CountTextNGrams, SameAsCountingTheWordsOfTheText)
+{
     NGramCounter counter;
     NGramCounts counts;
-    for (const QString &text : texts) {
+    for (const QString &text : countingTexts()) {
         countTextNGrams(text, counter, counts);
-        const NGramCounts expected = countNGrams(SplitIntoWords(text));
-        ASSERT_EQ(counts.corpusSize, expected.corpusSize) << text.left(80).toStdString();
-        ASSERT_EQ(counts.ngrams.size(), expected.ngrams.size()) << text.left(80).toStdString();
-        for (size_t i = 0; i < counts.ngrams.size(); ++i) {
-            ASSERT_EQ(counts.ngrams[i].key, expected.ngrams[i].key) << text.left(80).toStdString();
-            ASSERT_EQ(counts.ngrams[i].count, expected.ngrams[i].count) << text.left(80).toStdString();
+        expectSameCounts(counts, countNGrams(SplitIntoWords(text)), text);
+    }
+}
+
+// A text read in pieces, cut anywhere but inside a surrogate pair (in a word,
+// between a CR and its LF), counts as the whole text does.
+TEST(PieceNGramCounting, SameAsCountingTheWholeText)
+{
+    std::mt19937 random(11);
+    NGramCounter counter;
+    NGramCounts counts;
+    for (const QString &text : countingTexts()) {
+        PieceNGramCounting counting(counter, 16);
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype end = std::min<qsizetype>(text.size(), start + 1 + qsizetype(random() % 9));
+            if (end < text.size() && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())
+                ++end;
+            counting.add(QStringView(text).sliced(start, end - start));
+            start = end;
         }
+        counting.finish(counts);
+        expectSameCounts(counts, countNGrams(SplitIntoWords(text)), text);
     }
 }
 

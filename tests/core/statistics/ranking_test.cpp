@@ -5,6 +5,7 @@
 #include "core/statistics/sorter.h"
 #include "core/statistics/words.h"
 
+#include "casename.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -84,47 +85,53 @@ struct StoredLanguage {
     std::optional<FrequencyProfile> profile;
 };
 
-struct RankingCase {
-    const char *name;
+struct RankingCase : NamedCase {
     std::vector<StoredLanguage> languages;
     QString text;
     QStringList codes;  // closest first
 };
 
-TEST(RankLanguages, Cases)
+const FrequencyProfile One{1, {{"x", 1}}};
+const FrequencyProfile Two{2, {{"x", 1}, {"y", 1}}};
+
+const RankingCase RankingCases[] = {
+    {"no languages", {}, QStringLiteral("text"), {}},
+    {"one language", {{"eng", Two}}, QStringLiteral("text"), {"eng"}},
+    // The shortest relative-frequency vector is closest to an empty text.
+    {"empty text", {{"one", One}, {"two", Two}}, QStringLiteral(" 12, 34! "), {"two", "one"}},
+    {"never trained is closest to an empty text", {{"one", One}, {"new", std::nullopt}}, QString(),
+     {"new", "one"}},
+    {"ties in code order ignoring case", {{"B", std::nullopt}, {"a", std::nullopt}, {"C", std::nullopt}},
+     QStringLiteral("x"), {"a", "B", "C"}},
+    {"code with a space", {{"x y", Two}}, QStringLiteral("x"), {"x y"}},
+    {"the same code twice", {{"abc", One}, {"abc", std::nullopt}}, QStringLiteral("x"), {"abc", "abc"}},
+};
+
+class Ranking : public testing::TestWithParam<RankingCase> {};
+
+// With and without the cache alike.
+TEST_P(Ranking, OrdersTheCodesClosestFirst)
 {
-    const FrequencyProfile one{1, {{"x", 1}}};
-    const FrequencyProfile two{2, {{"x", 1}, {"y", 1}}};
-    const RankingCase cases[] = {
-        {"no languages", {}, QStringLiteral("text"), {}},
-        {"one language", {{"eng", two}}, QStringLiteral("text"), {"eng"}},
-        // The shortest relative-frequency vector is closest to an empty text.
-        {"empty text", {{"one", one}, {"two", two}}, QStringLiteral(" 12, 34! "), {"two", "one"}},
-        {"never trained is closest to an empty text", {{"one", one}, {"new", std::nullopt}}, QString(),
-         {"new", "one"}},
-        {"ties in code order ignoring case", {{"B", std::nullopt}, {"a", std::nullopt}, {"C", std::nullopt}},
-         QStringLiteral("x"), {"a", "B", "C"}},
-        {"code with a space", {{"x y", two}}, QStringLiteral("x"), {"x y"}},
-        {"the same code twice", {{"abc", one}, {"abc", std::nullopt}}, QStringLiteral("x"), {"abc", "abc"}},
-    };
-    for (const RankingCase &c : cases) {
-        LanguageDatabase database;
-        for (const StoredLanguage &language : c.languages)
-            addLanguage(database, language.code, language.profile);
-        for (const bool cached : {false, true}) {
-            RankingCache cache;
-            Sorter sorter(English);
-            const LanguageRanking ranking = RankLanguages(c.text, database, sorter, cached ? &cache : nullptr);
-            EXPECT_EQ(ranking.hasLanguage, !c.codes.isEmpty()) << c.name;
-            EXPECT_EQ(codesOf(ranking), c.codes) << c.name << (cached ? ", cached" : "");
-            EXPECT_EQ(sorter.count(), qsizetype(c.languages.size())) << c.name;
-            std::vector<int> positions = ranking.positions;
-            std::sort(positions.begin(), positions.end());
-            for (size_t i = 0; i < positions.size(); ++i)
-                EXPECT_EQ(positions[i], int(i)) << c.name;
-        }
+    const RankingCase &c = GetParam();
+    LanguageDatabase database;
+    for (const StoredLanguage &language : c.languages)
+        addLanguage(database, language.code, language.profile);
+    for (const bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cached" : "without a cache");
+        RankingCache cache;
+        Sorter sorter(English);
+        const LanguageRanking ranking = RankLanguages(c.text, database, sorter, cached ? &cache : nullptr);
+        EXPECT_EQ(ranking.hasLanguage, !c.codes.isEmpty());
+        EXPECT_EQ(codesOf(ranking), c.codes);
+        EXPECT_EQ(sorter.count(), qsizetype(c.languages.size()));
+        std::vector<int> positions = ranking.positions;
+        std::sort(positions.begin(), positions.end());
+        for (size_t i = 0; i < positions.size(); ++i)
+            EXPECT_EQ(positions[i], int(i));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RankLanguages, Ranking, testing::ValuesIn(RankingCases), CaseName());
 
 TEST(RankLanguages, InconsistentStoredProfileFailsWithItsPosition)
 {

@@ -1,4 +1,4 @@
-#include "core/translation/languagecodes.h"
+#include "core/database/languagecodes.h"
 #include "core/translation/translationpairs.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +62,8 @@ TEST(TranslationPairs, PairCodesFollowTheLanguagesAndEngines)
 TEST(TranslationPairs, ApertiumPairCodesAreIsoCodesOfDatabaseLanguages)
 {
     std::map<std::string_view, std::string_view> isoCode;
-    for (const LanguageCode &language : LanguageCodes)
-        isoCode.emplace(language.code, language.isoCode);
+    for (const LanguageCodes &language : KnownLanguageCodes())
+        isoCode.emplace(language.native, language.iso639_3);
     std::set<std::pair<std::string_view, std::string_view>> seen;
     for (const TranslationPair &pair : ApertiumPairs) {
         ASSERT_TRUE(isoCode.count(pair.sourceCode)) << pair.sourceCode;

@@ -11,12 +11,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRawFont>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -30,6 +32,11 @@ struct Program {
         : window(std::make_unique<MainWindow>(dataFolder, dataFolder))
     {
         RecordMessages(window->context(), messages);
+        // The offer to save elsewhere is recorded as a question.
+        window->setSaveAsChooser([this](const QString &text) {
+            messages.append({QMessageBox::Question, QStringLiteral("Quendra"), text, false});
+            return saveAsAnswer;
+        });
     }
     QString button(int index) const
     {
@@ -39,6 +46,7 @@ struct Program {
 
     std::unique_ptr<MainWindow> window;
     QList<RecordedMessage> messages;
+    QString saveAsAnswer;  // where the user saves when offered, empty to let the changes go
 };
 
 void WriteFile(const QString &path, const QByteArray &bytes)
@@ -81,6 +89,12 @@ private slots:
     void damagedDatabaseIsReportedAndKept();
     void damagedDatabaseWithoutBackupIsNeverWrittenOver_data();
     void damagedDatabaseWithoutBackupIsNeverWrittenOver();
+    void damagedDatabaseStartsFromTheStarterAndIsCopiedOnce();
+    void toolWritingWhileTheProgramIsOpenLosesNothing();
+    void secondProgramOnTheSameDatabaseOnlyReads();
+    void databaseChangedOnDiskIsNotWrittenOver_data();
+    void databaseChangedOnDiskIsNotWrittenOver();
+    void fileWithWhatXmlCannotHoldIsReportedAndSavedWellFormed();
     void failedSaveIsReported_data();
     void failedSaveIsReported();
     void defaultSizeShowsEveryCaptionWhole_data();
@@ -356,10 +370,173 @@ void MainWindowTest::damagedDatabaseWithoutBackupIsNeverWrittenOver()
     if (messagesAtClose > 0) {
         const QString text = program.messages.last().text;
         QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("not been saved")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("nothing is saved")), qPrintable(text));
     }
     QVERIFY(QFileInfo(path).isDir());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+void MainWindowTest::damagedDatabaseStartsFromTheStarterAndIsCopiedOnce()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    const QByteArray damaged("<Languages><Language Code=\"svk\"><Descr");
+    WriteFile(path, damaged);
+    LanguageDatabase starter;
+    starter.appendLanguage(Slovak());
+    const QString starterPath = folder.filePath(QStringLiteral("quendra-starter.xml"));
+    WriteFile(starterPath, starter.toXml());
+    auto backups = [&folder] { return QDir(folder.path()).entryList(QDir::Files).filter(QStringLiteral("damaged")); };
+
+    // A run that ends without its save (the power fails) leaves the damaged file there.
+    QString backup;
+    {
+        Program program(folder.path());
+        program.window->start();
+        QCOMPARE(program.messages.size(), 1);
+        const QString text = program.messages.first().text;
+        QCOMPARE(backups().size(), 1);
+        backup = folder.filePath(backups().first());
+        QVERIFY2(text.contains(QDir::toNativeSeparators(backup)), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf16(u"v\u00FDchoz\u00ED datab\u00E1z\u00ED")), qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(starterPath)), qPrintable(text));
+        QCOMPARE(program.window->context().database.findLanguage(QStringLiteral("svk")), 0);
+        QVERIFY(!program.window->isReadOnly());
+    }
+    QCOMPARE(ReadFile(path), damaged);
+
+    Program program(folder.path());
+    program.window->start();
+    QCOMPARE(program.messages.size(), 1);
+    const QString text = program.messages.first().text;
+    QVERIFY2(text.contains(QString::fromUtf16(u"Stejn\u00E1 kopie")), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(backup)), qPrintable(text));
+    QCOMPARE(backups(), QStringList{QFileInfo(backup).fileName()});
+
+    QVERIFY(program.window->close());
+    QCOMPARE(program.messages.size(), 1);
+    LanguageDatabase reread;
+    QCOMPARE(reread.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
+    QCOMPARE(reread.findLanguage(QStringLiteral("svk")), 0);
+    QCOMPARE(ReadFile(backup), damaged);
+}
+
+void MainWindowTest::toolWritingWhileTheProgramIsOpenLosesNothing()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    LanguageDatabase first;
+    first.appendLanguage({"eng", "English", "", "", ""});
+    QVERIFY(first.SaveDatabase(path).saved);
+
+    Program program(folder.path());
+    program.window->start();
+    QVERIFY(program.messages.isEmpty());
+    program.window->context().database.appendLanguage(Slovak());
+
+    QProcess tool;
+    tool.start(QStringLiteral(QUENDRA_CLI_PROGRAM), {"--db", path, "add", "ger", "Deutsch", "c", "German", "o"});
+    QVERIFY(tool.waitForFinished(60000));
+    const QString error = QString::fromUtf8(tool.readAllStandardError());
+    QCOMPARE(tool.exitCode(), 1);
+    QVERIFY2(error.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("nothing was changed")), qPrintable(error));
+
+    QVERIFY(program.window->close());
+    QVERIFY(program.messages.isEmpty());
+
+    tool.start(QStringLiteral(QUENDRA_CLI_PROGRAM), {"--db", path, "add", "ger", "Deutsch", "c", "German", "o"});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    LanguageDatabase reread;
+    QCOMPARE(reread.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
+    QCOMPARE(reread.languageCount(), 3);
+    QCOMPARE(reread.findLanguage(QStringLiteral("svk")), 1);
+    QCOMPARE(reread.findLanguage(QStringLiteral("ger")), 2);
+}
+
+void MainWindowTest::secondProgramOnTheSameDatabaseOnlyReads()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    Program first(folder.path());
+    first.window->start();
+    first.window->context().database.appendLanguage(Slovak());
+
+    Program second(folder.path());
+    second.window->start();
+    QVERIFY(second.window->isReadOnly());
+    QCOMPARE(second.messages.size(), 1);
+    const QString text = second.messages.first().text;
+    QVERIFY2(text.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+    second.window->context().database.appendLanguage({"ger", "Deutsch", "c", "German", "o"});
+    second.saveAsAnswer = folder.filePath(QStringLiteral("elsewhere.xml"));
+    QVERIFY(second.window->close());
+    QCOMPARE(second.messages.size(), 2);
+    QCOMPARE(second.messages.last().icon, QMessageBox::Question);
+    QVERIFY(!QFileInfo::exists(path));
+
+    QVERIFY(first.window->close());
+    LanguageDatabase mine;
+    QCOMPARE(mine.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
+    QCOMPARE(mine.languageCount(), 1);
+    QCOMPARE(mine.findLanguage(QStringLiteral("svk")), 0);
+    LanguageDatabase theirs;
+    QCOMPARE(theirs.LoadDatabase(second.saveAsAnswer).outcome, LoadReport::Outcome::Loaded);
+    QCOMPARE(theirs.findLanguage(QStringLiteral("ger")), 0);
+}
+
+void MainWindowTest::databaseChangedOnDiskIsNotWrittenOver_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("changes let go") << QString();
+    QTest::newRow("saved elsewhere") << QStringLiteral("saved.xml");
+}
+
+void MainWindowTest::databaseChangedOnDiskIsNotWrittenOver()
+{
+    QFETCH(QString, answer);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    Program program(folder.path());
+    program.window->start();
+    program.window->context().database.appendLanguage(Slovak());
+    // A writer that does not look at the lock.
+    const QByteArray outside("<Languages><Language Code=\"out\"/></Languages>");
+    WriteFile(path, outside);
+    if (!answer.isEmpty())
+        program.saveAsAnswer = folder.filePath(answer);
+
+    program.selector()->setCurrentIndex(1);
+    QVERIFY(program.window->close());
+    QCOMPARE(program.messages.size(), 1);
+    QCOMPARE(program.messages.first().icon, QMessageBox::Question);
+    QVERIFY2(program.messages.first().text.contains(QStringLiteral("has changed")), qPrintable(program.messages.first().text));
+    QCOMPARE(ReadFile(path), outside);
+    if (!answer.isEmpty()) {
+        LanguageDatabase saved;
+        QCOMPARE(saved.LoadDatabase(program.saveAsAnswer).outcome, LoadReport::Outcome::Loaded);
+        QCOMPARE(saved.findLanguage(QStringLiteral("svk")), 0);
+    }
+}
+
+void MainWindowTest::fileWithWhatXmlCannotHoldIsReportedAndSavedWellFormed()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    WriteFile(path, "<Languages><Language Code=\"a&#12;\"><Description><NativeName>\xFF&#1;</NativeName>"
+                    "</Description></Language></Languages>");
+    Program program(folder.path());
+    program.window->start();
+    QCOMPARE(program.messages.size(), 1);
+    QVERIFY2(program.messages.first().text.contains(QStringLiteral("UTF-8")), qPrintable(program.messages.first().text));
+    QVERIFY(program.window->close());
+
+    QXmlStreamReader reader(ReadFile(path));
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
 }
 
 void MainWindowTest::failedSaveIsReported_data()

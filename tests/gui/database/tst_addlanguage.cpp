@@ -216,12 +216,12 @@ private slots:
                "<ForeignName Language=czc><němčina></ForeignName><ForeignName Language=eng>German & co</ForeignName>"
                "<ForeignName Language=esp>la Germana</ForeignName></Description><Statistics></Statistics></Language>"
             << "DE German & co";
-        QTest::newRow("all empty")
-            << QStringList{"", "", "", "", ""}
-            << "<Language Code=><Description><NativeName></NativeName>"
+        QTest::newRow("names empty")
+            << QStringList{"x", "", "", "", ""}
+            << "<Language Code=x><Description><NativeName></NativeName>"
                "<ForeignName Language=czc></ForeignName><ForeignName Language=eng></ForeignName>"
                "<ForeignName Language=esp></ForeignName></Description><Statistics></Statistics></Language>"
-            << " ";
+            << "X ";
     }
 
     // Through the training screen's button: the new language is the last one,
@@ -251,6 +251,50 @@ private slots:
         QCOMPARE(selector->itemText(0), QStringLiteral("CES Czech"));
         QCOMPARE(selector->itemText(1), entry);
         QCOMPARE(selector->currentIndex(), -1);
+    }
+
+    void unusableEntriesAreRefusedAndKept_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("interfaceLanguage");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("empty code") << QStringList{"", "n", "c", "e", "o"} << "eng" << QString::fromUtf8("“Code” cannot be used: it is empty");
+        QTest::newRow("control character in the code")
+            << QStringList{QString::fromUtf8("c\x01\x1B[31m"), "n", "c", "e", "o"} << "czc"
+            << QString::fromUtf8("„Kód“ nelze použít: obsahuje řídicí znak U+0001 na pozici 2");
+        QTest::newRow("tab in the code") << QStringList{"a\tb", "n", "c", "e", "o"} << "esp"
+                                         << QString::fromUtf8("„Kodo“ ne uzeblas: ĝi enhavas tabon");
+        QTest::newRow("escape in a name") << QStringList{"abc", "n", "c", QString::fromUtf8("x\x1B"), "o"} << "eng"
+                                          << QString::fromUtf8("“Name in English” cannot be used");
+    }
+
+    void unusableEntriesAreRefusedAndKept()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, interfaceLanguage);
+        QFETCH(QString, words);
+        AppContext context;
+        context.interfaceLanguage = interfaceLanguage;
+        QStringList messages;
+        context.messageHook = [&messages](QMessageBox::Icon, const QString &, const QString &text) { messages << text; };
+        AddLanguageDialog dialog(context, nullptr);
+
+        bool stayedOpen = false;
+        QStringList kept;
+        whenDialogOpens([&](AddLanguageDialog *open) {
+            fillBoxes(open, typed);
+            closeBy(open, Closing::AddButton);
+            stayedOpen = open->isVisible();
+            for (const char *name : BoxNames)
+                kept << box(open, name)->text();
+            closeBy(open, Closing::CancelButton);
+        });
+        dialog.exec();
+        QVERIFY(stayedOpen);
+        QCOMPARE(kept, typed);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(words), qPrintable(messages.first()));
+        QVERIFY(!dialog.Result);
     }
 
     void cancellingChangesNothing_data()

@@ -25,12 +25,43 @@ using namespace quendra;
 
 namespace {
 
+// text as a gzip stream: zlib's deflate data that qCompress makes, in gzip's frame.
+QByteArray Gzip(const QByteArray &text)
+{
+    quint32 table[256];
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 c = i;
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : text)
+        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
+    crc ^= 0xFFFFFFFFu;
+    const auto littleEndian = [](quint32 value) {
+        QByteArray bytes(4, Qt::Uninitialized);
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char(value >> (8 * i));
+        return bytes;
+    };
+    // qCompress: a four-byte length, the two-byte zlib header, deflate data, a four-byte check.
+    const QByteArray zlib = qCompress(text, 9);
+    return QByteArray("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\xFF", 10) + zlib.mid(6, zlib.size() - 10)
+           + littleEndian(crc) + littleEndian(quint32(text.size()));
+}
+
 struct Language {
     const char *code;
     const char *english;
 };
 
 // The languages of most tests, in this document order.
+// The languages of the local engine's tests.
+const QList<Language> ApertiumLanguages{
+    {"eng", "English"}, {"spn", "Spanish"}, {"itn", "Italian"}, {"esp", "Esperanto"},
+};
+
 const QList<Language> StandardLanguages{
     {"eng", "English"}, {"frn", "French"}, {"czc", "Czech"}, {"ger", "German"},
     {"ENG", "Shouting"}, {"dut", "Dutch"}, {"spn", "Spanish"},
@@ -62,11 +93,21 @@ private slots:
     void cutsOutTheTranslation();
     void failedRunsKeepThePreviousTranslation_data();
     void failedRunsKeepThePreviousTranslation();
+    void sameOriginRedirectIsFollowed();
+    void statusIsInTheInterfaceLanguage_data();
+    void statusIsInTheInterfaceLanguage();
     void secondStartSendsNothing();
     void engineChangedDuringRequestKeepsItsMarker();
     void closingDuringRequestAbortsIt();
     void destroyingDuringRequestIsSafe();
     void loadEmptiesBothTexts();
+
+    void apertiumTranslates_data();
+    void apertiumTranslates();
+    void apertiumRunsFail_data();
+    void apertiumRunsFail();
+    void apertiumAnswersARealServerDoesNotGive_data();
+    void apertiumAnswersARealServerDoesNotGive();
 
 private:
     void makeScreen(const QList<Language> &languages = StandardLanguages);
@@ -94,17 +135,22 @@ private:
     QComboBox *engine() const { return control<QComboBox>("cmbEngine"); }
     QPushButton *startButton() const { return control<QPushButton>("cmdStart"); }
     QWidget *animation() const { return control<QWidget>("anmInProgress"); }
+    QLabel *startStatus() const { return control<QLabel>("lblStartText"); }
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<EngineServer> m_server;
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<TranslationScreen> m_screen;
+    ApertiumServer m_apertium;
+    QByteArray m_codePage = "1250";
 };
 
 void TestTranslation::initTestCase()
 {
     // The local engine is reached directly, whatever proxy the environment names.
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    QString why;
+    QVERIFY2(m_apertium.start(why), qPrintable(why));
 }
 
 void TestTranslation::init()
@@ -130,7 +176,7 @@ void TestTranslation::writeSettings(const QByteArray &googleAddress, const QByte
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     const QByteArray address = m_server->address().toLatin1();
     file.write("[Translation]\nGoogleTranslateAddress=" + (googleAddress.isEmpty() ? address : googleAddress)
-               + "\nSysTranAddress=" + address + "\nCodePage=1250\n" + extra);
+               + "\nSysTranAddress=" + address + "\nCodePage=" + m_codePage + "\n" + extra);
 }
 
 void TestTranslation::makeScreen(const QList<Language> &languages)
@@ -373,17 +419,31 @@ void TestTranslation::sendsTheEnginesForm_data()
     QTest::addColumn<QString>("engineName");
     QTest::addColumn<QByteArray>("requestLine");
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("codePage");
 
     QTest::newRow("Google Translate") << "Good morning" << "GER" << "Google Translate"
                                       << QByteArray("POST /translate_t HTTP/1.1")
-                                      << QByteArray("text=Good%20morning&langpair=en|de&hl=en&ie=Unknown&oe=ASCII");
+                                      << QByteArray("text=Good%20morning&langpair=en|de&hl=en&ie=Unknown&oe=ASCII")
+                                      << QByteArray("1250");
     QTest::newRow("SysTran") << "Hi" << "DUT" << "SysTran" << QByteArray("POST /systran/box HTTP/1.1")
                              << QByteArray("systran_id=SystranSoft-en&systran_charset=utf-8&ttype=text&systran_text=Hi"
-                                           "&systran_lp=en_nl");
+                                           "&systran_lp=en_nl")
+                             << QByteArray("1250");
     QTest::newRow("Czech letters in code page 1250, line breaks as CR LF")
         << QString::fromUtf8("Dobrý den,\nř\n") << "GER" << "SysTran" << QByteArray("POST /systran/box HTTP/1.1")
         << QByteArray("systran_id=SystranSoft-en&systran_charset=utf-8&ttype=text&systran_text=Dobr%FD%20den%2C%0D%0A%F8%0D%0A"
-                      "&systran_lp=en_de");
+                      "&systran_lp=en_de")
+        << QByteArray("1250");
+    QTest::newRow("Czech letters that 1252 lacks go in 1250")
+        << QString::fromUtf8("Dobrý den, ř") << "GER" << "SysTran" << QByteArray("POST /systran/box HTTP/1.1")
+        << QByteArray("systran_id=SystranSoft-en&systran_charset=utf-8&ttype=text&systran_text=Dobr%FD%20den%2C%20%F8"
+                      "&systran_lp=en_de")
+        << QByteArray("1252");
+    QTest::newRow("text that 1252 holds stays in 1252")
+        << QString::fromUtf8("Smörgåsbord") << "GER" << "SysTran" << QByteArray("POST /systran/box HTTP/1.1")
+        << QByteArray("systran_id=SystranSoft-en&systran_charset=utf-8&ttype=text&systran_text=Sm%F6rg%E5sbord"
+                      "&systran_lp=en_de")
+        << QByteArray("1252");
 }
 
 void TestTranslation::sendsTheEnginesForm()
@@ -393,6 +453,10 @@ void TestTranslation::sendsTheEnginesForm()
     QFETCH(QString, engineName);
     QFETCH(QByteArray, requestLine);
     QFETCH(QByteArray, body);
+    QFETCH(QByteArray, codePage);
+
+    m_codePage = codePage;
+    writeSettings();
 
     m_server->setPage("<html></html>");
     pickAll(text, QStringLiteral("ENG"), target, engineName);
@@ -484,16 +548,25 @@ void TestTranslation::cutsOutTheTranslation()
 void TestTranslation::failedRunsKeepThePreviousTranslation_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("connection refused") << "refused";
-    QTest::newRow("server never answers") << "silent";
-    QTest::newRow("answer larger than 16 MiB") << "oversized";
-    QTest::newRow("connection closed mid-answer") << "truncated";
-    QTest::newRow("unusable address setting") << "address";
+    QTest::addColumn<QString>("status");
+    const QString unreachable = QStringLiteral("The engine could not be reached.");
+    QTest::newRow("connection refused") << "refused" << unreachable;
+    QTest::newRow("server never answers") << "silent" << unreachable;
+    QTest::newRow("answer larger than 16 MiB") << "oversized" << unreachable;
+    QTest::newRow("connection closed mid-answer") << "truncated" << unreachable;
+    QTest::newRow("unusable address setting") << "address" << unreachable;
+    QTest::newRow("compression bomb") << "bomb" << unreachable;
+    QTest::newRow("body that is no gzip") << "bad gzip" << unreachable;
+    QTest::newRow("redirect to another port") << "other port" << unreachable;
+    QTest::newRow("redirect to another host name") << "other host" << unreachable;
+    QTest::newRow("redirect to https") << "other scheme" << unreachable;
+    QTest::newRow("page without the marker") << "no marker" << "The engine answered without a translation.";
 }
 
 void TestTranslation::failedRunsKeepThePreviousTranslation()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, status);
 
     // A first run that succeeds.
     m_server->setPage("<textarea name=q >Guten Morgen</textarea>");
@@ -501,8 +574,15 @@ void TestTranslation::failedRunsKeepThePreviousTranslation()
             QStringLiteral("Google Translate"));
     start();
     QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
+    QVERIFY(startStatus()->text().isEmpty());
 
     const QByteArray marker = "<textarea name=q >Falsch</textarea>";
+    const QByteArray gzip = "Content-Type: text/html\r\nContent-Encoding: gzip\r\n";
+    EngineServer elsewhere;
+    elsewhere.setPage(marker);
+    const auto redirect = [](const QByteArray &location) {
+        return EngineServer::Response("307 Temporary Redirect", "Location: " + location + "\r\n", "");
+    };
     if (failure == u"refused") {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
@@ -520,6 +600,19 @@ void TestTranslation::failedRunsKeepThePreviousTranslation()
         m_server->setResponse("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + marker);
     } else if (failure == u"address") {
         writeSettings("ftp://127.0.0.1");
+    } else if (failure == u"bomb") {
+        // Far more than Qt inflates without a word, yet its first part a page.
+        m_server->setResponse(EngineServer::Response("200 OK", gzip, Gzip(marker + QByteArray(64 << 20, ' '))));
+    } else if (failure == u"bad gzip") {
+        m_server->setResponse(EngineServer::Response("200 OK", gzip, marker));
+    } else if (failure == u"other port") {
+        m_server->setResponse(redirect(elsewhere.address().toLatin1() + "/translate_t"));
+    } else if (failure == u"other host") {
+        m_server->setResponse(redirect("http://localhost:" + QByteArray::number(m_server->port()) + "/translate_t"));
+    } else if (failure == u"other scheme") {
+        m_server->setResponse(redirect("https://127.0.0.1:" + QByteArray::number(m_server->port()) + "/translate_t"));
+    } else if (failure == u"no marker") {
+        m_server->setPage("<p>Busy</p>");
     }
     const qsizetype requestsBefore = m_server->requests.size();
 
@@ -527,8 +620,63 @@ void TestTranslation::failedRunsKeepThePreviousTranslation()
     QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
     QVERIFY(targetText()->isEnabled());
     QCOMPARE(startButton()->isEnabled(), true);
+    QCOMPARE(startStatus()->text(), status);
+    QCOMPARE(elsewhere.requests.size(), 0);
     if (failure == u"address")
         QCOMPARE(m_server->requests.size(), requestsBefore);
+    if (failure.startsWith(u"other "))
+        QCOMPARE(m_server->requests.size(), requestsBefore + 1);
+
+    // The next run that succeeds says nothing.
+    writeSettings();
+    m_server->answerHeld();
+    m_server->setPage("<textarea name=q >Guten Tag</textarea>");
+    start();
+    QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Tag"));
+    QVERIFY(startStatus()->text().isEmpty());
+}
+
+void TestTranslation::sameOriginRedirectIsFollowed()
+{
+    m_server->setResponses({EngineServer::Response("307 Temporary Redirect", "Location: /moved\r\n", ""),
+                            EngineServer::Response("200 OK", "", "<textarea name=q >Guten Morgen</textarea>")});
+    pickAll(QStringLiteral("Good morning"), QStringLiteral("ENG"), QStringLiteral("GER"),
+            QStringLiteral("Google Translate"));
+    start();
+    QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
+    QCOMPARE(m_server->requests.size(), 2);
+    QCOMPARE(m_server->requests[1].requestLine, QByteArray("POST /moved HTTP/1.1"));
+}
+
+void TestTranslation::statusIsInTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("Czech") << "czc" << QStringLiteral("Překladač odpověděl bez překladu.");
+    QTest::newRow("English") << "eng" << QStringLiteral("The engine answered without a translation.");
+    QTest::newRow("Esperanto") << "esp" << QStringLiteral("La tradukilo respondis sen traduko.");
+}
+
+void TestTranslation::statusIsInTheInterfaceLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, status);
+    m_context->interfaceLanguage = language;
+    m_screen->load();
+    m_server->setPage("<p>Busy</p>");
+    pickAll(QStringLiteral("Good morning"), QStringLiteral("ENG"), QStringLiteral("GER"),
+            QStringLiteral("Google Translate"));
+    start();
+    QCOMPARE(startStatus()->text(), status);
+    QCOMPARE(startStatus()->textFormat(), Qt::PlainText);
+    // The next run starts without it; loading empties it too.
+    m_server->holdRequests();
+    startButton()->click();
+    QVERIFY(m_screen->isTranslating());
+    QVERIFY(startStatus()->text().isEmpty());
+    m_screen->done(0);
+    m_screen->load();
+    QVERIFY(startStatus()->text().isEmpty());
 }
 
 void TestTranslation::secondStartSendsNothing()
@@ -619,6 +767,107 @@ void TestTranslation::loadEmptiesBothTexts()
     QVERIFY(targetText()->toPlainText().isEmpty());
     QCOMPARE_STATE(false, false, false, false);
     QVERIFY(!targetText()->isEnabled());
+}
+
+void TestTranslation::apertiumTranslates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("translation");
+    QTest::newRow("English to Spanish") << "Good morning" << "ENG" << "SPN" << QStringLiteral("Buenos días");
+    QTest::newRow("Esperanto to English") << "Bonan matenon" << "ESP" << "ENG" << "Good morning";
+}
+
+void TestTranslation::apertiumTranslates()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, translation);
+    writeSettings({}, "ApertiumAddress=" + m_apertium.address().toLatin1() + "\n");
+    makeScreen(ApertiumLanguages);
+    pickAll(text, source, target, QStringLiteral("Apertium"));
+    start();
+    QCOMPARE(targetText()->toPlainText(), translation);
+    QVERIFY(startStatus()->text().isEmpty());
+}
+
+void TestTranslation::apertiumRunsFail_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("stopped server") << "stopped" << "The engine could not be reached.";
+    QTest::newRow("a pair the server lacks") << "lacking" << "The engine answered without a translation.";
+}
+
+void TestTranslation::apertiumRunsFail()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, status);
+    ApertiumServer stopped;
+    QString address = m_apertium.address();
+    if (failure == u"stopped") {
+        QString why;
+        QVERIFY2(stopped.start(why), qPrintable(why));
+        stopped.stop();
+        address = stopped.address();
+    }
+    writeSettings({}, "ApertiumAddress=" + address.toLatin1() + "\n");
+    makeScreen(ApertiumLanguages);
+    targetText()->setPlainText(QStringLiteral("previous"));
+    // The table offers Spanish to Italian; the test server has no such pair.
+    pickAll(QStringLiteral("Buenos días"), QStringLiteral("SPN"), failure == u"stopped" ? "ENG" : "ITN",
+            QStringLiteral("Apertium"));
+    start();
+    QCOMPARE(targetText()->toPlainText(), QStringLiteral("previous"));
+    QVERIFY(targetText()->isEnabled());
+    QCOMPARE(startStatus()->text(), status);
+}
+
+void TestTranslation::apertiumAnswersARealServerDoesNotGive_data()
+{
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("status");
+    const QByteArray json = "Content-Type: application/json; charset=UTF-8\r\n";
+    const auto answer = [&](const QByteArray &status, const QByteArray &body) {
+        return EngineServer::Response(status, json, body);
+    };
+    QTest::newRow("translation shown as plain text, spaces kept")
+        << answer("200 OK", R"({"responseData": {"translatedText": "<b>a  \u00f1o</b>"}, "responseStatus": 200})")
+        << QStringLiteral("<b>a  ño</b>") << "";
+    QTest::newRow("body that is no JSON") << answer("200 OK", "<html>Busy</html>") << "previous"
+                                         << "The engine's answer could not be read.";
+    QTest::newRow("JSON cut short") << answer("200 OK", R"({"responseData": {"translatedText": "a)") << "previous"
+                                    << "The engine's answer could not be read.";
+    QTest::newRow("responseStatus other than 200")
+        << answer("200 OK", R"({"responseData": {"translatedText": "x"}, "responseStatus": 500})") << "previous"
+        << "The engine answered without a translation.";
+    QTest::newRow("no translatedText") << answer("200 OK", R"({"responseData": {}, "responseStatus": 200})")
+                                       << "previous" << "The engine answered without a translation.";
+    QTest::newRow("HTTP status other than 200")
+        << answer("503 Service Unavailable", R"({"responseData": {"translatedText": "x"}, "responseStatus": 200})")
+        << "previous" << "The engine answered without a translation.";
+}
+
+void TestTranslation::apertiumAnswersARealServerDoesNotGive()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(QString, translation);
+    QFETCH(QString, status);
+    writeSettings({}, "ApertiumAddress=" + m_server->address().toLatin1() + "\n");
+    makeScreen(ApertiumLanguages);
+    targetText()->setPlainText(QStringLiteral("previous"));
+    m_server->setResponse(response);
+    pickAll(QStringLiteral("año\nnuevo"), QStringLiteral("ENG"), QStringLiteral("SPN"), QStringLiteral("Apertium"));
+    start();
+    QCOMPARE(targetText()->toPlainText(), translation);
+    QCOMPARE(startStatus()->text(), status);
+    // The form in UTF-8, line breaks as they are.
+    QCOMPARE(m_server->requests.size(), 1);
+    QCOMPARE(m_server->requests[0].requestLine, QByteArray("POST /translate HTTP/1.1"));
+    QCOMPARE(m_server->requests[0].body, QByteArray("q=a%C3%B1o%0Anuevo&langpair=eng%7Cspa"));
 }
 
 QTEST_MAIN(TestTranslation)

@@ -1,0 +1,122 @@
+#include "cli/commandtable.h"
+
+#include "cli/context.h"
+#include "cli/textinput.h"
+
+#include "core/translation/translationpairs.h"
+#include "core/translation/translationrun.h"
+#include "core/translation/translationsettings.h"
+#include "network/transfer.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace quendra::cli {
+
+namespace {
+
+QString Text(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+void List(Context &context)
+{
+    for (const TranslationPair &pair : TranslationPairs)
+        context.output.line(Text(pair.sourceCode) + '\t' + Text(pair.targetCode) + '\t' + Text(pair.engineName));
+}
+
+QString EngineNames()
+{
+    QStringList names;
+    for (const std::string_view engine : EngineList)
+        names.append(u'"' + Text(engine) + u'"');
+    return names.join(QStringLiteral(", "));
+}
+
+void Translate(const ParsedArguments &parsed, Context &context)
+{
+    if (parsed.has("--list")) {
+        ExpectArguments(parsed, 0, 0);
+        List(context);
+        return;
+    }
+    ExpectArguments(parsed, 0, 1);
+    for (const char *option : {"--engine", "--from", "--to"}) {
+        if (!parsed.has(option))
+            throw UsageError{QStringLiteral("%1 is needed (or --list)").arg(QLatin1String(option))};
+    }
+    const QString engine = parsed.value("--engine");
+    const QString source = parsed.value("--from");
+    const QString target = parsed.value("--to");
+    if (std::none_of(EngineList.begin(), EngineList.end(), [&](std::string_view name) { return engine == Text(name); }))
+        throw UsageError{QStringLiteral("no engine \"%1\": the engines are %2").arg(engine, EngineNames())};
+    const std::optional<QString> pairCode = PairCode(source, target, engine);
+    if (!pairCode)
+        throw CommandFailure{QStringLiteral("%1 has no pair from %2 to %3 (translate --list shows the pairs)")
+                                 .arg(engine, source, target)};
+
+    TranslationSettings settings = ReadTranslationSettings(context.setup.dataFolder(), context.setup.locale);
+    if (parsed.has("--address")) {
+        const QUrl address = BaseAddressFrom(parsed.value("--address"));
+        if (address.isEmpty())
+            throw UsageError{QStringLiteral("--address is http:// or https://, a host and a port, not \"%1\"")
+                                 .arg(parsed.value("--address"))};
+        settings.googleTranslateAddress = settings.sysTranAddress = settings.apertiumAddress = address;
+    }
+    const QString text = TextInput(parsed.arguments.value(0, QStringLiteral("-")), context.input).readAll();
+    const std::optional<PreparedTranslation> prepared = PrepareTranslation(settings, engine, *pairCode, source, text);
+    if (!prepared)
+        throw CommandFailure{QStringLiteral("the address setting of %1 is no http:// or https:// address").arg(engine)};
+
+    // The tool waits for the one request; the transfer runs in Qt's event loop.
+    if (!QCoreApplication::instance())
+        throw CommandFailure{QStringLiteral("translating needs the tool's event loop")};
+    Transfer transfer;
+    QEventLoop wait;
+    QObject::connect(&transfer, &Transfer::finished, &wait, &QEventLoop::quit);
+    transfer.start(prepared->url, prepared->body, settings.timeout);
+    if (transfer.isRunning())
+        wait.exec();
+    if (!transfer.succeeded())
+        throw CommandFailure{QStringLiteral("%1 could not be reached at %2").arg(engine, prepared->url.toString())};
+    const TranslationOutcome outcome = ReadTranslation(engine, transfer.statusCode(), transfer.answer(),
+                                                       transfer.contentType(), prepared->codePage);
+    if (!outcome.translation) {
+        throw CommandFailure{outcome.failure == RunFailure::Unreadable
+                                 ? QStringLiteral("the answer of %1 could not be read").arg(engine)
+                                 : QStringLiteral("%1 answered without a translation").arg(engine)};
+    }
+    QString translation = *outcome.translation;
+    if (translation.endsWith(u'\n'))
+        translation.chop(1);
+    context.output.line(translation);
+}
+
+constexpr OptionSpec TranslateOptions[] = {
+    {"--engine", true}, {"--from", true}, {"--to", true}, {"--list", false}, {"--address", true}};
+
+}  // namespace
+
+const Command TranslateCommand{"translate", Translate, TranslateOptions,
+    "Usage: quendra-cli translate --engine NAME --from CODE --to CODE [--address URL] [FILE]\n"
+    "       quendra-cli translate --list\n"
+    "\n"
+    "Sends the text of FILE (standard input when there is none, or for \"-\") to a\n"
+    "translation engine, as the translation screen does, and writes the\n"
+    "translation. CODE is a language code of the database, such as eng, spn or\n"
+    "esp; NAME one of \"Google Translate\", \"SysTran\" and \"Apertium\" (the local\n"
+    "engine, which scripts/translation-server.sh runs).\n"
+    "\n"
+    "  --engine NAME   the engine\n"
+    "  --from CODE     the language of the text\n"
+    "  --to CODE       the language to translate into\n"
+    "  --address URL   the engine's address instead of its setting in quendra.ini\n"
+    "                  (such as http://127.0.0.1:2737)\n"
+    "  --list          the pairs the engines translate, one a line: the source\n"
+    "                  code, a tab, the target code, a tab, the engine\n"
+    "\n"
+    "Fails (exit 1) when the engine has no such pair, cannot be reached, or\n"
+    "answers without a translation or unreadably.\n"};
+
+}  // namespace quendra::cli

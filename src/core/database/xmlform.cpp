@@ -1,0 +1,359 @@
+#include "core/database/xmlform.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace quendra {
+
+namespace {
+
+constexpr char Declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr char Replacement[] = "\xEF\xBF\xBD";  // U+FFFD
+constexpr size_t FlushSize = 1 << 18;
+
+// One UTF-8 sequence at p: its length and character, or 0 when the bytes are
+// not UTF-8 (overlong forms and surrogates included).
+int decode(const unsigned char *p, const unsigned char *end, char32_t &c)
+{
+    const unsigned char b = p[0];
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    }
+    auto continuation = [&](int i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return p + i < end && p[i] >= low && p[i] <= high;
+    };
+    if (b >= 0xC2 && b <= 0xDF) {
+        if (!continuation(1))
+            return 0;
+        c = char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
+        return 2;
+    }
+    if (b >= 0xE0 && b <= 0xEF) {
+        const unsigned char low = b == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = b == 0xED ? 0x9F : 0xBF;
+        if (!continuation(1, low, high) || !continuation(2))
+            return 0;
+        c = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        return 3;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        const unsigned char low = b == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = b == 0xF4 ? 0x8F : 0xBF;
+        if (!continuation(1, low, high) || !continuation(2) || !continuation(3))
+            return 0;
+        c = char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+        return 4;
+    }
+    return 0;
+}
+
+// The characters of XML 1.0.
+bool isWritable(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool isNameStart(char32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || (c >= 0xC0 && c <= 0xD6)
+           || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
+           || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
+           || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+           || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameCharacter(char32_t c)
+{
+    return isNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7
+           || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+bool isName(const char *name)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(name);
+    const auto *end = p + std::strlen(name);
+    if (p == end)
+        return false;
+    for (bool first = true; p < end; first = false) {
+        char32_t c = 0;
+        const int length = decode(p, end, c);
+        if (length == 0 || !(first ? isNameStart(c) : isNameCharacter(c)))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+bool isText(pugi::xml_node node)
+{
+    return (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) && *node.value();
+}
+
+bool isWritten(pugi::xml_node node)
+{
+    return node.type() == pugi::node_element || isText(node);
+}
+
+pugi::xml_node firstWritten(pugi::xml_node node)
+{
+    pugi::xml_node child = node.first_child();
+    while (child && !isWritten(child))
+        child = child.next_sibling();
+    return child;
+}
+
+pugi::xml_node nextWritten(pugi::xml_node node)
+{
+    pugi::xml_node next = node.next_sibling();
+    while (next && !isWritten(next))
+        next = next.next_sibling();
+    return next;
+}
+
+bool hasText(pugi::xml_node element)
+{
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (isText(child))
+            return true;
+    }
+    return false;
+}
+
+void repairValue(pugi::xml_node node, Repairs &repairs)
+{
+    std::string repaired;
+    if (RepairText(node.value(), repaired, repairs))
+        node.set_value(repaired.c_str());
+}
+
+void repairAttributes(pugi::xml_node element, Repairs &repairs)
+{
+    std::unordered_set<std::string_view> seen;
+    pugi::xml_attribute attribute = element.first_attribute();
+    while (attribute) {
+        const pugi::xml_attribute next = attribute.next_attribute();
+        // A repeated attribute is not XML; the readers use the first one.
+        if (!isName(attribute.name()) || !seen.insert(attribute.name()).second) {
+            element.remove_attribute(attribute);
+            ++repairs.droppedNodes;
+        } else {
+            std::string repaired;
+            if (RepairText(attribute.value(), repaired, repairs))
+                attribute.set_value(repaired.c_str());
+        }
+        attribute = next;
+    }
+}
+
+// The text escaped for content or an attribute value.
+void appendEscaped(std::string &out, std::string_view text, bool attribute)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char *reference = nullptr;
+        switch (text[i]) {
+        case '&': reference = "&amp;"; break;
+        case '<': reference = "&lt;"; break;
+        case '>': reference = "&gt;"; break;
+        case '\r': reference = "&#13;"; break;
+        case '"': reference = attribute ? "&quot;" : nullptr; break;
+        case '\t': reference = attribute ? "&#9;" : nullptr; break;
+        case '\n': reference = attribute ? "&#10;" : nullptr; break;
+        default: break;
+        }
+        if (reference) {
+            out.append(text.substr(start, i - start));
+            out.append(reference);
+            start = i + 1;
+        }
+    }
+    out.append(text.substr(start));
+}
+
+void appendText(std::string &out, std::string_view text)
+{
+    const bool blank = text.find_first_not_of(" \t\n\r") == std::string_view::npos;
+    if (!blank) {
+        appendEscaped(out, text, false);
+        return;
+    }
+    for (char c : text) {
+        out.append(c == ' ' ? "&#32;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
+    }
+}
+
+}  // namespace
+
+bool RepairText(const char *text, std::string &out, Repairs &repairs)
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(text);
+    const auto *p = begin;
+    // Most text is plain ASCII that needs nothing.
+    while (*p >= 0x20 && *p < 0x80)
+        ++p;
+    if (*p == 0)
+        return false;
+    const auto *end = p + std::strlen(reinterpret_cast<const char *>(p));
+    bool changed = false;
+    const auto *copied = begin;  // bytes before this are in out when changed
+    auto replace = [&](const unsigned char *at, int length, bool byteFault) {
+        if (!changed) {
+            out.assign(text, size_t(at - begin));
+            changed = true;
+        } else {
+            out.append(reinterpret_cast<const char *>(copied), size_t(at - copied));
+        }
+        out.append(Replacement);
+        (byteFault ? repairs.invalidBytes : repairs.unwritable) += 1;
+        copied = at + length;
+    };
+    while (p < end) {
+        char32_t c = 0;
+        const int length = decode(p, end, c);
+        if (length == 0) {
+            replace(p, 1, true);
+            ++p;
+            continue;
+        }
+        if (!isWritable(c))
+            replace(p, length, false);
+        p += length;
+    }
+    if (changed)
+        out.append(reinterpret_cast<const char *>(copied), size_t(end - copied));
+    return changed;
+}
+
+Repairs RepairTree(pugi::xml_node root)
+{
+    Repairs repairs;
+    if (!root)
+        return repairs;
+    // The program never reads the root's name, but a reader needs one.
+    if (!isName(root.name())) {
+        root.set_name("Languages");
+        ++repairs.droppedNodes;
+    }
+    // Depth first without recursion: a file may nest elements very deep.
+    pugi::xml_node node = root;
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            repairAttributes(node, repairs);
+            pugi::xml_node child = node.first_child();
+            while (child) {
+                const pugi::xml_node next = child.next_sibling();
+                if (child.type() == pugi::node_element && !isName(child.name())) {
+                    node.remove_child(child);
+                    ++repairs.droppedNodes;
+                } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+                    repairValue(child, repairs);
+                }
+                child = next;
+            }
+        }
+        // Next element in document order under root.
+        pugi::xml_node next = node.first_child();
+        while (next && next.type() != pugi::node_element)
+            next = next.next_sibling();
+        if (next) {
+            node = next;
+            continue;
+        }
+        for (;;) {
+            if (node == root) {
+                node = {};
+                break;
+            }
+            next = node.next_sibling();
+            while (next && next.type() != pugi::node_element)
+                next = next.next_sibling();
+            if (next) {
+                node = next;
+                break;
+            }
+            node = node.parent();
+        }
+    }
+    return repairs;
+}
+
+void WriteDocument(pugi::xml_node root, const std::function<void(std::string_view)> &write)
+{
+    std::string out(Declaration);
+    out.reserve(FlushSize + 4096);
+    auto flush = [&](bool always) {
+        if (always || out.size() >= FlushSize) {
+            write(out);
+            out.clear();
+        }
+    };
+    struct Open {
+        pugi::xml_node element;
+        bool inlineChildren;  // mixed content: no indentation inside
+    };
+    std::vector<Open> open;
+    auto indent = [&] { out.append(open.size() * 2, ' '); };
+    auto inlineHere = [&] { return !open.empty() && open.back().inlineChildren; };
+
+    pugi::xml_node node = root;
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            const bool inlined = inlineHere();
+            if (!inlined)
+                indent();
+            out += '<';
+            out += node.name();
+            for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+                 attribute = attribute.next_attribute()) {
+                out += ' ';
+                out += attribute.name();
+                out += "=\"";
+                appendEscaped(out, attribute.value(), true);
+                out += '"';
+            }
+            if (const pugi::xml_node first = firstWritten(node)) {
+                const bool inlineChildren = inlined || hasText(node);
+                out += inlineChildren ? ">" : ">\n";
+                open.push_back({node, inlineChildren});
+                node = first;
+                continue;
+            }
+            out += inlined ? " />" : " />\n";
+        } else {
+            // Neighbouring texts are one text to a reader.
+            std::string text = node.value();
+            for (pugi::xml_node next = nextWritten(node); next && isText(next); next = nextWritten(node)) {
+                text += next.value();
+                node = next;
+            }
+            appendText(out, text);
+        }
+        flush(false);
+
+        for (;;) {
+            if (node == root) {
+                node = {};
+                break;
+            }
+            if (const pugi::xml_node next = nextWritten(node)) {
+                node = next;
+                break;
+            }
+            const Open closing = open.back();
+            open.pop_back();
+            if (!closing.inlineChildren)
+                indent();
+            out += "</";
+            out += closing.element.name();
+            out += inlineHere() ? ">" : ">\n";
+            node = closing.element;
+        }
+    }
+    flush(true);
+}
+
+}  // namespace quendra

@@ -1,0 +1,185 @@
+#include "core/database/languagecodes.h"
+#include "shared/apertiumserver.h"
+#include "shared/engineserver.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quendra;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QString output;
+    QString error;
+};
+
+}  // namespace
+
+// quendra-cli translate as a script runs it: a real process, a real local
+// engine on a free port of 127.0.0.1.
+class TestTranslateCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void translates_data();
+    void translates();
+    void failsWithTheReason_data();
+    void failsWithTheReason();
+    void listHoldsThePairsTheServerLists();
+
+private:
+    // Runs the tool while this process's event loop keeps serving.
+    ToolRun run(const QStringList &arguments, const QByteArray &input = {});
+
+    ApertiumServer m_apertium;
+    QTemporaryDir m_folder;
+};
+
+void TestTranslateCommand::initTestCase()
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    QVERIFY(m_folder.isValid());
+    QString why;
+    QVERIFY2(m_apertium.start(why), qPrintable(why));
+}
+
+ToolRun TestTranslateCommand::run(const QStringList &arguments, const QByteArray &input)
+{
+    QProcess tool;
+    QSignalSpy finished(&tool, &QProcess::finished);
+    tool.start(QStringLiteral(QUENDRA_CLI), arguments);
+    tool.write(input);
+    tool.closeWriteChannel();
+    if (!finished.wait(60000))
+        tool.kill();
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            QString::fromUtf8(tool.readAllStandardOutput()), QString::fromUtf8(tool.readAllStandardError())};
+}
+
+void TestTranslateCommand::translates_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<QString>("translation");
+    QTest::newRow("English to Spanish from a file") << "eng" << "spn" << QByteArray("Good morning") << true
+                                                    << QStringLiteral("Buenos días\n");
+    QTest::newRow("Esperanto to English from standard input")
+        << "esp" << "eng" << QByteArray("Bonan matenon") << false << "Good morning\n";
+}
+
+void TestTranslateCommand::translates()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, fromFile);
+    QFETCH(QString, translation);
+
+    QStringList arguments{"translate", "--engine", "Apertium", "--from", from, "--to", to, "--address",
+                          m_apertium.address()};
+    if (fromFile) {
+        QFile file(QDir(m_folder.path()).filePath(QStringLiteral("text.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        arguments.append(file.fileName());
+    }
+    const ToolRun result = run(arguments, fromFile ? QByteArray() : text);
+    QCOMPARE(result.error, QString());
+    QCOMPARE(result.output, translation);
+    QCOMPARE(result.status, 0);
+}
+
+void TestTranslateCommand::failsWithTheReason_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const QStringList spanishToItalian{"--engine", "Apertium", "--from", "spn", "--to", "itn"};
+    QTest::newRow("no such pair for that engine")
+        << "" << QStringList{"--engine", "Apertium", "--from", "eng", "--to", "ger"} << 1
+        << "quendra-cli: Apertium has no pair from eng to ger (translate --list shows the pairs)\n";
+    QTest::newRow("no such engine") << "" << QStringList{"--engine", "Babel", "--from", "eng", "--to", "ger"} << 2
+                                    << "quendra-cli: no engine \"Babel\"";
+    QTest::newRow("stopped server") << "stopped" << spanishToItalian << 1
+                                    << "quendra-cli: Apertium could not be reached at http://127.0.0.1:";
+    QTest::newRow("a pair the server lacks")
+        << "real" << spanishToItalian << 1 << "quendra-cli: Apertium answered without a translation\n";
+    QTest::newRow("malformed answer") << "malformed" << spanishToItalian << 1
+                                      << "quendra-cli: the answer of Apertium could not be read\n";
+}
+
+void TestTranslateCommand::failsWithTheReason()
+{
+    QFETCH(QString, failure);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+
+    ApertiumServer stopped;
+    EngineServer malformed;
+    malformed.setPage("{\"responseData\": ", "application/json");
+    QString address = m_apertium.address();
+    if (failure == u"stopped") {
+        QString why;
+        QVERIFY2(stopped.start(why), qPrintable(why));
+        stopped.stop();
+        address = stopped.address();
+    } else if (failure == u"malformed") {
+        address = malformed.address();
+    }
+    const ToolRun result =
+        run(QStringList{"translate"} + arguments + QStringList{"--address", address}, "Buenos días");
+    QVERIFY2(result.error.startsWith(message), qPrintable(result.error));
+    QCOMPARE(result.output, QString());
+    QCOMPARE(result.status, status);
+}
+
+void TestTranslateCommand::listHoldsThePairsTheServerLists()
+{
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(m_apertium.address() + QStringLiteral("/listPairs"))));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(60000));
+    const QJsonArray served = QJsonDocument::fromJson(reply->readAll()).object().value(u"responseData").toArray();
+    reply->deleteLater();
+
+    const ToolRun list = run({"translate", "--list"});
+    QCOMPARE(list.status, 0);
+    const QStringList lines = list.output.split(u'\n', Qt::SkipEmptyParts);
+    // The database codes of the languages the server names; variants such as
+    // eng_US are no language of the database.
+    const auto known = [](const QString &isoCode) {
+        const auto codes = KnownLanguageCodes();
+        return std::any_of(codes.begin(), codes.end(),
+                           [&](const LanguageCodes &language) { return isoCode == QLatin1StringView(language.iso639_3.data(), qsizetype(language.iso639_3.size())); });
+    };
+    QStringList expected;
+    for (const QJsonValue &pair : served) {
+        const QString source = pair[u"sourceLanguage"].toString();
+        const QString target = pair[u"targetLanguage"].toString();
+        if (known(source) && known(target))
+            expected.append(NativeCode(source, CodeSystem::Iso639_3) + u'\t' + NativeCode(target, CodeSystem::Iso639_3)
+                            + QStringLiteral("\tApertium"));
+    }
+    QCOMPARE(expected.size(), 4);
+    for (const QString &line : expected)
+        QVERIFY2(lines.contains(line), qPrintable(line));
+}
+
+QTEST_GUILESS_MAIN(TestTranslateCommand)
+#include "tst_translatecommand.moc"

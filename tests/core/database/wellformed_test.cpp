@@ -1,0 +1,189 @@
+#include "core/database/languagedatabase.h"
+#include "core/database/programfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+namespace quendra {
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where a strict XML 1.0 reader stops in bytes, or an empty text when it reads them through.
+std::string StrictReaderError(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);  // names with colons are XML 1.0, prefixes or not
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return {};
+    return reader.errorString().toStdString() + " at line " + std::to_string(reader.lineNumber()) + ", column "
+           + std::to_string(reader.columnNumber());
+}
+
+// The texts of the first language as the program reads them.
+QStringList TextsOf(const LanguageDatabase &database)
+{
+    if (database.languageCount() == 0)
+        return {};
+    return {database.code(0).value_or("(none)"), database.nativeName(0),
+            database.foreignName(0, "czc").value_or("(none)"), database.foreignName(0, "eng").value_or("(none)"),
+            database.foreignName(0, "esp").value_or("(none)")};
+}
+
+struct HostileCase {
+    const char *name;
+    QByteArray file;            // loaded when not empty
+    NewLanguage language;       // else appended
+    FrequencyProfile profile;   // merged into the first language
+};
+
+class WellFormedTest : public ::testing::TestWithParam<HostileCase> {};
+
+// Whatever the database holds, the saved file is well-formed XML 1.0 and reads
+// back to the same document.
+TEST_P(WellFormedTest, SavedFileIsReadByAStrictReaderAndReadsBackTheSame)
+{
+    const HostileCase &c = GetParam();
+    LanguageDatabase database;
+    if (!c.file.isEmpty())
+        ASSERT_EQ(database.loadXml(c.file).outcome, LoadReport::Outcome::Loaded);
+    else
+        database.appendLanguage(c.language);
+    if (!c.profile.entries.empty())
+        database.mergeIntoStoredProfile(0, c.profile);
+
+    QTemporaryDir folder;
+    const QString path = FileInFolder(folder.path(), DatabaseFileName);
+    const SaveReport saved = database.SaveDatabase(path);
+    ASSERT_TRUE(saved.saved) << saved.reason.toStdString();
+    const QByteArray written = readAll(path);
+    EXPECT_EQ(StrictReaderError(written), "") << written.toStdString();
+
+    LanguageDatabase reloaded;
+    const LoadReport report = reloaded.LoadDatabase(path);
+    ASSERT_EQ(report.outcome, LoadReport::Outcome::Loaded);
+    EXPECT_FALSE(report.repaired());
+    EXPECT_EQ(reloaded.toXml(), written);
+    EXPECT_EQ(TextsOf(reloaded), TextsOf(database));
+    if (database.hasStoredProfile(0))
+        EXPECT_EQ(reloaded.storedProfile(0), database.storedProfile(0));
+}
+
+const QString Controls = QString::fromUtf8("c\x01\x1B[31m\x7F\xC2\x9B");
+const QString NotCharacters = QStringLiteral("a") + QChar(0xD800) + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("b");
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileDatabases, WellFormedTest,
+    ::testing::Values(
+        HostileCase{"ControlCharactersTyped", {}, {Controls, Controls, Controls, Controls, Controls}, {}},
+        HostileCase{"NotCharactersTyped", {}, {NotCharacters, NotCharacters, "", "", ""}, {}},
+        HostileCase{"MarkupTyped", {}, {"a\"<b>&c]]>", "<![CDATA[x]]>", "&amp;", "\t\n\r", " "}, {}},
+        HostileCase{"ControlCharactersLearnt", {}, {"xx", "", "", "", ""},
+                    {4, {{"_\f", 1}, {QString::fromUtf8("\x01"), 1}, {QString::fromUtf8("\x02"), 1}, {"a", 1}}}},
+        HostileCase{"ReferencesOfOlderFiles",
+                    "<Languages><Language Code=\"c&#1;\"><Description><NativeName>a&#12;b&#31;</NativeName>"
+                    "</Description><Statistics><Frequencies CorpusSize=\"2\"><Frequency Sequence=\"_&#12;\" Value=\"1\"/>"
+                    "<Frequency Sequence=\"&#8;\" Value=\"1\"/></Frequencies></Statistics></Language></Languages>",
+                    {}, {}},
+        HostileCase{"InvalidUtf8",
+                    "<Languages><Language Code=\"\xFF\xFE\"><Description><NativeName>\xC0\x80 \xED\xA0\x80 \xF4\x90"
+                    "\x80\x80 \xE2\x82</NativeName></Description></Language></Languages>",
+                    {}, {}},
+        HostileCase{"Utf16WithALoneSurrogate",
+                    QByteArray("\xFF\xFE<\0L\0>\0\x00\xD8x\0<\0/\0L\0>\0", 20), {}, {}},
+        HostileCase{"RepeatedAttributes",
+                    "<Languages><Language Code=\"a\" Code=\"b\"><Description><ForeignName Language=\"eng\" "
+                    "Language=\"czc\">x</ForeignName></Description></Language></Languages>",
+                    {}, {}},
+        HostileCase{"SecondRootAndNamesXmlCannotHold",
+                    "<Languages><Language Code=\"a\" b\xC3\x97=\"1\"><X\xC3\x97/><Description/></Language></Languages>"
+                    "<Second/>",
+                    {}, {}},
+        HostileCase{"RootNameXmlCannotHold", "<\xC3\x97><Language Code=\"a\"/></\xC3\x97>", {}, {}},
+        HostileCase{"MixedContentAndCdata",
+                    "<Languages><Language Code=\"a\"><Description><NativeName>x<![CDATA[]]]]><![CDATA[>&]]>"
+                    "<i> <b>y</b></i>z</NativeName></Description></Language></Languages>",
+                    {}, {}},
+        HostileCase{"WhiteSpaceAsReferences",
+                    "<Languages><Language Code=\"&#32;\"><Description><NativeName>&#32;</NativeName>"
+                    "<ForeignName Language=\"czc\">&#9;&#10;&#13;</ForeignName><ForeignName Language=\"eng\">"
+                    "<![CDATA[  ]]></ForeignName><ForeignName Language=\"esp\"> &#32; </ForeignName></Description>"
+                    "</Language></Languages>",
+                    {}, {}}),
+    [](const ::testing::TestParamInfo<HostileCase> &info) { return std::string(info.param.name); });
+
+TEST(LoadedText, WhatAFileCannotHoldIsReadAsReplacementCharactersAndReported)
+{
+    struct Case {
+        const char *name;
+        QByteArray file;
+        QString nativeName;
+        qsizetype invalidBytes;
+        qsizetype unwritable;
+        qsizetype dropped;
+    };
+    const QString replacement(QChar(0xFFFD));
+    const Case cases[] = {
+        {"bytes that are not UTF-8", "<L><Language Code=\"a\"><Description><NativeName>a\xFF" "b\xC3</NativeName>"
+         "</Description></Language></L>", "a" + replacement + "b" + replacement, 2, 0, 0},
+        {"control references", "<L><Language Code=\"a\"><Description><NativeName>&#12;x&#1;</NativeName>"
+         "</Description></Language></L>", replacement + "x" + replacement, 0, 2, 0},
+        {"a repeated attribute", "<L><Language Code=\"a\" Code=\"b\"><Description><NativeName>n</NativeName>"
+         "</Description></Language></L>", "n", 0, 0, 1},
+        {"plain", "<L><Language Code=\"a\"><Description><NativeName>\xC5\x99</NativeName></Description></Language></L>",
+         QString::fromUtf8("\xC5\x99"), 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguageDatabase database;
+        const LoadReport report = database.loadXml(c.file);
+        ASSERT_EQ(report.outcome, LoadReport::Outcome::Loaded);
+        EXPECT_EQ(database.nativeName(0), c.nativeName);
+        EXPECT_EQ(database.code(0), "a");
+        EXPECT_EQ(report.invalidBytes, c.invalidBytes);
+        EXPECT_EQ(report.unwritable, c.unwritable);
+        EXPECT_EQ(report.droppedNodes, c.dropped);
+        EXPECT_EQ(report.repaired(), c.invalidBytes + c.unwritable + c.dropped > 0);
+    }
+}
+
+TEST(LoadedText, WhiteSpaceAloneRoundTripsHoweverTheFileWroteIt)
+{
+    struct Case {
+        const char *name;
+        const char *content;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a space reference", "&#32;", " "},
+        {"tab, line feed and return references", "&#9;&#10;&#13;", "\t\n\r"},
+        {"spaces around a reference", "  &#32; ", "    "},
+        {"CDATA", "<![CDATA[ \t ]]>", " \t "},
+        {"indentation only", "\n    ", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguageDatabase database;
+        database.loadXml(QByteArray("<L><Language Code=\"a\"><Description><NativeName>") + c.content
+                         + "</NativeName></Description></Language></L>");
+        EXPECT_EQ(database.nativeName(0), c.expected);
+        LanguageDatabase reloaded;
+        reloaded.loadXml(database.toXml());
+        EXPECT_EQ(reloaded.nativeName(0), c.expected);
+        reloaded.loadXml(reloaded.toXml());
+        EXPECT_EQ(reloaded.nativeName(0), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace quendra
