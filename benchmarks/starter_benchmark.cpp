@@ -1,6 +1,8 @@
 // Identification against the starter database that ships with the program:
 // the ranking of a 1,000-character text, and of the one-sentence texts that
-// `quendra-cli identify --lines` gets.
+// `quendra-cli identify --lines` gets; the ranking over a shared cache, as the
+// tool does it, of texts of 20 to 1,000 characters against the 23 and the 42
+// starter languages; and filling the cache.
 #include "core/database/languagedatabase.h"
 #include "core/database/programfiles.h"
 #include "core/statistics/ranking.h"
@@ -12,6 +14,8 @@
 #include <QFileInfo>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -80,6 +84,74 @@ void BM_RankSentence(benchmark::State &state) { RankAgainstStarter(state, Senten
 BENCHMARK(BM_RankThousandCharactersEnglish)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RankThousandCharactersCzech)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RankSentence)->Unit(benchmark::kMicrosecond);
+
+// The first count languages of the starter database, as training them anew
+// would store them.
+const LanguageDatabase &StarterLanguages(int count)
+{
+    static std::vector<std::unique_ptr<LanguageDatabase>> databases;
+    for (const auto &database : databases) {
+        if (database->languageCount() == count)
+            return *database;
+    }
+    const LanguageDatabase &starter = StarterDatabase();
+    auto database = std::make_unique<LanguageDatabase>();
+    for (int position = 0; position < count; ++position) {
+        const QString code = starter.code(position).value_or(QString());
+        database->appendLanguage({code, starter.nativeName(position), code, code, code});
+        database->mergeIntoStoredProfile(position, *starter.storedProfile(position));
+    }
+    databases.push_back(std::move(database));
+    return *databases.back();
+}
+
+// Snippets of about characters each, cut at words from the two texts at
+// several places, so that one run sees different n-grams.
+std::vector<QString> Snippets(qsizetype characters)
+{
+    std::vector<QString> snippets;
+    for (const QString *text : {&EnglishText, &CzechText}) {
+        for (qsizetype start = 0; start < text->size() && snippets.size() < 16; start = text->indexOf(u' ', start + 60) + 1) {
+            if (start <= 0 && !snippets.empty())
+                break;
+            snippets.push_back(QString(*text + u' ' + *text).mid(start, characters));
+        }
+    }
+    return snippets;
+}
+
+// Arguments: languages, characters per text.
+void BM_RankOverSharedCache(benchmark::State &state)
+{
+    const LanguageDatabase &database = StarterLanguages(int(state.range(0)));
+    const std::vector<QString> snippets = Snippets(state.range(1));
+    RankingCache cache;
+    cache.update(database, QLocale::system());
+    RankingBuffers buffers;
+    size_t next = 0;
+    for (auto _ : state) {
+        LanguageRanking ranking = RankLanguages(snippets[next], database, cache, buffers);
+        benchmark::DoNotOptimize(ranking);
+        next = next + 1 == snippets.size() ? 0 : next + 1;
+    }
+    state.counters["texts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RankOverSharedCache)
+    ->ArgsProduct({{23, 42}, {20, 50, 100, 200, 1'000}})
+    ->ArgNames({"languages", "characters"})
+    ->Unit(benchmark::kMicrosecond);
+
+// Target: under 10 ms for the 42 starter languages.
+void BM_FillCache(benchmark::State &state)
+{
+    const LanguageDatabase &database = StarterLanguages(int(state.range(0)));
+    for (auto _ : state) {
+        RankingCache cache;
+        cache.update(database, QLocale::system());
+        benchmark::DoNotOptimize(cache);
+    }
+}
+BENCHMARK(BM_FillCache)->Arg(23)->Arg(42)->ArgNames({"languages"})->Unit(benchmark::kMillisecond);
 
 // Both methods side by side on texts of the starter languages, as
 // `quendra-cli identify --lines` ranks: one cache, buffers kept. The

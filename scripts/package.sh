@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of Quendra (build/package/quendra_VERSION_ARCH.deb,
 # installing to /usr), checks it with lintian (any error fails; the whole
-# report is in build/package/lintian.txt) and runs both programs from the
+# report is in build/package/lintian.txt), asks apt whether it would install
+# (its dependencies all Debian packages) and runs both programs from the
 # unpacked package: the versions, and the tool identifying a text with the
 # starter database it ships.
 set -euo pipefail
@@ -29,6 +30,9 @@ if grep -q '^E: ' "$tree/lintian.txt" || ((status != 0 && status != 2)); then
     echo "lintian found errors" >&2
     exit 1
 fi
+
+echo "== its dependencies are Debian's"
+apt-get install --simulate --no-install-recommends "$package" | grep -E '^(Inst|Conf) '
 
 echo "== the unpacked package runs"
 work=$(mktemp -d)

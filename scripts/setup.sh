@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
     help2man appstream desktop-file-utils dpkg-dev file lintian
+    time
 )
 
 missing=()

@@ -7,6 +7,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <poll.h>
 
 namespace quendra::cli {
 
@@ -79,10 +82,22 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
     };
     for (size_t position = 0; position < inputs.size(); ++position) {
         TextInput *const input = inputs[position].get();
-        // Whoever sends lines one at a time waits for each answer before the next.
-        input->setBeforeWaiting([&] {
+        // Whoever sends lines one at a time waits for each answer before the
+        // next: while the input is idle, the answers are written as they are
+        // found; it is read again as soon as there is more.
+        input->setWhileWaiting([&](int descriptor) {
             submit();
-            work.finish();
+            for (;;) {
+                work.deliverReady();
+                if (work.idle())
+                    break;
+                pollfd events[2] = {{descriptor, POLLIN, 0}, {work.doneDescriptor(), POLLIN, 0}};
+                if (poll(events, 2, -1) < 0 && errno != EINTR)
+                    break;
+                work.clearDone();
+                if (events[0].revents != 0)
+                    break;
+            }
             context.output.flush();
         });
         QString line;
@@ -94,7 +109,7 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
                 submit();
         }
         warnAbout(*input, context);
-        input->setBeforeWaiting({});
+        input->setWhileWaiting({});
     }
     submit();
     work.finish();

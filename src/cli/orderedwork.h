@@ -1,6 +1,10 @@
 #pragma once
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -28,6 +32,7 @@ public:
     {
         if (threads <= 1)
             return;
+        m_doneSignal = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         m_threads.reserve(size_t(threads));
         for (int i = 0; i < threads; ++i)
             m_threads.emplace_back([this] { work(); });
@@ -42,6 +47,8 @@ public:
         m_workToDo.notify_all();
         for (std::thread &thread : m_threads)
             thread.join();
+        if (m_doneSignal >= 0)
+            close(m_doneSignal);
     }
 
     OrderedWork(const OrderedWork &) = delete;
@@ -68,6 +75,25 @@ public:
 
     // Waits for every job and hands each back.
     void finish() { deliverFinished(0); }
+
+    // Hands back the jobs finished so far, in order, without waiting.
+    void deliverReady() { deliverFinished(SIZE_MAX); }
+    // Whether every job given has been handed back.
+    bool idle()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_inFlight.empty();
+    }
+    // A descriptor that becomes readable when a job has finished (-1 with one
+    // thread), so that a caller can wait for that and for its input at once;
+    // clearDone() reads it empty.
+    int doneDescriptor() const { return m_doneSignal; }
+    void clearDone()
+    {
+        std::uint64_t count;
+        if (m_doneSignal >= 0)
+            (void)!read(m_doneSignal, &count, sizeof count);
+    }
 
 private:
     struct Slot {
@@ -126,6 +152,8 @@ private:
             lock.lock();
             slot->done = true;
             m_jobDone.notify_all();
+            const std::uint64_t one = 1;
+            (void)!write(m_doneSignal, &one, sizeof one);
         }
     }
 
@@ -140,6 +168,7 @@ private:
     std::deque<std::unique_ptr<Slot>> m_inFlight;  // oldest first
     size_t m_nextToStart = 0;                      // index in m_inFlight of the first job not yet taken
     bool m_stopping = false;
+    int m_doneSignal = -1;
     std::vector<std::thread> m_threads;  // last: started after everything they use
 };
 

@@ -157,10 +157,10 @@ qint64 TextInput::readBlock(char *data, qint64 size)
         checkReadError();
         return std::max<qint64>(read, 0);
     }
-    if (m_beforeWaiting) {
+    if (m_whileWaiting) {
         pollfd ready{descriptor, POLLIN, 0};
         if (poll(&ready, 1, 0) == 0)
-            m_beforeWaiting();
+            m_whileWaiting(descriptor);
     }
     for (;;) {
         const ssize_t read = ::read(descriptor, data, size_t(size));

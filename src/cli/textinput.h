@@ -50,9 +50,10 @@ public:
     // A text held whole as one line is bounded: --lines is for many short texts.
     static constexpr qsizetype LongestLine = qsizetype(1) << 26;
 
-    // Called before a read that would wait for the other end of a pipe or a
-    // terminal: the place to write out the answers so far.
-    void setBeforeWaiting(std::function<void()> beforeWaiting) { m_beforeWaiting = std::move(beforeWaiting); }
+    // Called with the descriptor before a read that would wait for the other
+    // end of a pipe or a terminal: the place to write out the answers so far.
+    // It may return before the descriptor is readable; the read then waits.
+    void setWhileWaiting(std::function<void(int descriptor)> whileWaiting) { m_whileWaiting = std::move(whileWaiting); }
 
     // The warning about malformed bytes, once; empty when there is none (yet).
     QString takeWarning();
@@ -75,7 +76,7 @@ private:
     QIODevice *m_standardInput;
     QIODevice *m_device;
     QString m_encoding;  // --encoding, empty to decide from the bytes
-    std::function<void()> m_beforeWaiting;
+    std::function<void(int)> m_whileWaiting;
 
     Form m_form = Form::Undecided;
     QStringDecoder m_decoder;

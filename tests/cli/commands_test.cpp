@@ -157,6 +157,7 @@ const ArgumentsCase WrongUsageCases[] = {
     {"add with four texts", {"add", "eng", "English", "Angličtina", "English"}},
     {"add with six texts", {"add", "eng", "English", "Angličtina", "English", "Angla", "more"}},
     {"unknown interface", {"languages", "--interface", "ger"}},
+    {"unknown code system", {"languages", "--codes", "bcp47"}},
     {"train without code", {"train"}},
     {"compare one code", {"compare", "eng"}},
     {"empty database path", {"--db=", "languages"}},
@@ -190,6 +191,8 @@ TEST_F(CliTest, AddedLanguagesAreListedInEveryInterfaceLanguage)
 
     EXPECT_EQ(runOn({"languages"}).output, "czc\tCzech\n-x\tDash \"x\"\n");
     EXPECT_EQ(runOn({"languages", "--interface", "esp"}).output, "czc\tĈeĥa\n-x\tStreko\n");
+    // The user's own code has no ISO code and stays as it is.
+    EXPECT_EQ(runOn({"languages", "--codes", "iso639-3"}).output, "ces\tCzech\n-x\tDash \"x\"\n");
     EXPECT_EQ(runOn({"languages", "--interface=czc"}).output, "czc\tČeština\n-x\t\n");
     EXPECT_EQ(run({"languages", "--db", database()}).output, runOn({"languages"}).output);
 

@@ -39,15 +39,19 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
     std::vector<quint64> &shared = buffers.sharedCounts;
     shared.assign(languageCount, 0);
     quint64 textSquares = 0;
-    // The n-grams' postings are found first, all lookups at once, and each
-    // one's postings are asked for from memory a few n-grams ahead.
+    // The n-grams' postings are found first, all lookups at once, each one
+    // asked for from memory some n-grams ahead, and so are the postings.
     std::vector<DistanceBuffers::Found> &found = buffers.found;
     found.clear();
-    for (const NGramCount &ngram : text.ngrams) {
-        textSquares += quint64(ngram.count) * quint64(ngram.count);
-        const std::span<const Posting> postings = cache.postings(ngram.key);
+    constexpr size_t LookAhead = 8;
+    const std::vector<NGramCount> &ngrams = text.ngrams;
+    for (size_t n = 0; n < ngrams.size(); ++n) {
+        if (n + LookAhead < ngrams.size())
+            cache.prefetch(ngrams[n + LookAhead].key);
+        textSquares += quint64(ngrams[n].count) * quint64(ngrams[n].count);
+        const std::span<const Posting> postings = cache.postings(ngrams[n].key);
         if (!postings.empty())
-            found.push_back(DistanceBuffers::Found{ngram.count, postings});
+            found.push_back(DistanceBuffers::Found{ngrams[n].count, postings});
     }
     constexpr size_t Ahead = 4;
     for (size_t n = 0; n < found.size(); ++n) {

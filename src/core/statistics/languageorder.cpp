@@ -69,14 +69,27 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
     buffers.written.resize(count);
     buffers.keys.resize(count);
     for (size_t position = 0; position < count; ++position) {
-        const std::optional<WrittenDecimal> written = certainDigits(distances[position]);
-        if (!written || written->negative)
-            return false;
-        const std::optional<quint64> millionths = roundedWhole(*written, Decimals, HalfRounding::AwayFromZero);
-        if (!millionths || *millionths > LargestMillionths)
-            return false;
-        buffers.written[position] = readBack(*written);
-        buffers.keys[position] = *millionths << PlaceBits | cache.codePlace(position);
+        const double distance = distances[position];
+        quint64 millionths = 0;
+        // The written digits round as the distance itself does unless the
+        // distance lies near a half millionth: they differ from it by at most
+        // 5e-15 of it.
+        const double scaled = distance * 1e6;
+        const double aboveHalf = scaled - std::floor(scaled) - 0.5;
+        if (distance >= 1e-8 && distance < 1e3 && std::abs(aboveHalf) > 1e-5) {
+            buffers.written[position] = readBack(writtenDecimal(distance));
+            millionths = quint64(scaled) + quint64(aboveHalf > 0);
+        } else {
+            const std::optional<WrittenDecimal> written = certainDigits(distance);
+            if (!written || written->negative)
+                return false;
+            const std::optional<quint64> rounded = roundedWhole(*written, Decimals, HalfRounding::AwayFromZero);
+            if (!rounded || *rounded > LargestMillionths)
+                return false;
+            buffers.written[position] = readBack(*written);
+            millionths = *rounded;
+        }
+        buffers.keys[position] = millionths << PlaceBits | cache.codePlace(position);
     }
     std::sort(buffers.keys.begin(), buffers.keys.end());
     order.clear();

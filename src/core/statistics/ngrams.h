@@ -81,6 +81,16 @@ public:
         }
     }
 
+    // Asks for the slot of key from memory, for a find() soon after.
+    void prefetch(NGramKey key) const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(&m_slots[slotOf(key)]);
+#else
+        Q_UNUSED(key);
+#endif
+    }
+
     size_t size() const { return m_size; }
 
     // Every value, in the order in which their keys came.
@@ -161,38 +171,93 @@ struct NGramCount {
     qint32 count;
 };
 
-// Counts the 1-, 2- and 3-grams of words, remembering per length the order of
-// first occurrence, which is the order of one pass per length. One table per
-// length keeps the few 1- and 2-grams, met most often, in a small hot table of
-// their own. Kept by callers that count many short texts, so that the tables
-// are cleared rather than made anew.
+// Counts the 1-, 2- and 3-grams of words in one table, remembering the order
+// of first occurrence, from which the order of one pass per length follows.
+// Keys and counts stand apart, so that a probe reads keys only. Kept by
+// callers that count many short texts, so that the table is cleared rather
+// than made anew.
 class NGramCounter {
 public:
     // Empties the counter for texts of at most this many letters and words.
     void reset(qint64 letters, qint64 words)
     {
-        // Real text has far fewer distinct n-grams than occurrences.
-        m_tables[0].reset(size_t(std::min<qint64>(letters, 64)));
-        m_tables[1].reset(size_t(std::min<qint64>(letters + words, 1024)));
-        m_tables[2].reset(size_t(std::min<qint64>(letters, 1 << 13)));
-        for (std::vector<NGramKey> &keys : m_firstSeen)
-            keys.clear();
+        // Short texts have nearly as many distinct n-grams as occurrences,
+        // long ones far fewer; the table grows where this guess is short.
+        const size_t expected = size_t(std::min<qint64>(std::min(3 * letters + words, letters + 256), 1 << 15));
+        size_t capacity = 64;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        if (capacity > m_keys.size() || (m_keys.size() > 8 * capacity && m_keys.size() > 4096)) {
+            resize(capacity);
+            return;
+        }
+        for (quint32 slot : m_used)
+            m_keys[slot] = 0;
+        m_used.clear();
     }
 
-    template<int Length>
-    void add(NGramKey key)
+    Q_ALWAYS_INLINE void add(NGramKey key)
     {
-        bool inserted = false;
-        ++m_tables[Length - 1].findOrInsert(key, inserted);
-        if (inserted) [[unlikely]]
-            m_firstSeen[Length - 1].push_back(key);
+        size_t slot = slotOf(key);
+        while (m_keys[slot] != key) {
+            if (m_keys[slot] == 0) [[unlikely]] {
+                insert(slot, key);
+                return;
+            }
+            slot = (slot + 1) & m_mask;
+        }
+        ++m_counts[slot];
     }
 
     void appendInProfileOrder(std::vector<NGramCount> &ngrams) const;
 
 private:
-    NGramTable<qint32> m_tables[3];
-    std::vector<NGramKey> m_firstSeen[3];  // per length, in order of first occurrence
+    size_t slotOf(NGramKey key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
+
+    Q_NEVER_INLINE void insert(size_t slot, NGramKey key)
+    {
+        if (2 * (m_used.size() + 1) > m_keys.size()) {
+            grow();
+            add(key);
+            return;
+        }
+        m_keys[slot] = key;
+        m_counts[slot] = 1;
+        m_used.push_back(quint32(slot));
+    }
+
+    void resize(size_t capacity)
+    {
+        m_keys.assign(capacity, 0);
+        m_counts.resize(capacity);
+        m_used.clear();
+        m_mask = capacity - 1;
+        m_shift = 64;
+        for (size_t c = capacity; c > 1; c /= 2)
+            --m_shift;
+    }
+
+    void grow()
+    {
+        const std::vector<NGramKey> keys = std::move(m_keys);
+        const std::vector<qint32> counts = std::move(m_counts);
+        const std::vector<quint32> used = std::move(m_used);
+        resize(keys.size() * 2);
+        for (quint32 old : used) {
+            size_t slot = slotOf(keys[old]);
+            while (m_keys[slot] != 0)
+                slot = (slot + 1) & m_mask;
+            m_keys[slot] = keys[old];
+            m_counts[slot] = counts[old];
+            m_used.push_back(quint32(slot));
+        }
+    }
+
+    std::vector<NGramKey> m_keys;  // 0 for a free slot
+    std::vector<qint32> m_counts;
+    std::vector<quint32> m_used;  // the slots in use, in order of first occurrence
+    size_t m_mask = 0;
+    int m_shift = 64;
 };
 
 // The n-grams of "_" + word + "_" for each word, one letter at a time, into a
@@ -205,10 +270,10 @@ public:
     void letter(char32_t c)
     {
         ++m_letters;
-        m_counter.add<1>(packKey(c));
-        m_counter.add<2>(packKey(m_previous, c));
+        m_counter.add(packKey(c));
+        m_counter.add(packKey(m_previous, c));
         if (m_letters > 1)
-            m_counter.add<3>(packKey(m_beforePrevious, m_previous, c));
+            m_counter.add(packKey(m_beforePrevious, m_previous, c));
         m_beforePrevious = m_previous;
         m_previous = c;
     }
@@ -216,8 +281,8 @@ public:
     // The end of a word of at least one letter.
     void wordEnd()
     {
-        m_counter.add<2>(packKey(m_previous, WordMark));
-        m_counter.add<3>(packKey(m_beforePrevious, m_previous, WordMark));
+        m_counter.add(packKey(m_previous, WordMark));
+        m_counter.add(packKey(m_beforePrevious, m_previous, WordMark));
         m_corpusSize += 3 * m_letters + 1;
         m_beforePrevious = 0;
         m_previous = WordMark;
@@ -269,10 +334,14 @@ private:
 
 inline void NGramCounter::appendInProfileOrder(std::vector<NGramCount> &ngrams) const
 {
-    ngrams.reserve(ngrams.size() + m_firstSeen[0].size() + m_firstSeen[1].size() + m_firstSeen[2].size());
-    for (int length = 0; length < 3; ++length) {
-        for (NGramKey key : m_firstSeen[length])
-            ngrams.push_back(NGramCount{key, *m_tables[length].find(key)});
+    ngrams.reserve(ngrams.size() + m_used.size());
+    // A key's length is the number of its 21-bit parts in use.
+    for (const NGramKey lengthBit : {NGramKey(1) << 0, NGramKey(1) << KeyBits, NGramKey(1) << (2 * KeyBits)}) {
+        for (quint32 slot : m_used) {
+            const NGramKey key = m_keys[slot];
+            if (key >= lengthBit && (key >> KeyBits) < lengthBit)
+                ngrams.push_back(NGramCount{key, m_counts[slot]});
+        }
     }
 }
 

@@ -50,11 +50,6 @@ bool RankingCache::isCurrent(const LanguageDatabase &database, const QLocale &lo
     return true;
 }
 
-std::optional<quint64> RankingCache::squaredCounts(size_t position) const
-{
-    const Language &language = m_languages[position];
-    return language.squaredCountsFit ? std::optional<quint64>(language.squaredCounts) : std::nullopt;
-}
 
 // The checks of ProfileDistance, made once here.
 void RankingCache::readEntries(const FrequencyProfile &stored, Language &language)
@@ -112,8 +107,11 @@ void RankingCache::rebuildPostings()
     size_t total = 0;
     for (const Language &language : m_languages)
         total += language.keys.size();
-    // Counted first, then each n-gram's range laid out, then filled.
-    m_ranges.reset(std::min<size_t>(total, 1 << 16));
+    // Counted first, then each n-gram's range laid out, then filled. The
+    // table grows to twice the distinct n-grams, no more: every ranking
+    // looks up each n-gram of its text there, so the smaller the better.
+    // Languages share most n-grams, guessed here as a quarter each.
+    m_ranges.reset(total / 4);
     bool inserted = false;
     for (const Language &language : m_languages) {
         for (NGramKey key : language.keys)

@@ -51,7 +51,11 @@ public:
     qint32 corpusSize(size_t position) const { return m_languages[position].corpusSize; }
     // Σ Value² over the language's stored n-grams, those no text n-gram can
     // equal included; nullopt where it does not fit in 64 bits.
-    std::optional<quint64> squaredCounts(size_t position) const;
+    std::optional<quint64> squaredCounts(size_t position) const
+    {
+        const Language &language = m_languages[position];
+        return language.squaredCountsFit ? std::optional<quint64>(language.squaredCounts) : std::nullopt;
+    }
     // The language's place when the sorter orders the sort entries of all
     // languages with one and the same number: the order of ties.
     quint32 codePlace(size_t position) const { return m_codePlaces[position]; }
@@ -65,6 +69,8 @@ public:
         return range ? std::span<const Posting>(m_postings.data() + range->begin, range->end - range->begin)
                      : std::span<const Posting>();
     }
+    // Asks for the postings' place of key from memory, for a postings() soon after.
+    void prefetch(NGramKey key) const { m_ranges.prefetch(key); }
 
     // The same postings with the likelihood method's LikelihoodGain of each
     // count in place of the count, worked out once here rather than per text.
