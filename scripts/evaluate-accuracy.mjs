@@ -135,6 +135,29 @@ try {
     }
   }
 
+  // Share right per confidence band of the likelihood's answers.
+  const bandTable = (items, likelihood, unit) => {
+    lines.push(`| Confidence | ${unit} | Right (%) |`)
+    lines.push('|---|---:|---:|')
+    const inBand = (low, high) => {
+      const counted = [0, 0]
+      items.forEach((item, i) => {
+        const {code, confidence} = likelihood[i]
+        if (confidence >= low && confidence < high) {
+          counted[1] += 1
+          if (code === item.code) counted[0] += 1
+        }
+      })
+      return counted
+    }
+    for (const [low, high] of bands) {
+      const counted = inBand(low, high)
+      lines.push(`| ${low.toFixed(2)}–${Math.min(high, 1).toFixed(2)} | ${counted[1]} | ${percent(counted)} |`)
+    }
+    const sure = inBand(0.9, 2)
+    lines.push(`| **0.90 and more** | **${sure[1]}** | **${percent(sure)}** |`)
+  }
+
   // Held-out declaration snippets.
   const answers = identify(database, snippets.map((snippet) => snippet.text), 'snippets')
   const byLanguage = Object.fromEntries(methods.map((method) =>
@@ -183,27 +206,7 @@ try {
   lines.push('How often the closest language is right when the confidence given with it lies in a band, over the ' +
     'same held-out snippets (all lengths):')
   lines.push('')
-  lines.push('| Confidence | Snippets | Right (%) |')
-  lines.push('|---|---:|---:|')
-  for (const [low, high] of bands) {
-    const inBand = [0, 0]
-    snippets.forEach((snippet, i) => {
-      const {code, confidence} = answers.likelihood[i]
-      if (confidence >= low && confidence < high) {
-        inBand[1] += 1
-        if (code === snippet.code) inBand[0] += 1
-      }
-    })
-    lines.push(`| ${low.toFixed(2)}–${Math.min(high, 1).toFixed(2)} | ${inBand[1]} | ${percent(inBand)} |`)
-  }
-  const sure = [0, 0]
-  snippets.forEach((snippet, i) => {
-    if (answers.likelihood[i].confidence >= 0.9) {
-      sure[1] += 1
-      if (answers.likelihood[i].code === snippet.code) sure[0] += 1
-    }
-  })
-  lines.push(`| **0.90 and more** | **${sure[1]}** | **${percent(sure)}** |`)
+  bandTable(snippets, answers.likelihood, 'Snippets')
   lines.push('')
   lines.push('The confidence is printed with three decimals, so a band ends where its printed value ends.')
   lines.push('')
@@ -250,6 +253,10 @@ try {
   lines.push('Most frequent confusions on the everyday sentences, shipped starter database:')
   lines.push('')
   confusionTable(sentences, everyday[1], 10, 'Sentences')
+  lines.push('')
+  lines.push('The likelihood method\'s confidence on the everyday sentences, shipped starter database:')
+  lines.push('')
+  bandTable(sentences, everyday[1].likelihood, 'Sentences')
   const table = lines.join('\n')
   console.log(table)
 
