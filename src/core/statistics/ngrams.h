@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace quendra {
@@ -34,6 +35,8 @@ constexpr NGramKey packKey(char32_t first, char32_t second, char32_t third)
 // unit, so that different texts never share a key); 0 for an empty sequence
 // or one of more than three code points, which no text n-gram can equal.
 NGramKey keyOfSequence(QStringView sequence);
+// The same for a sequence as UTF-8 bytes: the key of its text.
+NGramKey keyOfUtf8(std::string_view sequence);
 // The sequence of a key.
 QString sequenceOfKey(NGramKey key);
 
