@@ -1,6 +1,7 @@
 #include "cli/commandtable.h"
 
 #include "cli/context.h"
+#include "cli/resultformat.h"
 
 #include "core/statistics/distance.h"
 #include "core/statistics/profile.h"
@@ -21,10 +22,12 @@ void Languages(const ParsedArguments &parsed, Context &context)
         && interfaceLanguage != QLatin1String("esp"))
         throw UsageError{QStringLiteral("--interface is czc, eng or esp, not \"%1\"").arg(interfaceLanguage)};
 
+    const CodeSystem codes = ReadCodeSystem(parsed);
+
     const auto opened = Open(context, Access::Read);
     const LanguageDatabase &database = opened->database;
     for (int position = 0; position < database.languageCount(); ++position)
-        context.output.line(database.code(position).value_or(QString()) + '\t'
+        context.output.line(CodeIn(database.code(position).value_or(QString()), codes) + '\t'
                             + LanguageName(database, position, interfaceLanguage));
 }
 
@@ -76,16 +79,19 @@ void Compare(const ParsedArguments &parsed, Context &context)
 }
 
 constexpr OptionSpec DatabaseOnly[] = {{"--db", true}};
-constexpr OptionSpec LanguagesOptions[] = {{"--db", true}, {"--interface", true}};
+constexpr OptionSpec LanguagesOptions[] = {{"--db", true}, {"--interface", true}, {"--codes", true}};
 constexpr OptionSpec NgramsOptions[] = {{"--db", true}, {"--top", true}};
 
 }  // namespace
 
 const Command LanguagesCommand{"languages", Languages, LanguagesOptions,
-    "Usage: quendra-cli languages [--interface czc|eng|esp]\n"
+    "Usage: quendra-cli languages [--interface czc|eng|esp] [--codes native|iso639-1|iso639-3]\n"
     "\n"
     "One line per language in database order: the code, a tab, the name in the\n"
-    "interface language (Czech, English or Esperanto; default English).\n"};
+    "interface language (Czech, English or Esperanto; default English).\n"
+    "\n"
+    "  --codes SYSTEM   the codes as the database has them (native, the default), or\n"
+    "                   in ISO 639-1 or ISO 639-3, as identify --codes writes them\n"};
 
 const Command NgramsCommand{"ngrams", Ngrams, NgramsOptions,
     "Usage: quendra-cli ngrams CODE [--top N]\n"

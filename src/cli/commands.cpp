@@ -35,7 +35,7 @@ constexpr char ToolHelp[] =
     "      learns the texts as samples of a language\n"
     "  add [--wait SECONDS] CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"
     "      appends a new language\n"
-    "  languages [--interface czc|eng|esp]\n"
+    "  languages [--interface czc|eng|esp] [--codes native|iso639-1|iso639-3]\n"
     "      lists the languages\n"
     "  ngrams CODE [--top N]\n"
     "      the statistics of a language, most frequent n-gram first\n"

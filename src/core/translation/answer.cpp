@@ -50,7 +50,11 @@ QByteArray CharsetIn(QByteArrayView text)
     return {};
 }
 
-// The charset of the first meta tag that names one.
+// The charset of the first meta tag that names one. QStringDecoder::decoderForHtml
+// would decode other text: it lets a byte-order mark win, looks only at the
+// first 1024 bytes, misses "charset = x" with spaces, and gives UTF-8 alike for
+// a page that names it and one that names nothing, where an invalid UTF-8 page
+// goes by the request's code page here.
 QByteArray MetaCharset(QByteArrayView page)
 {
     const QByteArray lower = page.toByteArray().toLower();

@@ -3,6 +3,7 @@
 
 #include "casename.h"
 #include "qtprinters.h"
+#include "testlocales.h"
 
 #include <gtest/gtest.h>
 
@@ -142,9 +143,6 @@ TEST(RoundDecimal, SameAsRoundingTheWrittenDigitsOnPaper)
         }
     }
 }
-
-const QLocale English(QLocale::English, QLocale::UnitedStates);
-const QLocale Czech(QLocale::Czech, QLocale::CzechRepublic);
 
 struct FormatCase : NamedCase {
     double value;

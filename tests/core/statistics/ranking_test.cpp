@@ -7,6 +7,7 @@
 
 #include "casename.h"
 #include "qtprinters.h"
+#include "testlocales.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,6 @@
 
 namespace quendra {
 namespace {
-
-const QLocale English(QLocale::English, QLocale::UnitedStates);
-const QLocale Czech(QLocale::Czech, QLocale::CzechRepublic);
 
 int addLanguage(LanguageDatabase &database, const QString &code, const std::optional<FrequencyProfile> &profile)
 {

@@ -4,6 +4,7 @@
 
 #include "casename.h"
 #include "qtprinters.h"
+#include "testlocales.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 
 namespace quendra {
 namespace {
-
-const QLocale English(QLocale::English, QLocale::UnitedStates);
-const QLocale Czech(QLocale::Czech, QLocale::CzechRepublic);
 
 QStringList entriesOf(const Sorter &sorter)
 {

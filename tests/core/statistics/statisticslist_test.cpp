@@ -3,6 +3,7 @@
 
 #include "casename.h"
 #include "qtprinters.h"
+#include "testlocales.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,6 @@
 
 namespace quendra {
 namespace {
-
-const QLocale English(QLocale::English, QLocale::UnitedStates);
-const QLocale Czech(QLocale::Czech, QLocale::CzechRepublic);
 
 struct LinesCase : NamedCase {
     FrequencyProfile profile;

@@ -1,12 +1,7 @@
-#include "gui/app/mainwindow.h"
-#include "gui/database/addlanguagedialog.h"
 #include "gui/kit/appcontext.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/screen.h"
-#include "gui/screens/browsingscreen.h"
-#include "gui/screens/identificationscreen.h"
-#include "gui/screens/trainingscreen.h"
-#include "gui/translation/translationscreen.h"
+#include "windowbyname.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -47,24 +42,6 @@ QByteArray RowName(const Caption &caption, const QString &language)
 }
 
 const QStringList Languages{QStringLiteral("czc"), QStringLiteral("eng"), QStringLiteral("esp")};
-
-// The real window of that name, built as the program builds it.
-std::unique_ptr<QWidget> CreateWindow(const QString &name, AppContext &context, const QString &folder)
-{
-    if (name == QLatin1String("frmMain"))
-        return std::make_unique<MainWindow>(folder, folder);
-    if (name == QLatin1String("frmTraining"))
-        return std::make_unique<TrainingScreen>(context, nullptr);
-    if (name == QLatin1String("frmBrowsing"))
-        return std::make_unique<BrowsingScreen>(context, nullptr);
-    if (name == QLatin1String("frmIdentification"))
-        return std::make_unique<IdentificationScreen>(context, nullptr);
-    if (name == QLatin1String("frmTranslation"))
-        return std::make_unique<TranslationScreen>(context, nullptr);
-    if (name == QLatin1String("frmAddLanguage"))
-        return std::make_unique<AddLanguageDialog>(context, nullptr);
-    return nullptr;
-}
 
 // A screen gets its captions as it does when it opens: load, then activation.
 void ShowIn(QWidget *window, AppContext &context, const QString &language)

@@ -1,12 +1,8 @@
 #include "gui/app/mainwindow.h"
-#include "gui/database/addlanguagedialog.h"
 #include "gui/kit/appcontext.h"
 #include "gui/kit/screen.h"
-#include "gui/screens/browsingscreen.h"
-#include "gui/screens/identificationscreen.h"
-#include "gui/screens/trainingscreen.h"
-#include "gui/translation/translationscreen.h"
 #include "messagerecorder.h"
+#include "windowbyname.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -46,30 +42,17 @@ public:
               NewLanguage{"ger", "Deutsch", "n\u011Bm\u010Dina", "German", "la Germana"}})
             m_context.database.appendLanguage(language);
 
-        if (name == QLatin1String("frmMain")) {
-            auto main = std::make_unique<MainWindow>(m_folder.path(), m_folder.path());
+        m_window = CreateWindow(name, m_context, m_folder.path());
+        if (auto *main = qobject_cast<MainWindow *>(m_window.get())) {
             RecordMessages(main->context(), messages);
             main->start();
-            m_window = std::move(main);
-            return;
-        }
-        std::unique_ptr<Screen> screen;
-        if (name == QLatin1String("frmTraining"))
-            screen = std::make_unique<TrainingScreen>(m_context, nullptr);
-        else if (name == QLatin1String("frmBrowsing"))
-            screen = std::make_unique<BrowsingScreen>(m_context, nullptr);
-        else if (name == QLatin1String("frmIdentification"))
-            screen = std::make_unique<IdentificationScreen>(m_context, nullptr);
-        else if (name == QLatin1String("frmTranslation"))
-            screen = std::make_unique<TranslationScreen>(m_context, nullptr);
-        else if (name == QLatin1String("frmAddLanguage"))
-            screen = std::make_unique<AddLanguageDialog>(m_context, nullptr);
-        if (!screen)
+        } else if (auto *screen = qobject_cast<Screen *>(m_window.get())) {
+            screen->load();
+            screen->activate();
+            screen->show();
+        } else {
             qFatal("no window %s", qPrintable(name));
-        screen->load();
-        screen->activate();
-        screen->show();
-        m_window = std::move(screen);
+        }
     }
 
     QWidget *window() const { return m_window.get(); }
