@@ -19,22 +19,12 @@ namespace quendra::cli {
 
 namespace {
 
-// Up to a bound well past any machine's cores, so that a typo cannot start a
-// million threads.
-int JobsOption(const ParsedArguments &parsed)
-{
-    const int jobs = CountOption(parsed, "--jobs", 1);
-    if (jobs < 1 || jobs > 1024)
-        throw UsageError{QStringLiteral("--jobs needs a number from 1 to 1024, not \"%1\"").arg(parsed.value("--jobs"))};
-    return jobs;
-}
-
 void Identify(const ParsedArguments &parsed, Context &context)
 {
     const bool lines = parsed.has("--lines");
     const QStringList names = parsed.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : parsed.arguments;
     const ResultStyle style = ReadResultStyle(parsed, names.size());
-    const int jobs = parsed.has("--jobs") ? JobsOption(parsed) : DefaultJobs();
+    const int jobs = JobsOption(parsed, DefaultJobs());
     const QString encoding = parsed.value("--encoding");
     TextInput::checkEncoding(encoding);
 
