@@ -20,7 +20,7 @@ rm -f "$tree"/quendra_*.deb
 (cd "$tree" && cpack -G DEB >/dev/null)
 package=$(ls "$tree"/quendra_*.deb)
 echo "== $(basename "$package")"
-dpkg-deb --field "$package" Package Version Architecture Depends Recommends
+dpkg-deb --field "$package" Package Version Architecture Depends Recommends Suggests
 
 echo "== lintian"
 status=0

@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
+    clang libclang-rt-dev
     help2man appstream desktop-file-utils dpkg-dev file lintian
     time
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds Quendra twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds.
+# UndefinedBehaviorSanitizer) and runs every test in both builds; then runs
+# each fuzz target for a minute, side by side.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -19,3 +20,6 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 echo "== Debian package"
 "$root/scripts/package.sh"
+
+echo "== Fuzzing"
+"$root/scripts/fuzz.sh" 60

@@ -113,6 +113,8 @@ void TestTranslateCommand::failsWithTheReason_data()
     QTest::newRow("no such pair for that engine")
         << "" << QStringList{"--engine", "Apertium", "--from", "eng", "--to", "ger"} << 1
         << "quendra-cli: Apertium has no pair from eng to ger (translate --list shows the pairs)\n";
+    QTest::newRow("no target language") << "" << QStringList{"--engine", "Apertium", "--from", "eng"} << 2
+                                        << "quendra-cli: --to is needed (or --list)\n";
     QTest::newRow("no such engine") << "" << QStringList{"--engine", "Babel", "--from", "eng", "--to", "ger"} << 2
                                     << "quendra-cli: no engine \"Babel\"";
     QTest::newRow("stopped server") << "stopped" << spanishToItalian << 1

@@ -57,33 +57,31 @@ bool isWritable(char32_t c)
            || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-bool isNameStart(char32_t c)
+// Names in ASCII only: XML readers disagree on which other letters a name may
+// hold (the editions of XML 1.0 differ), and the program's own names are ASCII.
+bool isNameStart(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || (c >= 0xC0 && c <= 0xD6)
-           || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
-           || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
-           || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
-           || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool isNameCharacter(char32_t c)
+bool isNameCharacter(char c)
 {
-    return isNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7
-           || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+    return isNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9');
 }
 
+// A name that every XML reader takes, namespaces or not: at most one colon, inside.
 bool isName(const char *name)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(name);
-    const auto *end = p + std::strlen(name);
-    if (p == end)
+    if (!isNameStart(name[0]))
         return false;
-    for (bool first = true; p < end; first = false) {
-        char32_t c = 0;
-        const int length = decode(p, end, c);
-        if (length == 0 || !(first ? isNameStart(c) : isNameCharacter(c)))
+    bool colon = false;
+    for (const char *c = name + 1; *c; ++c) {
+        if (*c == ':' && !colon && isNameStart(c[1])) {
+            colon = true;
+            ++c;
+        } else if (!isNameCharacter(*c)) {
             return false;
-        p += length;
+        }
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/decimals.h"
+#include "core/statistics/likelihood.h"
 #include "core/statistics/sorter.h"
 
 #include <QSet>
@@ -123,10 +124,12 @@ void RankingCache::rebuildPostings()
         next += count;
     });
     m_postings.resize(total);
+    m_gains.resize(total);
     for (size_t position = 0; position < m_languages.size(); ++position) {
         const Language &language = m_languages[position];
         for (size_t i = 0; i < language.keys.size(); ++i) {
             PostingRange &range = m_ranges.findOrInsert(language.keys[i], inserted);
+            m_gains[range.end] = Gain{quint32(position), LikelihoodGain(language.counts[i])};
             m_postings[range.end++] = Posting{quint32(position), language.counts[i]};
         }
     }

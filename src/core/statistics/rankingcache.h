@@ -72,6 +72,19 @@ public:
     // Asks for the postings' place of key from memory, for a postings() soon after.
     void prefetch(NGramKey key) const { m_ranges.prefetch(key); }
 
+    // The same postings with the likelihood method's LikelihoodGain of each
+    // count in place of the count, worked out once here rather than per text.
+    struct Gain {
+        quint32 language;
+        double gain;
+    };
+    std::span<const Gain> gains(NGramKey key) const
+    {
+        const PostingRange *range = m_ranges.find(key);
+        return range ? std::span<const Gain>(m_gains.data() + range->begin, range->end - range->begin)
+                     : std::span<const Gain>();
+    }
+
 private:
     struct Language {
         bool valid = false;
@@ -97,6 +110,7 @@ private:
     std::vector<Language> m_languages;
     NGramTable<PostingRange> m_ranges;
     std::vector<Posting> m_postings;
+    std::vector<Gain> m_gains;  // of m_postings, in the same places
     bool m_postingsStale = true;
     QLocale m_locale;
     std::vector<quint32> m_codePlaces;

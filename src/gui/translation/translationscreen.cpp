@@ -256,11 +256,12 @@ void TranslationScreen::RunTranslation()
     std::optional<PreparedTranslation> prepared;
     if (pairCode)
         prepared = PrepareTranslation(settings, m_runEngine, *pairCode, source, m_txtSourceText->toPlainText());
-    if (!prepared || !m_inet->start(prepared->url, prepared->body, settings.timeout)) {
+    if (!prepared) {
         endRun(RunFailure::Unreachable);
         return;
     }
     m_runCodePage = prepared->codePage;
+    m_inet->start(prepared->url, prepared->body, settings.timeout);
 }
 
 void TranslationScreen::answerArrived()

@@ -385,56 +385,59 @@ TEST(DatabaseFile, SaveReplacesTheFileWithoutLeavingATemporaryOne)
 namespace quendra {
 namespace {
 
-TEST(DatabaseFile, FileChangedSinceItWasReadIsNotWrittenOver)
+struct FileChangedSinceItWasReadCase : NamedCase {
+    bool existsAtLoad;
+    void (*change)(const QString &path);
+};
+
+const FileChangedSinceItWasReadCase FileChangedSinceItWasReadCases[] = {
+    {"rewritten", true, [](const QString &path) { writeAll(path, "<Languages><Language Code=\"new\"/></Languages>"); }},
+    {"same size and time, other bytes", true,
+     [](const QString &path) {
+         QFile file(path);
+         const QDateTime modified = QFileInfo(path).lastModified();
+         QByteArray bytes = readAll(path);
+         bytes.replace("eng", "ENG");
+         writeAll(path, bytes);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+     }},
+    {"removed", true, [](const QString &path) { ASSERT_TRUE(QFile::remove(path)); }},
+    {"created after it was missing", false, [](const QString &path) { writeAll(path, "<Languages/>"); }},
+};
+
+class FileChangedSinceItWasRead : public testing::TestWithParam<FileChangedSinceItWasReadCase> {};
+
+TEST_P(FileChangedSinceItWasRead, IsNotWrittenOver)
 {
-    struct Case {
-        const char *name;
-        bool existsAtLoad;
-        void (*change)(const QString &path);
-    };
-    const Case cases[] = {
-        {"rewritten", true, [](const QString &path) { writeAll(path, "<Languages><Language Code=\"new\"/></Languages>"); }},
-        {"same size and time, other bytes", true,
-         [](const QString &path) {
-             QFile file(path);
-             const QDateTime modified = QFileInfo(path).lastModified();
-             QByteArray bytes = readAll(path);
-             bytes.replace("eng", "ENG");
-             writeAll(path, bytes);
-             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
-         }},
-        {"removed", true, [](const QString &path) { ASSERT_TRUE(QFile::remove(path)); }},
-        {"created after it was missing", false, [](const QString &path) { writeAll(path, "<Languages/>"); }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        Folder folder;
-        LanguageDatabase first;
-        first.appendLanguage({"eng", "English", "", "", ""});
-        if (c.existsAtLoad)
-            ASSERT_TRUE(first.SaveDatabase(folder.path).saved);
+    const FileChangedSinceItWasReadCase &c = GetParam();
+    Folder folder;
+    LanguageDatabase first;
+    first.appendLanguage({"eng", "English", "", "", ""});
+    if (c.existsAtLoad)
+        ASSERT_TRUE(first.SaveDatabase(folder.path).saved);
 
-        LanguageDatabase database;
-        database.LoadDatabase(folder.path);
-        database.appendLanguage({"ger", "Deutsch", "", "", ""});
-        c.change(folder.path);
-        auto contents = [&folder] { return QFileInfo::exists(folder.path) ? readAll(folder.path) : QByteArray(); };
-        const QByteArray changed = contents();
+    LanguageDatabase database;
+    database.LoadDatabase(folder.path);
+    database.appendLanguage({"ger", "Deutsch", "", "", ""});
+    c.change(folder.path);
+    auto contents = [&folder] { return QFileInfo::exists(folder.path) ? readAll(folder.path) : QByteArray(); };
+    const QByteArray changed = contents();
 
-        const SaveReport report = database.SaveDatabase(folder.path);
-        EXPECT_FALSE(report.saved);
-        EXPECT_EQ(report.problem, SaveReport::Problem::ChangedOnDisk);
-        EXPECT_TRUE(report.reason.contains("changed")) << report.reason.toStdString();
-        EXPECT_EQ(contents(), changed);
-        EXPECT_EQ(database.findLanguage("ger"), database.languageCount() - 1);  // kept in memory
+    const SaveReport report = database.SaveDatabase(folder.path);
+    EXPECT_FALSE(report.saved);
+    EXPECT_EQ(report.problem, SaveReport::Problem::ChangedOnDisk);
+    EXPECT_TRUE(report.reason.contains("changed")) << report.reason.toStdString();
+    EXPECT_EQ(contents(), changed);
+    EXPECT_EQ(database.findLanguage("ger"), database.languageCount() - 1);  // kept in memory
 
-        // Elsewhere it may go.
-        const QString elsewhere = folder.dir.filePath("elsewhere.xml");
-        EXPECT_TRUE(database.SaveDatabase(elsewhere).saved);
-        EXPECT_EQ(readAll(elsewhere), database.toXml());
-    }
+    // Elsewhere it may go.
+    const QString elsewhere = folder.dir.filePath("elsewhere.xml");
+    EXPECT_TRUE(database.SaveDatabase(elsewhere).saved);
+    EXPECT_EQ(readAll(elsewhere), database.toXml());
 }
+
+INSTANTIATE_TEST_SUITE_P(DatabaseFile, FileChangedSinceItWasRead, testing::ValuesIn(FileChangedSinceItWasReadCases), CaseName());
 
 TEST(DatabaseFile, SavingTwiceInARunChecksAgainstItsOwnSave)
 {

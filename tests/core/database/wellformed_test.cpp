@@ -1,6 +1,8 @@
 #include "core/database/languagedatabase.h"
 #include "core/database/programfiles.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -109,6 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "<Languages><Language Code=\"a\" b\xC3\x97=\"1\"><X\xC3\x97/><Description/></Language></Languages>"
                     "<Second/>",
                     {}, {}},
+        HostileCase{"NamesNotEveryReaderTakes",
+                    "<Languages><Language Code=\"a\" :ode=\"b\" a:b:c=\"d\" St\xEF\xBF\xBD=\"e\"><Description/>"
+                    "<Sta\xEF\xBF\xBDtistics/></Language></Languages>",
+                    {}, {}},
         HostileCase{"RootNameXmlCannotHold", "<\xC3\x97><Language Code=\"a\"/></\xC3\x97>", {}, {}},
         HostileCase{"MixedContentAndCdata",
                     "<Languages><Language Code=\"a\"><Description><NativeName>x<![CDATA[]]]]><![CDATA[>&]]>"
@@ -122,68 +128,75 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, {}}),
     [](const ::testing::TestParamInfo<HostileCase> &info) { return std::string(info.param.name); });
 
-TEST(LoadedText, WhatAFileCannotHoldIsReadAsReplacementCharactersAndReported)
+const QString Replacement(QChar(0xFFFD));
+
+struct WhatAFileCannotHoldCase : NamedCase {
+    QByteArray file;
+    QString nativeName;
+    qsizetype invalidBytes;
+    qsizetype unwritable;
+    qsizetype dropped;
+};
+
+const WhatAFileCannotHoldCase WhatAFileCannotHoldCases[] = {
+    {"bytes that are not UTF-8", "<L><Language Code=\"a\"><Description><NativeName>a\xFF" "b\xC3</NativeName>"
+     "</Description></Language></L>", "a" + Replacement + "b" + Replacement, 2, 0, 0},
+    {"control references", "<L><Language Code=\"a\"><Description><NativeName>&#12;x&#1;</NativeName>"
+     "</Description></Language></L>", Replacement + "x" + Replacement, 0, 2, 0},
+    {"a repeated attribute", "<L><Language Code=\"a\" Code=\"b\"><Description><NativeName>n</NativeName>"
+     "</Description></Language></L>", "n", 0, 0, 1},
+    {"plain", "<L><Language Code=\"a\"><Description><NativeName>\xC5\x99</NativeName></Description></Language></L>",
+     QString::fromUtf8("\xC5\x99"), 0, 0, 0},
+};
+
+class WhatAFileCannotHold : public testing::TestWithParam<WhatAFileCannotHoldCase> {};
+
+TEST_P(WhatAFileCannotHold, IsReadAsReplacementCharactersAndReported)
 {
-    struct Case {
-        const char *name;
-        QByteArray file;
-        QString nativeName;
-        qsizetype invalidBytes;
-        qsizetype unwritable;
-        qsizetype dropped;
-    };
-    const QString replacement(QChar(0xFFFD));
-    const Case cases[] = {
-        {"bytes that are not UTF-8", "<L><Language Code=\"a\"><Description><NativeName>a\xFF" "b\xC3</NativeName>"
-         "</Description></Language></L>", "a" + replacement + "b" + replacement, 2, 0, 0},
-        {"control references", "<L><Language Code=\"a\"><Description><NativeName>&#12;x&#1;</NativeName>"
-         "</Description></Language></L>", replacement + "x" + replacement, 0, 2, 0},
-        {"a repeated attribute", "<L><Language Code=\"a\" Code=\"b\"><Description><NativeName>n</NativeName>"
-         "</Description></Language></L>", "n", 0, 0, 1},
-        {"plain", "<L><Language Code=\"a\"><Description><NativeName>\xC5\x99</NativeName></Description></Language></L>",
-         QString::fromUtf8("\xC5\x99"), 0, 0, 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        LanguageDatabase database;
-        const LoadReport report = database.loadXml(c.file);
-        ASSERT_EQ(report.outcome, LoadReport::Outcome::Loaded);
-        EXPECT_EQ(database.nativeName(0), c.nativeName);
-        EXPECT_EQ(database.code(0), "a");
-        EXPECT_EQ(report.invalidBytes, c.invalidBytes);
-        EXPECT_EQ(report.unwritable, c.unwritable);
-        EXPECT_EQ(report.droppedNodes, c.dropped);
-        EXPECT_EQ(report.repaired(), c.invalidBytes + c.unwritable + c.dropped > 0);
-    }
+    const WhatAFileCannotHoldCase &c = GetParam();
+    LanguageDatabase database;
+    const LoadReport report = database.loadXml(c.file);
+    ASSERT_EQ(report.outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(database.nativeName(0), c.nativeName);
+    EXPECT_EQ(database.code(0), "a");
+    EXPECT_EQ(report.invalidBytes, c.invalidBytes);
+    EXPECT_EQ(report.unwritable, c.unwritable);
+    EXPECT_EQ(report.droppedNodes, c.dropped);
+    EXPECT_EQ(report.repaired(), c.invalidBytes + c.unwritable + c.dropped > 0);
 }
 
-TEST(LoadedText, WhiteSpaceAloneRoundTripsHoweverTheFileWroteIt)
+INSTANTIATE_TEST_SUITE_P(LoadedText, WhatAFileCannotHold, testing::ValuesIn(WhatAFileCannotHoldCases), CaseName());
+
+struct WhiteSpaceAloneCase : NamedCase {
+    const char *content;
+    QString expected;
+};
+
+const WhiteSpaceAloneCase WhiteSpaceAloneCases[] = {
+    {"a space reference", "&#32;", " "},
+    {"tab, line feed and return references", "&#9;&#10;&#13;", "\t\n\r"},
+    {"spaces around a reference", "  &#32; ", "    "},
+    {"CDATA", "<![CDATA[ \t ]]>", " \t "},
+    {"indentation only", "\n    ", ""},
+};
+
+class WhiteSpaceAlone : public testing::TestWithParam<WhiteSpaceAloneCase> {};
+
+TEST_P(WhiteSpaceAlone, RoundTripsHoweverTheFileWroteIt)
 {
-    struct Case {
-        const char *name;
-        const char *content;
-        QString expected;
-    };
-    const Case cases[] = {
-        {"a space reference", "&#32;", " "},
-        {"tab, line feed and return references", "&#9;&#10;&#13;", "\t\n\r"},
-        {"spaces around a reference", "  &#32; ", "    "},
-        {"CDATA", "<![CDATA[ \t ]]>", " \t "},
-        {"indentation only", "\n    ", ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        LanguageDatabase database;
-        database.loadXml(QByteArray("<L><Language Code=\"a\"><Description><NativeName>") + c.content
-                         + "</NativeName></Description></Language></L>");
-        EXPECT_EQ(database.nativeName(0), c.expected);
-        LanguageDatabase reloaded;
-        reloaded.loadXml(database.toXml());
-        EXPECT_EQ(reloaded.nativeName(0), c.expected);
-        reloaded.loadXml(reloaded.toXml());
-        EXPECT_EQ(reloaded.nativeName(0), c.expected);
-    }
+    const WhiteSpaceAloneCase &c = GetParam();
+    LanguageDatabase database;
+    database.loadXml(QByteArray("<L><Language Code=\"a\"><Description><NativeName>") + c.content
+                     + "</NativeName></Description></Language></L>");
+    EXPECT_EQ(database.nativeName(0), c.expected);
+    LanguageDatabase reloaded;
+    reloaded.loadXml(database.toXml());
+    EXPECT_EQ(reloaded.nativeName(0), c.expected);
+    reloaded.loadXml(reloaded.toXml());
+    EXPECT_EQ(reloaded.nativeName(0), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(LoadedText, WhiteSpaceAlone, testing::ValuesIn(WhiteSpaceAloneCases), CaseName());
 
 }  // namespace
 }  // namespace quendra
