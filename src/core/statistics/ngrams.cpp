@@ -173,4 +173,20 @@ void PieceNGramCounting::finish(NGramCounts &counts)
     m_counter.appendInProfileOrder(counts.ngrams);
 }
 
+void PartNGramCounts::add(const NGramCounts &part)
+{
+    if (m_corpusSize + part.corpusSize > LargestCount)
+        throw ProfileError(ProfileProblem::CountOverflow);
+    m_corpusSize += part.corpusSize;
+    for (const NGramCount &ngram : part.ngrams)
+        m_counter.add(ngram.key, ngram.count);
+}
+
+void PartNGramCounts::finish(NGramCounts &counts) const
+{
+    counts.corpusSize = qint32(m_corpusSize);
+    counts.ngrams.clear();
+    m_counter.appendInProfileOrder(counts.ngrams);
+}
+
 }  // namespace quendra

@@ -202,17 +202,19 @@ public:
         m_size = 0;
     }
 
-    Q_ALWAYS_INLINE void add(NGramKey key)
+    // Counts key amount times: the counts of a text's parts, each counted on
+    // its own and added in text order, are those of the whole text.
+    Q_ALWAYS_INLINE void add(NGramKey key, qint32 amount = 1)
     {
         size_t slot = slotOf(key);
         while (m_keys[slot] != key) {
             if (m_keys[slot] == 0) [[unlikely]] {
-                insert(slot, key);
+                insert(slot, key, amount);
                 return;
             }
             slot = (slot + 1) & m_mask;
         }
-        ++m_counts[slot];
+        m_counts[slot] += amount;
     }
 
     void appendInProfileOrder(std::vector<NGramCount> &ngrams) const;
@@ -220,15 +222,15 @@ public:
 private:
     size_t slotOf(NGramKey key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
 
-    Q_NEVER_INLINE void insert(size_t slot, NGramKey key)
+    Q_NEVER_INLINE void insert(size_t slot, NGramKey key, qint32 amount)
     {
         if (2 * (m_size + 1) > m_keys.size()) {
             grow();
-            add(key);
+            add(key, amount);
             return;
         }
         m_keys[slot] = key;
-        m_counts[slot] = 1;
+        m_counts[slot] = amount;
         m_used[lengthOf(key) - 1].push_back(quint32(slot));
         ++m_size;
     }
@@ -348,6 +350,23 @@ private:
     WordNGrams m_ngrams;
     bool m_inWord = false;
     qint64 m_bound = 0;  // no fewer n-grams than counted so far, the current word's end included
+};
+
+// The counts of a text made of parts that each begin and end at a word
+// boundary, each part counted on its own (on another thread, say) and added
+// here in text order: the counts of the whole text, in its order, since each
+// n-gram first occurs in the first part that holds it.
+class PartNGramCounts {
+public:
+    explicit PartNGramCounts(NGramCounter &counter) : m_counter(counter) { m_counter.reset(1 << 15, 1 << 14); }
+
+    // Throws ProfileError (CountOverflow) when the whole would pass 2,147,483,647.
+    void add(const NGramCounts &part);
+    void finish(NGramCounts &counts) const;
+
+private:
+    NGramCounter &m_counter;
+    qint64 m_corpusSize = 0;
 };
 
 inline void NGramCounter::appendInProfileOrder(std::vector<NGramCount> &ngrams) const
