@@ -43,16 +43,6 @@ std::optional<double> MinConfidenceOption(const ParsedArguments &parsed)
     return bound;
 }
 
-// Up to a bound well past any machine's cores, so that a typo cannot start a
-// million threads.
-int JobsOption(const ParsedArguments &parsed)
-{
-    const int jobs = CountOption(parsed, "--jobs", 1);
-    if (jobs < 1 || jobs > 1024)
-        throw UsageError{QStringLiteral("--jobs needs a number from 1 to 1024, not \"%1\"").arg(parsed.value("--jobs"))};
-    return jobs;
-}
-
 void Identify(const ParsedArguments &parsed, Context &context)
 {
     const bool lines = parsed.has("--lines");
@@ -64,7 +54,7 @@ void Identify(const ParsedArguments &parsed, Context &context)
     // The distance gives no confidence that could be trusted as one.
     if ((style.confidences || style.minConfidence) && method != RankingMethod::Likelihood)
         throw UsageError{QStringLiteral("--scores and --min-confidence need the likelihood method (--method likelihood)")};
-    const int jobs = parsed.has("--jobs") ? JobsOption(parsed) : DefaultJobs();
+    const int jobs = JobsOption(parsed, DefaultJobs());
     const QString encoding = parsed.value("--encoding");
     TextInput::checkEncoding(encoding);
 

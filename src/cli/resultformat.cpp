@@ -97,9 +97,11 @@ QString Tsv(const IdentifyAnswer &answer, const TextSource &source, const Result
 
 QString Jsonl(const IdentifyAnswer &answer, const TextSource &source, const ResultStyle &style)
 {
+    // The likelihood method's score is no distance: a reader must not take one for the other.
     const auto members = [&style](const IdentifyAnswer::Language &language) {
         QString text = QStringLiteral("\"language\":") + JsonString(CodeIn(language.code, style.codes))
-                       + QStringLiteral(",\"distance\":") + Distance(language.score);
+                       + (language.confidence ? QStringLiteral(",\"score\":") : QStringLiteral(",\"distance\":"))
+                       + Distance(language.score);
         if (language.confidence)
             text += QStringLiteral(",\"confidence\":") + Confidence(*language.confidence);
         return text;

@@ -382,12 +382,25 @@ TEST_F(CliTest, LongTextIsLearntAndIdentifiedAsAWhole)
     ASSERT_EQ(identified.status, 0) << identified.error.toStdString();
     EXPECT_EQ(identified.output, ranking.language + ':' + QString::number(ranking.distances[0], 'f', 6) + "\t\n");
 
-    const ToolRun trained = runOn({"train", "czc", file});
-    ASSERT_EQ(trained.status, 0) << trained.error.toStdString();
-    before.mergeIntoStoredProfile(before.findLanguage("czc"), BuildFrequencyProfile(SplitIntoWords(text)));
-    LanguageDatabase after;
-    ASSERT_EQ(after.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
-    EXPECT_EQ(after.storedProfile(after.findLanguage("czc")), before.storedProfile(before.findLanguage("czc")));
+    // Counted as it comes, in parts side by side, and with a word too long
+    // for a part, after which the rest is counted as it comes.
+    const QString longWord = text + QString(5 * 1024 * 1024, QLatin1Char('x')) + ' ' + text;
+    const struct {
+        const char *jobs;
+        QString text;
+    } trainings[] = {{"1", text}, {"4", text}, {"4", longWord}};
+    const int czech = before.findLanguage("czc");
+    for (const auto &training : trainings) {
+        LanguageDatabase expected;
+        ASSERT_EQ(expected.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+        expected.mergeIntoStoredProfile(czech, BuildFrequencyProfile(SplitIntoWords(training.text)));
+        const ToolRun trained =
+            runOn({"train", "--jobs", training.jobs, "czc", writeText("training.txt", training.text.toUtf8())});
+        ASSERT_EQ(trained.status, 0) << trained.error.toStdString();
+        LanguageDatabase after;
+        ASSERT_EQ(after.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+        EXPECT_EQ(after.storedProfile(czech), expected.storedProfile(czech)) << training.jobs;
+    }
 }
 
 TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)

@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                        s.format = ResultFormat::Jsonl;
                        s.alternatives = 1;
                    }),
-                   R"({"file":"-","language":"czc","distance":6.250000,"confidence":0.813,"alternatives":[)"
-                   R"({"language":"slo","distance":6.500000,"confidence":0.187}]})"},
+                   R"({"file":"-","language":"czc","score":6.250000,"confidence":0.813,"alternatives":[)"
+                   R"({"language":"slo","score":6.500000,"confidence":0.187}]})"},
         AnswerCase{"JsonlNoLetters", NoLetters, Style([](ResultStyle &s) { s.format = ResultFormat::Jsonl; }),
                    R"({"file":"-","language":"und","alternatives":[]})"}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/database/frequencies.h"
 #include "core/statistics/ngrams.h"
 
 #include <QLocale>
@@ -101,8 +100,8 @@ private:
         quint32 end = 0;
     };
 
-    void read(int position);
-    static void readEntries(const FrequencyProfile &stored, Language &language);
+    static Language readLanguage(const LanguageDatabase &database, int position, NGramTable<bool> &seen);
+    void readLanguages(const std::vector<int> &positions);
     void rebuildPostings();
     void placeCodes();
 
