@@ -153,4 +153,28 @@ void BM_FillCache(benchmark::State &state)
 }
 BENCHMARK(BM_FillCache)->Arg(23)->Arg(42)->ArgNames({"languages"})->Unit(benchmark::kMillisecond);
 
+// Both methods side by side on texts of the starter languages, as
+// `quendra-cli identify --lines` ranks: one cache, buffers kept. The
+// likelihood method should be no slower than the distance.
+void BM_RankStarterByMethod(benchmark::State &state)
+{
+    const LanguageDatabase &database = StarterDatabase();
+    const RankingMethod method = state.range(0) == 1 ? RankingMethod::Likelihood : RankingMethod::Distance;
+    const QString &text = state.range(1) == 0 ? Sentence : EnglishText;
+    RankingCache cache;
+    cache.update(database, QLocale::system());
+    RankingBuffers buffers;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RankLanguages(text, database, cache, buffers, method));
+    state.SetLabel(method == RankingMethod::Likelihood ? "likelihood" : "distance");
+    state.counters["texts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RankStarterByMethod)
+    ->ArgNames({"method", "long"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -2,7 +2,7 @@
 // 1 MB of real-looking text (target: at least 30 MB/s), the ranking of texts of
 // 100, 1,000 and 10,000 characters against 50 languages of 20,000 n-grams
 // (targets: 0.1 ms and 0.5 ms for the first two, growing with the text and not
-// with the stored profiles), and the browsing list of a 20,000-entry profile
+// with the stored profiles; by likelihood 20 µs for the first), and the browsing list of a 20,000-entry profile
 // (target: at most 50 ms).
 
 #include "core/database/languagedatabase.h"
@@ -223,6 +223,33 @@ BENCHMARK(BM_RankLanguages)
     ->Args({100, 5'000})
     ->Args({1'000, 5'000})
     ->Args({10'000, 5'000})
+    ->Unit(benchmark::kMicrosecond);
+
+// Both methods side by side as `quendra-cli identify --lines` ranks: one
+// cache brought up to date once, buffers kept. Arguments: characters, n-grams
+// per language, method (0 distance, 1 likelihood). Target for the likelihood
+// method: at most 20 µs for 100 characters against 50 × 20,000 n-grams, and
+// no slower than the distance.
+void BM_RankByMethod(benchmark::State &state)
+{
+    const LanguageDatabase &database = databaseOf(int(state.range(1)));
+    const QString text = LetterModel(3).text(state.range(0));
+    const RankingMethod method = state.range(2) == 1 ? RankingMethod::Likelihood : RankingMethod::Distance;
+    RankingCache cache;
+    cache.update(database, QLocale(QLocale::Czech));
+    RankingBuffers buffers;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RankLanguages(text, database, cache, buffers, method));
+    state.SetLabel(method == RankingMethod::Likelihood ? "likelihood" : "distance");
+}
+BENCHMARK(BM_RankByMethod)
+    ->ArgNames({"characters", "ngrams", "method"})
+    ->Args({100, 20'000, 0})
+    ->Args({100, 20'000, 1})
+    ->Args({1'000, 20'000, 0})
+    ->Args({1'000, 20'000, 1})
+    ->Args({10'000, 20'000, 0})
+    ->Args({10'000, 20'000, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // For comparison: ProfileDistance for every language, as without a cache.

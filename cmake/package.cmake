@@ -9,9 +9,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 letters: how often every sequence of one, two and three letters occurs in
 it, compared with what it learnt from sample texts of each language. It
 knows 42 languages out of the box, learns more from any sample text, shows
-and compares what it learnt, and sends a text to a web translation service.
-The interface speaks Czech, English and Esperanto. The command-line tool
-quendra-cli does the same for scripts.")
+and compares what it learnt, and translates a text with a local engine
+(Apertium) or a web translation service. The interface speaks Czech, English
+and Esperanto. The command-line tool quendra-cli does the same for scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -24,6 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Czech and Esperanto letter is recommended beside them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core | fonts-noto-core | fonts-liberation2")
+# The local translation engine, for translating without a web service.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "apertium-apy")
 
 # A native package's changelog, in Debian's format and compressed as Debian wants.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
@@ -34,5 +36,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
     VERBATIM)
 add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quendra)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME quendra)
 
 include(CPack)

@@ -7,11 +7,13 @@
 # turned into ISO 639-3 the way apertium-apy does, and then into the codes of
 # the database by data/starter-languages.tsv, whose second column begins with
 # each language's ISO 639-3 code.
-# Usage: make-apertium-pairs.sh [output-folder]
+# Usage: make-apertium-pairs.sh [output-folder [package ...]]
+# (the packages default to all of the list; a test gives the two it installs)
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 output=${1:-"$root/src/core/translation"}
+[ $# -gt 0 ] && shift
 languages="$root/data/starter-languages.tsv"
 # apertium-apy's own Python, whose code table the server uses too.
 python=/usr/bin/python3
@@ -22,15 +24,18 @@ trap 'rm -rf "$work"' EXIT
 # Database code and ISO 639-3 code of each starter language, in database order.
 grep -v '^#' "$languages" | awk -F '\t' 'NF >= 2 { split($2, iso, "_"); print $1 "\t" iso[1] }' >"$work/codes"
 
-# Every "source target" direction of the installed packages, in ISO 639-3.
-grep -v '^#' "$root/scripts/apertium-packages.list" | while read -r package; do
-    [ -n "$package" ] || continue
+# Every "source target" direction of the packages, in their own codes.
+if [ $# -eq 0 ]; then
+    set -- $(grep -v '^#' "$root/scripts/apertium-packages.list")
+fi
+: >"$work/modes"
+for package in "$@"; do
     if ! dpkg-query -L "$package" >"$work/files" 2>/dev/null; then
         echo "$package is not installed (scripts/translation-server.sh --install-only installs it)" >&2
         exit 1
     fi
-    sed -n 's|.*/modes/\([a-z]\{2,3\}-[a-z]\{2,3\}\)\.mode$|\1|p' "$work/files"
-done | tr '-' ' ' >"$work/modes"
+    sed -n 's|.*/modes/\([a-z]\{2,3\}-[a-z]\{2,3\}\)\.mode$|\1|p' "$work/files" | tr '-' ' ' >>"$work/modes"
+done
 
 "$python" - "$work/codes" "$work/modes" >"$work/pairs" <<'PYTHON'
 import sys

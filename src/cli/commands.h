@@ -14,7 +14,7 @@ namespace quendra::cli {
 // text order breaks ties between equal distances, as on the screens.
 struct ToolSetup {
     QString programFolder;                // the starter database ships here
-    std::function<QString()> dataFolder;  // asked only when the default database is used
+    std::function<QString()> dataFolder;  // asked only for the default database and for quendra.ini
     QLocale locale = QLocale::system();
 };
 

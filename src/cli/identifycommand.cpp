@@ -6,6 +6,7 @@
 #include "cli/resultformat.h"
 #include "cli/textinput.h"
 
+#include "core/statistics/identificationsettings.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/ranking.h"
 #include "core/statistics/sorter.h"
@@ -19,22 +20,41 @@ namespace quendra::cli {
 
 namespace {
 
-// Up to a bound well past any machine's cores, so that a typo cannot start a
-// million threads.
-int JobsOption(const ParsedArguments &parsed)
+// --method, else the setting in quendra.ini, else the distance.
+RankingMethod MethodOption(const ParsedArguments &parsed, const Context &context)
 {
-    const int jobs = CountOption(parsed, "--jobs", 1);
-    if (jobs < 1 || jobs > 1024)
-        throw UsageError{QStringLiteral("--jobs needs a number from 1 to 1024, not \"%1\"").arg(parsed.value("--jobs"))};
-    return jobs;
+    if (!parsed.has("--method"))
+        return context.setup.dataFolder ? ReadIdentificationMethod(context.setup.dataFolder()) : RankingMethod::Distance;
+    const std::optional<RankingMethod> method = MethodFromName(parsed.value("--method"));
+    if (!method)
+        throw UsageError{QStringLiteral("--method is distance or likelihood, not \"%1\"").arg(parsed.value("--method"))};
+    return *method;
+}
+
+std::optional<double> MinConfidenceOption(const ParsedArguments &parsed)
+{
+    if (!parsed.has("--min-confidence"))
+        return std::nullopt;
+    bool ok = false;
+    const double bound = parsed.value("--min-confidence").toDouble(&ok);
+    if (!ok || !(bound >= 0.0 && bound <= 1.0))
+        throw UsageError{
+            QStringLiteral("--min-confidence needs a number from 0 to 1, not \"%1\"").arg(parsed.value("--min-confidence"))};
+    return bound;
 }
 
 void Identify(const ParsedArguments &parsed, Context &context)
 {
     const bool lines = parsed.has("--lines");
     const QStringList names = parsed.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : parsed.arguments;
-    const ResultStyle style = ReadResultStyle(parsed, names.size());
-    const int jobs = parsed.has("--jobs") ? JobsOption(parsed) : DefaultJobs();
+    ResultStyle style = ReadResultStyle(parsed, names.size());
+    style.confidences = parsed.has("--scores");
+    style.minConfidence = MinConfidenceOption(parsed);
+    const RankingMethod method = MethodOption(parsed, context);
+    // The distance gives no confidence that could be trusted as one.
+    if ((style.confidences || style.minConfidence) && method != RankingMethod::Likelihood)
+        throw UsageError{QStringLiteral("--scores and --min-confidence need the likelihood method (--method likelihood)")};
+    const int jobs = JobsOption(parsed, DefaultJobs());
     const QString encoding = parsed.value("--encoding");
     TextInput::checkEncoding(encoding);
 
@@ -77,12 +97,12 @@ void Identify(const ParsedArguments &parsed, Context &context)
         };
         // A whole input is counted as it is read, never held.
         return TextAnswerer{
-            [&database, &cache, buffers, answer](const QString &text, qsizetype input, qint64 line) {
-                return answer([&] { return RankLanguages(text, database, cache, *buffers); }, input, line);
+            [&database, &cache, buffers, answer, method](const QString &text, qsizetype input, qint64 line) {
+                return answer([&] { return RankLanguages(text, database, cache, *buffers, method); }, input, line);
             },
-            [&database, &cache, buffers, answer](TextInput &text, qsizetype input) {
+            [&database, &cache, buffers, answer, method](TextInput &text, qsizetype input) {
                 CountInput(text, buffers->counter, buffers->text);
-                return answer([&] { return RankCountedText(database, cache, *buffers); }, input, 0);
+                return answer([&] { return RankCountedText(database, cache, *buffers, method); }, input, 0);
             }};
     };
     const qint64 texts = IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);
@@ -101,22 +121,25 @@ void Identify(const ParsedArguments &parsed, Context &context)
 constexpr OptionSpec IdentifyOptions[] = {
     {"--db", true}, {"--lines", false}, {"--alternatives", true}, {"--distances", false}, {"--timing", false},
     {"--format", true}, {"-H", false}, {"--with-filename", false}, {"--codes", true}, {"--only", true},
-    {"--ignore", true}, {"--jobs", true}, {"--line-buffered", false}, {"--encoding", true}};
+    {"--ignore", true}, {"--jobs", true}, {"--line-buffered", false}, {"--encoding", true},
+    {"--method", true}, {"--scores", false}, {"--min-confidence", true}};
 
 }  // namespace
 
 const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
     "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--format tsv|jsonl] [-H]\n"
     "                            [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
-    "                            [--jobs N] [--line-buffered] [--encoding NAME] [--timing] [FILE ...]\n"
+    "                            [--jobs N] [--line-buffered] [--encoding NAME] [--method NAME] [--scores]\n"
+    "                            [--min-confidence X] [--timing] [FILE ...]\n"
     "\n"
     "Identifies the language of each text: every FILE is one text (standard input\n"
     "when there is none, or for \"-\"). For each text one line: the code of the\n"
     "closest language, a tab, the codes of the next closest joined by \",\".\n"
+    "A text without letters is answered \"und\" (unknown).\n"
     "\n"
     "  --lines            every input line is one text\n"
     "  --alternatives N   show at most N alternatives (default 3)\n"
-    "  --distances        add each language's distance, as code:0.612372\n"
+    "  --distances        add each language's distance (or likelihood score), as code:0.612372\n"
     "  --format tsv|jsonl tsv: the lines above (the default); jsonl: one JSON object\n"
     "                     per text with its file, line, codes and distances\n"
     "  -H, --with-filename\n"
@@ -134,6 +157,13 @@ const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
     "                     when standard output is a terminal)\n"
     "  --encoding NAME    read the texts in this encoding (default: UTF-8, or UTF-16\n"
     "                     or UTF-32 after their byte-order mark)\n"
+    "  --method NAME      distance (relative frequencies) or likelihood (better on short\n"
+    "                     texts, gives confidences); default: Method in the [Identification]\n"
+    "                     group of quendra.ini, else distance\n"
+    "  --scores           add each language's confidence from 0 to 1, as code:0.973\n"
+    "                     (likelihood only)\n"
+    "  --min-confidence X answer \"und\" when the closest language's confidence is below X;\n"
+    "                     the alternatives then start with the closest (likelihood only)\n"
     "  --timing           print the seconds spent loading and identifying to standard error\n"};
 
 }  // namespace quendra::cli

@@ -9,6 +9,7 @@
 namespace quendra::cli {
 
 struct Context;
+struct ParsedArguments;
 class TextInput;
 
 // What one thread answers texts with; each thread makes its own, so that
@@ -26,7 +27,10 @@ struct TextAnswerer {
 qint64 IdentifyInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, bool lines, int jobs,
                       const std::function<TextAnswerer()> &makeAnswerer, Context &context);
 
-// The number of threads --jobs means when it is not given.
+// The number of threads --jobs means when it is not given: one per core.
 int DefaultJobs();
+// --jobs: from 1 up to a bound well past any machine's cores, so that a typo
+// cannot start a million threads. Throws UsageError otherwise.
+int JobsOption(const ParsedArguments &parsed, int fallback);
 
 }  // namespace quendra::cli

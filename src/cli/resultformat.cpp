@@ -1,6 +1,7 @@
 #include "cli/resultformat.h"
 
 #include "cli/context.h"
+#include "cli/identifyanswer.h"
 
 #include "core/statistics/ranking.h"
 
@@ -71,39 +72,50 @@ QString JsonString(const QString &text)
 
 namespace {
 
-QString Tsv(const LanguageRanking &ranking, const TextSource &source, const ResultStyle &style, qsizetype shown)
+QString Tsv(const IdentifyAnswer &answer, const TextSource &source, const ResultStyle &style)
 {
+    const auto annotated = [&style](const IdentifyAnswer::Language &language) {
+        QString text = CodeIn(language.code, style.codes);
+        if (style.distances)
+            text += QLatin1Char(':') + Distance(language.score);
+        if (style.confidences && language.confidence)
+            text += QLatin1Char(':') + Confidence(*language.confidence);
+        return text;
+    };
     QString line;
     if (style.withFileName)
         line = source.file + QLatin1Char('\t');
-    line += CodeIn(ranking.language, style.codes);
-    if (style.distances)
-        line += QLatin1Char(':') + Distance(ranking.distances.front());
+    line += answer.answered ? annotated(*answer.answered) : answer.code;
     line += QLatin1Char('\t');
-    for (qsizetype i = 0; i < shown; ++i) {
+    for (size_t i = 0; i < answer.alternatives.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(',');
-        line += CodeIn(ranking.alternativeLanguages[i], style.codes);
-        if (style.distances)
-            line += QLatin1Char(':') + Distance(ranking.distances[size_t(i) + 1]);
+        line += annotated(answer.alternatives[i]);
     }
     return line;
 }
 
-QString Jsonl(const LanguageRanking &ranking, const TextSource &source, const ResultStyle &style, qsizetype shown)
+QString Jsonl(const IdentifyAnswer &answer, const TextSource &source, const ResultStyle &style)
 {
+    // The likelihood method's score is no distance: a reader must not take one for the other.
+    const auto members = [&style](const IdentifyAnswer::Language &language) {
+        QString text = QStringLiteral("\"language\":") + JsonString(CodeIn(language.code, style.codes))
+                       + (language.confidence ? QStringLiteral(",\"score\":") : QStringLiteral(",\"distance\":"))
+                       + Distance(language.score);
+        if (language.confidence)
+            text += QStringLiteral(",\"confidence\":") + Confidence(*language.confidence);
+        return text;
+    };
     QString line = QStringLiteral("{\"file\":") + JsonString(source.file);
     if (style.lines)
         line += QStringLiteral(",\"line\":%1").arg(source.line);
-    line += QStringLiteral(",\"language\":") + JsonString(CodeIn(ranking.language, style.codes));
-    line += QStringLiteral(",\"distance\":") + Distance(ranking.distances.front());
+    line += QLatin1Char(',') + (answer.answered ? members(*answer.answered)
+                                                : QStringLiteral("\"language\":") + JsonString(answer.code));
     line += QStringLiteral(",\"alternatives\":[");
-    for (qsizetype i = 0; i < shown; ++i) {
+    for (size_t i = 0; i < answer.alternatives.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(',');
-        line += QStringLiteral("{\"language\":") + JsonString(CodeIn(ranking.alternativeLanguages[i], style.codes))
-                + QStringLiteral(",\"distance\":") + Distance(ranking.distances[size_t(i) + 1])
-                + QLatin1Char('}');
+        line += QLatin1Char('{') + members(answer.alternatives[i]) + QLatin1Char('}');
     }
     line += QStringLiteral("]}");
     return line;
@@ -113,9 +125,8 @@ QString Jsonl(const LanguageRanking &ranking, const TextSource &source, const Re
 
 QString FormatResult(const LanguageRanking &ranking, const TextSource &source, const ResultStyle &style)
 {
-    const qsizetype shown = std::min<qsizetype>(style.alternatives, ranking.alternativeLanguages.size());
-    return style.format == ResultFormat::Jsonl ? Jsonl(ranking, source, style, shown)
-                                               : Tsv(ranking, source, style, shown);
+    const IdentifyAnswer answer = AnswerOf(ranking, style.alternatives, style.minConfidence);
+    return style.format == ResultFormat::Jsonl ? Jsonl(answer, source, style) : Tsv(answer, source, style);
 }
 
 }  // namespace quendra::cli

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace quendra {
 struct LanguageRanking;
 }
@@ -23,6 +25,9 @@ struct ResultStyle {
     CodeSystem codes = CodeSystem::Native;
     int alternatives = 3;
     bool distances = false;     // TSV: code:distance (JSON always has them)
+    bool confidences = false;   // code:confidence, after the distance; JSON: "confidence"
+    // Below this confidence of the closest language the answer is "und".
+    std::optional<double> minConfidence;
     bool withFileName = false;  // TSV: the text's file in a first column (JSON always has it)
     bool lines = false;         // every line is a text: JSON tells its number
 };
@@ -40,7 +45,8 @@ struct TextSource {
 ResultStyle ReadResultStyle(const ParsedArguments &parsed, qsizetype fileCount);
 CodeSystem ReadCodeSystem(const ParsedArguments &parsed);
 
-// One text's answer, without the line break.
+// One text's answer, without the line break. A text without letters, and one
+// whose closest language falls below minConfidence, is answered "und".
 QString FormatResult(const LanguageRanking &ranking, const TextSource &source, const ResultStyle &style);
 
 // text as a JSON string, quotes included.

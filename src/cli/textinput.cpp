@@ -1,14 +1,17 @@
 #include "cli/textinput.h"
 
 #include "cli/arguments.h"
+#include "cli/orderedwork.h"
 
 #include "core/database/frequencies.h"
 #include "core/statistics/ngrams.h"
+#include "core/statistics/wordletters.h"
 
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -380,18 +383,92 @@ void TextInput::checkReadError() const
         throw CommandFailure{QStringLiteral("cannot read %1: %2").arg(m_name, m_file.errorString())};
 }
 
-void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts)
+namespace {
+
+// Parts a few hundred kilobytes long: many for the threads, little to merge.
+constexpr qsizetype PartLength = 256 * 1024;
+// A word this long (no real text has one) leaves the rest of the text to be
+// counted as it comes, so that waiting for its end holds no more than this.
+constexpr qsizetype LongestPartWord = 4 * 1024 * 1024;
+
+// Where the text after the last word boundary of text begins, 0 for none.
+// Every character that ends a word is a single unit, never half of a pair.
+qsizetype afterLastWordEnd(const QString &text)
+{
+    for (qsizetype i = text.size(); i > 0; --i) {
+        if (isSeparator(text[i - 1].unicode()))
+            return i;
+    }
+    return 0;
+}
+
+void countAsItComes(TextInput &input, QStringView start, NGramCounter &counter, NGramCounts &counts)
 {
     PieceNGramCounting counting(counter, TextInput::BlockSize);
+    counting.add(start);
     QString piece;
+    while (input.readPiece(piece))
+        counting.add(piece);
+    counting.finish(counts);
+}
+
+struct TextPart {
+    QString text;
+    NGramCounts counts;
+};
+
+void countInParts(TextInput &input, NGramCounter &counter, NGramCounts &counts, int threads)
+{
+    PartNGramCounts whole(counter);
+    OrderedWork<TextPart> work(
+        threads,
+        [] {
+            return [counter = std::make_shared<NGramCounter>()](TextPart &part) {
+                countTextNGrams(part.text, *counter, part.counts);
+                part.text = QString();
+            };
+        },
+        [&whole](TextPart &part) { whole.add(part.counts); });
+    QString pending;
+    QString piece;
+    while (input.readPiece(piece)) {
+        pending += piece;
+        if (pending.size() < PartLength)
+            continue;
+        const qsizetype end = afterLastWordEnd(pending);
+        if (end == 0) {
+            if (pending.size() < LongestPartWord)
+                continue;
+            work.finish();
+            NGramCounter restCounter;
+            NGramCounts rest;
+            countAsItComes(input, pending, restCounter, rest);
+            whole.add(rest);
+            whole.finish(counts);
+            return;
+        }
+        work.submit(TextPart{pending.left(end), {}});
+        pending.remove(0, end);
+    }
+    if (!pending.isEmpty())
+        work.submit(TextPart{std::move(pending), {}});
+    work.finish();
+    whole.finish(counts);
+}
+
+}  // namespace
+
+void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts, int threads)
+{
     try {
-        while (input.readPiece(piece))
-            counting.add(piece);
+        if (threads > 1)
+            countInParts(input, counter, counts, threads);
+        else
+            countAsItComes(input, {}, counter, counts);
     } catch (const ProfileError &) {
         throw CommandFailure{QStringLiteral("%1 is too long a text: its n-grams would pass 2,147,483,647")
                                  .arg(input.displayName())};
     }
-    counting.finish(counts);
 }
 
 }  // namespace quendra::cli

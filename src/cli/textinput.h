@@ -94,8 +94,10 @@ private:
 };
 
 // The n-grams of the rest of input as one text, counted piece by piece so that
-// only the counts are held. Throws CommandFailure for a text of more n-grams
-// than a count holds (2,147,483,647), which ends an endless input too.
-void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts);
+// only the counts are held; on threads threads, parts of the text cut at word
+// boundaries are counted side by side. Throws CommandFailure for a text of
+// more n-grams than a count holds (2,147,483,647), which ends an endless
+// input too.
+void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts, int threads = 1);
 
 }  // namespace quendra::cli

@@ -1,12 +1,14 @@
 #include "cli/commandtable.h"
 
 #include "cli/context.h"
+#include "cli/identifyinputs.h"
 #include "cli/textinput.h"
 
 #include "core/database/textcheck.h"
 #include "core/statistics/ngrams.h"
 #include "core/statistics/profile.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quendra::cli {
@@ -34,6 +36,8 @@ void Train(const ParsedArguments &parsed, Context &context)
 
     const QString encoding = parsed.value("--encoding");
     TextInput::checkEncoding(encoding);
+    // Counting is shared out; more threads than these only add parts in flight.
+    const int jobs = JobsOption(parsed, std::min(DefaultJobs(), 8));
 
     const auto opened = Open(context, Access::Write, WaitOption(parsed));
     const int position = PositionOf(opened->database, code);
@@ -45,7 +49,7 @@ void Train(const ParsedArguments &parsed, Context &context)
     NGramCounts counts;
     for (const QString &name : names) {
         TextInput input(name, context.input, encoding);
-        CountInput(input, counter, counts);
+        CountInput(input, counter, counts, jobs);
         profiles.push_back(profileOfCounts(counts));
         if (const QString warning = input.takeWarning(); !warning.isEmpty())
             context.message(warning);
@@ -81,12 +85,12 @@ void Add(const ParsedArguments &parsed, Context &context)
 }
 
 constexpr OptionSpec WritingOptions[] = {{"--db", true}, {"--wait", true}};
-constexpr OptionSpec TrainOptions[] = {{"--db", true}, {"--encoding", true}, {"--wait", true}};
+constexpr OptionSpec TrainOptions[] = {{"--db", true}, {"--encoding", true}, {"--wait", true}, {"--jobs", true}};
 
 }  // namespace
 
 const Command TrainCommand{"train", Train, TrainOptions,
-    "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] CODE [FILE ...]\n"
+    "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] [--jobs N] CODE [FILE ...]\n"
     "\n"
     "Learns every FILE (standard input when there is none, or for \"-\") as a text\n"
     "of the first language whose code is CODE, as the training screen does, and\n"
@@ -94,6 +98,8 @@ const Command TrainCommand{"train", Train, TrainOptions,
     "\n"
     "  --encoding NAME    read the texts in this encoding (default: UTF-8, or UTF-16\n"
     "                     or UTF-32 after their byte-order mark)\n"
+    "  --jobs N           count each text on N threads (default: one per core, at\n"
+    "                     most 8); what is learnt is the same\n"
     "  --wait SECONDS     how long to wait while another run of the tool changes the\n"
     "                     database (default 30); a database open in the program is\n"
     "                     not waited for\n"};

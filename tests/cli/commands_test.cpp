@@ -164,6 +164,11 @@ const ArgumentsCase WrongUsageCases[] = {
     {"no jobs", {"identify", "--jobs", "0"}},
     {"unknown encoding", {"identify", "--encoding", "no-such-encoding"}},
     {"train in an unknown encoding", {"train", "--encoding=klingon", "eng"}},
+    {"unknown method", {"identify", "--method", "guess"}},
+    {"confidences of the distance", {"identify", "--method", "distance", "--scores"}},
+    {"confidence bound for the distance", {"identify", "--min-confidence", "0.5"}},
+    {"confidence bound above one", {"identify", "--method", "likelihood", "--min-confidence", "1.5"}},
+    {"confidence bound not a number", {"identify", "--method", "likelihood", "--min-confidence", "high"}},
 };
 
 class WrongUsage : public CliCases<ArgumentsCase> {};
@@ -274,6 +279,91 @@ TEST_F(CliTest, IdentifyGivesTheRankingOfTheIdentificationScreen)
     EXPECT_EQ(result.output, expected + '\n');
 }
 
+TEST_F(CliTest, IdentifyByLikelihoodWithConfidences)
+{
+    buildThreeLanguages();
+    const QString text = QStringLiteral("Jeder hat das Recht auf Bildung.");
+    LanguageDatabase stored;
+    stored.LoadDatabase(database());
+    Sorter orderList(QLocale::c());
+    const LanguageRanking ranking = RankLanguages(text, stored, orderList, nullptr, RankingMethod::Likelihood);
+    ASSERT_EQ(ranking.language, "ger");
+    const QStringList codes = QStringList{ranking.language} + ranking.alternativeLanguages;
+    QString expected;
+    for (size_t i = 0; i < ranking.positions.size(); ++i) {
+        expected += i == 0 ? "" : i == 1 ? "\t" : ",";
+        expected += codes[qsizetype(i)] + ':' + QString::number(ranking.distances[i], 'f', 6) + ':'
+                    + QString::number(ranking.confidences[i], 'f', 3);
+    }
+    const QStringList arguments = {"identify", "--distances", "--scores"};
+    const ToolRun result = runOn(arguments + QStringList{"--method", "likelihood"}, text.toUtf8());
+    ASSERT_EQ(result.status, 0) << result.error.toStdString();
+    EXPECT_EQ(result.output, expected + '\n');
+
+    // The setting chooses the method when --method does not.
+    QFile settings(dataFolder.filePath("quendra.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Identification]\nMethod=likelihood\n");
+    settings.close();
+    EXPECT_EQ(runOn(arguments, text.toUtf8()).output, result.output);
+    EXPECT_EQ(runOn({"identify", "--distances"}, text.toUtf8()).output,
+              runOn({"identify", "--distances", "--method", "likelihood"}, text.toUtf8()).output);
+    EXPECT_NE(runOn({"identify", "--distances"}, text.toUtf8()).output,
+              runOn({"identify", "--distances", "--method", "distance"}, text.toUtf8()).output);
+}
+
+// "und" for a text without letters, whatever the method, and below the
+// confidence asked for; the alternatives then begin with the closest language.
+// "{closest}" stands for the closest language of "in" with its confidence,
+// "{above}" and "{below}" for bounds just above and below that confidence.
+struct UnknownCase : NamedCase {
+    QStringList arguments;
+    QByteArray input;
+    QString output;
+};
+
+const UnknownCase UnknownCases[] = {
+    {"digits and punctuation by distance", {"identify", "--method", "distance"}, "12345 !!!", "und\t\n"},
+    {"digits and punctuation by likelihood", {"identify", "--method", "likelihood", "--scores"}, "12, 34!", "und\t\n"},
+    {"empty text by likelihood", {"identify", "--method=likelihood", "--min-confidence", "0.5"}, "", "und\t\n"},
+    {"below the bound",
+     {"identify", "--method", "likelihood", "--scores", "--alternatives", "1", "--min-confidence", "{above}"}, "in",
+     "und\t{closest}\n"},
+    {"at the bound",
+     {"identify", "--method", "likelihood", "--scores", "--alternatives", "0", "--min-confidence", "{below}"}, "in",
+     "{closest}\t\n"},
+    {"below the bound as JSON",
+     {"identify", "--method", "likelihood", "--format", "jsonl", "--alternatives", "0", "--min-confidence", "{above}"},
+     "in", "{\"file\":\"-\",\"language\":\"und\",\"alternatives\":[]}\n"},
+    {"empty lines", {"identify", "--lines", "--alternatives", "0"}, "\n-- --\nRecht\n", "und\t\nund\t\nger\t\n"},
+};
+
+class IdentifyUnknown : public CliCases<UnknownCase> {};
+
+TEST_P(IdentifyUnknown, AnswersUnd)
+{
+    buildThreeLanguages();
+    LanguageDatabase stored;
+    stored.LoadDatabase(database());
+    Sorter orderList(QLocale::c());
+    const LanguageRanking ranking = RankLanguages("in", stored, orderList, nullptr, RankingMethod::Likelihood);
+    const double confidence = ranking.confidences.front();
+    ASSERT_LT(confidence, 0.999);
+    const auto filled = [&](QString text) {
+        return text.replace("{closest}", ranking.language + ':' + QString::number(confidence, 'f', 3))
+            .replace("{above}", QString::number(confidence + 0.0005, 'f', 4))
+            .replace("{below}", QString::number(confidence - 0.0005, 'f', 4));
+    };
+    QStringList arguments;
+    for (const QString &argument : GetParam().arguments)
+        arguments.append(filled(argument));
+    const ToolRun result = runOn(arguments, GetParam().input);
+    EXPECT_EQ(result.status, 0) << result.error.toStdString();
+    EXPECT_EQ(result.output, filled(GetParam().output));
+}
+
+INSTANTIATE_TEST_SUITE_P(CliTest, IdentifyUnknown, testing::ValuesIn(UnknownCases), CaseName());
+
 // A text of many blocks is counted as it is read, words running on from one
 // block into the next: what is learnt and the answer are those of the whole text.
 TEST_F(CliTest, LongTextIsLearntAndIdentifiedAsAWhole)
@@ -292,12 +382,25 @@ TEST_F(CliTest, LongTextIsLearntAndIdentifiedAsAWhole)
     ASSERT_EQ(identified.status, 0) << identified.error.toStdString();
     EXPECT_EQ(identified.output, ranking.language + ':' + QString::number(ranking.distances[0], 'f', 6) + "\t\n");
 
-    const ToolRun trained = runOn({"train", "czc", file});
-    ASSERT_EQ(trained.status, 0) << trained.error.toStdString();
-    before.mergeIntoStoredProfile(before.findLanguage("czc"), BuildFrequencyProfile(SplitIntoWords(text)));
-    LanguageDatabase after;
-    ASSERT_EQ(after.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
-    EXPECT_EQ(after.storedProfile(after.findLanguage("czc")), before.storedProfile(before.findLanguage("czc")));
+    // Counted as it comes, in parts side by side, and with a word too long
+    // for a part, after which the rest is counted as it comes.
+    const QString longWord = text + QString(5 * 1024 * 1024, QLatin1Char('x')) + ' ' + text;
+    const struct {
+        const char *jobs;
+        QString text;
+    } trainings[] = {{"1", text}, {"4", text}, {"4", longWord}};
+    const int czech = before.findLanguage("czc");
+    for (const auto &training : trainings) {
+        LanguageDatabase expected;
+        ASSERT_EQ(expected.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+        expected.mergeIntoStoredProfile(czech, BuildFrequencyProfile(SplitIntoWords(training.text)));
+        const ToolRun trained =
+            runOn({"train", "--jobs", training.jobs, "czc", writeText("training.txt", training.text.toUtf8())});
+        ASSERT_EQ(trained.status, 0) << trained.error.toStdString();
+        LanguageDatabase after;
+        ASSERT_EQ(after.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+        EXPECT_EQ(after.storedProfile(czech), expected.storedProfile(czech)) << training.jobs;
+    }
 }
 
 TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)

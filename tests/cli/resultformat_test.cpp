@@ -18,6 +18,24 @@ LanguageRanking CzechRanking()
     ranking.alternativeLanguages = {QStringLiteral("slo"), QStringLiteral("xx")};
     ranking.positions = {0, 1, 2};
     ranking.distances = {0.1049274, 0.25, 1.0 / 3};
+    ranking.textSize = 40;
+    return ranking;
+}
+
+// The same by likelihood, with a confidence per language.
+LanguageRanking CzechRankingByLikelihood()
+{
+    LanguageRanking ranking = CzechRanking();
+    ranking.distances = {6.25, 6.5, 7.125};
+    ranking.confidences = {0.8125, 0.1874, 0.0001};
+    return ranking;
+}
+
+// The ranking of a text without letters.
+LanguageRanking NoLetters()
+{
+    LanguageRanking ranking = CzechRankingByLikelihood();
+    ranking.textSize = 0;
     return ranking;
 }
 
@@ -76,6 +94,55 @@ INSTANTIATE_TEST_SUITE_P(
                    }),
                    {QStringLiteral("\"ü\\\n\x01.txt"), 0},
                    QStringLiteral(R"({"file":"\"ü\\\n\u0001.txt","language":"czc","distance":0.104927,"alternatives":[]})")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct AnswerCase {
+    const char *name;
+    LanguageRanking (*ranking)();
+    ResultStyle style;
+    QString expected;
+};
+
+void PrintTo(const AnswerCase &c, std::ostream *os) { *os << c.name; }
+
+class AnswerFormatting : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerFormatting, WritesConfidencesAndUnknownAnswers)
+{
+    EXPECT_EQ(FormatResult(GetParam().ranking(), {"-", 0}, GetParam().style), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identify, AnswerFormatting,
+    ::testing::Values(
+        AnswerCase{"TsvConfidences", CzechRankingByLikelihood, Style([](ResultStyle &s) { s.confidences = true; }),
+                   "czc:0.813\tslo:0.187,xx:0.000"},
+        AnswerCase{"TsvScoresAndConfidences", CzechRankingByLikelihood, Style([](ResultStyle &s) {
+                       s.distances = true;
+                       s.confidences = true;
+                       s.alternatives = 1;
+                   }),
+                   "czc:6.250000:0.813\tslo:6.500000:0.187"},
+        AnswerCase{"TsvConfidencesOfTheDistanceAreNone", CzechRanking, Style([](ResultStyle &s) { s.confidences = true; }),
+                   "czc\tslo,xx"},
+        AnswerCase{"TsvAtTheBound", CzechRankingByLikelihood, Style([](ResultStyle &s) { s.minConfidence = 0.8125; }),
+                   "czc\tslo,xx"},
+        AnswerCase{"TsvBelowTheBound", CzechRankingByLikelihood, Style([](ResultStyle &s) {
+                       s.minConfidence = 0.82;
+                       s.confidences = true;
+                       s.alternatives = 2;
+                       s.codes = CodeSystem::Iso639_1;
+                   }),
+                   "und\tcs:0.813,sk:0.187"},
+        AnswerCase{"TsvNoLetters", NoLetters, Style([](ResultStyle &s) { s.distances = true; }), "und\t"},
+        AnswerCase{"JsonlConfidences", CzechRankingByLikelihood, Style([](ResultStyle &s) {
+                       s.format = ResultFormat::Jsonl;
+                       s.alternatives = 1;
+                   }),
+                   R"({"file":"-","language":"czc","score":6.250000,"confidence":0.813,"alternatives":[)"
+                   R"({"language":"slo","score":6.500000,"confidence":0.187}]})"},
+        AnswerCase{"JsonlNoLetters", NoLetters, Style([](ResultStyle &s) { s.format = ResultFormat::Jsonl; }),
+                   R"({"file":"-","language":"und","alternatives":[]})"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

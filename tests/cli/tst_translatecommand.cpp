@@ -37,6 +37,7 @@ private slots:
     void failsWithTheReason_data();
     void failsWithTheReason();
     void listHoldsThePairsTheServerLists();
+    void webEngineGetsTheScreensForm();
 
 private:
     // Runs the tool while this process's event loop keeps serving.
@@ -181,6 +182,21 @@ void TestTranslateCommand::listHoldsThePairsTheServerLists()
     QCOMPARE(expected.size(), 4);
     for (const QString &line : expected)
         QVERIFY2(lines.contains(line), qPrintable(line));
+}
+
+void TestTranslateCommand::webEngineGetsTheScreensForm()
+{
+    EngineServer web;
+    web.setPage("<textarea name=q rows=5>Guten  Morgen</textarea>");
+    const ToolRun result = run({"translate", "--engine", "Google Translate", "--from", "eng", "--to", "ger",
+                                "--address", web.address()},
+                               "Good morning");
+    QCOMPARE(result.error, QString());
+    QCOMPARE(result.output, QStringLiteral("Guten Morgen\n"));
+    QCOMPARE(result.status, 0);
+    QCOMPARE(web.requests.size(), 1);
+    QCOMPARE(web.requests[0].requestLine, QByteArray("POST /translate_t HTTP/1.1"));
+    QCOMPARE(web.requests[0].body, QByteArray("text=Good%20morning&langpair=en|de&hl=en&ie=Unknown&oe=ASCII"));
 }
 
 QTEST_GUILESS_MAIN(TestTranslateCommand)

@@ -182,16 +182,12 @@ bool isFrequency(pugi::xml_node node)
     return hasName(node, "Frequency");
 }
 
-// Reads and checks the Frequency entries of a stored profile; room is how many
-// more n-grams the index must take.
-StoredProfile readStoredProfile(pugi::xml_node frequencies, size_t room = 0)
+// Reads and checks the Frequency entries of a stored profile, in document
+// order, each to entry(node, sequence, value); gives the CorpusSize.
+template<typename Entry>
+qint32 walkStoredProfile(pugi::xml_node frequencies, Entry &&entry)
 {
-    size_t count = 0;
-    for (pugi::xml_node node = frequencies.first_child(); node; node = node.next_sibling())
-        count += isFrequency(node);
-
-    StoredProfile stored{{}, SequenceIndex(count + room)};
-    stored.entries.reserve(count);
+    bool hasEntries = false;
     for (pugi::xml_node node = frequencies.first_child(); node; node = node.next_sibling()) {
         if (!isFrequency(node))
             continue;
@@ -212,26 +208,40 @@ StoredProfile readStoredProfile(pugi::xml_node frequencies, size_t room = 0)
         if (!value)
             throw ProfileError(ProfileProblem::InvalidValue, fromDocument(sequence),
                                fromDocument(valueAttribute.value()));
-        const std::string_view key(sequence);
-        if (stored.index.findOrInsert(key, qsizetype(stored.entries.size())) >= 0)
-            throw ProfileError(ProfileProblem::DuplicateSequence, fromDocument(sequence));
-        stored.entries.push_back(StoredEntry{node, key, *value});
+        entry(node, sequence, *value);
+        hasEntries = true;
     }
 
     const pugi::xml_attribute corpusAttribute = frequencies.attribute("CorpusSize");
     const std::optional<qint32> corpusSize = readCount(corpusAttribute.value());
     // A profile without entries is empty whatever its CorpusSize says.
-    if (stored.entries.empty()) {
-        stored.corpusSize = corpusSize.value_or(0);
-        return stored;
-    }
+    if (!hasEntries)
+        return corpusSize.value_or(0);
     if (!corpusAttribute)
         throw ProfileError(ProfileProblem::MissingCorpusSize);
     if (!corpusSize)
         throw ProfileError(ProfileProblem::InvalidCorpusSize, {}, fromDocument(corpusAttribute.value()));
     if (*corpusSize == 0)
         throw ProfileError(ProfileProblem::ZeroCorpusSize);
-    stored.corpusSize = *corpusSize;
+    return *corpusSize;
+}
+
+// The entries of a stored profile, checked; room is how many more n-grams the
+// index must take.
+StoredProfile readStoredProfile(pugi::xml_node frequencies, size_t room = 0)
+{
+    size_t count = 0;
+    for (pugi::xml_node node = frequencies.first_child(); node; node = node.next_sibling())
+        count += isFrequency(node);
+
+    StoredProfile stored{{}, SequenceIndex(count + room)};
+    stored.entries.reserve(count);
+    stored.corpusSize = walkStoredProfile(frequencies, [&stored](pugi::xml_node node, const char *sequence, qint32 value) {
+        const std::string_view key(sequence);
+        if (stored.index.findOrInsert(key, qsizetype(stored.entries.size())) >= 0)
+            throw ProfileError(ProfileProblem::DuplicateSequence, fromDocument(sequence));
+        stored.entries.push_back(StoredEntry{node, key, value});
+    });
     return stored;
 }
 
@@ -336,6 +346,18 @@ std::optional<FrequencyProfile> LanguageDatabase::storedProfile(int position) co
         profile.entries.push_back(
             Frequency{QString::fromUtf8(entry.sequence.data(), qsizetype(entry.sequence.size())), entry.value});
     return profile;
+}
+
+std::optional<qint32> LanguageDatabase::readStoredEntries(
+    int position, const std::function<void(std::string_view sequence, qint32 value)> &entry) const
+{
+    const pugi::xml_node frequencies = frequenciesOf(m_document->language(position));
+    if (!frequencies)
+        return std::nullopt;
+    return WithLanguagePosition(position, [&] {
+        return walkStoredProfile(frequencies,
+                                 [&entry](pugi::xml_node, const char *sequence, qint32 value) { entry(sequence, value); });
+    });
 }
 
 int LanguageDatabase::appendLanguage(const NewLanguage &language)

@@ -5,8 +5,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace quendra {
@@ -96,6 +98,14 @@ public:
     // never trained. Throws ProfileError (with the position set) when it is inconsistent.
     std::optional<FrequencyProfile> storedProfile(int position) const;
     bool hasStoredProfile(int position) const;
+    // For readers that keep a copy of their own (the ranking's cache): each
+    // entry of the stored profile in document order, its Sequence as the
+    // document's UTF-8 bytes, checked as storedProfile checks them except for
+    // a Sequence that occurs twice, which the reader tells itself. Gives the
+    // CorpusSize, nullopt for a language never trained. Throws ProfileError
+    // (with the position set).
+    std::optional<qint32> readStoredEntries(
+        int position, const std::function<void(std::string_view sequence, qint32 value)> &entry) const;
 
     // Appends a Language in the shape of a never-trained language; returns its position.
     int appendLanguage(const NewLanguage &language);

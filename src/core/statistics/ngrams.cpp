@@ -61,6 +61,37 @@ NGramKey keyOfSequence(QStringView sequence)
     }
 }
 
+NGramKey keyOfUtf8(std::string_view sequence)
+{
+    // Up to three code points of well-formed UTF-8 decoded here; anything
+    // else goes through the text, as QString::fromUtf8 makes it.
+    NGramKey key = 0;
+    int length = 0;
+    for (size_t i = 0; i < sequence.size(); ++length) {
+        if (length == 3)
+            return 0;
+        const auto lead = quint8(sequence[i]);
+        const int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
+                                          : lead >= 0xF0 && lead < 0xF5                     ? 3
+                                                                                            : -1;
+        if (extra < 0 || i + size_t(extra) >= sequence.size())
+            return keyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
+        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = quint8(sequence[i + size_t(k)]);
+            if ((next & 0xC0) != 0x80)
+                return keyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
+            c = c << 6 | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not well formed.
+        if ((extra == 2 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)))
+            return keyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
+        key |= (NGramKey(c) + 1) << (KeyBits * length);
+        i += size_t(extra) + 1;
+    }
+    return key;
+}
+
 QString sequenceOfKey(NGramKey key)
 {
     std::u16string sequence;
@@ -138,6 +169,22 @@ void PieceNGramCounting::finish(NGramCounts &counts)
         m_ngrams.wordEnd();
     m_inWord = false;
     counts.corpusSize = m_ngrams.corpusSize();
+    counts.ngrams.clear();
+    m_counter.appendInProfileOrder(counts.ngrams);
+}
+
+void PartNGramCounts::add(const NGramCounts &part)
+{
+    if (m_corpusSize + part.corpusSize > LargestCount)
+        throw ProfileError(ProfileProblem::CountOverflow);
+    m_corpusSize += part.corpusSize;
+    for (const NGramCount &ngram : part.ngrams)
+        m_counter.add(ngram.key, ngram.count);
+}
+
+void PartNGramCounts::finish(NGramCounts &counts) const
+{
+    counts.corpusSize = qint32(m_corpusSize);
     counts.ngrams.clear();
     m_counter.appendInProfileOrder(counts.ngrams);
 }

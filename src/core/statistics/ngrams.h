@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace quendra {
@@ -34,6 +35,8 @@ constexpr NGramKey packKey(char32_t first, char32_t second, char32_t third)
 // unit, so that different texts never share a key); 0 for an empty sequence
 // or one of more than three code points, which no text n-gram can equal.
 NGramKey keyOfSequence(QStringView sequence);
+// The same for a sequence as UTF-8 bytes: the key of its text.
+NGramKey keyOfUtf8(std::string_view sequence);
 // The sequence of a key.
 QString sequenceOfKey(NGramKey key);
 
@@ -171,8 +174,8 @@ struct NGramCount {
     qint32 count;
 };
 
-// Counts the 1-, 2- and 3-grams of words in one table, remembering the order
-// of first occurrence, from which the order of one pass per length follows.
+// Counts the 1-, 2- and 3-grams of words in one table, remembering per length
+// the order of first occurrence, which is the order of one pass per length.
 // Keys and counts stand apart, so that a probe reads keys only. Kept by
 // callers that count many short texts, so that the table is cleared rather
 // than made anew.
@@ -191,22 +194,27 @@ public:
             resize(capacity);
             return;
         }
-        for (quint32 slot : m_used)
-            m_keys[slot] = 0;
-        m_used.clear();
+        for (std::vector<quint32> &used : m_used) {
+            for (quint32 slot : used)
+                m_keys[slot] = 0;
+            used.clear();
+        }
+        m_size = 0;
     }
 
-    Q_ALWAYS_INLINE void add(NGramKey key)
+    // Counts key amount times: the counts of a text's parts, each counted on
+    // its own and added in text order, are those of the whole text.
+    Q_ALWAYS_INLINE void add(NGramKey key, qint32 amount = 1)
     {
         size_t slot = slotOf(key);
         while (m_keys[slot] != key) {
             if (m_keys[slot] == 0) [[unlikely]] {
-                insert(slot, key);
+                insert(slot, key, amount);
                 return;
             }
             slot = (slot + 1) & m_mask;
         }
-        ++m_counts[slot];
+        m_counts[slot] += amount;
     }
 
     void appendInProfileOrder(std::vector<NGramCount> &ngrams) const;
@@ -214,23 +222,26 @@ public:
 private:
     size_t slotOf(NGramKey key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
 
-    Q_NEVER_INLINE void insert(size_t slot, NGramKey key)
+    Q_NEVER_INLINE void insert(size_t slot, NGramKey key, qint32 amount)
     {
-        if (2 * (m_used.size() + 1) > m_keys.size()) {
+        if (2 * (m_size + 1) > m_keys.size()) {
             grow();
-            add(key);
+            add(key, amount);
             return;
         }
         m_keys[slot] = key;
-        m_counts[slot] = 1;
-        m_used.push_back(quint32(slot));
+        m_counts[slot] = amount;
+        m_used[lengthOf(key) - 1].push_back(quint32(slot));
+        ++m_size;
     }
 
     void resize(size_t capacity)
     {
         m_keys.assign(capacity, 0);
         m_counts.resize(capacity);
-        m_used.clear();
+        for (std::vector<quint32> &used : m_used)
+            used.clear();
+        m_size = 0;
         m_mask = capacity - 1;
         m_shift = 64;
         for (size_t c = capacity; c > 1; c /= 2)
@@ -241,21 +252,30 @@ private:
     {
         const std::vector<NGramKey> keys = std::move(m_keys);
         const std::vector<qint32> counts = std::move(m_counts);
-        const std::vector<quint32> used = std::move(m_used);
+        std::vector<quint32> used[3];
+        for (int length = 0; length < 3; ++length)
+            used[length] = std::move(m_used[length]);
         resize(keys.size() * 2);
-        for (quint32 old : used) {
-            size_t slot = slotOf(keys[old]);
-            while (m_keys[slot] != 0)
-                slot = (slot + 1) & m_mask;
-            m_keys[slot] = keys[old];
-            m_counts[slot] = counts[old];
-            m_used.push_back(quint32(slot));
+        for (int length = 0; length < 3; ++length) {
+            for (quint32 old : used[length]) {
+                size_t slot = slotOf(keys[old]);
+                while (m_keys[slot] != 0)
+                    slot = (slot + 1) & m_mask;
+                m_keys[slot] = keys[old];
+                m_counts[slot] = counts[old];
+                m_used[length].push_back(quint32(slot));
+                ++m_size;
+            }
         }
     }
 
     std::vector<NGramKey> m_keys;  // 0 for a free slot
     std::vector<qint32> m_counts;
-    std::vector<quint32> m_used;  // the slots in use, in order of first occurrence
+    // A key's length is the number of its 21-bit parts in use.
+    static int lengthOf(NGramKey key) { return 1 + int(key >= NGramKey(1) << KeyBits) + int(key >= NGramKey(1) << (2 * KeyBits)); }
+
+    std::vector<quint32> m_used[3];  // per length, the slots in use in order of first occurrence
+    size_t m_size = 0;
     size_t m_mask = 0;
     int m_shift = 64;
 };
@@ -332,16 +352,29 @@ private:
     qint64 m_bound = 0;  // no fewer n-grams than counted so far, the current word's end included
 };
 
+// The counts of a text made of parts that each begin and end at a word
+// boundary, each part counted on its own (on another thread, say) and added
+// here in text order: the counts of the whole text, in its order, since each
+// n-gram first occurs in the first part that holds it.
+class PartNGramCounts {
+public:
+    explicit PartNGramCounts(NGramCounter &counter) : m_counter(counter) { m_counter.reset(1 << 15, 1 << 14); }
+
+    // Throws ProfileError (CountOverflow) when the whole would pass 2,147,483,647.
+    void add(const NGramCounts &part);
+    void finish(NGramCounts &counts) const;
+
+private:
+    NGramCounter &m_counter;
+    qint64 m_corpusSize = 0;
+};
+
 inline void NGramCounter::appendInProfileOrder(std::vector<NGramCount> &ngrams) const
 {
-    ngrams.reserve(ngrams.size() + m_used.size());
-    // A key's length is the number of its 21-bit parts in use.
-    for (const NGramKey lengthBit : {NGramKey(1) << 0, NGramKey(1) << KeyBits, NGramKey(1) << (2 * KeyBits)}) {
-        for (quint32 slot : m_used) {
-            const NGramKey key = m_keys[slot];
-            if (key >= lengthBit && (key >> KeyBits) < lengthBit)
-                ngrams.push_back(NGramCount{key, m_counts[slot]});
-        }
+    ngrams.reserve(ngrams.size() + m_size);
+    for (const std::vector<quint32> &used : m_used) {
+        for (quint32 slot : used)
+            ngrams.push_back(NGramCount{m_keys[slot], m_counts[slot]});
     }
 }
 

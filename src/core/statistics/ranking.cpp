@@ -12,9 +12,10 @@ namespace quendra {
 
 namespace {
 
-std::vector<double> literalDistances(const QStringList &words, const LanguageDatabase &database)
+std::vector<double> literalDistances(const QStringList &words, const LanguageDatabase &database, qint32 &textSize)
 {
     const FrequencyProfile textProfile = BuildFrequencyProfile(words);
+    textSize = textProfile.corpusSize;
     std::vector<double> distances;
     for (int position = 0; position < database.languageCount(); ++position) {
         distances.push_back(WithLanguagePosition(position, [&] {
@@ -25,12 +26,26 @@ std::vector<double> literalDistances(const QStringList &words, const LanguageDat
     return distances;
 }
 
+// The scores per language position into buffers, from the text counted there.
+void scoreText(const RankingCache &cache, const LanguageDatabase &database, RankingMethod method,
+               RankingBuffers &buffers)
+{
+    if (method == RankingMethod::Likelihood) {
+        LikelihoodScores(buffers.text, cache, buffers.likelihood, buffers.scores);
+        LikelihoodConfidences(buffers.scores, buffers.text.corpusSize, buffers.confidences);
+    } else {
+        DistanceScores(buffers.text, cache, database, buffers.distance, buffers.scores);
+        buffers.confidences.clear();
+    }
+}
+
 LanguageRanking rankingOf(const std::vector<int> &order, const std::vector<double> &distances,
-                          const auto &codeOf)
+                          const std::vector<double> &confidences, const auto &codeOf)
 {
     LanguageRanking ranking;
     ranking.positions = order;
     ranking.distances.reserve(order.size());
+    ranking.confidences.reserve(confidences.size());
     if (order.size() > 1)
         ranking.alternativeLanguages.reserve(qsizetype(order.size()) - 1);
     for (const int position : order) {
@@ -41,6 +56,8 @@ LanguageRanking rankingOf(const std::vector<int> &order, const std::vector<doubl
             ranking.alternativeLanguages.append(codeOf(size_t(position)));
         }
         ranking.distances.push_back(distances[size_t(position)]);
+        if (!confidences.empty())
+            ranking.confidences.push_back(confidences[size_t(position)]);
     }
     return ranking;
 }
@@ -48,38 +65,51 @@ LanguageRanking rankingOf(const std::vector<int> &order, const std::vector<doubl
 }  // namespace
 
 LanguageRanking RankLanguages(const QString &text, const LanguageDatabase &database, Sorter &orderList,
-                              RankingCache *cache)
+                              RankingCache *cache, RankingMethod method)
 {
+    if (method == RankingMethod::Likelihood && !cache) {
+        RankingCache temporary;
+        return RankLanguages(text, database, orderList, &temporary, method);
+    }
     std::vector<double> distances;
+    std::vector<double> confidences;
     std::vector<QString> codes;
+    qint32 textSize = 0;
     if (cache) {
         cache->update(database, orderList.locale());
         RankingBuffers buffers;
         countTextNGrams(text, buffers.counter, buffers.text);
-        DistanceScores(buffers.text, *cache, database, buffers.distance, distances);
+        scoreText(*cache, database, method, buffers);
+        distances = std::move(buffers.scores);
+        textSize = buffers.text.corpusSize;
+        confidences = std::move(buffers.confidences);
         for (size_t position = 0; position < cache->languageCount(); ++position)
             codes.push_back(cache->code(position));
     } else {
-        distances = literalDistances(SplitIntoWords(text), database);
+        distances = literalDistances(SplitIntoWords(text), database, textSize);
         for (int position = 0; position < database.languageCount(); ++position)
             codes.push_back(database.code(position).value_or(QString()));
     }
     std::vector<int> order;
     OrderThroughSorter(distances, codes, orderList, order);
-    return rankingOf(order, distances, [&codes](size_t position) { return codes[position]; });
+    LanguageRanking ranking =
+        rankingOf(order, distances, confidences, [&codes](size_t position) { return codes[position]; });
+    ranking.textSize = textSize;
+    return ranking;
 }
 
 LanguageRanking RankLanguages(QStringView text, const LanguageDatabase &database, const RankingCache &cache,
-                              RankingBuffers &buffers)
+                              RankingBuffers &buffers, RankingMethod method)
 {
     countTextNGrams(text, buffers.counter, buffers.text);
-    return RankCountedText(database, cache, buffers);
+    return RankCountedText(database, cache, buffers, method);
 }
 
-LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers)
+LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers,
+                                RankingMethod method)
 {
     Q_ASSERT(cache.isCurrent(database, cache.locale()));
-    DistanceScores(buffers.text, cache, database, buffers.distance, buffers.scores);
+    scoreText(cache, database, method, buffers);
     if (!OrderByNumbers(buffers.scores, cache, buffers.order, buffers.positions)) {
         std::vector<QString> codes;
         for (size_t position = 0; position < cache.languageCount(); ++position)
@@ -87,7 +117,10 @@ LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingC
         Sorter orderList(cache.locale());
         OrderThroughSorter(buffers.scores, codes, orderList, buffers.positions);
     }
-    return rankingOf(buffers.positions, buffers.scores, [&cache](size_t position) { return cache.code(position); });
+    LanguageRanking ranking = rankingOf(buffers.positions, buffers.scores, buffers.confidences,
+                                        [&cache](size_t position) { return cache.code(position); });
+    ranking.textSize = buffers.text.corpusSize;
+    return ranking;
 }
 
 }  // namespace quendra

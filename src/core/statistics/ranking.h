@@ -2,6 +2,7 @@
 
 #include "core/statistics/distancescores.h"
 #include "core/statistics/languageorder.h"
+#include "core/statistics/likelihood.h"
 #include "core/statistics/ngrams.h"
 #include "core/statistics/rankingcache.h"
 
@@ -21,8 +22,15 @@ struct LanguageRanking {
     QString language;                 // code of the closest language
     QStringList alternativeLanguages; // the other codes, closest first
     std::vector<int> positions;       // database positions, closest first (language, then alternatives)
-    std::vector<double> distances;    // the distances in the same order
+    std::vector<double> distances;    // the scores in the same order: distances, or likelihood scores
+    std::vector<double> confidences;  // the same order; empty for the distance method
+    qint32 textSize = 0;              // the text's n-gram occurrences: 0 when it holds no letter
 };
+
+// How languages are scored: the distance of the relative frequencies, or the
+// likelihood of the text's n-grams (likelihood.h), which also gives a
+// confidence per language.
+enum class RankingMethod { Distance, Likelihood };
 
 // What one ranking writes, stage by stage: kept by whoever ranks many texts
 // (one set per thread), so that the buffers are reused.
@@ -30,14 +38,17 @@ struct RankingBuffers {
     NGramCounter counter;
     NGramCounts text;
     DistanceBuffers distance;
-    std::vector<double> scores;  // per language position
+    LikelihoodBuffers likelihood;
+    std::vector<double> scores;       // per language position
+    std::vector<double> confidences;  // per language position, likelihood method only
     OrderBuffers order;
     std::vector<int> positions;  // closest first
 };
 
 // A ranking reads top to bottom: the text's letters and words, counted once
 // into its 1-, 2- and 3-grams (countTextNGrams); a score per language from
-// those counts and the cache's postings (DistanceScores); the languages in
+// those counts and the cache's postings (DistanceScores or LikelihoodScores,
+// by the method; either is ordered as a distance); the languages in
 // order of their scores (languageorder.h); the codes closest first.
 
 // Orders every language of the database by the distance of its stored profile
@@ -45,17 +56,20 @@ struct RankingBuffers {
 // sort entries). Without a cache it computes ProfileDistance for every
 // language; with one it brings the cache up to date first. Throws ProfileError
 // (with the language position set) when a stored profile is inconsistent.
+// The likelihood method always goes through a cache (a temporary one when
+// none is given).
 LanguageRanking RankLanguages(const QString &text, const LanguageDatabase &database, Sorter &orderList,
-                              RankingCache *cache = nullptr);
+                              RankingCache *cache = nullptr, RankingMethod method = RankingMethod::Distance);
 
 // The same ranking, as a sorter of the cache's locale gives it, over a cache
 // already brought up to date with database (RankingCache::update): it only
 // reads the cache and the database, so that threads may share both, each
 // with its own buffers.
 LanguageRanking RankLanguages(QStringView text, const LanguageDatabase &database, const RankingCache &cache,
-                              RankingBuffers &buffers);
+                              RankingBuffers &buffers, RankingMethod method = RankingMethod::Distance);
 // The same for a text already counted into buffers.text (a text read in
 // pieces, through PieceNGramCounting over buffers.counter).
-LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers);
+LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers,
+                                RankingMethod method = RankingMethod::Distance);
 
 }  // namespace quendra

@@ -2,11 +2,16 @@
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/decimals.h"
+#include "core/statistics/likelihood.h"
 #include "core/statistics/sorter.h"
 
 #include <QSet>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <limits>
+#include <thread>
 
 namespace quendra {
 
@@ -24,11 +29,14 @@ void RankingCache::update(const LanguageDatabase &database, const QLocale &local
         m_languages.resize(count);
         m_postingsStale = m_codePlacesStale = true;
     }
+    std::vector<int> stale;
     for (size_t position = 0; position < count; ++position) {
         const Language &language = m_languages[position];
         if (!language.valid || language.revision != database.profileRevision(int(position)))
-            read(int(position));
+            stale.push_back(int(position));
     }
+    if (!stale.empty())
+        readLanguages(stale);
     if (m_postingsStale)
         rebuildPostings();
     if (m_codePlacesStale || locale != m_locale) {
@@ -50,55 +58,91 @@ bool RankingCache::isCurrent(const LanguageDatabase &database, const QLocale &lo
 }
 
 
-// The checks of ProfileDistance, made once here.
-void RankingCache::readEntries(const FrequencyProfile &stored, Language &language)
+// The stored counts straight from the document, with the check of
+// ProfileDistance that the database leaves to its reader: no Sequence twice.
+RankingCache::Language RankingCache::readLanguage(const LanguageDatabase &database, int position,
+                                                  NGramTable<bool> &seen)
 {
-    if (stored.corpusSize == 0)
-        throw ProfileError(ProfileProblem::ZeroCorpusSize);
-    language.corpusSize = stored.corpusSize;
-    NGramTable<bool> seen(stored.entries.size());
+    Language language;
+    language.revision = database.profileRevision(position);
+    language.code = database.code(position).value_or(QString());
     QSet<QString> seenLonger;  // sequences no text n-gram can equal
-    language.keys.reserve(stored.entries.size());
-    language.counts.reserve(stored.entries.size());
-    for (const Frequency &entry : stored.entries) {
-        const quint64 square = quint64(entry.value) * quint64(entry.value);
-        if (square > std::numeric_limits<quint64>::max() - language.squaredCounts)
-            language.squaredCountsFit = false;
-        language.squaredCounts += square;
-        const NGramKey key = keyOfSequence(entry.sequence);
-        bool inserted = false;
-        if (key != 0) {
-            seen.findOrInsert(key, inserted);
-        } else {
-            const qsizetype before = seenLonger.size();
-            seenLonger.insert(entry.sequence);
-            inserted = seenLonger.size() > before;
-        }
-        if (!inserted)
-            throw ProfileError(ProfileProblem::DuplicateSequence, entry.sequence);
-        if (key != 0) {
-            language.keys.push_back(key);
-            language.counts.push_back(entry.value);
-        }
-    }
+    bool hasEntries = false;
+    const std::optional<qint32> corpusSize =
+        database.readStoredEntries(position, [&](std::string_view sequence, qint32 value) {
+            hasEntries = true;
+            const quint64 square = quint64(value) * quint64(value);
+            if (square > std::numeric_limits<quint64>::max() - language.squaredCounts)
+                language.squaredCountsFit = false;
+            language.squaredCounts += square;
+            const NGramKey key = keyOfUtf8(sequence);
+            bool inserted = false;
+            if (key != 0) {
+                seen.findOrInsert(key, inserted);
+            } else {
+                const qsizetype before = seenLonger.size();
+                seenLonger.insert(QString::fromUtf8(sequence));
+                inserted = seenLonger.size() > before;
+            }
+            if (!inserted)
+                throw ProfileError(ProfileProblem::DuplicateSequence, QString::fromUtf8(sequence));
+            if (key != 0) {
+                language.keys.push_back(key);
+                language.counts.push_back(value);
+            }
+        });
+    // An empty profile counts as one of CorpusSize 0, whatever it says.
+    if (corpusSize && hasEntries)
+        language.corpusSize = *corpusSize;
+    language.valid = true;
+    return language;
 }
 
-void RankingCache::read(int position)
+// Reading the document is most of filling the cache, and languages are read
+// independently: many at once are read by several threads, each taking the
+// next language left. The database is only read meanwhile. The first failing
+// language in document order gives the error, as reading one by one would.
+void RankingCache::readLanguages(const std::vector<int> &positions)
 {
-    m_languages[size_t(position)].valid = false;
     m_postingsStale = true;
-    const quint64 revision = m_database->profileRevision(position);
-    const std::optional<FrequencyProfile> stored = m_database->storedProfile(position);
+    std::vector<std::optional<Language>> read(positions.size());
+    std::vector<std::exception_ptr> errors(positions.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        NGramTable<bool> seen;
+        for (size_t i; (i = next++) < positions.size();) {
+            try {
+                seen.reset(1024);
+                read[i] = readLanguage(*m_database, positions[i], seen);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    };
+    constexpr size_t LanguagesPerThread = 6;
+    const size_t threads = std::min<size_t>({positions.size() / LanguagesPerThread,
+                                             size_t(std::max(1u, std::thread::hardware_concurrency())), 8});
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
 
-    Language language;
-    language.revision = revision;
-    language.code = m_database->code(position).value_or(QString());
-    if (language.code != m_languages[size_t(position)].code)
-        m_codePlacesStale = true;
-    if (stored && !stored->entries.empty())
-        WithLanguagePosition(position, [&] { readEntries(*stored, language); });
-    language.valid = true;
-    m_languages[size_t(position)] = std::move(language);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        Language &old = m_languages[size_t(positions[i])];
+        if (errors[i]) {
+            old.valid = false;
+            continue;
+        }
+        if (read[i]->code != old.code)
+            m_codePlacesStale = true;
+        old = std::move(*read[i]);
+    }
+    for (const std::exception_ptr &error : errors) {
+        if (error)
+            std::rethrow_exception(error);
+    }
 }
 
 void RankingCache::rebuildPostings()
@@ -123,10 +167,12 @@ void RankingCache::rebuildPostings()
         next += count;
     });
     m_postings.resize(total);
+    m_gains.resize(total);
     for (size_t position = 0; position < m_languages.size(); ++position) {
         const Language &language = m_languages[position];
         for (size_t i = 0; i < language.keys.size(); ++i) {
             PostingRange &range = m_ranges.findOrInsert(language.keys[i], inserted);
+            m_gains[range.end] = Gain{quint32(position), LikelihoodGain(language.counts[i])};
             m_postings[range.end++] = Posting{quint32(position), language.counts[i]};
         }
     }

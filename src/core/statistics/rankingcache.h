@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/database/frequencies.h"
 #include "core/statistics/ngrams.h"
 
 #include <QLocale>
@@ -72,6 +71,19 @@ public:
     // Asks for the postings' place of key from memory, for a postings() soon after.
     void prefetch(NGramKey key) const { m_ranges.prefetch(key); }
 
+    // The same postings with the likelihood method's LikelihoodGain of each
+    // count in place of the count, worked out once here rather than per text.
+    struct Gain {
+        quint32 language;
+        float gain;
+    };
+    std::span<const Gain> gains(NGramKey key) const
+    {
+        const PostingRange *range = m_ranges.find(key);
+        return range ? std::span<const Gain>(m_gains.data() + range->begin, range->end - range->begin)
+                     : std::span<const Gain>();
+    }
+
 private:
     struct Language {
         bool valid = false;
@@ -88,8 +100,8 @@ private:
         quint32 end = 0;
     };
 
-    void read(int position);
-    static void readEntries(const FrequencyProfile &stored, Language &language);
+    static Language readLanguage(const LanguageDatabase &database, int position, NGramTable<bool> &seen);
+    void readLanguages(const std::vector<int> &positions);
     void rebuildPostings();
     void placeCodes();
 
@@ -97,6 +109,7 @@ private:
     std::vector<Language> m_languages;
     NGramTable<PostingRange> m_ranges;
     std::vector<Posting> m_postings;
+    std::vector<Gain> m_gains;  // of m_postings, in the same places
     bool m_postingsStale = true;
     QLocale m_locale;
     std::vector<quint32> m_codePlaces;

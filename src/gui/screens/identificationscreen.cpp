@@ -1,6 +1,7 @@
 #include "gui/screens/identificationscreen.h"
 
 #include "core/database/languagedatabase.h"
+#include "core/statistics/identificationsettings.h"
 #include "core/statistics/ranking.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
@@ -113,7 +114,7 @@ void IdentificationScreen::identify()
     try {
         const WaitCursor wait;
         ranking = RankLanguages(m_txtText->toPlainText(), m_context.database, m_context.orderList,
-                                &m_context.rankingCache);
+                                &m_context.rankingCache, ReadIdentificationMethod(m_context.dataFolder));
     } catch (const ProfileError &error) {
         failure = ProfileWarningText(m_context.database, error, m_context.interfaceLanguage);
     } catch (const std::exception &error) {

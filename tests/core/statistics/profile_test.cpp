@@ -1,5 +1,6 @@
 #include "core/statistics/ngrams.h"
 #include "core/statistics/profile.h"
+#include "core/statistics/wordletters.h"
 #include "core/statistics/words.h"
 
 #include "casename.h"
@@ -212,6 +213,32 @@ TEST(PieceNGramCounting, SameAsCountingTheWholeText)
             start = end;
         }
         counting.finish(counts);
+        expectSameCounts(counts, countNGrams(SplitIntoWords(text)), text);
+    }
+}
+
+// Parts cut after a character that ends a word, each counted on its own and
+// added in order, count as the whole text does.
+TEST(PartNGramCounts, SameAsCountingTheWholeText)
+{
+    std::mt19937 random(13);
+    NGramCounter whole;
+    NGramCounter part;
+    NGramCounts partCounts;
+    NGramCounts counts;
+    for (const QString &text : countingTexts()) {
+        PartNGramCounts parts(whole);
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (isSeparator(text[i].unicode()) && random() % 4 == 0) {
+                countTextNGrams(QStringView(text).sliced(start, i + 1 - start), part, partCounts);
+                parts.add(partCounts);
+                start = i + 1;
+            }
+        }
+        countTextNGrams(QStringView(text).sliced(start), part, partCounts);
+        parts.add(partCounts);
+        parts.finish(counts);
         expectSameCounts(counts, countNGrams(SplitIntoWords(text)), text);
     }
 }

@@ -26,6 +26,7 @@ TEST(TranslationSettings, DefaultsWithoutAFile)
     const TranslationSettings settings = ReadTranslationSettings(folder.path(), QLocale(QLocale::Czech));
     EXPECT_EQ(settings.baseAddress(u"Google Translate"), QUrl(QStringLiteral("http://translate.google.com")));
     EXPECT_EQ(settings.baseAddress(u"SysTran"), QUrl(QStringLiteral("http://www.systranbox.com")));
+    EXPECT_EQ(settings.baseAddress(u"Apertium"), QUrl(QStringLiteral("http://127.0.0.1:2737")));
     EXPECT_TRUE(settings.baseAddress(u"Babel Fish").isEmpty());
     EXPECT_EQ(settings.codePage.number(), 1250);
     EXPECT_EQ(settings.timeout, 60s);
@@ -39,11 +40,13 @@ TEST(TranslationSettings, ReadsEverySettingOfTheFile)
     WriteIni(folder, "[Translation]\n"
                      "GoogleTranslateAddress=http://127.0.0.1:8080\n"
                      "SysTranAddress=https://systran.example/\n"
+                     "ApertiumAddress=http://localhost:27370\n"
                      "CodePage=windows-1257\n"
                      "TimeoutSeconds=0.25\n");
     const TranslationSettings settings = ReadTranslationSettings(folder.path(), QLocale(QLocale::Czech));
     EXPECT_EQ(settings.baseAddress(u"Google Translate"), QUrl(QStringLiteral("http://127.0.0.1:8080")));
     EXPECT_EQ(settings.baseAddress(u"SysTran"), QUrl(QStringLiteral("https://systran.example")));
+    EXPECT_EQ(settings.baseAddress(u"Apertium"), QUrl(QStringLiteral("http://localhost:27370")));
     EXPECT_EQ(settings.codePage.number(), 1257);
     EXPECT_EQ(settings.timeout, 250ms);
 }

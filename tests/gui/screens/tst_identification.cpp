@@ -1,5 +1,6 @@
 #include "captioncheck.h"
 #include "core/statistics/profile.h"
+#include "core/statistics/ranking.h"
 #include "core/statistics/words.h"
 #include "gui/kit/progressanimation.h"
 #include "gui/screens/identificationscreen.h"
@@ -100,6 +101,8 @@ private slots:
     void animationPlaysOnlyWhileTheRankingRuns();
     void missingClipChangesOnlyTheAnimation();
     void loadEmptiesTextAndResults();
+    void usesTheConfiguredMethod_data();
+    void usesTheConfiguredMethod();
 };
 
 void TestIdentification::controlsCarryTheirCaptions_data()
@@ -282,6 +285,50 @@ void TestIdentification::loadEmptiesTextAndResults()
     QCOMPARE(fixture.control<QPlainTextEdit>("txtText")->toPlainText(), QString());
     QCOMPARE(fixture.language(), QString());
     QCOMPARE(fixture.alternatives(), QString());
+}
+
+void TestIdentification::usesTheConfiguredMethod_data()
+{
+    QTest::addColumn<QByteArray>("settings");  // quendra.ini; empty: none
+    QTest::addColumn<bool>("likelihood");
+    QTest::newRow("no settings") << QByteArray() << false;
+    QTest::newRow("distance") << QByteArray("[Identification]\nMethod=distance\n") << false;
+    QTest::newRow("likelihood") << QByteArray("[Identification]\nMethod=likelihood\n") << true;
+    QTest::newRow("unknown method") << QByteArray("[Identification]\nMethod=guess\n") << false;
+}
+
+// Two languages the methods order differently: one holds every n-gram of the
+// text among a mass of one repeated word, the other none of them, spread thin.
+void TestIdentification::usesTheConfiguredMethod()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, likelihood);
+    Fixture fixture;
+    if (!settings.isEmpty()) {
+        QFile file(FileInFolder(fixture.context.dataFolder, QStringLiteral("quendra.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(settings) == settings.size());
+    }
+    LanguageDatabase &database = fixture.context.database;
+    const int holding = database.appendLanguage({"hld", "h", "h", "Holding", "h"});
+    train(database, holding, TextToIdentify + QStringLiteral(" oo").repeated(400));
+    const int spread = database.appendLanguage({"spr", "s", "s", "Spread", "s"});
+    const QString letters = QStringLiteral("fghjmnpstvwxyq");
+    QString words;
+    for (QChar first : letters)
+        for (QChar second : letters)
+            words += QString(first) + second + letters.at((first.unicode() + second.unicode()) % letters.size()) + u' ';
+    train(database, spread, words);
+
+    Sorter orderList;
+    const QString byDistance = RankLanguages(TextToIdentify, database, orderList).language;
+    const QString byLikelihood =
+        RankLanguages(TextToIdentify, database, orderList, nullptr, RankingMethod::Likelihood).language;
+    QCOMPARE(byDistance, QStringLiteral("spr"));
+    QCOMPARE(byLikelihood, QStringLiteral("hld"));
+
+    fixture.identify(TextToIdentify);
+    QCOMPARE(fixture.language(), likelihood ? QStringLiteral("Holding") : QStringLiteral("Spread"));
+    QCOMPARE(fixture.alternatives(), likelihood ? QStringLiteral("Spread") : QStringLiteral("Holding"));
 }
 
 QTEST_MAIN(TestIdentification)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/statistics/ranking.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace quendra {
+
+// What quendra.ini may say about identifying, optional:
+//   [Identification]
+//   Method=distance      (or likelihood)
+// A missing or unknown method is the distance method.
+RankingMethod ReadIdentificationMethod(const QString &folder);
+
+// The method of a name as the setting and the tool spell it; nullopt for another name.
+std::optional<RankingMethod> MethodFromName(QStringView name);
+
+}  // namespace quendra

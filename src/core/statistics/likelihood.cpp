@@ -1,0 +1,110 @@
+#include "core/statistics/likelihood.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace quendra {
+
+namespace {
+
+void prefetch(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
+float gainOf(qint32 count)
+{
+    return float(std::log1p(double(std::max(count, 0)) / LikelihoodModel::Smoothing));
+}
+
+// Remembered for the small counts most n-grams have, so that filling the
+// ranking cache does not pay a logarithm for each of them.
+struct SmallGains {
+    SmallGains()
+    {
+        for (size_t count = 0; count < known.size(); ++count)
+            known[count] = gainOf(qint32(count));
+    }
+    std::array<float, 4096> known;
+};
+
+}  // namespace
+
+float LikelihoodGain(qint32 count)
+{
+    static const SmallGains small;
+    return count >= 0 && size_t(count) < small.known.size() ? small.known[size_t(count)] : gainOf(count);
+}
+
+// With text counts c_g adding up to n and a language's Value v_g and
+// CorpusSize N, Z = N + Smoothing × UnseenAllowance:
+//     score = −(1/n) Σ c_g log((v_g + Smoothing) / Z)
+//           = log(Z / Smoothing) − (1/n) Σ c_g LikelihoodGain(v_g),
+// the last sum over the n-grams the language holds.
+void LikelihoodScores(const NGramCounts &text, const RankingCache &cache, LikelihoodBuffers &buffers,
+                      std::vector<double> &scores)
+{
+    const size_t languageCount = cache.languageCount();
+    scores.assign(languageCount, 0.0);
+    if (text.corpusSize <= 0)
+        return;
+    std::vector<double> &sums = buffers.gains;
+    sums.assign(languageCount, 0.0);
+    // The n-grams' postings are found first, all lookups at once, and each
+    // one's postings are asked for from memory a few n-grams ahead.
+    std::vector<LikelihoodBuffers::Found> &found = buffers.found;
+    found.clear();
+    for (const NGramCount &ngram : text.ngrams) {
+        const std::span<const RankingCache::Gain> gains = cache.gains(ngram.key);
+        if (!gains.empty())
+            found.push_back(LikelihoodBuffers::Found{double(ngram.count), gains});
+    }
+    constexpr size_t Ahead = 4;
+    for (size_t n = 0; n < found.size(); ++n) {
+        if (n + Ahead < found.size())
+            prefetch(found[n + Ahead].gains.data());
+        const double count = found[n].count;
+        for (const RankingCache::Gain &gain : found[n].gains)
+            sums[gain.language] += count * double(gain.gain);
+    }
+    // log(Z / Smoothing) per language, worked out again only where its
+    // CorpusSize changed since the last text.
+    buffers.baseCorpusSizes.resize(languageCount, -1);
+    buffers.bases.resize(languageCount);
+    const double occurrences = double(text.corpusSize);
+    for (size_t position = 0; position < languageCount; ++position) {
+        const qint32 corpusSize = std::max(cache.corpusSize(position), 0);
+        if (buffers.baseCorpusSizes[position] != corpusSize) {
+            const double z = double(corpusSize) + LikelihoodModel::Smoothing * LikelihoodModel::UnseenAllowance;
+            buffers.bases[position] = std::log(z / LikelihoodModel::Smoothing);
+            buffers.baseCorpusSizes[position] = corpusSize;
+        }
+        // Each n-gram's term is at most the base; the clamp only keeps
+        // rounding from giving a score below 0.
+        scores[position] = std::max(buffers.bases[position] - sums[position] / occurrences, 0.0);
+    }
+}
+
+void LikelihoodConfidences(std::span<const double> scores, qint64 occurrences, std::vector<double> &confidences)
+{
+    confidences.assign(scores.size(), 0.0);
+    if (scores.empty())
+        return;
+    const double best = *std::min_element(scores.begin(), scores.end());
+    const double scale = double(std::max<qint64>(occurrences, 0)) / LikelihoodModel::Temperature;
+    double sum = 0.0;
+    for (size_t i = 0; i < scores.size(); ++i) {
+        confidences[i] = std::exp(-(scores[i] - best) * scale);
+        sum += confidences[i];
+    }
+    // The best language contributes 1, so sum ≥ 1.
+    for (double &confidence : confidences)
+        confidence /= sum;
+}
+
+}  // namespace quendra

@@ -1,0 +1,242 @@
+#include "core/database/languagedatabase.h"
+#include "core/statistics/likelihood.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/ranking.h"
+#include "core/statistics/sorter.h"
+#include "core/statistics/words.h"
+
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+namespace quendra {
+namespace {
+
+const QLocale English(QLocale::English, QLocale::UnitedStates);
+
+int addLanguage(LanguageDatabase &database, const QString &code, const std::optional<FrequencyProfile> &profile)
+{
+    const int position = database.appendLanguage(NewLanguage{code, code, code, code, code});
+    if (profile)
+        database.mergeIntoStoredProfile(position, *profile);
+    return position;
+}
+
+FrequencyProfile profileOf(const QString &text)
+{
+    return BuildFrequencyProfile(SplitIntoWords(text));
+}
+
+// The score as its definition reads: the mean over the text's n-gram
+// occurrences of −log((Value + Smoothing) / (CorpusSize + Smoothing × UnseenAllowance)),
+// by brute force over the stored entries. With asKept, log(1 + Value / Smoothing)
+// is rounded to single precision, as the ranking cache keeps it.
+double literalScore(const FrequencyProfile &text, const std::optional<FrequencyProfile> &stored, bool asKept)
+{
+    if (text.corpusSize == 0)
+        return 0.0;
+    const double corpusSize = stored ? double(stored->corpusSize) : 0.0;
+    const double z = corpusSize + LikelihoodModel::Smoothing * LikelihoodModel::UnseenAllowance;
+    long double sum = 0.0;
+    for (const Frequency &ngram : text.entries) {
+        double value = 0.0;
+        if (stored) {
+            for (const Frequency &entry : stored->entries) {
+                if (entry.sequence == ngram.sequence)
+                    value = entry.value;
+            }
+        }
+        const double gain = std::log1p(value / LikelihoodModel::Smoothing);
+        sum -= ngram.value * ((asKept ? double(float(gain)) : gain) - std::log(z / LikelihoodModel::Smoothing));
+    }
+    return double(sum / text.corpusSize);
+}
+
+QStringList codesOf(const LanguageRanking &ranking)
+{
+    QStringList codes;
+    if (ranking.hasLanguage)
+        codes.append(ranking.language);
+    return codes + ranking.alternativeLanguages;
+}
+
+LanguageRanking rankByLikelihood(const QString &text, const LanguageDatabase &database)
+{
+    Sorter sorter(English);
+    return RankLanguages(text, database, sorter, nullptr, RankingMethod::Likelihood);
+}
+
+struct ScoreCase {
+    const char *name;
+    const char *text;
+    // Stored profiles: nullopt for a language never trained.
+    std::vector<std::optional<FrequencyProfile>> languages;
+};
+
+FrequencyProfile hugeCounts()
+{
+    // CorpusSize at the 32-bit limit, a Value just below it.
+    return FrequencyProfile{2147483647, {{"a", 2147483000}, {"_a", 600}, {"a_", 47}}};
+}
+
+class LikelihoodScore : public testing::TestWithParam<ScoreCase> {};
+
+TEST_P(LikelihoodScore, MatchesTheDefinitionFiniteAndNotBelowZero)
+{
+    const ScoreCase &c = GetParam();
+    LanguageDatabase database;
+    for (size_t i = 0; i < c.languages.size(); ++i)
+        addLanguage(database, QStringLiteral("l%1").arg(i), c.languages[i]);
+    const QByteArray before = database.toXml();
+    const FrequencyProfile text = profileOf(QString::fromUtf8(c.text));
+
+    const LanguageRanking ranking = rankByLikelihood(QString::fromUtf8(c.text), database);
+    ASSERT_EQ(ranking.positions.size(), c.languages.size());
+    for (size_t place = 0; place < ranking.positions.size(); ++place) {
+        const size_t position = size_t(ranking.positions[place]);
+        const double score = ranking.distances[place];
+        EXPECT_TRUE(std::isfinite(score)) << place;
+        EXPECT_GE(score, 0.0) << place;
+        EXPECT_NEAR(score, literalScore(text, c.languages[position], true), 1e-9) << "language " << position;
+        EXPECT_NEAR(score, literalScore(text, c.languages[position], false), 2e-6) << "language " << position;
+        if (place > 0) {
+            EXPECT_LE(ranking.distances[place - 1], score);
+        }
+    }
+    EXPECT_EQ(database.toXml(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LikelihoodScore,
+    testing::Values(
+        ScoreCase{"TextOfTheLanguage", "kočka leze dírou", {profileOf("kočka leze dírou do díry"), profileOf("the cat")}},
+        ScoreCase{"UnseenNGrams", "xyz qqq", {profileOf("abc abd"), profileOf("xy")}},
+        ScoreCase{"NeverTrained", "abc", {std::nullopt, profileOf("abc")}},
+        ScoreCase{"EmptyText", "12, 34!", {profileOf("abc"), std::nullopt}},
+        ScoreCase{"TinyLanguage", "a long sentence of words", {profileOf("a"), profileOf("a long day of sun")}},
+        ScoreCase{"CountsNearTheLimit", "a aa", {hugeCounts(), profileOf("b")}}),
+    [](const testing::TestParamInfo<ScoreCase> &info) { return std::string(info.param.name); });
+
+TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryLanguage)
+{
+    LanguageDatabase database;
+    addLanguage(database, "eng", profileOf("the house is on the hill and the river runs past it"));
+    addLanguage(database, "czc", profileOf("dům stojí na kopci a kolem něj teče řeka"));
+    addLanguage(database, "new", std::nullopt);
+    addLanguage(database, "eng", profileOf("the house is on the hill and the river runs past it"));
+    const LanguageRanking ranking = rankByLikelihood("the river and the hill", database);
+    // The two copies tie, in document order; a code appears as often as it stands.
+    EXPECT_EQ(codesOf(ranking), QStringList({"eng", "eng", "czc", "new"}));
+    EXPECT_EQ(ranking.positions, std::vector<int>({0, 3, 1, 2}));
+    EXPECT_EQ(ranking.textSize, profileOf("the river and the hill").corpusSize);
+    EXPECT_EQ(rankByLikelihood("dům a řeka", database).language, QStringLiteral("czc"));
+}
+
+// Equal scores come in the order the distance ranking gives equal distances:
+// the codes as the sorter orders them, whatever the document order.
+TEST(LikelihoodRanking, TiesInTheOrderOfTheCodes)
+{
+    LanguageDatabase database;
+    for (const char *code : {"ger", "Eng", "itn", "dut"})
+        addLanguage(database, code, profileOf("same text"));
+    for (const char *text : {"same", "", "xyz"})
+        EXPECT_EQ(codesOf(rankByLikelihood(text, database)), QStringList({"dut", "Eng", "ger", "itn"})) << text;
+}
+
+TEST(LikelihoodRanking, SameRankingThroughEveryEntry)
+{
+    LanguageDatabase database;
+    addLanguage(database, "eng", profileOf("the house is on the hill"));
+    addLanguage(database, "dut", profileOf("het huis staat op de heuvel"));
+    addLanguage(database, "ger", profileOf("das Haus steht auf dem Hügel"));
+    const QString text = QStringLiteral("the house on the heuvel");
+
+    const LanguageRanking uncached = rankByLikelihood(text, database);
+    RankingCache cache;
+    Sorter sorter(English);
+    const LanguageRanking cached = RankLanguages(text, database, sorter, &cache, RankingMethod::Likelihood);
+    RankingBuffers buffers;
+    const LanguageRanking shared = RankLanguages(text, database, cache, buffers, RankingMethod::Likelihood);
+    for (const LanguageRanking *other : {&cached, &shared}) {
+        EXPECT_EQ(codesOf(*other), codesOf(uncached));
+        EXPECT_EQ(other->distances, uncached.distances);
+        EXPECT_EQ(other->confidences, uncached.confidences);
+    }
+}
+
+TEST(LikelihoodRanking, CacheFollowsTraining)
+{
+    LanguageDatabase database;
+    addLanguage(database, "eng", profileOf("the house is on the hill"));
+    const int czech = addLanguage(database, "czc", std::nullopt);
+    RankingCache cache;
+    Sorter sorter(English);
+    const QString text = QStringLiteral("dům na kopci");
+    for (const char *training : {"", "kočka", "dům stojí na kopci"}) {
+        if (*training)
+            database.mergeIntoStoredProfile(czech, profileOf(QString::fromUtf8(training)));
+        const LanguageRanking kept = RankLanguages(text, database, sorter, &cache, RankingMethod::Likelihood);
+        const LanguageRanking fresh = rankByLikelihood(text, database);
+        EXPECT_EQ(codesOf(kept), codesOf(fresh)) << training;
+        EXPECT_EQ(kept.distances, fresh.distances) << training;
+    }
+    EXPECT_EQ(RankLanguages(text, database, sorter, &cache, RankingMethod::Likelihood).language, "czc");
+}
+
+TEST(LikelihoodRanking, DistanceRankingHasNoConfidences)
+{
+    LanguageDatabase database;
+    addLanguage(database, "eng", profileOf("the house"));
+    Sorter sorter(English);
+    EXPECT_TRUE(RankLanguages("house", database, sorter).confidences.empty());
+}
+
+struct ConfidenceCase {
+    const char *name;
+    std::vector<double> scores;
+    qint64 occurrences;
+};
+
+class LikelihoodConfidence : public testing::TestWithParam<ConfidenceCase> {};
+
+TEST_P(LikelihoodConfidence, APosteriorFromZeroToOneSummingToOne)
+{
+    const ConfidenceCase &c = GetParam();
+    std::vector<double> confidences;
+    LikelihoodConfidences(c.scores, c.occurrences, confidences);
+    ASSERT_EQ(confidences.size(), c.scores.size());
+    if (c.scores.empty())
+        return;
+    EXPECT_NEAR(std::accumulate(confidences.begin(), confidences.end(), 0.0), 1.0, 1e-12);
+    for (size_t i = 0; i < c.scores.size(); ++i) {
+        EXPECT_TRUE(confidences[i] >= 0.0 && confidences[i] <= 1.0) << i;
+        for (size_t j = 0; j < c.scores.size(); ++j) {
+            if (c.scores[i] < c.scores[j]) {
+                EXPECT_GE(confidences[i], confidences[j]) << i << " " << j;
+            }
+            if (c.scores[i] == c.scores[j]) {
+                EXPECT_EQ(confidences[i], confidences[j]) << i << " " << j;
+            }
+        }
+    }
+    // The odds of two languages follow their likelihoods, softened by the temperature.
+    if (c.scores.size() >= 2 && confidences[1] > 0.0) {
+        EXPECT_NEAR(std::log(confidences[0] / confidences[1]),
+                    (c.scores[1] - c.scores[0]) * double(c.occurrences) / LikelihoodModel::Temperature, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LikelihoodConfidence,
+    testing::Values(ConfidenceCase{"Close", {5.0, 5.01, 7.0}, 40}, ConfidenceCase{"AllEqual", {3.0, 3.0, 3.0, 3.0}, 10},
+                    ConfidenceCase{"NoOccurrences", {0.0, 0.0}, 0}, ConfidenceCase{"OneLanguage", {4.2}, 12},
+                    ConfidenceCase{"FarApartOnALongText", {5.0, 9.0, 12.0}, 2000000000},
+                    ConfidenceCase{"NoLanguages", {}, 5}),
+    [](const testing::TestParamInfo<ConfidenceCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quendra
