@@ -30,7 +30,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/ DESTINATION ${CMAKE_INSTALL_
 
 # The documents under the package's own name, the licence as Debian's copyright file.
 set(QUENDRA_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/quendra)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/cli.md ${PROJECT_SOURCE_DIR}/docs/accuracy.md
+install(FILES ${PROJECT_SOURCE_DIR}/docs/cli.md ${PROJECT_SOURCE_DIR}/docs/accuracy.md ${PROJECT_SOURCE_DIR}/docs/speed.md
               ${PROJECT_SOURCE_DIR}/docs/accuracy-by-length.svg ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${QUENDRA_DOCDIR} OPTIONAL)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${QUENDRA_DOCDIR} RENAME copyright)

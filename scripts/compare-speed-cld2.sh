@@ -6,7 +6,9 @@
 # the 42 starter languages and against the first 23 of them. One core each
 # (and the tool with all cores where it has --jobs); the rounds alternate
 # between the programs, and each one's median is taken. Times are those of
-# whole runs: reading the lines, loading the database, writing the answers.
+# whole runs: reading the lines, loading the database, writing the answers;
+# the tool's own --timing also gives the time after loading the database
+# (filling the ranking's cache, identifying, writing).
 #
 #   scripts/compare-speed-cld2.sh [--rounds N] [--lines N]
 #
@@ -90,9 +92,14 @@ fi
 milliseconds() {
     local start end
     start=$(date +%s%N)
-    "$@" >/dev/null
+    "$@" >/dev/null 2>"$work/stderr"
     end=$(date +%s%N)
     echo $(((end - start) / 1000000))
+}
+
+# The seconds of "identifying: S s" that --timing printed, in milliseconds.
+identifying_milliseconds() {
+    sed -n 's/^identifying: \([0-9.]*\) s.*/\1/p' "$work/stderr" | awk '{ printf "%.0f\n", $1 * 1000 }'
 }
 
 median() {
@@ -105,8 +112,8 @@ rate() {
 
 echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; $rounds rounds, medians"
 echo
-echo "| Languages | Lines | libcld2 lines/s | quendra-cli lines/s, 1 core | ratio | quendra-cli lines/s, all cores | ratio |"
-echo "|---:|---:|---:|---:|---:|---:|---:|"
+echo "| Languages | Lines | libcld2 lines/s | quendra-cli lines/s, 1 core | ratio | after loading, 1 core | ratio | quendra-cli lines/s, all cores | ratio |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for languages in 23 42; do
     lines="$work/lines$languages.txt"
     make_lines "$line_count" "${codes[@]:0:$languages}" >"$lines"
@@ -114,9 +121,11 @@ for languages in 23 42; do
     : >"$work/cld2.ms"
     : >"$work/one.ms"
     : >"$work/all.ms"
+    : >"$work/identifying.ms"
     for ((round = 0; round < rounds; ++round)); do
         milliseconds "$work/cld2-lines" "$lines" >>"$work/cld2.ms"
-        milliseconds "$cli" --db "$database" identify --lines "${one_core[@]}" "$lines" >>"$work/one.ms"
+        milliseconds "$cli" --db "$database" identify --lines --timing "${one_core[@]}" "$lines" >>"$work/one.ms"
+        identifying_milliseconds >>"$work/identifying.ms"
         if ((${#all_cores[@]})); then
             milliseconds "$cli" --db "$database" identify --lines "${all_cores[@]}" "$lines" >>"$work/all.ms"
         fi
@@ -124,6 +133,8 @@ for languages in 23 42; do
     cld2=$(rate "$line_count" "$(median <"$work/cld2.ms")")
     one=$(rate "$line_count" "$(median <"$work/one.ms")")
     ratio_one=$(awk -v a="$one" -v b="$cld2" 'BEGIN { printf "%.2f", a / b }')
+    identifying=$(rate "$line_count" "$(median <"$work/identifying.ms")")
+    ratio_identifying=$(awk -v a="$identifying" -v b="$cld2" 'BEGIN { printf "%.2f", a / b }')
     if ((${#all_cores[@]})); then
         all=$(rate "$line_count" "$(median <"$work/all.ms")")
         ratio_all=$(awk -v a="$all" -v b="$cld2" 'BEGIN { printf "%.2f", a / b }')
@@ -131,5 +142,5 @@ for languages in 23 42; do
         all="–"
         ratio_all="–"
     fi
-    echo "| $languages | $line_count | $cld2 | $one | $ratio_one× | $all | $ratio_all× |"
+    echo "| $languages | $line_count | $cld2 | $one | $ratio_one× | $identifying | $ratio_identifying× | $all | $ratio_all× |"
 done
