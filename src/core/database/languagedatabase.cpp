@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -642,12 +641,12 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
         report.reason = file.errorString();
         return report;
     }
-    QCryptographicHash hash(StampHashAlgorithm);
+    ContentHash hash;
     bool failed = false;
     WriteDocument(m_document->root(), [&](std::string_view part) {
         if (failed)
             return;
-        hash.addData(QByteArrayView(part.data(), qsizetype(part.size())));
+        hash.add(part.data(), qint64(part.size()));
         failed = !WriteWhole(file, part.data(), qint64(part.size()));
     });
     if (failed) {

@@ -17,9 +17,9 @@ void prefetch(const void *address)
 #endif
 }
 
-double gainOf(qint32 count)
+float gainOf(qint32 count)
 {
-    return std::log1p(double(std::max(count, 0)) / LikelihoodModel::Smoothing);
+    return float(std::log1p(double(std::max(count, 0)) / LikelihoodModel::Smoothing));
 }
 
 // Remembered for the small counts most n-grams have, so that filling the
@@ -30,12 +30,12 @@ struct SmallGains {
         for (size_t count = 0; count < known.size(); ++count)
             known[count] = gainOf(qint32(count));
     }
-    std::array<double, 4096> known;
+    std::array<float, 4096> known;
 };
 
 }  // namespace
 
-double LikelihoodGain(qint32 count)
+float LikelihoodGain(qint32 count)
 {
     static const SmallGains small;
     return count >= 0 && size_t(count) < small.known.size() ? small.known[size_t(count)] : gainOf(count);
@@ -70,7 +70,7 @@ void LikelihoodScores(const NGramCounts &text, const RankingCache &cache, Likeli
             prefetch(found[n + Ahead].gains.data());
         const double count = found[n].count;
         for (const RankingCache::Gain &gain : found[n].gains)
-            sums[gain.language] += count * gain.gain;
+            sums[gain.language] += count * double(gain.gain);
     }
     // log(Z / Smoothing) per language, worked out again only where its
     // CorpusSize changed since the last text.
