@@ -258,6 +258,84 @@ bool RepairText(const char *text, std::string &out, Repairs &repairs)
     return changed;
 }
 
+// Bytes that text and attribute values may hold as they stand: ASCII but
+// controls other than white space, markup and references.
+constexpr auto PlainBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0x20; c < 0x80; ++c)
+        table[size_t(c)] = c != '<' && c != '&' && c != 0x7F;
+    table['\t'] = table['\n'] = table['\r'] = true;
+    return table;
+}();
+
+bool NeedsNoRepair(const char *bytes, size_t size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
+    const auto *end = p + size;
+    // The attribute names of the current tag.
+    std::array<std::pair<const unsigned char *, size_t>, 8> names{};
+    while (p < end) {
+        // Text: plain runs, characters of other scripts checked one by one.
+        while (p < end && *p != '<') {
+            if (PlainBytes[*p]) {
+                ++p;
+                continue;
+            }
+            char32_t character = 0;
+            const int length = *p >= 0x80 && end - p >= 4 ? decode(p, character) : 0;
+            if (length == 0 || !isWritable(character))
+                return false;
+            p += length;
+        }
+        if (p == end)
+            break;
+        // A tag: names of ASCII letters without colons, values as text is.
+        ++p;
+        if (p == end || *p == '!')
+            return false;
+        size_t nameCount = 0;
+        const unsigned char *token = nullptr;
+        size_t tokenLength = 0;
+        while (p < end && *p != '>') {
+            const unsigned char c = *p;
+            if (NameBytes[c]) {
+                token = p;
+                while (p < end && NameBytes[*p])
+                    ++p;
+                tokenLength = size_t(p - token);
+                continue;
+            }
+            if (c == '=') {
+                if (!token || nameCount == names.size())
+                    return false;
+                for (size_t i = 0; i < nameCount; ++i) {
+                    if (names[i].second == tokenLength && std::memcmp(names[i].first, token, tokenLength) == 0)
+                        return false;
+                }
+                names[nameCount++] = {token, tokenLength};
+                token = nullptr;
+            } else if (c == '"' || c == '\'') {
+                for (++p; p < end && *p != c;) {
+                    if (PlainBytes[*p] && *p != '<') {
+                        ++p;
+                        continue;
+                    }
+                    char32_t character = 0;
+                    const int length = *p >= 0x80 && end - p >= 4 ? decode(p, character) : 0;
+                    if (length == 0 || !isWritable(character))
+                        return false;
+                    p += length;
+                }
+            } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '/' && c != '?') {
+                return false;  // a colon, another letter, markup
+            }
+            ++p;
+        }
+        ++p;
+    }
+    return true;
+}
+
 Repairs RepairTree(pugi::xml_node root)
 {
     Repairs repairs;

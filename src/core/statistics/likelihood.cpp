@@ -8,15 +8,6 @@ namespace quendra {
 
 namespace {
 
-void prefetch(const void *address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    Q_UNUSED(address);
-#endif
-}
-
 float gainOf(qint32 count)
 {
     return float(std::log1p(double(std::max(count, 0)) / LikelihoodModel::Smoothing));
@@ -55,19 +46,23 @@ void LikelihoodScores(const NGramCounts &text, const RankingCache &cache, Likeli
         return;
     std::vector<double> &sums = buffers.gains;
     sums.assign(languageCount, 0.0);
-    // The n-grams' postings are found first, all lookups at once, and each
-    // one's postings are asked for from memory a few n-grams ahead.
+    // The n-grams' postings are found first, all lookups at once, each one
+    // asked for from memory some n-grams ahead, and so are the postings.
     std::vector<LikelihoodBuffers::Found> &found = buffers.found;
     found.clear();
-    for (const NGramCount &ngram : text.ngrams) {
-        const std::span<const RankingCache::Gain> gains = cache.gains(ngram.key);
+    constexpr size_t LookAhead = 8;
+    const std::vector<NGramCount> &ngrams = text.ngrams;
+    for (size_t n = 0; n < ngrams.size(); ++n) {
+        if (n + LookAhead < ngrams.size())
+            cache.prefetch(ngrams[n + LookAhead].key);
+        const std::span<const RankingCache::Gain> gains = cache.gains(ngrams[n].key);
         if (!gains.empty())
-            found.push_back(LikelihoodBuffers::Found{double(ngram.count), gains});
+            found.push_back(LikelihoodBuffers::Found{double(ngrams[n].count), gains});
     }
     constexpr size_t Ahead = 4;
     for (size_t n = 0; n < found.size(); ++n) {
         if (n + Ahead < found.size())
-            prefetch(found[n + Ahead].gains.data());
+            prefetchMemory(found[n + Ahead].gains.data());
         const double count = found[n].count;
         for (const RankingCache::Gain &gain : found[n].gains)
             sums[gain.language] += count * double(gain.gain);
