@@ -123,12 +123,11 @@ bool AreClose(const QString &first, const QString &second)
     return false;
 }
 
-TEST(StarterDatabase, IdentifiesEverydaySentences)
+// The answers of identify --lines over lines, closest first: "code\talternatives".
+QStringList IdentifyLines(const QByteArray &lines, const QStringList &options)
 {
-    QByteArray lines;
-    for (const GoldSentence &sentence : GoldSentences)
-        lines += QByteArray(sentence.text) + '\n';
-    QBuffer input(&lines);
+    QByteArray bytes = lines;
+    QBuffer input(&bytes);
     QBuffer output;
     QBuffer error;
     input.open(QIODevice::ReadOnly);
@@ -136,13 +135,75 @@ TEST(StarterDatabase, IdentifiesEverydaySentences)
     error.open(QIODevice::WriteOnly);
     cli::ToolSetup setup;
     setup.locale = QLocale::c();
-    ASSERT_EQ(cli::RunTool({"--db", StarterPath, "identify", "--lines", "--alternatives", "1"}, setup, input, output,
-                           error),
-              0)
-        << error.data().toStdString();
+    const int status = cli::RunTool(QStringList{"--db", StarterPath, "identify", "--lines"} + options, setup, input,
+                                    output, error);
+    EXPECT_EQ(status, 0) << error.data().toStdString();
+    QStringList answers = QString::fromUtf8(output.data()).split('\n');
+    answers.removeLast();
+    return answers;
+}
 
-    const QStringList answers = QString::fromUtf8(output.data()).split('\n');
-    ASSERT_EQ(answers.size(), qsizetype(std::size(GoldSentences)) + 1);
+// Sentences written for the project (tests/data/everyday-sentences.tsv),
+// short and everyday, which the distance often gets wrong.
+TEST(StarterDatabase, LikelihoodIsAheadOnEverydaySentences)
+{
+    QFile file(QStringLiteral(QUENDRA_EVERYDAY_SENTENCES));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList codes;
+    QStringList texts;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QStringList fields = line.split('\t');
+        if (line.startsWith('#') || fields.size() != 4)
+            continue;
+        codes << fields[0];
+        texts << fields[3];
+    }
+    ASSERT_GE(texts.size(), 300);
+    const QByteArray lines = texts.join('\n').toUtf8() + '\n';
+    const QStringList byDistance = IdentifyLines(lines, {"--method", "distance", "--alternatives", "0"});
+    const QStringList byLikelihood = IdentifyLines(lines, {"--method", "likelihood", "--alternatives", "0"});
+    ASSERT_EQ(byDistance.size(), texts.size());
+    ASSERT_EQ(byLikelihood.size(), texts.size());
+    qsizetype rightByDistance = 0;
+    QStringList misses;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        rightByDistance += byDistance[i].section('\t', 0, 0) == codes[i];
+        const QString answer = byLikelihood[i].section('\t', 0, 0);
+        if (answer != codes[i])
+            misses << QStringLiteral("%1 taken for %2: %3").arg(codes[i], answer, texts[i]);
+    }
+    const qsizetype rightByLikelihood = texts.size() - misses.size();
+    // Far ahead of the distance, and right at least 85 % of the time.
+    EXPECT_GE(rightByLikelihood, rightByDistance + texts.size() / 6) << rightByDistance << " by distance";
+    EXPECT_GE(rightByLikelihood * 100, texts.size() * 85) << misses.join('\n').toStdString();
+}
+
+// The two sentences of each language are right first by likelihood, close
+// languages or not.
+TEST(StarterDatabase, LikelihoodIdentifiesGoldSentencesFirst)
+{
+    QByteArray lines;
+    for (const GoldSentence &sentence : GoldSentences)
+        lines += QByteArray(sentence.text) + '\n';
+    const QStringList answers = IdentifyLines(lines, {"--method", "likelihood", "--alternatives", "1"});
+    ASSERT_EQ(answers.size(), qsizetype(std::size(GoldSentences)));
+    QStringList misses;
+    for (size_t i = 0; i < std::size(GoldSentences); ++i) {
+        if (answers[qsizetype(i)].section('\t', 0, 0) != QLatin1String(GoldSentences[i].code))
+            misses << QStringLiteral("%1 answered %2: %3")
+                          .arg(QString::fromLatin1(GoldSentences[i].code), answers[qsizetype(i)],
+                               QString::fromUtf8(GoldSentences[i].text));
+    }
+    EXPECT_TRUE(misses.isEmpty()) << misses.join('\n').toStdString();
+}
+
+TEST(StarterDatabase, IdentifiesEverydaySentences)
+{
+    QByteArray lines;
+    for (const GoldSentence &sentence : GoldSentences)
+        lines += QByteArray(sentence.text) + '\n';
+    const QStringList answers = IdentifyLines(lines, {"--alternatives", "1"});
+    ASSERT_EQ(answers.size(), qsizetype(std::size(GoldSentences)));
     QStringList misses;
     for (size_t i = 0; i < std::size(GoldSentences); ++i) {
         const QString code = QString::fromLatin1(GoldSentences[i].code);

@@ -3,6 +3,7 @@
 // back to the same languages and counts.
 
 #include "core/database/languagedatabase.h"
+#include "core/database/xmlform.h"
 #include "core/database/languageentry.h"
 #include "core/statistics/distance.h"
 #include "core/statistics/profile.h"
@@ -103,8 +104,22 @@ bool WellFormed(const QByteArray &xml)
 
 }  // namespace
 
+// The quick look that lets a load skip the repair must never pass a tree that needs one.
+void CheckQuickLook(const uint8_t *data, size_t size)
+{
+    if (!NeedsNoRepair(reinterpret_cast<const char *>(data), size))
+        return;
+    pugi::xml_document document;
+    if (!document.load_buffer(data, size, pugi::parse_default & ~pugi::parse_eol))
+        return;
+    const Repairs repairs = RepairTree(document.document_element());
+    if (repairs.invalidBytes || repairs.unwritable || repairs.droppedNodes)
+        Fail("the quick look passed a tree that needed a repair");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    CheckQuickLook(data, size);
     LanguageDatabase database;
     if (database.loadXml(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))).outcome
         != LoadReport::Outcome::Loaded)

@@ -1,10 +1,12 @@
 #include "core/database/filestamp.h"
 
-#include <QCryptographicHash>
+#include <QHashFunctions>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace quendra {
 
@@ -84,11 +86,16 @@ FileStamp StampOfFile(const QString &path, QString *error)
             *error = file.errorString();
         return stamp;
     }
-    QCryptographicHash hash(StampHashAlgorithm);
-    if (!hash.addData(&file)) {
-        if (error)
-            *error = file.errorString();
-        return stamp;
+    ContentHash hash;
+    QByteArray chunk;
+    while (!file.atEnd()) {
+        chunk = file.read(1 << 20);
+        if (chunk.isEmpty() && file.error() != QFile::NoError) {
+            if (error)
+                *error = file.errorString();
+            return stamp;
+        }
+        hash.add(chunk.constData(), chunk.size());
     }
     stamp.hash = hash.result();
     return stamp;
@@ -97,8 +104,33 @@ FileStamp StampOfFile(const QString &path, QString *error)
 FileStamp StampOfBytes(const QString &path, const char *bytes, qint64 size)
 {
     FileStamp stamp = metadata(path);
-    stamp.hash = QCryptographicHash::hash(QByteArrayView(bytes, size), StampHashAlgorithm);
+    ContentHash hash;
+    hash.add(bytes, size);
+    stamp.hash = hash.result();
     return stamp;
+}
+
+void ContentHash::add(const char *data, qint64 size)
+{
+    if (!m_block.isEmpty()) {
+        const qint64 taken = std::min(size, BlockSize - m_block.size());
+        m_block.append(data, taken);
+        data += taken;
+        size -= taken;
+        if (m_block.size() < BlockSize)
+            return;
+        m_value = qHashBits(m_block.constData(), size_t(BlockSize), m_value);
+        m_block.clear();
+    }
+    for (; size >= BlockSize; data += BlockSize, size -= BlockSize)
+        m_value = qHashBits(data, size_t(BlockSize), m_value);
+    m_block.append(data, size);
+}
+
+QByteArray ContentHash::result() const
+{
+    const size_t value = qHashBits(m_block.constData(), size_t(m_block.size()), m_value);
+    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
 }
 
 BackupReport KeepBackup(const QString &path)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QIODevice>
 #include <QString>
@@ -19,7 +18,19 @@ struct FileStamp {
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
 
-inline constexpr QCryptographicHash::Algorithm StampHashAlgorithm = QCryptographicHash::Sha256;
+// The hash of a stamp: fast rather than secret (it tells this run's own file
+// from another state of it, beside size and time), the same however the bytes
+// arrive in pieces.
+class ContentHash {
+public:
+    void add(const char *data, qint64 size);
+    QByteArray result() const;
+
+private:
+    static constexpr qint64 BlockSize = 1 << 20;
+    size_t m_value = 0;
+    QByteArray m_block;  // the bytes after the last whole block
+};
 
 // The stamp of the file at path as it is now; reads the whole file. On a read
 // error the stamp has no hash and error says why.

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -508,6 +507,8 @@ LoadReport LanguageDatabase::adoptBuffer(void *contents, size_t size)
 {
     LoadReport report;
     auto document = std::make_unique<Document>();
+    // Looked at before the parser changes the bytes in place.
+    const bool clean = NeedsNoRepair(static_cast<const char *>(contents), size);
     const pugi::xml_parse_result result = document->xml.load_buffer_inplace_own(contents, size, ParseOptions);
     if (!result || !document->root()) {
         m_document = std::make_unique<Document>();
@@ -517,7 +518,7 @@ LoadReport LanguageDatabase::adoptBuffer(void *contents, size_t size)
         report.offset = result.offset;
         return report;
     }
-    const Repairs repairs = RepairTree(document->root());
+    const Repairs repairs = clean ? Repairs{} : RepairTree(document->root());
     report.invalidBytes = repairs.invalidBytes;
     report.unwritable = repairs.unwritable;
     report.droppedNodes = repairs.droppedNodes;
@@ -642,12 +643,12 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
         report.reason = file.errorString();
         return report;
     }
-    QCryptographicHash hash(StampHashAlgorithm);
+    ContentHash hash;
     bool failed = false;
     WriteDocument(m_document->root(), [&](std::string_view part) {
         if (failed)
             return;
-        hash.addData(QByteArrayView(part.data(), qsizetype(part.size())));
+        hash.add(part.data(), qint64(part.size()));
         failed = !WriteWhole(file, part.data(), qint64(part.size()));
     });
     if (failed) {

@@ -1,5 +1,6 @@
 #include "core/database/xmlform.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -13,9 +14,10 @@ constexpr char Declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr char Replacement[] = "\xEF\xBF\xBD";  // U+FFFD
 constexpr size_t FlushSize = 1 << 18;
 
-// One UTF-8 sequence at p: its length and character, or 0 when the bytes are
-// not UTF-8 (overlong forms and surrogates included).
-int decode(const unsigned char *p, const unsigned char *end, char32_t &c)
+// One UTF-8 sequence at p, in text that ends with a zero byte: its length and
+// character, or 0 when the bytes are not UTF-8 (overlong forms and surrogates
+// included). The zero byte is never a continuation, so nothing past it is read.
+int decode(const unsigned char *p, char32_t &c)
 {
     const unsigned char b = p[0];
     if (b < 0x80) {
@@ -23,7 +25,7 @@ int decode(const unsigned char *p, const unsigned char *end, char32_t &c)
         return 1;
     }
     auto continuation = [&](int i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return p + i < end && p[i] >= low && p[i] <= high;
+        return p[i] >= low && p[i] <= high;
     };
     if (b >= 0xC2 && b <= 0xDF) {
         if (!continuation(1))
@@ -59,29 +61,31 @@ bool isWritable(char32_t c)
 
 // Names in ASCII only: XML readers disagree on which other letters a name may
 // hold (the editions of XML 1.0 differ), and the program's own names are ASCII.
-bool isNameStart(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-bool isNameCharacter(char c)
-{
-    return isNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9');
-}
+// Per byte: 2 may start a name, 1 may follow.
+constexpr auto NameBytes = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table[size_t(c)] = table[size_t(c + 'a' - 'A')] = 2;
+    table['_'] = 2;
+    for (int c = '0'; c <= '9'; ++c)
+        table[size_t(c)] = 1;
+    table['-'] = table['.'] = 1;
+    return table;
+}();
 
 // A name that every XML reader takes, namespaces or not: at most one colon, inside.
 bool isName(const char *name)
 {
-    if (!isNameStart(name[0]))
+    const auto *c = reinterpret_cast<const unsigned char *>(name);
+    if (NameBytes[*c] != 2)
         return false;
     bool colon = false;
-    for (const char *c = name + 1; *c; ++c) {
-        if (*c == ':' && !colon && isNameStart(c[1])) {
-            colon = true;
-            ++c;
-        } else if (!isNameCharacter(*c)) {
+    for (++c; *c; ++c) {
+        if (NameBytes[*c])
+            continue;
+        if (*c != ':' || colon || NameBytes[c[1]] != 2)
             return false;
-        }
+        colon = true;
     }
     return true;
 }
@@ -128,14 +132,43 @@ void repairValue(pugi::xml_node node, Repairs &repairs)
         node.set_value(repaired.c_str());
 }
 
+// Whether an attribute before this one has its name: a look back over the few
+// an element has, a set only for an element with many.
+class AttributeNames {
+public:
+    bool repeated(pugi::xml_attribute attribute)
+    {
+        const char *name = attribute.name();
+        if (++m_count == 1)
+            return false;
+        if (m_count <= 8) {
+            for (pugi::xml_attribute before = attribute.previous_attribute(); before;
+                 before = before.previous_attribute()) {
+                if (std::strcmp(name, before.name()) == 0)
+                    return true;
+            }
+            if (m_count == 8) {
+                for (pugi::xml_attribute before = attribute; before; before = before.previous_attribute())
+                    m_seen.insert(before.name());
+            }
+            return false;
+        }
+        return !m_seen.insert(name).second;
+    }
+
+private:
+    int m_count = 0;
+    std::unordered_set<std::string_view> m_seen;
+};
+
 void repairAttributes(pugi::xml_node element, Repairs &repairs)
 {
-    std::unordered_set<std::string_view> seen;
+    AttributeNames names;
     pugi::xml_attribute attribute = element.first_attribute();
     while (attribute) {
         const pugi::xml_attribute next = attribute.next_attribute();
         // A repeated attribute is not XML; the readers use the first one.
-        if (!isName(attribute.name()) || !seen.insert(attribute.name()).second) {
+        if (!isName(attribute.name()) || names.repeated(attribute)) {
             element.remove_attribute(attribute);
             ++repairs.droppedNodes;
         } else {
@@ -195,7 +228,6 @@ bool RepairText(const char *text, std::string &out, Repairs &repairs)
         ++p;
     if (*p == 0)
         return false;
-    const auto *end = p + std::strlen(reinterpret_cast<const char *>(p));
     bool changed = false;
     const auto *copied = begin;  // bytes before this are in out when changed
     auto replace = [&](const unsigned char *at, int length, bool byteFault) {
@@ -209,9 +241,9 @@ bool RepairText(const char *text, std::string &out, Repairs &repairs)
         (byteFault ? repairs.invalidBytes : repairs.unwritable) += 1;
         copied = at + length;
     };
-    while (p < end) {
+    while (*p) {
         char32_t c = 0;
-        const int length = decode(p, end, c);
+        const int length = decode(p, c);
         if (length == 0) {
             replace(p, 1, true);
             ++p;
@@ -222,8 +254,86 @@ bool RepairText(const char *text, std::string &out, Repairs &repairs)
         p += length;
     }
     if (changed)
-        out.append(reinterpret_cast<const char *>(copied), size_t(end - copied));
+        out.append(reinterpret_cast<const char *>(copied));
     return changed;
+}
+
+// Bytes that text and attribute values may hold as they stand: ASCII but
+// controls other than white space, markup and references.
+constexpr auto PlainBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0x20; c < 0x80; ++c)
+        table[size_t(c)] = c != '<' && c != '&' && c != 0x7F;
+    table['\t'] = table['\n'] = table['\r'] = true;
+    return table;
+}();
+
+bool NeedsNoRepair(const char *bytes, size_t size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
+    const auto *end = p + size;
+    // The attribute names of the current tag.
+    std::array<std::pair<const unsigned char *, size_t>, 8> names{};
+    while (p < end) {
+        // Text: plain runs, characters of other scripts checked one by one.
+        while (p < end && *p != '<') {
+            if (PlainBytes[*p]) {
+                ++p;
+                continue;
+            }
+            char32_t character = 0;
+            const int length = *p >= 0x80 && end - p >= 4 ? decode(p, character) : 0;
+            if (length == 0 || !isWritable(character))
+                return false;
+            p += length;
+        }
+        if (p == end)
+            break;
+        // A tag: names of ASCII letters without colons, values as text is.
+        ++p;
+        if (p == end || *p == '!')
+            return false;
+        size_t nameCount = 0;
+        const unsigned char *token = nullptr;
+        size_t tokenLength = 0;
+        while (p < end && *p != '>') {
+            const unsigned char c = *p;
+            if (NameBytes[c]) {
+                token = p;
+                while (p < end && NameBytes[*p])
+                    ++p;
+                tokenLength = size_t(p - token);
+                continue;
+            }
+            if (c == '=') {
+                if (!token || nameCount == names.size())
+                    return false;
+                for (size_t i = 0; i < nameCount; ++i) {
+                    if (names[i].second == tokenLength && std::memcmp(names[i].first, token, tokenLength) == 0)
+                        return false;
+                }
+                names[nameCount++] = {token, tokenLength};
+                token = nullptr;
+            } else if (c == '"' || c == '\'') {
+                for (++p; p < end && *p != c;) {
+                    if (PlainBytes[*p] && *p != '<') {
+                        ++p;
+                        continue;
+                    }
+                    char32_t character = 0;
+                    const int length = *p >= 0x80 && end - p >= 4 ? decode(p, character) : 0;
+                    if (length == 0 || !isWritable(character))
+                        return false;
+                    p += length;
+                }
+            } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '/' && c != '?') {
+                return false;  // a colon, another letter, markup
+            }
+            ++p;
+        }
+        ++p;
+    }
+    return true;
 }
 
 Repairs RepairTree(pugi::xml_node root)
@@ -236,44 +346,28 @@ Repairs RepairTree(pugi::xml_node root)
         root.set_name("Languages");
         ++repairs.droppedNodes;
     }
-    // Depth first without recursion: a file may nest elements very deep.
-    pugi::xml_node node = root;
-    while (node) {
-        if (node.type() == pugi::node_element) {
-            repairAttributes(node, repairs);
-            pugi::xml_node child = node.first_child();
-            while (child) {
-                const pugi::xml_node next = child.next_sibling();
-                if (child.type() == pugi::node_element && !isName(child.name())) {
+    // Without recursion, as a file may nest elements very deep; the order does
+    // not matter, each element is seen once.
+    std::vector<pugi::xml_node> pending{root};
+    while (!pending.empty()) {
+        pugi::xml_node node = pending.back();
+        pending.pop_back();
+        repairAttributes(node, repairs);
+        pugi::xml_node child = node.first_child();
+        while (child) {
+            const pugi::xml_node next = child.next_sibling();
+            const pugi::xml_node_type type = child.type();
+            if (type == pugi::node_element) {
+                if (isName(child.name())) {
+                    pending.push_back(child);
+                } else {
                     node.remove_child(child);
                     ++repairs.droppedNodes;
-                } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-                    repairValue(child, repairs);
                 }
-                child = next;
+            } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+                repairValue(child, repairs);
             }
-        }
-        // Next element in document order under root.
-        pugi::xml_node next = node.first_child();
-        while (next && next.type() != pugi::node_element)
-            next = next.next_sibling();
-        if (next) {
-            node = next;
-            continue;
-        }
-        for (;;) {
-            if (node == root) {
-                node = {};
-                break;
-            }
-            next = node.next_sibling();
-            while (next && next.type() != pugi::node_element)
-                next = next.next_sibling();
-            if (next) {
-                node = next;
-                break;
-            }
-            node = node.parent();
+            child = next;
         }
     }
     return repairs;

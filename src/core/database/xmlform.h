@@ -25,6 +25,12 @@ struct Repairs {
 // repairs; returns false when text needed no change (out is then untouched).
 bool RepairText(const char *text, std::string &out, Repairs &repairs);
 
+// Whether the tree that bytes (UTF-8, before parsing) give surely needs no
+// repair: a quick look for what could need one (bytes that are not UTF-8,
+// controls, character references, colons or other letters in names, a
+// repeated attribute, CDATA and the like). False only means "look closer".
+bool NeedsNoRepair(const char *bytes, size_t size);
+
 // Makes every name, attribute and text of the tree under root writable.
 Repairs RepairTree(pugi::xml_node root);
 

@@ -12,15 +12,6 @@ namespace quendra {
 
 namespace {
 
-void prefetch(const void *address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    Q_UNUSED(address);
-#endif
-}
-
 double squareOf(qint64 value)
 {
     return double(value) * double(value);
@@ -56,7 +47,7 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
     constexpr size_t Ahead = 4;
     for (size_t n = 0; n < found.size(); ++n) {
         if (n + Ahead < found.size())
-            prefetch(found[n + Ahead].postings.data());
+            prefetchMemory(found[n + Ahead].postings.data());
         const quint64 count = quint64(found[n].count);
         for (const Posting &posting : found[n].postings)
             shared[posting.language] += count * quint64(posting.count);

@@ -8,18 +8,9 @@ namespace quendra {
 
 namespace {
 
-void prefetch(const void *address)
+float gainOf(qint32 count)
 {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    Q_UNUSED(address);
-#endif
-}
-
-double gainOf(qint32 count)
-{
-    return std::log1p(double(std::max(count, 0)) / LikelihoodModel::Smoothing);
+    return float(std::log1p(double(std::max(count, 0)) / LikelihoodModel::Smoothing));
 }
 
 // Remembered for the small counts most n-grams have, so that filling the
@@ -30,12 +21,12 @@ struct SmallGains {
         for (size_t count = 0; count < known.size(); ++count)
             known[count] = gainOf(qint32(count));
     }
-    std::array<double, 4096> known;
+    std::array<float, 4096> known;
 };
 
 }  // namespace
 
-double LikelihoodGain(qint32 count)
+float LikelihoodGain(qint32 count)
 {
     static const SmallGains small;
     return count >= 0 && size_t(count) < small.known.size() ? small.known[size_t(count)] : gainOf(count);
@@ -55,22 +46,26 @@ void LikelihoodScores(const NGramCounts &text, const RankingCache &cache, Likeli
         return;
     std::vector<double> &sums = buffers.gains;
     sums.assign(languageCount, 0.0);
-    // The n-grams' postings are found first, all lookups at once, and each
-    // one's postings are asked for from memory a few n-grams ahead.
+    // The n-grams' postings are found first, all lookups at once, each one
+    // asked for from memory some n-grams ahead, and so are the postings.
     std::vector<LikelihoodBuffers::Found> &found = buffers.found;
     found.clear();
-    for (const NGramCount &ngram : text.ngrams) {
-        const std::span<const RankingCache::Gain> gains = cache.gains(ngram.key);
+    constexpr size_t LookAhead = 8;
+    const std::vector<NGramCount> &ngrams = text.ngrams;
+    for (size_t n = 0; n < ngrams.size(); ++n) {
+        if (n + LookAhead < ngrams.size())
+            cache.prefetch(ngrams[n + LookAhead].key);
+        const std::span<const RankingCache::Gain> gains = cache.gains(ngrams[n].key);
         if (!gains.empty())
-            found.push_back(LikelihoodBuffers::Found{double(ngram.count), gains});
+            found.push_back(LikelihoodBuffers::Found{double(ngrams[n].count), gains});
     }
     constexpr size_t Ahead = 4;
     for (size_t n = 0; n < found.size(); ++n) {
         if (n + Ahead < found.size())
-            prefetch(found[n + Ahead].gains.data());
+            prefetchMemory(found[n + Ahead].gains.data());
         const double count = found[n].count;
         for (const RankingCache::Gain &gain : found[n].gains)
-            sums[gain.language] += count * gain.gain;
+            sums[gain.language] += count * double(gain.gain);
     }
     // log(Z / Smoothing) per language, worked out again only where its
     // CorpusSize changed since the last text.

@@ -29,8 +29,10 @@ struct LikelihoodModel {
 };
 
 // log(1 + count / Smoothing): how much more likely a stored n-gram is than an
-// unseen one in the same language. The ranking cache keeps it per posting.
-double LikelihoodGain(qint32 count);
+// unseen one in the same language, in single precision so that the ranking
+// cache keeps a language and a gain in the eight bytes of a posting (a
+// relative error of 6e-8 in a log-probability decides no ranking).
+float LikelihoodGain(qint32 count);
 
 struct LikelihoodBuffers {
     struct Found {

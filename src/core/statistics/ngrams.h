@@ -40,6 +40,16 @@ NGramKey keyOfUtf8(std::string_view sequence);
 // The sequence of a key.
 QString sequenceOfKey(NGramKey key);
 
+// Asks for the memory at address, to be read soon after.
+inline void prefetchMemory(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
 // An open-addressing hash table from key to Value.
 template<typename Value>
 class NGramTable {
@@ -85,14 +95,7 @@ public:
     }
 
     // Asks for the slot of key from memory, for a find() soon after.
-    void prefetch(NGramKey key) const
-    {
-#if defined(__GNUC__)
-        __builtin_prefetch(&m_slots[slotOf(key)]);
-#else
-        Q_UNUSED(key);
-#endif
-    }
+    void prefetch(NGramKey key) const { prefetchMemory(&m_slots[slotOf(key)]); }
 
     size_t size() const { return m_size; }
 

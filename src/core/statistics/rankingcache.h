@@ -75,7 +75,7 @@ public:
     // count in place of the count, worked out once here rather than per text.
     struct Gain {
         quint32 language;
-        double gain;
+        float gain;
     };
     std::span<const Gain> gains(NGramKey key) const
     {

@@ -34,6 +34,7 @@ const char *const Texts[] = {
     "Varje morgon lämnar färjan hamnen med några turister ombord.",
     "Ĉiun matenon la pramŝipo forlasas la havenon kun kelkaj turistoj.",
     "Chata u chodníku, chléb a chmel.",
+    "\u4E00\u4E01\u4E02 \u4E03\u4E00 \U0001F600a",
     "",
     "12, 34!",
 };
@@ -70,7 +71,7 @@ void fillTies(LanguageDatabase &database)
     const FrequencyProfile shared = profileOf(Texts[0]);
     for (size_t i = 0; i < std::size(TieCodes); ++i)
         addLanguage(database, QString::fromUtf8(TieCodes[i]), i % 2 ? std::optional(shared) : std::nullopt);
-    for (size_t i = 1; i < 6; ++i)
+    for (size_t i = 1; i < 7; ++i)
         addLanguage(database, QStringLiteral("own%1").arg(i), profileOf(Texts[i]));
 }
 

@@ -32,8 +32,10 @@ FrequencyProfile profileOf(const QString &text)
 }
 
 // The score as its definition reads: the mean over the text's n-gram
-// occurrences of −log((Value + Smoothing) / (CorpusSize + Smoothing × UnseenAllowance)).
-double literalScore(const FrequencyProfile &text, const std::optional<FrequencyProfile> &stored)
+// occurrences of −log((Value + Smoothing) / (CorpusSize + Smoothing × UnseenAllowance)),
+// by brute force over the stored entries. With asKept, log(1 + Value / Smoothing)
+// is rounded to single precision, as the ranking cache keeps it.
+double literalScore(const FrequencyProfile &text, const std::optional<FrequencyProfile> &stored, bool asKept)
 {
     if (text.corpusSize == 0)
         return 0.0;
@@ -48,7 +50,8 @@ double literalScore(const FrequencyProfile &text, const std::optional<FrequencyP
                     value = entry.value;
             }
         }
-        sum -= ngram.value * std::log((value + LikelihoodModel::Smoothing) / z);
+        const double gain = std::log1p(value / LikelihoodModel::Smoothing);
+        sum -= ngram.value * ((asKept ? double(float(gain)) : gain) - std::log(z / LikelihoodModel::Smoothing));
     }
     return double(sum / text.corpusSize);
 }
@@ -98,7 +101,8 @@ TEST_P(LikelihoodScore, MatchesTheDefinitionFiniteAndNotBelowZero)
         const double score = ranking.distances[place];
         EXPECT_TRUE(std::isfinite(score)) << place;
         EXPECT_GE(score, 0.0) << place;
-        EXPECT_NEAR(score, literalScore(text, c.languages[position]), 1e-9) << "language " << position;
+        EXPECT_NEAR(score, literalScore(text, c.languages[position], true), 1e-9) << "language " << position;
+        EXPECT_NEAR(score, literalScore(text, c.languages[position], false), 2e-6) << "language " << position;
         if (place > 0) {
             EXPECT_LE(ranking.distances[place - 1], score);
         }
