@@ -100,8 +100,8 @@ void Identify(const ParsedArguments &parsed, Context &context)
             [&database, &cache, buffers, answer, method](const QString &text, qsizetype input, qint64 line) {
                 return answer([&] { return RankLanguages(text, database, cache, *buffers, method); }, input, line);
             },
-            [&database, &cache, buffers, answer, method](TextInput &text, qsizetype input) {
-                CountInput(text, buffers->counter, buffers->text);
+            [&database, &cache, buffers, answer, method](TextInput &text, qsizetype input, int threads) {
+                CountInput(text, buffers->counter, buffers->text, threads);
                 return answer([&] { return RankCountedText(database, cache, *buffers, method); }, input, 0);
             }};
     };

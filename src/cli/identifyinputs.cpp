@@ -121,12 +121,14 @@ qint64 identifyWholeInputs(const std::vector<std::unique_ptr<TextInput>> &inputs
                            const std::function<TextAnswerer()> &makeAnswerer, Context &context)
 {
     qint64 texts = 0;
+    // One input is counted on every thread; several share the threads out.
+    const int partThreads = inputs.size() == 1 ? jobs : 1;
     OrderedWork<WholeInput> work(
         std::min<int>(jobs, int(inputs.size())),
-        [&makeAnswerer] {
-            return [answerer = makeAnswerer()](WholeInput &item) {
+        [&makeAnswerer, partThreads] {
+            return [answerer = makeAnswerer(), partThreads](WholeInput &item) {
                 try {
-                    item.answer = answerer.whole(*item.input, item.position).toUtf8();
+                    item.answer = answerer.whole(*item.input, item.position, partThreads).toUtf8();
                     item.answer += '\n';
                 } catch (...) {
                     item.failure = std::current_exception();

@@ -17,7 +17,8 @@ class TextInput;
 // position in the list, lines by their number from 1.
 struct TextAnswerer {
     std::function<QString(const QString &text, qsizetype input, qint64 line)> line;
-    std::function<QString(TextInput &text, qsizetype input)> whole;
+    // A whole input, its parts counted on threads threads.
+    std::function<QString(TextInput &text, qsizetype input, int threads)> whole;
 };
 
 // Answers every line of the inputs (lines), or every input as one text, on

@@ -378,9 +378,12 @@ TEST_F(CliTest, LongTextIsLearntAndIdentifiedAsAWhole)
     ASSERT_EQ(before.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
     Sorter orderList(QLocale::c());
     const LanguageRanking ranking = RankLanguages(text, before, orderList);
-    const ToolRun identified = runOn({"identify", "--distances", "--alternatives", "0", file});
-    ASSERT_EQ(identified.status, 0) << identified.error.toStdString();
-    EXPECT_EQ(identified.output, ranking.language + ':' + QString::number(ranking.distances[0], 'f', 6) + "\t\n");
+    for (const char *jobs : {"1", "4"}) {
+        const ToolRun identified = runOn({"identify", "--jobs", jobs, "--distances", "--alternatives", "0", file});
+        ASSERT_EQ(identified.status, 0) << identified.error.toStdString();
+        EXPECT_EQ(identified.output, ranking.language + ':' + QString::number(ranking.distances[0], 'f', 6) + "\t\n")
+            << jobs;
+    }
 
     // Counted as it comes, in parts side by side, and with a word too long
     // for a part, after which the rest is counted as it comes.
