@@ -53,6 +53,9 @@ std::span<const LanguageCodes> KnownLanguageCodes() { return Codes; }
 
 QString CodeIn(const QString &nativeCode, CodeSystem system)
 {
+    // The table's native codes are the codes themselves.
+    if (system == CodeSystem::Native)
+        return nativeCode;
     for (const LanguageCodes &codes : Codes) {
         if (Equals(nativeCode, codes.native))
             return FromTable(In(codes, system));
