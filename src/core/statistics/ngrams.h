@@ -197,10 +197,10 @@ public:
             resize(capacity);
             return;
         }
-        for (std::vector<quint32> &used : m_used) {
-            for (quint32 slot : used)
-                m_keys[slot] = 0;
-            used.clear();
+        for (int length = 0; length < 3; ++length) {
+            for (size_t i = 0; i < m_usedCount[length]; ++i)
+                m_keys[m_used[length][i]] = 0;
+            m_usedCount[length] = 0;
         }
         m_size = 0;
     }
@@ -225,25 +225,35 @@ public:
 private:
     size_t slotOf(NGramKey key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
 
+    // Most n-grams of a short text are new: this stays small, the growing apart.
     Q_NEVER_INLINE void insert(size_t slot, NGramKey key, qint32 amount)
     {
-        if (2 * (m_size + 1) > m_keys.size()) {
-            grow();
-            add(key, amount);
+        if (2 * (m_size + 1) > m_keys.size()) [[unlikely]] {
+            growAndAdd(key, amount);
             return;
         }
         m_keys[slot] = key;
         m_counts[slot] = amount;
-        m_used[lengthOf(key) - 1].push_back(quint32(slot));
+        const int length = lengthOf(key) - 1;
+        m_used[length][m_usedCount[length]++] = quint32(slot);
         ++m_size;
+    }
+
+    Q_NEVER_INLINE void growAndAdd(NGramKey key, qint32 amount)
+    {
+        grow();
+        add(key, amount);
     }
 
     void resize(size_t capacity)
     {
         m_keys.assign(capacity, 0);
         m_counts.resize(capacity);
-        for (std::vector<quint32> &used : m_used)
-            used.clear();
+        // The table holds fewer than capacity / 2 keys, so no list needs more.
+        for (int length = 0; length < 3; ++length) {
+            m_used[length].resize(capacity / 2);
+            m_usedCount[length] = 0;
+        }
         m_size = 0;
         m_mask = capacity - 1;
         m_shift = 64;
@@ -256,17 +266,21 @@ private:
         const std::vector<NGramKey> keys = std::move(m_keys);
         const std::vector<qint32> counts = std::move(m_counts);
         std::vector<quint32> used[3];
-        for (int length = 0; length < 3; ++length)
+        size_t usedCount[3];
+        for (int length = 0; length < 3; ++length) {
             used[length] = std::move(m_used[length]);
+            usedCount[length] = m_usedCount[length];
+        }
         resize(keys.size() * 2);
         for (int length = 0; length < 3; ++length) {
-            for (quint32 old : used[length]) {
+            for (size_t i = 0; i < usedCount[length]; ++i) {
+                const quint32 old = used[length][i];
                 size_t slot = slotOf(keys[old]);
                 while (m_keys[slot] != 0)
                     slot = (slot + 1) & m_mask;
                 m_keys[slot] = keys[old];
                 m_counts[slot] = counts[old];
-                m_used[length].push_back(quint32(slot));
+                m_used[length][m_usedCount[length]++] = quint32(slot);
                 ++m_size;
             }
         }
@@ -277,7 +291,10 @@ private:
     // A key's length is the number of its 21-bit parts in use.
     static int lengthOf(NGramKey key) { return 1 + int(key >= NGramKey(1) << KeyBits) + int(key >= NGramKey(1) << (2 * KeyBits)); }
 
-    std::vector<quint32> m_used[3];  // per length, the slots in use in order of first occurrence
+    // Per length, the slots in use in order of first occurrence: the first
+    // m_usedCount of m_used.
+    std::vector<quint32> m_used[3];
+    size_t m_usedCount[3] = {0, 0, 0};
     size_t m_size = 0;
     size_t m_mask = 0;
     int m_shift = 64;
@@ -375,9 +392,11 @@ private:
 inline void NGramCounter::appendInProfileOrder(std::vector<NGramCount> &ngrams) const
 {
     ngrams.reserve(ngrams.size() + m_size);
-    for (const std::vector<quint32> &used : m_used) {
-        for (quint32 slot : used)
+    for (int length = 0; length < 3; ++length) {
+        for (size_t i = 0; i < m_usedCount[length]; ++i) {
+            const quint32 slot = m_used[length][i];
             ngrams.push_back(NGramCount{m_keys[slot], m_counts[slot]});
+        }
     }
 }
 
