@@ -74,6 +74,8 @@ TranslationScreen::TranslationScreen(AppContext &context, QWidget *owner)
     m_lblTargetLanguage->setBuddy(m_cmbTargetLanguage);
     m_lblEngine->setBuddy(m_cmbEngine);
     m_lblTargetText->setBuddy(m_txtTargetText);
+    // A long status wraps within its place rather than widening the window.
+    m_lblStartText->setWordWrap(true);
 
     // The window is laid out with its Czech texts; activation puts in the interface language's.
     ApplyCaptions(this, QStringLiteral("czc"));
