@@ -4,7 +4,6 @@
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/screen.h"
-#include "gui/kit/texts.h"
 
 #include "gui/screens/browsingscreen.h"
 #include "gui/screens/identificationscreen.h"
@@ -12,6 +11,7 @@
 #include "gui/translation/translationscreen.h"
 
 #include "core/database/databaselock.h"
+#include "core/database/localtext.h"
 #include "core/database/programfiles.h"
 
 #include <QCloseEvent>

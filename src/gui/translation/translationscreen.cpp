@@ -1,6 +1,7 @@
 #include "gui/translation/translationscreen.h"
 
 #include "core/database/languageentry.h"
+#include "core/database/localtext.h"
 #include "core/translation/translationpairs.h"
 #include "core/translation/translationrun.h"
 #include "core/translation/translationsettings.h"
@@ -8,7 +9,6 @@
 #include "gui/kit/controls.h"
 #include "gui/kit/languageselector.h"
 #include "gui/kit/progressanimation.h"
-#include "gui/kit/texts.h"
 #include "network/transfer.h"
 
 #include <QComboBox>
