@@ -5,10 +5,13 @@
 // is cut into snippets of about 12, 25, 60 and 200 characters. It tries every
 // combination of the smoothing constant, the unseen allowance and the weights
 // of the 1-, 2- and 3-grams, prints the accuracy of each, then fits the
-// temperature of the confidence on the best one (least log loss).
+// temperature of the confidence on the constants the program uses (least log
+// loss; the program takes it rounded, 5) and shows how often an answer is
+// right per confidence band.
 //
-//   node scripts/tune-likelihood.mjs [TEXTS]
+//   node scripts/tune-likelihood.mjs [TEXTS] [--chosen]
 //
+// --chosen skips the grid and measures only the program's constants.
 // TEXTS is a folder of CODE.txt as scripts/build-starter-database.sh --texts
 // writes it; without it the script makes one. Nothing is random.
 import {execFileSync} from 'node:child_process'
@@ -21,7 +24,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
 const lengths = [12, 25, 60, 200]
 const mostSnippets = 40
 
-let texts = process.argv[2]
+let texts = process.argv.slice(2).find((argument) => !argument.startsWith('--'))
 let work = null
 if (!texts) {
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'quendra-tuning-'))

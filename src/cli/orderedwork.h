@@ -25,10 +25,13 @@ class OrderedWork {
 public:
     using Worker = std::function<void(Job &)>;
 
-    OrderedWork(int threads, std::function<Worker()> makeWorker, std::function<void(Job &)> deliver)
+    // Up to inFlight jobs per thread are under way: enough that a thread the
+    // system keeps waiting does not hold the others up.
+    OrderedWork(int threads, std::function<Worker()> makeWorker, std::function<void(Job &)> deliver,
+                int inFlight = 16)
         : m_makeWorker(std::move(makeWorker))
         , m_deliver(std::move(deliver))
-        , m_limit(size_t(4 * threads))
+        , m_limit(size_t(inFlight) * size_t(threads))
     {
         if (threads <= 1)
             return;

@@ -428,7 +428,7 @@ void countInParts(TextInput &input, NGramCounter &counter, NGramCounts &counts, 
                 part.text = QString();
             };
         },
-        [&whole](TextPart &part) { whole.add(part.counts); });
+        [&whole](TextPart &part) { whole.add(part.counts); }, 4);  // parts are large: fewer in flight
     QString pending;
     QString piece;
     while (input.readPiece(piece)) {

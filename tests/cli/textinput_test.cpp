@@ -73,10 +73,11 @@ TEST_P(Decoding, FilesAndStandardInputGiveTheSameText)
     TextInput file(writeFile(c.bytes), noInput, encoding);
     EXPECT_EQ(file.readAll(), c.text);
     const QString warning = file.takeWarning();
-    if (c.warning.isEmpty())
+    if (c.warning.isEmpty()) {
         EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
-    else
+    } else {
         EXPECT_EQ(warning.section(QLatin1Char(';'), 0, 0), "warning: " + file.name() + c.warning);
+    }
     EXPECT_TRUE(file.takeWarning().isEmpty());  // once
 
     QByteArray bytes = c.bytes;
@@ -92,8 +93,9 @@ TEST_P(Decoding, FilesAndStandardInputGiveTheSameText)
     if (!expected.endsWith('|'))
         expected += '|';
     EXPECT_EQ(lines, expected);
-    if (!c.warning.isEmpty())
+    if (!c.warning.isEmpty()) {
         EXPECT_TRUE(standardInput.takeWarning().startsWith("warning: standard input" + c.warning));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TextInput, Decoding, ::testing::ValuesIn(DecodingCases), CaseName());

@@ -1,8 +1,6 @@
 #include "core/database/databaselock.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -25,19 +23,12 @@ bool DatabaseLock::readHolder()
 
 DatabaseLock::Outcome DatabaseLock::acquire(std::chrono::milliseconds wait)
 {
-    m_problem.clear();
     const QDeadlineTimer deadline(wait);
     for (;;) {
         if (m_lock.tryLock(0))
             return Outcome::Locked;
-        if (m_lock.error() != QLockFile::LockFailedError) {
-            const QFileInfo folder(QFileInfo(m_path).absolutePath());
-            m_problem = m_lock.error() == QLockFile::PermissionError
-                            ? QStringLiteral("the lock file %1 cannot be created in %2")
-                                  .arg(QDir::toNativeSeparators(m_path), QDir::toNativeSeparators(folder.filePath()))
-                            : QStringLiteral("the lock file %1 cannot be used").arg(QDir::toNativeSeparators(m_path));
+        if (m_lock.error() != QLockFile::LockFailedError)
             return Outcome::Failed;
-        }
         // A holder that cannot be read is one that is just writing the file.
         const bool known = readHolder();
         const bool tool = known && m_holder.application.startsWith(QLatin1String(ToolProgramName));
@@ -52,6 +43,8 @@ DatabaseLock::Outcome DatabaseLock::acquire(std::chrono::milliseconds wait)
 
 QString DatabaseLock::describeHolder() const
 {
+    if (m_holder.processId <= 0)
+        return QStringLiteral("another program");
     QString text = QStringLiteral("%1 (process %2")
                        .arg(m_holder.application.isEmpty() ? QStringLiteral("another program") : m_holder.application)
                        .arg(m_holder.processId);

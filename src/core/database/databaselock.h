@@ -21,7 +21,7 @@ public:
     enum class Outcome {
         Locked,
         Busy,    // another process holds it: see holder()
-        Failed,  // the lock file cannot be made: see problem()
+        Failed,  // no lock file can be made there (a folder that cannot be written)
     };
     // Takes the lock. While a run of the tool holds it, waits up to wait for it
     // to end; another holder (the program) is reported at once.
@@ -35,8 +35,6 @@ public:
     };
     // The holder named in the lock file, after acquire found it busy.
     const Holder &holder() const { return m_holder; }
-    // Why the lock file could not be made, after acquire failed.
-    const QString &problem() const { return m_problem; }
     QString path() const { return m_path; }
     // "quendra (process 1234)", for messages.
     QString describeHolder() const;
@@ -47,7 +45,6 @@ private:
     QString m_path;
     QLockFile m_lock;
     Holder m_holder;
-    QString m_problem;
 };
 
 }  // namespace quendra

@@ -1,5 +1,7 @@
 #include "core/database/frequencies.h"
 
+#include "core/database/localtext.h"
+
 #include <array>
 
 namespace quendra {
@@ -8,9 +10,7 @@ namespace {
 
 struct ProblemText {
     ProfileProblem problem;
-    const char *czc;
-    const char *eng;
-    const char *esp;
+    LocalText text;
 };
 
 // %1 stands for the n-gram concerned, %2 for the offending text.
@@ -58,11 +58,7 @@ ProfileError::ProfileError(ProfileProblem problem, QString sequence, QString tex
 QString ProfileError::describeIn(ProfileProblem problem, const QString &sequence, const QString &text,
                                  const QString &interfaceLanguage)
 {
-    const ProblemText &entry = textOf(problem);
-    const char *pattern = interfaceLanguage == QLatin1String("czc")   ? entry.czc
-                          : interfaceLanguage == QLatin1String("esp") ? entry.esp
-                                                                       : entry.eng;
-    QString message = QString::fromUtf8(pattern);
+    QString message = InLanguage(textOf(problem).text, interfaceLanguage);
     message.replace(QLatin1String("%1"), sequence);
     message.replace(QLatin1String("%2"), text);
     return message;

@@ -1,5 +1,7 @@
 #include "core/database/textcheck.h"
 
+#include "core/database/localtext.h"
+
 namespace quendra {
 
 namespace {
@@ -52,12 +54,7 @@ TextProblem CheckName(const QString &name)
 
 QString TextProblem::describe(const QString &interfaceLanguage) const
 {
-    struct Words {
-        const char *czc;
-        const char *eng;
-        const char *esp;
-    };
-    static constexpr Words Texts[] = {
+    static constexpr LocalText Texts[] = {
         {"", "", ""},
         {"je prázdný", "it is empty", "ĝi estas malplena"},
         {"obsahuje řídicí znak U+%1 na pozici %2", "it holds the control character U+%1 at position %2",
@@ -68,11 +65,7 @@ QString TextProblem::describe(const QString &interfaceLanguage) const
         {"obsahuje U+%1 na pozici %2, což není znak", "it holds U+%1 at position %2, which is not a character",
          "ĝi enhavas U+%1 ĉe la pozicio %2, kiu ne estas signo"},
     };
-    const Words &words = Texts[int(kind)];
-    const char *text = interfaceLanguage == QLatin1String("czc")   ? words.czc
-                       : interfaceLanguage == QLatin1String("esp") ? words.esp
-                                                                   : words.eng;
-    QString result = QString::fromUtf8(text);
+    QString result = InLanguage(Texts[int(kind)], interfaceLanguage);
     if (kind == Kind::None || kind == Kind::Empty)
         return result;
     return result.arg(QString::number(quint32(character), 16).toUpper().rightJustified(4, QLatin1Char('0')))

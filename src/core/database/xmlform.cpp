@@ -272,11 +272,10 @@ bool NeedsNoRepair(const char *bytes, size_t size)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes);
     const auto *end = p + size;
-    // The attribute names of the current tag.
-    std::array<std::pair<const unsigned char *, size_t>, 8> names{};
-    while (p < end) {
-        // Text: plain runs, characters of other scripts checked one by one.
-        while (p < end && *p != '<') {
+    // Text or a value up to stop: plain runs, characters of other scripts
+    // checked one by one; false at anything that may need a repair.
+    auto skipText = [&p, end](unsigned char stop) {
+        while (p < end && *p != stop) {
             if (PlainBytes[*p]) {
                 ++p;
                 continue;
@@ -287,6 +286,13 @@ bool NeedsNoRepair(const char *bytes, size_t size)
                 return false;
             p += length;
         }
+        return true;
+    };
+    // The attribute names of the current tag.
+    std::array<std::pair<const unsigned char *, size_t>, 8> names{};
+    while (p < end) {
+        if (!skipText('<'))
+            return false;
         if (p == end)
             break;
         // A tag: names of ASCII letters without colons, values as text is.
@@ -315,23 +321,17 @@ bool NeedsNoRepair(const char *bytes, size_t size)
                 names[nameCount++] = {token, tokenLength};
                 token = nullptr;
             } else if (c == '"' || c == '\'') {
-                for (++p; p < end && *p != c;) {
-                    if (PlainBytes[*p] && *p != '<') {
-                        ++p;
-                        continue;
-                    }
-                    char32_t character = 0;
-                    const int length = *p >= 0x80 && end - p >= 4 ? decode(p, character) : 0;
-                    if (length == 0 || !isWritable(character))
-                        return false;
-                    p += length;
-                }
+                ++p;
+                if (!skipText(c))
+                    return false;
             } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '/' && c != '?') {
                 return false;  // a colon, another letter, markup
             }
-            ++p;
+            if (p < end)
+                ++p;
         }
-        ++p;
+        if (p < end)
+            ++p;
     }
     return true;
 }

@@ -50,18 +50,50 @@ inline void prefetchMemory(const void *address)
 #endif
 }
 
+// How both open-addressing tables below lay out their slots: a power of two
+// of them, at most half in use, a key's search starting at the slot named by
+// the top bits of its Fibonacci hash.
+constexpr size_t slotCapacityFor(size_t expected, size_t smallest)
+{
+    size_t capacity = smallest;
+    while (capacity < 2 * expected)
+        capacity *= 2;
+    return capacity;
+}
+
+// Whether a table of current slots is made anew rather than cleared for this
+// capacity: it is too small, or far too big to clear slot by slot.
+constexpr bool needsNewSlots(size_t current, size_t capacity)
+{
+    return capacity > current || (current > 8 * capacity && current > 4096);
+}
+
+// The shift that keeps the top log2(capacity) bits of a hash.
+constexpr int slotShiftFor(size_t capacity)
+{
+    int shift = 64;
+    for (size_t c = capacity; c > 1; c /= 2)
+        --shift;
+    return shift;
+}
+
+constexpr size_t firstSlotOf(NGramKey key, int shift)
+{
+    return size_t((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
 // An open-addressing hash table from key to Value.
 template<typename Value>
 class NGramTable {
 public:
-    explicit NGramTable(size_t expected = 0) { resize(capacityFor(expected)); }
+    explicit NGramTable(size_t expected = 0) { resize(slotCapacityFor(expected, 16)); }
 
     // Empties the table for about expected keys: only the slots in use are
     // cleared, unless the table is far too small or far too big for them.
     void reset(size_t expected)
     {
-        const size_t capacity = capacityFor(expected);
-        if (capacity > m_slots.size() || (m_slots.size() > 8 * capacity && m_slots.size() > 4096)) {
+        const size_t capacity = slotCapacityFor(expected, 16);
+        if (needsNewSlots(m_slots.size(), capacity)) {
             resize(capacity);
             return;
         }
@@ -126,15 +158,7 @@ private:
         return m_slots[index].value;
     }
 
-    static size_t capacityFor(size_t expected)
-    {
-        size_t capacity = 16;
-        while (capacity < 2 * expected)
-            capacity *= 2;
-        return capacity;
-    }
-
-    size_t slotOf(NGramKey key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
+    size_t slotOf(NGramKey key) const { return firstSlotOf(key, m_shift); }
 
     void resize(size_t capacity)
     {
@@ -142,9 +166,7 @@ private:
         m_used.clear();
         m_size = 0;
         m_mask = capacity - 1;
-        m_shift = 64;
-        for (size_t c = capacity; c > 1; c /= 2)
-            --m_shift;
+        m_shift = slotShiftFor(capacity);
     }
 
     void grow()
@@ -190,10 +212,8 @@ public:
         // Short texts have nearly as many distinct n-grams as occurrences,
         // long ones far fewer; the table grows where this guess is short.
         const size_t expected = size_t(std::min<qint64>(std::min(3 * letters + words, letters + 256), 1 << 15));
-        size_t capacity = 64;
-        while (capacity < 2 * expected)
-            capacity *= 2;
-        if (capacity > m_keys.size() || (m_keys.size() > 8 * capacity && m_keys.size() > 4096)) {
+        const size_t capacity = slotCapacityFor(expected, 64);
+        if (needsNewSlots(m_keys.size(), capacity)) {
             resize(capacity);
             return;
         }
@@ -223,7 +243,7 @@ public:
     void appendInProfileOrder(std::vector<NGramCount> &ngrams) const;
 
 private:
-    size_t slotOf(NGramKey key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
+    size_t slotOf(NGramKey key) const { return firstSlotOf(key, m_shift); }
 
     Q_NEVER_INLINE void insert(size_t slot, NGramKey key, qint32 amount)
     {
@@ -246,9 +266,7 @@ private:
             used.clear();
         m_size = 0;
         m_mask = capacity - 1;
-        m_shift = 64;
-        for (size_t c = capacity; c > 1; c /= 2)
-            --m_shift;
+        m_shift = slotShiftFor(capacity);
     }
 
     void grow()

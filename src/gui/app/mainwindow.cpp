@@ -4,7 +4,6 @@
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/screen.h"
-#include "gui/kit/texts.h"
 
 #include "gui/screens/browsingscreen.h"
 #include "gui/screens/identificationscreen.h"
@@ -12,10 +11,12 @@
 #include "gui/translation/translationscreen.h"
 
 #include "core/database/databaselock.h"
+#include "core/database/localtext.h"
 #include "core/database/programfiles.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDebug>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -325,7 +326,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         if (report.problem == SaveReport::Problem::ChangedOnDisk)
             offerSaveAs(InLanguage(ChangedOnDisk, language).arg(Native(path)));
         else if (!report.saved)
-            showMessage(QMessageBox::Warning, InLanguage(SaveFailed, language).arg(Native(path), report.reason));
+            reportSaveFailure(InLanguage(SaveFailed, language).arg(Native(path), report.reason));
     }
     m_lock.reset();
     event->accept();
@@ -353,7 +354,14 @@ void MainWindow::offerSaveAs(const QString &why)
         return;
     const SaveReport report = m_context->database.SaveDatabase(target);
     if (!report.saved)
-        showMessage(QMessageBox::Warning, InLanguage(SaveFailed, language).arg(Native(target), report.reason));
+        reportSaveFailure(InLanguage(SaveFailed, language).arg(Native(target), report.reason));
+}
+
+// A lost save is also told on standard error, where it outlasts the message box.
+void MainWindow::reportSaveFailure(const QString &text)
+{
+    qWarning().noquote() << text;
+    showMessage(QMessageBox::Warning, text);
 }
 
 void MainWindow::reportLoad(const LoadReport &report, const BackupReport &backup, const QString &starterPath)

@@ -58,6 +58,7 @@ private:
     void selectInterfaceLanguage(int position);
     void reportLoad(const LoadReport &report, const BackupReport &backup, const QString &starterPath);
     void offerSaveAs(const QString &why);
+    void reportSaveFailure(const QString &text);
     void showMessage(QMessageBox::Icon icon, const QString &text);
 
     std::unique_ptr<AppContext> m_context;

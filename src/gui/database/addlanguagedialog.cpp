@@ -2,8 +2,8 @@
 
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
-#include "gui/kit/texts.h"
 
+#include "core/database/localtext.h"
 #include "core/database/textcheck.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "gui/kit/profilewarning.h"
 
 #include "core/database/languagedatabase.h"
-#include "gui/kit/texts.h"
+#include "core/database/localtext.h"
 
 namespace quendra {
 

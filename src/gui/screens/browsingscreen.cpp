@@ -124,14 +124,14 @@ void BrowsingScreen::pick(int column)
     QString failure;
     try {
         const WaitCursor wait;
-        slot.profile = m_context.database.storedProfile(position);
-        m_statistics[column]->setStringList(
-            StatisticsLines(slot.profile ? &*slot.profile : nullptr, m_context.orderList));
+        WithLanguagePosition(position, [&] {
+            slot.profile = m_context.database.storedProfile(position);
+            m_statistics[column]->setStringList(
+                StatisticsLines(slot.profile ? &*slot.profile : nullptr, m_context.orderList));
+        });
     } catch (const ProfileError &error) {
         slot.profile.reset();
         slot.error = error;
-        if (slot.error->languagePosition() < 0)
-            slot.error->setLanguagePosition(position);
         failure = ProfileWarningText(m_context.database, *slot.error, m_context.interfaceLanguage);
     } catch (const std::exception &error) {
         slot.profile.reset();

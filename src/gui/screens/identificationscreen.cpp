@@ -1,13 +1,13 @@
 #include "gui/screens/identificationscreen.h"
 
 #include "core/database/languagedatabase.h"
+#include "core/database/localtext.h"
 #include "core/statistics/identificationsettings.h"
 #include "core/statistics/ranking.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/profilewarning.h"
 #include "gui/kit/progressanimation.h"
-#include "gui/kit/texts.h"
 #include "gui/kit/waitcursor.h"
 
 #include <QCoreApplication>

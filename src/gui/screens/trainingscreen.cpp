@@ -1,5 +1,6 @@
 #include "gui/screens/trainingscreen.h"
 
+#include "core/database/localtext.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/words.h"
 #include "gui/database/addlanguagedialog.h"
@@ -7,7 +8,6 @@
 #include "gui/kit/controls.h"
 #include "gui/kit/languageselector.h"
 #include "gui/kit/profilewarning.h"
-#include "gui/kit/texts.h"
 #include "gui/kit/waitcursor.h"
 
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #include "gui/translation/translationscreen.h"
 
 #include "core/database/languageentry.h"
+#include "core/database/localtext.h"
 #include "core/translation/translationpairs.h"
 #include "core/translation/translationrun.h"
 #include "core/translation/translationsettings.h"
@@ -8,7 +9,6 @@
 #include "gui/kit/controls.h"
 #include "gui/kit/languageselector.h"
 #include "gui/kit/progressanimation.h"
-#include "gui/kit/texts.h"
 #include "network/transfer.h"
 
 #include <QComboBox>
@@ -74,6 +74,8 @@ TranslationScreen::TranslationScreen(AppContext &context, QWidget *owner)
     m_lblTargetLanguage->setBuddy(m_cmbTargetLanguage);
     m_lblEngine->setBuddy(m_cmbEngine);
     m_lblTargetText->setBuddy(m_txtTargetText);
+    // A long status wraps within its place rather than widening the window.
+    m_lblStartText->setWordWrap(true);
 
     // The window is laid out with its Czech texts; activation puts in the interface language's.
     ApplyCaptions(this, QStringLiteral("czc"));

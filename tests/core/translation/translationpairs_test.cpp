@@ -1,6 +1,8 @@
 #include "core/database/languagecodes.h"
 #include "core/translation/translationpairs.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -78,44 +80,51 @@ TEST(TranslationPairs, ApertiumPairCodesAreIsoCodesOfDatabaseLanguages)
         EXPECT_TRUE(seen.count({source, target})) << source << " " << target;
 }
 
-TEST(TranslationPairs, AnswersTheThreeQuestions)
+struct QuestionsCase : NamedCase {
+    QString source;
+    QString target;
+    bool translatable;
+    std::optional<QString> google;
+    std::optional<QString> sysTran;
+    std::optional<QString> apertium;
+};
+
+const QuestionsCase QuestionsCases[] = {
+    {"English to German: both web engines", "eng", "ger", true, "en|de", "en_de", std::nullopt},
+    {"English to Dutch: SysTran alone", "eng", "dut", true, std::nullopt, "en_nl", std::nullopt},
+    {"English to Russian: SysTran alone", "eng", "rus", true, std::nullopt, "en_ru", std::nullopt},
+    {"French to Spanish: SysTran and Apertium", "frn", "spn", true, std::nullopt, "fr_es", "fra|spa"},
+    {"French to German: both web engines", "frn", "ger", true, "fr|de", "fr_de", std::nullopt},
+    {"English to Spanish: all three", "eng", "spn", true, "en|es", "en_es", "eng|spa"},
+    {"Esperanto to English: Apertium alone", "esp", "eng", true, std::nullopt, std::nullopt, "epo|eng"},
+    {"English to Esperanto: Apertium alone", "eng", "esp", true, std::nullopt, std::nullopt, "eng|epo"},
+    {"Russian to Ukrainian: Apertium alone", "rus", "ukr", true, std::nullopt, std::nullopt, "rus|ukr"},
+    {"German to Spanish: nobody", "ger", "spn", false, std::nullopt, std::nullopt, std::nullopt},
+    {"Czech as source", "czc", "eng", false, std::nullopt, std::nullopt, std::nullopt},
+    {"upper-case code matches nothing", "ENG", "ger", false, std::nullopt, std::nullopt, std::nullopt},
+    {"upper-case target matches nothing", "eng", "GER", false, std::nullopt, std::nullopt, std::nullopt},
+    {"a language into itself", "eng", "eng", false, std::nullopt, std::nullopt, std::nullopt},
+    {"empty codes", "", "", false, std::nullopt, std::nullopt, std::nullopt},
+};
+
+class ThreeQuestions : public testing::TestWithParam<QuestionsCase> {};
+
+TEST_P(ThreeQuestions, AnswersTheThreeQuestions)
 {
-    struct Case {
-        const char *name;
-        QString source;
-        QString target;
-        bool translatable;
-        std::optional<QString> google;
-        std::optional<QString> sysTran;
-        std::optional<QString> apertium;
-    };
-    const Case cases[] = {
-        {"English to German: both web engines", "eng", "ger", true, "en|de", "en_de", std::nullopt},
-        {"English to Dutch: SysTran alone", "eng", "dut", true, std::nullopt, "en_nl", std::nullopt},
-        {"English to Russian: SysTran alone", "eng", "rus", true, std::nullopt, "en_ru", std::nullopt},
-        {"French to Spanish: SysTran and Apertium", "frn", "spn", true, std::nullopt, "fr_es", "fra|spa"},
-        {"French to German: both web engines", "frn", "ger", true, "fr|de", "fr_de", std::nullopt},
-        {"English to Spanish: all three", "eng", "spn", true, "en|es", "en_es", "eng|spa"},
-        {"Esperanto to English: Apertium alone", "esp", "eng", true, std::nullopt, std::nullopt, "epo|eng"},
-        {"English to Esperanto: Apertium alone", "eng", "esp", true, std::nullopt, std::nullopt, "eng|epo"},
-        {"Russian to Ukrainian: Apertium alone", "rus", "ukr", true, std::nullopt, std::nullopt, "rus|ukr"},
-        {"German to Spanish: nobody", "ger", "spn", false, std::nullopt, std::nullopt, std::nullopt},
-        {"Czech as source", "czc", "eng", false, std::nullopt, std::nullopt, std::nullopt},
-        {"upper-case code matches nothing", "ENG", "ger", false, std::nullopt, std::nullopt, std::nullopt},
-        {"upper-case target matches nothing", "eng", "GER", false, std::nullopt, std::nullopt, std::nullopt},
-        {"a language into itself", "eng", "eng", false, std::nullopt, std::nullopt, std::nullopt},
-        {"empty codes", "", "", false, std::nullopt, std::nullopt, std::nullopt},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsTranslatable(c.source, c.target), c.translatable);
-        EXPECT_EQ(EngineTranslates(u"Google Translate", c.source, c.target), c.google.has_value());
-        EXPECT_EQ(EngineTranslates(u"SysTran", c.source, c.target), c.sysTran.has_value());
-        EXPECT_EQ(PairCode(c.source, c.target, u"Google Translate"), c.google);
-        EXPECT_EQ(PairCode(c.source, c.target, u"SysTran"), c.sysTran);
-        EXPECT_EQ(EngineTranslates(u"Apertium", c.source, c.target), c.apertium.has_value());
-        EXPECT_EQ(PairCode(c.source, c.target, u"Apertium"), c.apertium);
-    }
+    const QuestionsCase &c = GetParam();
+    EXPECT_EQ(IsTranslatable(c.source, c.target), c.translatable);
+    EXPECT_EQ(EngineTranslates(u"Google Translate", c.source, c.target), c.google.has_value());
+    EXPECT_EQ(EngineTranslates(u"SysTran", c.source, c.target), c.sysTran.has_value());
+    EXPECT_EQ(PairCode(c.source, c.target, u"Google Translate"), c.google);
+    EXPECT_EQ(PairCode(c.source, c.target, u"SysTran"), c.sysTran);
+    EXPECT_EQ(EngineTranslates(u"Apertium", c.source, c.target), c.apertium.has_value());
+    EXPECT_EQ(PairCode(c.source, c.target, u"Apertium"), c.apertium);
+}
+
+INSTANTIATE_TEST_SUITE_P(TranslationPairs, ThreeQuestions, testing::ValuesIn(QuestionsCases), CaseName());
+
+TEST(TranslationPairs, KnowsEnginesOnlyByTheirExactNames)
+{
     EXPECT_FALSE(EngineTranslates(u"systran", u"eng", u"ger"));
     EXPECT_EQ(PairCode(u"eng", u"ger", u"Babel Fish"), std::nullopt);
 }

@@ -1,13 +1,14 @@
 #include "core/translation/translationrun.h"
 #include "core/translation/translationsettings.h"
 
+#include "casename.h"
+
 #include <gtest/gtest.h>
 
 namespace quendra {
 namespace {
 
-struct PageCase {
-    const char *name;
+struct PageCase : NamedCase {
     QString text;
     int configured;
     const char *sourceCode;
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"greek_source_language", QStringLiteral("Καλημέρα"), 1252, "grk", 1253},
                       PageCase{"nothing_holds_both_scripts", QStringLiteral("ř Ж"), 1252, "rus", 1252},
                       PageCase{"unknown_source_code", QStringLiteral("Привет"), 1250, "xyz", 1251}),
-    [](const ::testing::TestParamInfo<PageCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(PrepareTranslation, PostsAFormInUtf8ToApertiumAndTheEnginesFormToTheWebEngines)
 {
@@ -59,8 +60,7 @@ TEST(PrepareTranslation, PostsAFormInUtf8ToApertiumAndTheEnginesFormToTheWebEngi
     EXPECT_FALSE(PrepareTranslation(settings, u"Babel Fish", u"en|de", u"eng", u"x"));
 }
 
-struct AnswerCase {
-    const char *name;
+struct AnswerCase : NamedCase {
     int status;
     QByteArray answer;
     std::optional<QString> translation;
@@ -75,8 +75,9 @@ TEST_P(ApertiumAnswerTest, IsTheTranslatedTextOfAnAnswerWithStatus200)
     const TranslationOutcome outcome =
         ReadTranslation(u"Apertium", c.status, c.answer, "application/json", *CodePage::byNumber(1252));
     EXPECT_EQ(outcome.translation, c.translation);
-    if (!c.translation)
+    if (!c.translation) {
         EXPECT_EQ(outcome.failure, c.failure);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"array", 200, "[1, 2]", std::nullopt, RunFailure::Unreadable},
         AnswerCase{"html", 200, "<html></html>", std::nullopt, RunFailure::Unreadable},
         AnswerCase{"empty", 200, "", std::nullopt, RunFailure::Unreadable}),
-    [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace quendra

@@ -1,5 +1,7 @@
 #include "core/translation/translationsettings.h"
 
+#include "casename.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -67,23 +69,37 @@ TEST(TranslationSettings, UnusableSettingsAreNotUsed)
     EXPECT_EQ(settings.timeout, 60s);
 }
 
-TEST(TranslationSettings, BaseAddressIsSchemeHostAndPort)
+struct BaseAddressCase : NamedCase {
+    const char *text;
+    const char *address;  // empty: not usable
+};
+
+const BaseAddressCase BaseAddressCases[] = {
+    {"scheme and host", "http://translate.google.com", "http://translate.google.com"},
+    {"https, port and a bare slash", "https://example.org:8443/", "https://example.org:8443"},
+    {"spaces around", "  http://127.0.0.1:1234  ", "http://127.0.0.1:1234"},
+    {"capitals", "HTTP://Example.org", "http://example.org"},
+    {"ftp", "ftp://example.org", ""},
+    {"no scheme", "example.org", ""},
+    {"no host", "http://", ""},
+    {"a path", "http://example.org/translate", ""},
+    {"a query", "http://example.org/?q=1", ""},
+    {"a user and password", "http://user:secret@example.org", ""},
+    {"empty", "", ""},
+};
+
+class BaseAddress : public testing::TestWithParam<BaseAddressCase> {};
+
+TEST_P(BaseAddress, IsSchemeHostAndPort)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"http://translate.google.com", "http://translate.google.com"},
-        {"https://example.org:8443/", "https://example.org:8443"},
-        {"  http://127.0.0.1:1234  ", "http://127.0.0.1:1234"},
-        {"HTTP://Example.org", "http://example.org"},
-        {"ftp://example.org", ""},
-        {"example.org", ""},
-        {"http://", ""},
-        {"http://example.org/translate", ""},
-        {"http://example.org/?q=1", ""},
-        {"http://user:secret@example.org", ""},
-        {"", ""},
-    };
-    for (const auto &[text, address] : cases)
-        EXPECT_EQ(BaseAddressFrom(QString::fromLatin1(text)), QUrl(QString::fromLatin1(address))) << text;
+    const BaseAddressCase &c = GetParam();
+    EXPECT_EQ(BaseAddressFrom(QString::fromLatin1(c.text)), QUrl(QString::fromLatin1(c.address)));
+}
+
+INSTANTIATE_TEST_SUITE_P(TranslationSettings, BaseAddress, testing::ValuesIn(BaseAddressCases), CaseName());
+
+TEST(TranslationSettings, RequestAddressIsTheBaseAndThePath)
+{
     EXPECT_EQ(RequestAddress(QUrl(QStringLiteral("http://127.0.0.1:1234")), QStringLiteral("/translate_t")),
               QUrl(QStringLiteral("http://127.0.0.1:1234/translate_t")));
 }

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,8 @@
 #include <QXmlStreamReader>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace quendra;
 
@@ -95,6 +98,7 @@ private slots:
     void databaseChangedOnDiskIsNotWrittenOver_data();
     void databaseChangedOnDiskIsNotWrittenOver();
     void fileWithWhatXmlCannotHoldIsReportedAndSavedWellFormed();
+    void fullDiskIsReportedInTheSystemsWords();
     void failedSaveIsReported_data();
     void failedSaveIsReported();
     void defaultSizeShowsEveryCaptionWhole_data();
@@ -539,6 +543,30 @@ void MainWindowTest::fileWithWhatXmlCannotHoldIsReportedAndSavedWellFormed()
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
 }
 
+void MainWindowTest::fullDiskIsReportedInTheSystemsWords()
+{
+    if (geteuid() != 0)
+        QSKIP("a small file system needs root and mount");
+    QTemporaryDir mountPoint;
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint.path()}) != 0)
+        QSKIP("mount failed");
+    QStringList texts;
+    {
+        Program program(mountPoint.path());
+        program.window->start();
+        for (int i = 0; i < 200; ++i)
+            program.window->context().database.appendLanguage(
+                {QString::number(i), QString(200, 'n'), QString(200, 'c'), QString(200, 'e'), QString(200, 'o')});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No space left on device")));
+        program.window->close();
+        for (const RecordedMessage &message : program.messages)
+            texts << message.text;
+    }
+    QProcess::execute("umount", {mountPoint.path()});
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().contains(QStringLiteral("No space left on device")), qPrintable(texts.first()));
+}
+
 void MainWindowTest::failedSaveIsReported_data()
 {
     QTest::addColumn<int>("pick");
@@ -562,6 +590,9 @@ void MainWindowTest::failedSaveIsReported()
     QVERIFY(program.messages.isEmpty());
     program.selector()->setCurrentIndex(pick);
 
+    // The same text goes to standard error.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(
+                                           QDir::toNativeSeparators(dataFolder + QStringLiteral("/quendra.xml")))));
     QVERIFY(program.window->close());
 
     QCOMPARE(program.messages.size(), 1);

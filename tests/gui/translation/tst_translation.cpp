@@ -1,10 +1,12 @@
 #include "captioncheck.h"
 #include "gui/kit/appcontext.h"
+#include "gui/kit/progressanimation.h"
 #include "gui/translation/translationscreen.h"
 #include "network/transfer.h"
 #include "shared/apertiumserver.h"
 #include "shared/engineserver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -102,6 +104,8 @@ private slots:
     void closingDuringRequestAbortsIt();
     void destroyingDuringRequestIsSafe();
     void loadEmptiesBothTexts();
+    void statusLineTakesNoRoomOfItsOwn_data();
+    void statusLineTakesNoRoomOfItsOwn();
 
     void apertiumTranslates_data();
     void apertiumTranslates();
@@ -775,6 +779,57 @@ void TestTranslation::loadEmptiesBothTexts()
     QVERIFY(targetText()->toPlainText().isEmpty());
     QCOMPARE_STATE(false, false, false, false);
     QVERIFY(!targetText()->isEnabled());
+}
+
+void TestTranslation::statusLineTakesNoRoomOfItsOwn_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("Czech, default size") << "czc" << false;
+    QTest::newRow("English, default size") << "eng" << false;
+    QTest::newRow("Esperanto, default size") << "esp" << false;
+    QTest::newRow("Czech, smallest size") << "czc" << true;
+    QTest::newRow("English, smallest size") << "eng" << true;
+    QTest::newRow("Esperanto, smallest size") << "esp" << true;
+}
+
+void TestTranslation::statusLineTakesNoRoomOfItsOwn()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, smallest);
+    // A playable clip, so that the animation really shows while the run lasts.
+    QVERIFY(QFile::copy(QStringLiteral(QUENDRA_SOURCE_DIR "/data/inprogress.gif"),
+                        QDir(m_folder->path()).filePath(QString::fromLatin1(ProgressClipFileName))));
+    m_context->interfaceLanguage = language;
+    m_screen->load();
+    m_screen->activate();
+    if (smallest)
+        m_screen->resize(m_screen->minimumSizeHint());
+    m_screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+    m_server->setPage("<p>Busy</p>");
+    m_server->holdRequests();
+    pickAll(QStringLiteral("Good morning"), QStringLiteral("ENG"), QStringLiteral("GER"),
+            QStringLiteral("Google Translate"));
+
+    // The texts keep their places whether the place under the button is
+    // empty, plays the animation or tells why the run failed.
+    const auto settle = [] { QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
+    settle();
+    const QRect source = sourceText()->geometry();
+    const QRect target = targetText()->geometry();
+    QCOMPARE(startStatus()->geometry().top(), animation()->geometry().top());
+    start([&] {
+        settle();
+        QVERIFY(animation()->isVisible());
+        QCOMPARE(sourceText()->geometry(), source);
+        QCOMPARE(targetText()->geometry(), target);
+        m_server->answerHeld();
+    });
+    settle();
+    QVERIFY(!startStatus()->text().isEmpty());
+    QCOMPARE(sourceText()->geometry(), source);
+    QCOMPARE(targetText()->geometry(), target);
 }
 
 void TestTranslation::apertiumTranslates_data()

@@ -1,4 +1,4 @@
-#include "gui/kit/texts.h"
+#include "core/database/localtext.h"
 
 namespace quendra {
 
