@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -147,6 +148,7 @@ private:
     std::unique_ptr<TranslationScreen> m_screen;
     ApertiumServer m_apertium;
     QByteArray m_codePage = "1250";
+    QDateTime m_settingsTime;
 };
 
 void TestTranslation::initTestCase()
@@ -181,6 +183,12 @@ void TestTranslation::writeSettings(const QByteArray &googleAddress, const QByte
     const QByteArray address = m_server->address().toLatin1();
     file.write("[Translation]\nGoogleTranslateAddress=" + (googleAddress.isEmpty() ? address : googleAddress)
                + "\nSysTranAddress=" + address + "\nCodePage=" + m_codePage + "\n" + extra);
+    // Qt rereads a settings file only when its size or modification time has
+    // changed, and a test rewrites it within the same millisecond: each
+    // version gets a later time of its own, as an edit by hand would.
+    QVERIFY(file.flush());
+    m_settingsTime = m_settingsTime.isValid() ? m_settingsTime.addSecs(1) : QDateTime::currentDateTimeUtc();
+    QVERIFY(file.setFileTime(m_settingsTime, QFileDevice::FileModificationTime));
 }
 
 void TestTranslation::makeScreen(const QList<Language> &languages)
