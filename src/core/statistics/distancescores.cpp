@@ -49,6 +49,8 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
         if (n + Ahead < found.size())
             prefetchMemory(found[n + Ahead].postings.data());
         const quint64 count = quint64(found[n].count);
+        // Most ranges are short: unrolled, the loop's own steps cost less than the adds.
+#pragma GCC unroll 4
         for (const Posting &posting : found[n].postings)
             shared[posting.language] += count * quint64(posting.count);
     }
