@@ -64,6 +64,8 @@ void LikelihoodScores(const NGramCounts &text, const RankingCache &cache, Likeli
         if (n + Ahead < found.size())
             prefetchMemory(found[n + Ahead].gains.data());
         const double count = found[n].count;
+        // As in the distance: unrolled, the loop's own steps cost less than the adds.
+#pragma GCC unroll 4
         for (const RankingCache::Gain &gain : found[n].gains)
             sums[gain.language] += count * double(gain.gain);
     }
