@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,9 @@ void Identify(const ParsedArguments &parsed, Context &context)
     }
     const auto makeAnswerer = [&] {
         auto buffers = std::make_shared<RankingBuffers>();
+        // the closest language and the alternatives, or only the alternatives
+        // when the closest is not sure enough
+        buffers->shown = size_t(std::max(style.alternatives, 0)) + 1;
         const auto answer = [&database, &names, &style](const auto &rank, qsizetype input, qint64 line) {
             LanguageRanking ranking;
             try {

@@ -58,7 +58,7 @@ void OrderThroughSorter(std::vector<double> &distances, const std::vector<QStrin
 }
 
 bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, OrderBuffers &buffers,
-                    std::vector<int> &order)
+                    std::vector<int> &order, size_t written)
 {
     // millionths in the high bits, the code place in the low ones
     constexpr int PlaceBits = 24;
@@ -66,7 +66,6 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
     const size_t count = distances.size();
     if (count > (size_t(1) << PlaceBits))
         return false;
-    buffers.written.resize(count);
     buffers.keys.resize(count);
     for (size_t position = 0; position < count; ++position) {
         const double distance = distances[position];
@@ -77,7 +76,6 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
         const double scaled = distance * 1e6;
         const double aboveHalf = scaled - std::floor(scaled) - 0.5;
         if (distance >= 1e-8 && distance < 1e3 && std::abs(aboveHalf) > 1e-5) {
-            buffers.written[position] = readBack(writtenDecimal(distance));
             millionths = quint64(scaled) + quint64(aboveHalf > 0);
         } else {
             const std::optional<WrittenDecimal> written = certainDigits(distance);
@@ -86,7 +84,6 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
             const std::optional<quint64> rounded = roundedWhole(*written, Decimals, HalfRounding::AwayFromZero);
             if (!rounded || *rounded > LargestMillionths)
                 return false;
-            buffers.written[position] = readBack(*written);
             millionths = *rounded;
         }
         buffers.keys[position] = millionths << PlaceBits | cache.codePlace(position);
@@ -95,7 +92,13 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
     order.clear();
     for (quint64 key : buffers.keys)
         order.push_back(int(cache.positionAtPlace(quint32(key & ((quint64(1) << PlaceBits) - 1)))));
-    distances.swap(buffers.written);
+    // Writing 15 digits costs more than the rest of the ordering; the keys
+    // above need none, so only the distances a reader gets are written.
+    const size_t shown = std::min(written, count);
+    for (size_t place = 0; place < shown; ++place) {
+        double &distance = distances[size_t(order[place])];
+        distance = readBack(writtenDecimal(distance));
+    }
     return true;
 }
 

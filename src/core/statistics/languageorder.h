@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace quendra {
@@ -23,12 +24,12 @@ void OrderThroughSorter(std::vector<double> &distances, const std::vector<QStrin
 // The same without any text: by the whole number of millionths the entry's
 // digits spell, ties in the cache's code places. False, with nothing changed,
 // where a distance has no such number of at most six integer digits; the
-// sorter then decides.
+// sorter then decides. Only the first `written` places have their distance
+// written so; the others keep the distance as given.
 struct OrderBuffers {
-    std::vector<double> written;
     std::vector<quint64> keys;
 };
 bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, OrderBuffers &buffers,
-                    std::vector<int> &order);
+                    std::vector<int> &order, size_t written = SIZE_MAX);
 
 }  // namespace quendra

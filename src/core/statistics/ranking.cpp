@@ -6,6 +6,7 @@
 #include "core/statistics/sorter.h"
 #include "core/statistics/words.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace quendra {
@@ -40,15 +41,17 @@ void scoreText(const RankingCache &cache, const LanguageDatabase &database, Rank
 }
 
 LanguageRanking rankingOf(const std::vector<int> &order, const std::vector<double> &distances,
-                          const std::vector<double> &confidences, const auto &codeOf)
+                          const std::vector<double> &confidences, const auto &codeOf, size_t shown = SIZE_MAX)
 {
     LanguageRanking ranking;
     ranking.positions = order;
-    ranking.distances.reserve(order.size());
-    ranking.confidences.reserve(confidences.size());
-    if (order.size() > 1)
-        ranking.alternativeLanguages.reserve(qsizetype(order.size()) - 1);
-    for (const int position : order) {
+    const size_t carried = std::min(shown, order.size());
+    ranking.distances.reserve(carried);
+    ranking.confidences.reserve(std::min(carried, confidences.size()));
+    if (carried > 1)
+        ranking.alternativeLanguages.reserve(qsizetype(carried) - 1);
+    for (size_t place = 0; place < carried; ++place) {
+        const int position = order[place];
         if (!ranking.hasLanguage) {
             ranking.hasLanguage = true;
             ranking.language = codeOf(size_t(position));
@@ -110,7 +113,7 @@ LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingC
 {
     Q_ASSERT(cache.isCurrent(database, cache.locale()));
     scoreText(cache, database, method, buffers);
-    if (!OrderByNumbers(buffers.scores, cache, buffers.order, buffers.positions)) {
+    if (!OrderByNumbers(buffers.scores, cache, buffers.order, buffers.positions, buffers.shown)) {
         std::vector<QString> codes;
         for (size_t position = 0; position < cache.languageCount(); ++position)
             codes.push_back(cache.code(position));
@@ -118,7 +121,7 @@ LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingC
         OrderThroughSorter(buffers.scores, codes, orderList, buffers.positions);
     }
     LanguageRanking ranking = rankingOf(buffers.positions, buffers.scores, buffers.confidences,
-                                        [&cache](size_t position) { return cache.code(position); });
+                                        [&cache](size_t position) { return cache.code(position); }, buffers.shown);
     ranking.textSize = buffers.text.corpusSize;
     return ranking;
 }

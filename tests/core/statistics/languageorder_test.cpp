@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -127,6 +128,9 @@ TEST_P(RankingOverSharedCache, EqualsTheRankingThroughTheSorter)
     cache.update(database, locale);
     ASSERT_TRUE(cache.isCurrent(database, locale));
     RankingBuffers buffers;
+    // a reader that shows two languages gets the same two, and every position
+    RankingBuffers twoShown;
+    twoShown.shown = 2;
     Sorter sorter(locale);
     for (const QString &text : textsToRank(c.prefixStep)) {
         const LanguageRanking literal = RankLanguages(text, database, sorter, nullptr);
@@ -136,6 +140,12 @@ TEST_P(RankingOverSharedCache, EqualsTheRankingThroughTheSorter)
         ASSERT_EQ(printed(shared, locale), printed(literal, locale)) << text.toStdString();
         for (size_t i = 0; i < shared.distances.size(); ++i)
             ASSERT_LE(std::abs(shared.distances[i] - literal.distances[i]), 1e-12) << text.toStdString();
+        const LanguageRanking few = RankLanguages(text, database, cache, twoShown);
+        const size_t carried = std::min<size_t>(2, shared.positions.size());
+        ASSERT_EQ(few.positions, shared.positions) << text.toStdString();
+        ASSERT_EQ(codesOf(few), codesOf(shared).mid(0, qsizetype(carried))) << text.toStdString();
+        ASSERT_EQ(few.distances, std::vector<double>(shared.distances.begin(), shared.distances.begin() + carried))
+            << text.toStdString();
     }
 }
 
