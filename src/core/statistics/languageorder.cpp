@@ -92,8 +92,8 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
     order.clear();
     for (quint64 key : buffers.keys)
         order.push_back(int(cache.positionAtPlace(quint32(key & ((quint64(1) << PlaceBits) - 1)))));
-    // Writing 15 digits costs more than the rest of the ordering; the keys
-    // above need none, so only the distances a reader gets are written.
+    // Writing 15 digits is the dear part of ordering and the keys above need
+    // none, so only the distances a reader gets are written.
     const size_t shown = std::min(written, count);
     for (size_t place = 0; place < shown; ++place) {
         double &distance = distances[size_t(order[place])];
