@@ -30,30 +30,11 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
     std::vector<quint64> &shared = buffers.sharedCounts;
     shared.assign(languageCount, 0);
     quint64 textSquares = 0;
-    // The n-grams' postings are found first, all lookups at once, each one
-    // asked for from memory some n-grams ahead, and so are the postings.
-    std::vector<DistanceBuffers::Found> &found = buffers.found;
-    found.clear();
-    constexpr size_t LookAhead = 8;
-    const std::vector<NGramCount> &ngrams = text.ngrams;
-    for (size_t n = 0; n < ngrams.size(); ++n) {
-        if (n + LookAhead < ngrams.size())
-            cache.prefetch(ngrams[n + LookAhead].key);
-        textSquares += quint64(ngrams[n].count) * quint64(ngrams[n].count);
-        const std::span<const Posting> postings = cache.postings(ngrams[n].key);
-        if (!postings.empty())
-            found.push_back(DistanceBuffers::Found{ngrams[n].count, postings});
-    }
-    constexpr size_t Ahead = 4;
-    for (size_t n = 0; n < found.size(); ++n) {
-        if (n + Ahead < found.size())
-            prefetchMemory(found[n + Ahead].postings.data());
-        const quint64 count = quint64(found[n].count);
-        // Most ranges are short: unrolled, the loop's own steps cost less than the adds.
-#pragma GCC unroll 4
-        for (const Posting &posting : found[n].postings)
-            shared[posting.language] += count * quint64(posting.count);
-    }
+    for (const NGramCount &ngram : text.ngrams)
+        textSquares += quint64(ngram.count) * quint64(ngram.count);
+    AddOverEntries(
+        text.ngrams, cache, [](const RankingCache &c, NGramKey key) { return c.postings(key); }, buffers.found,
+        shared, [](qint32 count, const Posting &posting) { return quint64(count) * quint64(posting.count); });
 
     const double p = text.corpusSize > 0 ? double(textSquares) / squareOf(text.corpusSize) : 0.0;
     std::optional<FrequencyProfile> textProfile;

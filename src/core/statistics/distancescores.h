@@ -22,11 +22,7 @@ class LanguageDatabase;
 
 // What DistanceScores writes, kept between texts.
 struct DistanceBuffers {
-    struct Found {
-        qint32 count;  // in the text
-        std::span<const Posting> postings;
-    };
-    std::vector<Found> found;
+    std::vector<FoundEntries<Posting>> found;
     std::vector<quint64> sharedCounts;  // per language: Σ text count × stored count
 };
 

@@ -46,29 +46,9 @@ void LikelihoodScores(const NGramCounts &text, const RankingCache &cache, Likeli
         return;
     std::vector<double> &sums = buffers.gains;
     sums.assign(languageCount, 0.0);
-    // The n-grams' postings are found first, all lookups at once, each one
-    // asked for from memory some n-grams ahead, and so are the postings.
-    std::vector<LikelihoodBuffers::Found> &found = buffers.found;
-    found.clear();
-    constexpr size_t LookAhead = 8;
-    const std::vector<NGramCount> &ngrams = text.ngrams;
-    for (size_t n = 0; n < ngrams.size(); ++n) {
-        if (n + LookAhead < ngrams.size())
-            cache.prefetch(ngrams[n + LookAhead].key);
-        const std::span<const RankingCache::Gain> gains = cache.gains(ngrams[n].key);
-        if (!gains.empty())
-            found.push_back(LikelihoodBuffers::Found{double(ngrams[n].count), gains});
-    }
-    constexpr size_t Ahead = 4;
-    for (size_t n = 0; n < found.size(); ++n) {
-        if (n + Ahead < found.size())
-            prefetchMemory(found[n + Ahead].gains.data());
-        const double count = found[n].count;
-        // As in the distance: unrolled, the loop's own steps cost less than the adds.
-#pragma GCC unroll 4
-        for (const RankingCache::Gain &gain : found[n].gains)
-            sums[gain.language] += count * double(gain.gain);
-    }
+    AddOverEntries(
+        text.ngrams, cache, [](const RankingCache &c, NGramKey key) { return c.gains(key); }, buffers.found, sums,
+        [](qint32 count, const RankingCache::Gain &gain) { return double(count) * double(gain.gain); });
     // log(Z / Smoothing) per language, worked out again only where its
     // CorpusSize changed since the last text.
     buffers.baseCorpusSizes.resize(languageCount, -1);

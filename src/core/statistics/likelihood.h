@@ -35,11 +35,7 @@ struct LikelihoodModel {
 float LikelihoodGain(qint32 count);
 
 struct LikelihoodBuffers {
-    struct Found {
-        double count;  // in the text
-        std::span<const RankingCache::Gain> gains;
-    };
-    std::vector<Found> found;
+    std::vector<FoundEntries<RankingCache::Gain>> found;
     std::vector<double> gains;  // per language: Σ text count × LikelihoodGain(Value)
     std::vector<qint32> baseCorpusSizes;  // per language: the CorpusSize its base was worked out for
     std::vector<double> bases;            // per language: log(Z / Smoothing)

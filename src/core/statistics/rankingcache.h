@@ -117,4 +117,41 @@ private:
     bool m_codePlacesStale = true;
 };
 
+// A text n-gram's count beside the stored entries of its n-gram (postings or
+// gains), as a scorer finds them before it adds over them.
+template <typename Entry>
+struct FoundEntries {
+    qint32 count;  // in the text
+    std::span<const Entry> entries;
+};
+
+// Adds weight(text count, entry) into sums[entry.language] over the stored
+// entries of every n-gram of the text. The n-grams' entries are found first,
+// all lookups at once, each one asked for from memory some n-grams ahead, and
+// so are the entries; found is kept between texts.
+template <typename Entry, typename Lookup, typename Sum, typename Weight>
+void AddOverEntries(const std::vector<NGramCount> &ngrams, const RankingCache &cache, Lookup lookup,
+                    std::vector<FoundEntries<Entry>> &found, std::vector<Sum> &sums, Weight weight)
+{
+    found.clear();
+    constexpr size_t LookAhead = 8;
+    for (size_t n = 0; n < ngrams.size(); ++n) {
+        if (n + LookAhead < ngrams.size())
+            cache.prefetch(ngrams[n + LookAhead].key);
+        const std::span<const Entry> entries = lookup(cache, ngrams[n].key);
+        if (!entries.empty())
+            found.push_back(FoundEntries<Entry>{ngrams[n].count, entries});
+    }
+    constexpr size_t Ahead = 4;
+    for (size_t n = 0; n < found.size(); ++n) {
+        if (n + Ahead < found.size())
+            prefetchMemory(found[n + Ahead].entries.data());
+        const qint32 count = found[n].count;
+        // Most ranges are short: unrolled, the loop's own steps cost less than the adds.
+#pragma GCC unroll 4
+        for (const Entry &entry : found[n].entries)
+            sums[entry.language] += weight(count, entry);
+    }
+}
+
 }  // namespace quendra

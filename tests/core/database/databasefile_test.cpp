@@ -414,8 +414,9 @@ TEST_P(FileChangedSinceItWasRead, IsNotWrittenOver)
     Folder folder;
     LanguageDatabase first;
     first.appendLanguage({"eng", "English", "", "", ""});
-    if (c.existsAtLoad)
+    if (c.existsAtLoad) {
         ASSERT_TRUE(first.SaveDatabase(folder.path).saved);
+    }
 
     LanguageDatabase database;
     database.LoadDatabase(folder.path);

@@ -77,8 +77,9 @@ TEST_P(WellFormedTest, SavedFileIsReadByAStrictReaderAndReadsBackTheSame)
     EXPECT_FALSE(report.repaired());
     EXPECT_EQ(reloaded.toXml(), written);
     EXPECT_EQ(TextsOf(reloaded), TextsOf(database));
-    if (database.hasStoredProfile(0))
+    if (database.hasStoredProfile(0)) {
         EXPECT_EQ(reloaded.storedProfile(0), database.storedProfile(0));
+    }
 }
 
 const QString Controls = QString::fromUtf8("c\x01\x1B[31m\x7F\xC2\x9B");
