@@ -345,15 +345,24 @@ QString TextInput::readAll()
 
 bool TextInput::readLine(QString &line)
 {
+    line.clear();
+    qsizetype begin = 0;
+    return appendLine(line, begin);
+}
+
+bool TextInput::appendLine(QString &text, qsizetype &begin)
+{
     qsizetype searchFrom = m_textPosition;
     for (;;) {
         const qsizetype end = m_text.indexOf(QLatin1Char('\n'), searchFrom);
         if (end >= 0) {
-            line = m_text.mid(m_textPosition, end - m_textPosition);
+            qsizetype lineEnd = end;
+            if (lineEnd > m_textPosition && m_text[lineEnd - 1] == QLatin1Char('\r'))
+                --lineEnd;
+            begin = text.size();
+            text.append(QStringView(m_text).sliced(m_textPosition, lineEnd - m_textPosition));
             m_textPosition = end + 1;
             ++m_lineNumber;
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
             return true;
         }
         m_text.remove(0, m_textPosition);
@@ -369,7 +378,8 @@ bool TextInput::readLine(QString &line)
         if (!readPiece(piece)) {
             if (m_text.isEmpty())
                 return false;
-            line = std::exchange(m_text, QString());
+            begin = text.size();
+            text += std::exchange(m_text, QString());
             ++m_lineNumber;
             return true;
         }

@@ -42,6 +42,10 @@ public:
     // so a line typed at a terminal is answered at once.
     // Throws CommandFailure for a line longer than LongestLine characters.
     bool readLine(QString &line);
+    // The same line appended to text, so that many lines can share one string;
+    // begin tells where in text it begins (the call back while waiting may
+    // have taken text's earlier lines away).
+    bool appendLine(QString &text, qsizetype &begin);
     // The number of the line readLine gave last, from 1.
     qint64 lineNumber() const { return m_lineNumber; }
 
