@@ -132,6 +132,7 @@ PieceNGramCounting::PieceNGramCounting(NGramCounter &counter, qint64 expectedLet
     , m_ngrams(counter)
 {
     m_counter.reset(expectedLetters, expectedLetters / 2 + 1);
+    m_ngrams.follow();
 }
 
 void PieceNGramCounting::add(QStringView piece)
@@ -159,12 +160,17 @@ void PieceNGramCounting::add(QStringView piece)
     } else {
         m_bound = bound;
     }
+    // Counted through a copy that lives in registers.
+    WordNGrams ngrams = m_ngrams;
+    ngrams.follow();
     forEachWordLetterOfPiece(
-        piece, m_inWord, [this](char32_t c) { m_ngrams.letter(c); }, [this] { m_ngrams.wordEnd(); });
+        piece, m_inWord, [&ngrams](char32_t c) { ngrams.letter(c); }, [&ngrams] { ngrams.wordEnd(); });
+    m_ngrams = ngrams;
 }
 
 void PieceNGramCounting::finish(NGramCounts &counts)
 {
+    m_ngrams.follow();
     if (m_inWord)
         m_ngrams.wordEnd();
     m_inWord = false;

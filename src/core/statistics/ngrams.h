@@ -243,6 +243,18 @@ public:
     void appendInProfileOrder(std::vector<NGramCount> &ngrams) const;
 
 private:
+    friend class WordNGrams;
+
+    // The table as it stands, for a counting loop that keeps it in registers:
+    // good until the next insert.
+    struct Slots {
+        NGramKey *keys;
+        qint32 *counts;
+        size_t mask;
+        int shift;
+    };
+    Slots heldSlots() { return Slots{m_keys.data(), m_counts.data(), m_mask, m_shift}; }
+
     size_t slotOf(NGramKey key) const { return firstSlotOf(key, m_shift); }
 
     // Most n-grams of a short text are new: this stays small, the growing apart.
@@ -319,28 +331,32 @@ private:
 };
 
 // The n-grams of "_" + word + "_" for each word, one letter at a time, into a
-// counter: all three lengths in one pass.
+// counter: all three lengths in one pass. Small enough to be copied into a
+// counting loop's registers and back.
 class WordNGrams {
 public:
-    explicit WordNGrams(NGramCounter &counter) : m_counter(counter) {}
+    explicit WordNGrams(NGramCounter &counter) : m_counter(&counter), m_slots(counter.heldSlots()) {}
+
+    // Takes the counter's table as it stands (after a reset, say).
+    void follow() { m_slots = m_counter->heldSlots(); }
 
     // The next letter of the current word.
-    void letter(char32_t c)
+    Q_ALWAYS_INLINE void letter(char32_t c)
     {
         ++m_letters;
-        m_counter.add(packKey(c));
-        m_counter.add(packKey(m_previous, c));
+        count(packKey(c));
+        count(packKey(m_previous, c));
         if (m_letters > 1)
-            m_counter.add(packKey(m_beforePrevious, m_previous, c));
+            count(packKey(m_beforePrevious, m_previous, c));
         m_beforePrevious = m_previous;
         m_previous = c;
     }
 
     // The end of a word of at least one letter.
-    void wordEnd()
+    Q_ALWAYS_INLINE void wordEnd()
     {
-        m_counter.add(packKey(m_previous, WordMark));
-        m_counter.add(packKey(m_beforePrevious, m_previous, WordMark));
+        count(packKey(m_previous, WordMark));
+        count(packKey(m_beforePrevious, m_previous, WordMark));
         m_corpusSize += 3 * m_letters + 1;
         m_beforePrevious = 0;
         m_previous = WordMark;
@@ -351,7 +367,22 @@ public:
     qint32 corpusSize() const { return m_corpusSize; }
 
 private:
-    NGramCounter &m_counter;
+    // NGramCounter::add() over the slots held here.
+    Q_ALWAYS_INLINE void count(NGramKey key)
+    {
+        size_t slot = firstSlotOf(key, m_slots.shift);
+        for (NGramKey held; (held = m_slots.keys[slot]) != key; slot = (slot + 1) & m_slots.mask) {
+            if (held == 0) [[unlikely]] {
+                m_counter->insert(slot, key, 1);
+                m_slots = m_counter->heldSlots();
+                return;
+            }
+        }
+        ++m_slots.counts[slot];
+    }
+
+    NGramCounter *m_counter;
+    NGramCounter::Slots m_slots;
     qint32 m_corpusSize = 0;
     // The two letters before the current one in "_" + word + "_".
     char32_t m_beforePrevious = 0;
@@ -409,12 +440,15 @@ private:
 
 inline void NGramCounter::appendInProfileOrder(std::vector<NGramCount> &ngrams) const
 {
-    ngrams.reserve(ngrams.size() + m_size);
+    const size_t start = ngrams.size();
+    ngrams.resize(start + m_size);
+    NGramCount *next = ngrams.data() + start;
+    const NGramKey *keys = m_keys.data();
+    const qint32 *counts = m_counts.data();
     for (int length = 0; length < 3; ++length) {
-        for (size_t i = 0; i < m_usedCount[length]; ++i) {
-            const quint32 slot = m_used[length][i];
-            ngrams.push_back(NGramCount{m_keys[slot], m_counts[slot]});
-        }
+        const quint32 *used = m_used[length].data();
+        for (size_t i = 0; i < m_usedCount[length]; ++i)
+            *next++ = NGramCount{keys[used[i]], counts[used[i]]};
     }
 }
 
