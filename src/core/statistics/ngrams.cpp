@@ -116,7 +116,7 @@ NGramCounts countNGrams(const QStringList &words)
         ngrams.wordEnd();
     }
     NGramCounts counts{ngrams.corpusSize(), {}};
-    counter.appendInProfileOrder(counts.ngrams);
+    counter.writeInProfileOrder(counts.ngrams);
     return counts;
 }
 
@@ -175,8 +175,7 @@ void PieceNGramCounting::finish(NGramCounts &counts)
         m_ngrams.wordEnd();
     m_inWord = false;
     counts.corpusSize = m_ngrams.corpusSize();
-    counts.ngrams.clear();
-    m_counter.appendInProfileOrder(counts.ngrams);
+    m_counter.writeInProfileOrder(counts.ngrams);
 }
 
 void PartNGramCounts::add(const NGramCounts &part)
@@ -191,8 +190,7 @@ void PartNGramCounts::add(const NGramCounts &part)
 void PartNGramCounts::finish(NGramCounts &counts) const
 {
     counts.corpusSize = qint32(m_corpusSize);
-    counts.ngrams.clear();
-    m_counter.appendInProfileOrder(counts.ngrams);
+    m_counter.writeInProfileOrder(counts.ngrams);
 }
 
 }  // namespace quendra

@@ -240,7 +240,9 @@ public:
         m_counts[slot] += amount;
     }
 
-    void appendInProfileOrder(std::vector<NGramCount> &ngrams) const;
+    // The counts in profile order in place of those ngrams held: a buffer
+    // kept between texts is only written over, never cleared first.
+    void writeInProfileOrder(std::vector<NGramCount> &ngrams) const;
 
 private:
     friend class WordNGrams;
@@ -254,6 +256,15 @@ private:
         int shift;
     };
     Slots heldSlots() { return Slots{m_keys.data(), m_counts.data(), m_mask, m_shift}; }
+    // Whether one more key needs a larger table.
+    bool isFull() const { return 2 * (m_size + 1) > m_keys.size(); }
+    // Notes the new key of length put into slot.
+    template<int Length>
+    void noteNew(size_t slot)
+    {
+        m_used[Length - 1][m_usedCount[Length - 1]++] = quint32(slot);
+        ++m_size;
+    }
 
     size_t slotOf(NGramKey key) const { return firstSlotOf(key, m_shift); }
 
@@ -271,7 +282,7 @@ private:
         ++m_size;
     }
 
-    Q_NEVER_INLINE void growAndAdd(NGramKey key, qint32 amount)
+    Q_NEVER_INLINE void growAndAdd(NGramKey key, qint32 amount = 1)
     {
         grow();
         add(key, amount);
@@ -344,10 +355,10 @@ public:
     Q_ALWAYS_INLINE void letter(char32_t c)
     {
         ++m_letters;
-        count(packKey(c));
-        count(packKey(m_previous, c));
+        count<1>(packKey(c));
+        count<2>(packKey(m_previous, c));
         if (m_letters > 1)
-            count(packKey(m_beforePrevious, m_previous, c));
+            count<3>(packKey(m_beforePrevious, m_previous, c));
         m_beforePrevious = m_previous;
         m_previous = c;
     }
@@ -355,8 +366,8 @@ public:
     // The end of a word of at least one letter.
     Q_ALWAYS_INLINE void wordEnd()
     {
-        count(packKey(m_previous, WordMark));
-        count(packKey(m_beforePrevious, m_previous, WordMark));
+        count<2>(packKey(m_previous, WordMark));
+        count<3>(packKey(m_beforePrevious, m_previous, WordMark));
         m_corpusSize += 3 * m_letters + 1;
         m_beforePrevious = 0;
         m_previous = WordMark;
@@ -367,14 +378,21 @@ public:
     qint32 corpusSize() const { return m_corpusSize; }
 
 private:
-    // NGramCounter::add() over the slots held here.
+    // NGramCounter::add() of a key of Length over the slots held here.
+    template<int Length>
     Q_ALWAYS_INLINE void count(NGramKey key)
     {
         size_t slot = firstSlotOf(key, m_slots.shift);
         for (NGramKey held; (held = m_slots.keys[slot]) != key; slot = (slot + 1) & m_slots.mask) {
-            if (held == 0) [[unlikely]] {
-                m_counter->insert(slot, key, 1);
-                m_slots = m_counter->heldSlots();
+            if (held == 0) {
+                if (m_counter->isFull()) [[unlikely]] {
+                    m_counter->growAndAdd(key);
+                    m_slots = m_counter->heldSlots();
+                    return;
+                }
+                m_slots.keys[slot] = key;
+                m_slots.counts[slot] = 1;
+                m_counter->noteNew<Length>(slot);
                 return;
             }
         }
@@ -438,11 +456,10 @@ private:
     qint64 m_corpusSize = 0;
 };
 
-inline void NGramCounter::appendInProfileOrder(std::vector<NGramCount> &ngrams) const
+inline void NGramCounter::writeInProfileOrder(std::vector<NGramCount> &ngrams) const
 {
-    const size_t start = ngrams.size();
-    ngrams.resize(start + m_size);
-    NGramCount *next = ngrams.data() + start;
+    ngrams.resize(m_size);
+    NGramCount *next = ngrams.data();
     const NGramKey *keys = m_keys.data();
     const qint32 *counts = m_counts.data();
     for (int length = 0; length < 3; ++length) {
