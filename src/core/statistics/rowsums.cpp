@@ -147,7 +147,7 @@ void addGainGroupSse2(const RowGroup &group, const float *data, double *sums)
 }
 
 template <int Chunks>
-__attribute__((target("avx2"))) void addGainGroupAvx2(const RowGroup &group, const float *data, double *sums)
+__attribute__((target("avx2,fma"))) void addGainGroupAvx2(const RowGroup &group, const float *data, double *sums)
 {
     __m256d parts[Chunks][4];
     for (int c = 0; c < Chunks; ++c) {
@@ -161,7 +161,7 @@ __attribute__((target("avx2"))) void addGainGroupAvx2(const RowGroup &group, con
         for (int c = 0; c < Chunks; ++c) {
             for (int p = 0; p < 4; ++p) {
                 const __m256d gains = _mm256_cvtps_pd(_mm_loadu_ps(row + 16 * c + 4 * p));
-                parts[c][p] = _mm256_add_pd(parts[c][p], _mm256_mul_pd(gains, count));
+                parts[c][p] = _mm256_fmadd_pd(gains, count, parts[c][p]);
             }
         }
     }
@@ -176,6 +176,12 @@ __attribute__((target("avx2"))) void addGainGroupAvx2(const RowGroup &group, con
 bool hasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+bool hasAvx2AndFma()
+{
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return has;
 }
 #endif
@@ -263,14 +269,15 @@ void AddGainRows(const std::vector<FoundRow> &rows, const RankingCache &cache, d
     const size_t width = cache.rowWidth();
     const float *data = cache.gainRow(0);
 #if QUENDRA_ROW_SIMD
-    // Groups of 32 entries (AVX2) or 16.
-    if (hasAvx2()) {
-        for (size_t first = 0; first < width; first += 32) {
+    // Groups of up to 48 entries (AVX2) or 16.
+    if (hasAvx2AndFma()) {
+        for (size_t first = 0; first < width; first += 48) {
             const RowGroup group{rows.data(), rows.size(), width, first};
-            if (width - first >= 32)
-                addGainGroupAvx2<2>(group, data, sums);
-            else
-                addGainGroupAvx2<1>(group, data, sums);
+            switch (std::min<size_t>(width - first, 48) / 16) {
+            case 1: addGainGroupAvx2<1>(group, data, sums); break;
+            case 2: addGainGroupAvx2<2>(group, data, sums); break;
+            default: addGainGroupAvx2<3>(group, data, sums); break;
+            }
         }
         return;
     }
