@@ -268,6 +268,52 @@ constexpr auto PlainBytes = [] {
     return table;
 }();
 
+namespace {
+
+// Whether text (a literal) stands at p; sizes known to the compiler compare in a few words.
+template<size_t Size>
+bool startsWith(const unsigned char *p, const unsigned char *end, const char (&text)[Size])
+{
+    return size_t(end - p) >= Size - 1 && std::memcmp(p, text, Size - 1) == 0;
+}
+
+// A Frequency element at p as the program writes it,
+// <Frequency Sequence="..." Value="..." />, whose Sequence is plain text or
+// UTF-8 of writable characters and whose Value is digits: where it ends, or
+// nullptr for anything else.
+const unsigned char *skipEntry(const unsigned char *p, const unsigned char *end)
+{
+    static constexpr char Start[] = "<Frequency Sequence=\"";
+    static constexpr char Middle[] = "\" Value=\"";
+    static constexpr char Close[] = "\" />";
+    if (!startsWith(p, end, Start))
+        return nullptr;
+    p += sizeof Start - 1;
+    const unsigned char *sequence = p;
+    while (p < end && *p != '"') {
+        if (PlainBytes[*p]) {
+            ++p;
+            continue;
+        }
+        char32_t character = 0;
+        const int length = *p >= 0x80 && end - p >= 4 ? decode(p, character) : 0;
+        if (length == 0 || !isWritable(character))
+            return nullptr;
+        p += length;
+    }
+    if (p == sequence || !startsWith(p, end, Middle))
+        return nullptr;
+    p += sizeof Middle - 1;
+    const unsigned char *value = p;
+    while (p < end && *p >= '0' && *p <= '9')
+        ++p;
+    if (p == value || !startsWith(p, end, Close))
+        return nullptr;
+    return p + sizeof Close - 1;
+}
+
+}  // namespace
+
 bool NeedsNoRepair(const char *bytes, size_t size)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes);
@@ -295,6 +341,18 @@ bool NeedsNoRepair(const char *bytes, size_t size)
             return false;
         if (p == end)
             break;
+        // Nearly all of a database is entries as the program writes them:
+        // looked at in one go, the general look below takes the rest.
+        if (const unsigned char *after = skipEntry(p, end)) {
+            p = after;
+            // The line end and the indentation of the next, eight spaces at a time.
+            if (p < end && *p == '\n')
+                ++p;
+            constexpr quint64 Spaces = 0x2020202020202020;
+            for (quint64 word; end - p >= 8 && (std::memcpy(&word, p, 8), word == Spaces);)
+                p += 8;
+            continue;
+        }
         // A tag: names of ASCII letters without colons, values as text is.
         ++p;
         if (p == end || *p == '!')
