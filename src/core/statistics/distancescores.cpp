@@ -3,6 +3,7 @@
 #include "core/database/languagedatabase.h"
 #include "core/statistics/distance.h"
 #include "core/statistics/profile.h"
+#include "core/statistics/rowsums.h"
 
 #include <cmath>
 #include <limits>
@@ -28,13 +29,14 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
 {
     const size_t languageCount = cache.languageCount();
     std::vector<quint64> &shared = buffers.sharedCounts;
-    shared.assign(languageCount, 0);
+    shared.assign(cache.rowWidth(), 0);
     quint64 textSquares = 0;
     for (const NGramCount &ngram : text.ngrams)
         textSquares += quint64(ngram.count) * quint64(ngram.count);
-    AddOverEntries(
-        text.ngrams, cache, [](const RankingCache &c, NGramKey key) { return c.postings(key); }, buffers.found,
-        shared, [](qint32 count, const Posting &posting) { return quint64(count) * quint64(posting.count); });
+    FindEntries(text.ngrams, cache, buffers.found);
+    AddOverPostings(buffers.found.postings, cache.postings(), shared.data(),
+                    [](qint32 count, const Posting &posting) { return quint64(count) * quint64(posting.count); });
+    AddCountRows(buffers.found.rows, cache, shared.data());
 
     const double p = text.corpusSize > 0 ? double(textSquares) / squareOf(text.corpusSize) : 0.0;
     std::optional<FrequencyProfile> textProfile;

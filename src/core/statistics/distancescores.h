@@ -22,8 +22,8 @@ class LanguageDatabase;
 
 // What DistanceScores writes, kept between texts.
 struct DistanceBuffers {
-    std::vector<FoundEntries<Posting>> found;
-    std::vector<quint64> sharedCounts;  // per language: Σ text count × stored count
+    FoundEntries found;
+    std::vector<quint64> sharedCounts;  // per language (and row entry): Σ text count × stored count
 };
 
 // ProfileDistance(text profile, stored profile) for every language of the

@@ -30,6 +30,33 @@ std::optional<WrittenDecimal> certainDigits(double distance)
     return written;
 }
 
+// Up to this many closest languages are picked in one pass over the keys;
+// more are left to a partial sort.
+constexpr size_t SmallSelection = 16;
+
+// The count smallest keys, smallest first, to the front of keys (count from 1
+// to SmallSelection, below keys.size()); the order of the rest is lost.
+void selectSmallest(std::vector<quint64> &keys, size_t count)
+{
+    quint64 smallest[SmallSelection];
+    for (size_t i = 0; i < count; ++i) {
+        size_t j = i;
+        for (; j > 0 && smallest[j - 1] > keys[i]; --j)
+            smallest[j] = smallest[j - 1];
+        smallest[j] = keys[i];
+    }
+    for (size_t i = count; i < keys.size(); ++i) {
+        const quint64 key = keys[i];
+        if (key >= smallest[count - 1])
+            continue;
+        size_t j = count - 1;
+        for (; j > 0 && smallest[j - 1] > key; --j)
+            smallest[j] = smallest[j - 1];
+        smallest[j] = key;
+    }
+    std::copy(smallest, smallest + count, keys.begin());
+}
+
 }  // namespace
 
 void OrderThroughSorter(std::vector<double> &distances, const std::vector<QString> &codes, Sorter &orderList,
@@ -74,9 +101,10 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
         // distance lies near a half millionth: they differ from it by at most
         // 5e-15 of it.
         const double scaled = distance * 1e6;
-        const double aboveHalf = scaled - std::floor(scaled) - 0.5;
-        if (distance >= 1e-8 && distance < 1e3 && std::abs(aboveHalf) > 1e-5) {
-            millionths = quint64(scaled) + quint64(aboveHalf > 0);
+        const quint64 whole = distance >= 1e-8 && distance < 1e3 ? quint64(scaled) : 0;
+        const double aboveHalf = scaled - double(whole) - 0.5;
+        if (whole != 0 && std::abs(aboveHalf) > 1e-5) {
+            millionths = whole + quint64(aboveHalf > 0);
         } else {
             const std::optional<WrittenDecimal> written = certainDigits(distance);
             if (!written || written->negative)
@@ -88,13 +116,21 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
         }
         buffers.keys[position] = millionths << PlaceBits | cache.codePlace(position);
     }
-    std::sort(buffers.keys.begin(), buffers.keys.end());
+    // Keys are unique (the code place), so the closest few are the same
+    // whether the rest is ordered or not.
+    const size_t shown = std::min(written, count);
+    const auto closest = buffers.keys.begin() + std::ptrdiff_t(shown);
+    if (shown == count)
+        std::sort(buffers.keys.begin(), buffers.keys.end());
+    else if (shown > 0 && shown <= SmallSelection)
+        selectSmallest(buffers.keys, shown);
+    else
+        std::partial_sort(buffers.keys.begin(), closest, buffers.keys.end());
     order.clear();
-    for (quint64 key : buffers.keys)
-        order.push_back(int(cache.positionAtPlace(quint32(key & ((quint64(1) << PlaceBits) - 1)))));
+    for (auto key = buffers.keys.begin(); key != closest; ++key)
+        order.push_back(int(cache.positionAtPlace(quint32(*key & ((quint64(1) << PlaceBits) - 1)))));
     // Writing 15 digits is the dear part of ordering and the keys above need
     // none, so only the distances a reader gets are written.
-    const size_t shown = std::min(written, count);
     for (size_t place = 0; place < shown; ++place) {
         double &distance = distances[size_t(order[place])];
         distance = readBack(writtenDecimal(distance));

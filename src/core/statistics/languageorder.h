@@ -24,8 +24,9 @@ void OrderThroughSorter(std::vector<double> &distances, const std::vector<QStrin
 // The same without any text: by the whole number of millionths the entry's
 // digits spell, ties in the cache's code places. False, with nothing changed,
 // where a distance has no such number of at most six integer digits; the
-// sorter then decides. Only the first `written` places have their distance
-// written so; the others keep the distance as given.
+// sorter then decides. Only the closest `written` languages are ordered and
+// have their distance written so: order holds their positions alone, and the
+// other distances stay as given.
 struct OrderBuffers {
     std::vector<quint64> keys;
 };

@@ -1,5 +1,7 @@
 #include "core/statistics/likelihood.h"
 
+#include "core/statistics/rowsums.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -45,10 +47,30 @@ void LikelihoodScores(const NGramCounts &text, const RankingCache &cache, Likeli
     if (text.corpusSize <= 0)
         return;
     std::vector<double> &sums = buffers.gains;
-    sums.assign(languageCount, 0.0);
-    AddOverEntries(
-        text.ngrams, cache, [](const RankingCache &c, NGramKey key) { return c.gains(key); }, buffers.found, sums,
-        [](qint32 count, const RankingCache::Gain &gain) { return double(count) * double(gain.gain); });
+    sums.assign(cache.rowWidth(), 0.0);
+    const auto weight = [](qint32 count, const RankingCache::Gain &gain) { return double(count) * double(gain.gain); };
+    if (GainSumsExact(text.corpusSize)) {
+        FindEntries(text.ngrams, cache, buffers.found);
+        AddOverPostings(buffers.found.postings, cache.gains(), sums.data(), weight);
+        AddGainRows(buffers.found.rows, cache, sums.data());
+    } else {
+        // Rounded adds, each language's in the order of the text's n-grams;
+        // a row adds 0 for the languages that lack its n-gram, which leaves
+        // their sums as they are.
+        for (const NGramCount &ngram : text.ngrams) {
+            const RankingCache::EntryPlace *place = cache.find(ngram.key);
+            if (!place)
+                continue;
+            if (place->isRow()) {
+                const float *row = cache.gainRow(place->row());
+                for (size_t position = 0; position < languageCount; ++position)
+                    sums[position] += double(ngram.count) * double(row[position]);
+            } else {
+                for (quint32 i = place->begin; i < place->end; ++i)
+                    sums[cache.gains()[i].language] += weight(ngram.count, cache.gains()[i]);
+            }
+        }
+    }
     // log(Z / Smoothing) per language, worked out again only where its
     // CorpusSize changed since the last text.
     buffers.baseCorpusSizes.resize(languageCount, -1);

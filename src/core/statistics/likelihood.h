@@ -35,8 +35,8 @@ struct LikelihoodModel {
 float LikelihoodGain(qint32 count);
 
 struct LikelihoodBuffers {
-    std::vector<FoundEntries<RankingCache::Gain>> found;
-    std::vector<double> gains;  // per language: Σ text count × LikelihoodGain(Value)
+    FoundEntries found;
+    std::vector<double> gains;  // per language (and row entry): Σ text count × LikelihoodGain(Value)
     std::vector<qint32> baseCorpusSizes;  // per language: the CorpusSize its base was worked out for
     std::vector<double> bases;            // per language: log(Z / Smoothing)
 };

@@ -116,7 +116,7 @@ NGramCounts countNGrams(const QStringList &words)
         ngrams.wordEnd();
     }
     NGramCounts counts{ngrams.corpusSize(), {}};
-    counter.appendInProfileOrder(counts.ngrams);
+    counter.writeInProfileOrder(counts.ngrams);
     return counts;
 }
 
@@ -132,6 +132,7 @@ PieceNGramCounting::PieceNGramCounting(NGramCounter &counter, qint64 expectedLet
     , m_ngrams(counter)
 {
     m_counter.reset(expectedLetters, expectedLetters / 2 + 1);
+    m_ngrams.follow();
 }
 
 void PieceNGramCounting::add(QStringView piece)
@@ -159,18 +160,22 @@ void PieceNGramCounting::add(QStringView piece)
     } else {
         m_bound = bound;
     }
+    // Counted through a copy that lives in registers.
+    WordNGrams ngrams = m_ngrams;
+    ngrams.follow();
     forEachWordLetterOfPiece(
-        piece, m_inWord, [this](char32_t c) { m_ngrams.letter(c); }, [this] { m_ngrams.wordEnd(); });
+        piece, m_inWord, [&ngrams](char32_t c) { ngrams.letter(c); }, [&ngrams] { ngrams.wordEnd(); });
+    m_ngrams = ngrams;
 }
 
 void PieceNGramCounting::finish(NGramCounts &counts)
 {
+    m_ngrams.follow();
     if (m_inWord)
         m_ngrams.wordEnd();
     m_inWord = false;
     counts.corpusSize = m_ngrams.corpusSize();
-    counts.ngrams.clear();
-    m_counter.appendInProfileOrder(counts.ngrams);
+    m_counter.writeInProfileOrder(counts.ngrams);
 }
 
 void PartNGramCounts::add(const NGramCounts &part)
@@ -185,8 +190,7 @@ void PartNGramCounts::add(const NGramCounts &part)
 void PartNGramCounts::finish(NGramCounts &counts) const
 {
     counts.corpusSize = qint32(m_corpusSize);
-    counts.ngrams.clear();
-    m_counter.appendInProfileOrder(counts.ngrams);
+    m_counter.writeInProfileOrder(counts.ngrams);
 }
 
 }  // namespace quendra

@@ -240,9 +240,32 @@ public:
         m_counts[slot] += amount;
     }
 
-    void appendInProfileOrder(std::vector<NGramCount> &ngrams) const;
+    // The counts in profile order in place of those ngrams held: a buffer
+    // kept between texts is only written over, never cleared first.
+    void writeInProfileOrder(std::vector<NGramCount> &ngrams) const;
 
 private:
+    friend class WordNGrams;
+
+    // The table as it stands, for a counting loop that keeps it in registers:
+    // good until the next insert.
+    struct Slots {
+        NGramKey *keys;
+        qint32 *counts;
+        size_t mask;
+        int shift;
+    };
+    Slots heldSlots() { return Slots{m_keys.data(), m_counts.data(), m_mask, m_shift}; }
+    // Whether one more key needs a larger table.
+    bool isFull() const { return 2 * (m_size + 1) > m_keys.size(); }
+    // Notes the new key of length put into slot.
+    template<int Length>
+    void noteNew(size_t slot)
+    {
+        m_used[Length - 1][m_usedCount[Length - 1]++] = quint32(slot);
+        ++m_size;
+    }
+
     size_t slotOf(NGramKey key) const { return firstSlotOf(key, m_shift); }
 
     // Most n-grams of a short text are new: this stays small, the growing apart.
@@ -259,7 +282,7 @@ private:
         ++m_size;
     }
 
-    Q_NEVER_INLINE void growAndAdd(NGramKey key, qint32 amount)
+    Q_NEVER_INLINE void growAndAdd(NGramKey key, qint32 amount = 1)
     {
         grow();
         add(key, amount);
@@ -319,28 +342,32 @@ private:
 };
 
 // The n-grams of "_" + word + "_" for each word, one letter at a time, into a
-// counter: all three lengths in one pass.
+// counter: all three lengths in one pass. Small enough to be copied into a
+// counting loop's registers and back.
 class WordNGrams {
 public:
-    explicit WordNGrams(NGramCounter &counter) : m_counter(counter) {}
+    explicit WordNGrams(NGramCounter &counter) : m_counter(&counter), m_slots(counter.heldSlots()) {}
+
+    // Takes the counter's table as it stands (after a reset, say).
+    void follow() { m_slots = m_counter->heldSlots(); }
 
     // The next letter of the current word.
-    void letter(char32_t c)
+    Q_ALWAYS_INLINE void letter(char32_t c)
     {
         ++m_letters;
-        m_counter.add(packKey(c));
-        m_counter.add(packKey(m_previous, c));
+        count<1>(packKey(c));
+        count<2>(packKey(m_previous, c));
         if (m_letters > 1)
-            m_counter.add(packKey(m_beforePrevious, m_previous, c));
+            count<3>(packKey(m_beforePrevious, m_previous, c));
         m_beforePrevious = m_previous;
         m_previous = c;
     }
 
     // The end of a word of at least one letter.
-    void wordEnd()
+    Q_ALWAYS_INLINE void wordEnd()
     {
-        m_counter.add(packKey(m_previous, WordMark));
-        m_counter.add(packKey(m_beforePrevious, m_previous, WordMark));
+        count<2>(packKey(m_previous, WordMark));
+        count<3>(packKey(m_beforePrevious, m_previous, WordMark));
         m_corpusSize += 3 * m_letters + 1;
         m_beforePrevious = 0;
         m_previous = WordMark;
@@ -351,7 +378,29 @@ public:
     qint32 corpusSize() const { return m_corpusSize; }
 
 private:
-    NGramCounter &m_counter;
+    // NGramCounter::add() of a key of Length over the slots held here.
+    template<int Length>
+    Q_ALWAYS_INLINE void count(NGramKey key)
+    {
+        size_t slot = firstSlotOf(key, m_slots.shift);
+        for (NGramKey held; (held = m_slots.keys[slot]) != key; slot = (slot + 1) & m_slots.mask) {
+            if (held == 0) {
+                if (m_counter->isFull()) [[unlikely]] {
+                    m_counter->growAndAdd(key);
+                    m_slots = m_counter->heldSlots();
+                    return;
+                }
+                m_slots.keys[slot] = key;
+                m_slots.counts[slot] = 1;
+                m_counter->noteNew<Length>(slot);
+                return;
+            }
+        }
+        ++m_slots.counts[slot];
+    }
+
+    NGramCounter *m_counter;
+    NGramCounter::Slots m_slots;
     qint32 m_corpusSize = 0;
     // The two letters before the current one in "_" + word + "_".
     char32_t m_beforePrevious = 0;
@@ -407,14 +456,16 @@ private:
     qint64 m_corpusSize = 0;
 };
 
-inline void NGramCounter::appendInProfileOrder(std::vector<NGramCount> &ngrams) const
+inline void NGramCounter::writeInProfileOrder(std::vector<NGramCount> &ngrams) const
 {
-    ngrams.reserve(ngrams.size() + m_size);
+    ngrams.resize(m_size);
+    NGramCount *next = ngrams.data();
+    const NGramKey *keys = m_keys.data();
+    const qint32 *counts = m_counts.data();
     for (int length = 0; length < 3; ++length) {
-        for (size_t i = 0; i < m_usedCount[length]; ++i) {
-            const quint32 slot = m_used[length][i];
-            ngrams.push_back(NGramCount{m_keys[slot], m_counts[slot]});
-        }
+        const quint32 *used = m_used[length].data();
+        for (size_t i = 0; i < m_usedCount[length]; ++i)
+            *next++ = NGramCount{keys[used[i]], counts[used[i]]};
     }
 }
 

@@ -44,8 +44,8 @@ LanguageRanking rankingOf(const std::vector<int> &order, const std::vector<doubl
                           const std::vector<double> &confidences, const auto &codeOf, size_t shown = SIZE_MAX)
 {
     LanguageRanking ranking;
-    ranking.positions = order;
     const size_t carried = std::min(shown, order.size());
+    ranking.positions.assign(order.begin(), order.begin() + std::ptrdiff_t(carried));
     ranking.distances.reserve(carried);
     ranking.confidences.reserve(std::min(carried, confidences.size()));
     if (carried > 1)

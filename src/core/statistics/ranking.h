@@ -25,8 +25,8 @@ struct LanguageRanking {
     std::vector<int> positions;       // database positions, closest first (language, then alternatives)
     std::vector<double> distances;    // the scores in the same order: distances, or likelihood scores
     std::vector<double> confidences;  // the same order; empty for the distance method
-    // The codes, distances and confidences stop after RankingBuffers::shown
-    // languages where the ranking was made with buffers.
+    // The positions, codes, distances and confidences stop after
+    // RankingBuffers::shown languages where the ranking was made with buffers.
     qint32 textSize = 0;              // the text's n-gram occurrences: 0 when it holds no letter
 };
 
@@ -46,9 +46,9 @@ struct RankingBuffers {
     std::vector<double> confidences;  // per language position, likelihood method only
     OrderBuffers order;
     std::vector<int> positions;  // closest first
-    // How many of the closest languages the ranking carries codes and scores
-    // for (positions it always has in full): a reader that shows only a few
-    // need not pay for every language's code and written distance.
+    // How many of the closest languages the ranking orders and carries: a
+    // reader that shows only a few need not pay for ordering the others, nor
+    // for their codes and written distances.
     size_t shown = SIZE_MAX;
 };
 

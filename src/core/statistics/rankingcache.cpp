@@ -145,35 +145,63 @@ void RankingCache::readLanguages(const std::vector<int> &positions)
     }
 }
 
+// An n-gram held by at least 1 / RowShare of the languages gets a row: its
+// adds then go over all languages at once, several per instruction, and
+// take no language number; below that its postings are smaller and fewer.
+constexpr size_t RowShare = 8;
+
 void RankingCache::rebuildPostings()
 {
     size_t total = 0;
     for (const Language &language : m_languages)
         total += language.keys.size();
-    // Counted first, then each n-gram's range laid out, then filled. The
-    // table grows to twice the distinct n-grams, no more: every ranking
+    // Counted first, then each n-gram's range or row laid out, then filled.
+    // The table grows to twice the distinct n-grams, no more: every ranking
     // looks up each n-gram of its text there, so the smaller the better.
-    // Languages share most n-grams, guessed here as a quarter each.
+    // Languages share most n-grams, guessed here as a quarter each. While
+    // counting, begin marks an n-gram with a count that no row can hold.
     m_ranges.reset(total / 4);
     bool inserted = false;
     for (const Language &language : m_languages) {
-        for (NGramKey key : language.keys)
-            ++m_ranges.findOrInsert(key, inserted).end;
+        for (size_t i = 0; i < language.keys.size(); ++i) {
+            EntryPlace &place = m_ranges.findOrInsert(language.keys[i], inserted);
+            ++place.end;
+            if (language.counts[i] < 0 || language.counts[i] > LargestRowCount)
+                place.begin = 1;
+        }
     }
+    const size_t languageCount = m_languages.size();
+    m_rowWidth = (languageCount + 15) / 16 * 16;
+    // Postings are numbered below RowMark: that many would take 16 GiB.
     quint32 next = 0;
-    m_ranges.forEach([&next](PostingRange &range) {
-        const quint32 count = range.end;
-        range.begin = range.end = next;
-        next += count;
+    quint32 rows = 0;
+    m_ranges.forEach([&](EntryPlace &place) {
+        const quint32 holders = place.end;
+        if (place.begin == 0 && RowShare * holders >= languageCount) {
+            place.begin = place.end = rows++ | RowMark;
+        } else {
+            place.begin = place.end = next;
+            next += holders;
+        }
     });
-    m_postings.resize(total);
-    m_gains.resize(total);
-    for (size_t position = 0; position < m_languages.size(); ++position) {
+    m_postings.resize(next);
+    m_gains.resize(next);
+    m_rowCounts.assign(size_t(rows) * m_rowWidth, 0);
+    m_rowGains.assign(size_t(rows) * m_rowWidth, 0.0f);
+    for (size_t position = 0; position < languageCount; ++position) {
         const Language &language = m_languages[position];
         for (size_t i = 0; i < language.keys.size(); ++i) {
-            PostingRange &range = m_ranges.findOrInsert(language.keys[i], inserted);
-            m_gains[range.end] = Gain{quint32(position), LikelihoodGain(language.counts[i])};
-            m_postings[range.end++] = Posting{quint32(position), language.counts[i]};
+            EntryPlace &place = m_ranges.findOrInsert(language.keys[i], inserted);
+            const qint32 count = language.counts[i];
+            const float gain = LikelihoodGain(count);
+            if (place.isRow()) {
+                const size_t at = size_t(place.row()) * m_rowWidth + position;
+                m_rowCounts[at] = qint16(count);
+                m_rowGains[at] = gain;
+            } else {
+                m_gains[place.end] = Gain{quint32(position), gain};
+                m_postings[place.end++] = Posting{quint32(position), count};
+            }
         }
     }
     m_postingsStale = false;

@@ -22,7 +22,8 @@ struct Posting {
 // What the ranking keeps of the stored profiles between texts, so that one
 // ranking costs about (distinct n-grams of the text) x (languages holding
 // each): per language its code, CorpusSize and sum of squared counts; per
-// n-gram the postings of every language that holds it, side by side in
+// n-gram held by many languages a row of the counts of all languages, per
+// other n-gram the postings of every language that holds it, side by side in
 // document order of the languages; the collator's order of the codes.
 //
 // One writer brings it up to date (update()); after that any number of
@@ -60,29 +61,37 @@ public:
     quint32 codePlace(size_t position) const { return m_codePlaces[position]; }
     size_t positionAtPlace(quint32 place) const { return m_positionsAtPlaces[place]; }
 
-    // The postings of an n-gram, in document order of the languages; empty
-    // when no language holds it.
-    std::span<const Posting> postings(NGramKey key) const
-    {
-        const PostingRange *range = m_ranges.find(key);
-        return range ? std::span<const Posting>(m_postings.data() + range->begin, range->end - range->begin)
-                     : std::span<const Posting>();
-    }
-    // Asks for the postings' place of key from memory, for a postings() soon after.
+    // Where the stored entries of an n-gram are kept: nullptr when no
+    // language holds it. An n-gram held by many languages has a row, one
+    // entry for every language position, 0 where the language lacks it;
+    // any other has its postings, in document order of the languages.
+    struct EntryPlace {
+        quint32 begin = 0;  // with RowMark: the row's number
+        quint32 end = 0;
+        bool isRow() const { return (begin & RowMark) != 0; }
+        quint32 row() const { return begin & ~RowMark; }
+    };
+    static constexpr quint32 RowMark = 0x80000000u;
+    const EntryPlace *find(NGramKey key) const { return m_ranges.find(key); }
+    // Asks for the place of key from memory, for a find() soon after.
     void prefetch(NGramKey key) const { m_ranges.prefetch(key); }
 
+    const Posting *postings() const { return m_postings.data(); }
     // The same postings with the likelihood method's LikelihoodGain of each
     // count in place of the count, worked out once here rather than per text.
     struct Gain {
         quint32 language;
         float gain;
     };
-    std::span<const Gain> gains(NGramKey key) const
-    {
-        const PostingRange *range = m_ranges.find(key);
-        return range ? std::span<const Gain>(m_gains.data() + range->begin, range->end - range->begin)
-                     : std::span<const Gain>();
-    }
+    const Gain *gains() const { return m_gains.data(); }
+
+    // Entries in a row: languageCount() rounded up to a multiple of 16.
+    size_t rowWidth() const { return m_rowWidth; }
+    // The stored counts of a row: from 0 to LargestRowCount.
+    const qint16 *countRow(quint32 row) const { return m_rowCounts.data() + size_t(row) * m_rowWidth; }
+    // The LikelihoodGain of those counts (0 where the language lacks the n-gram).
+    const float *gainRow(quint32 row) const { return m_rowGains.data() + size_t(row) * m_rowWidth; }
+    static constexpr qint32 LargestRowCount = 32767;
 
 private:
     struct Language {
@@ -95,10 +104,6 @@ private:
         std::vector<NGramKey> keys;  // the n-grams a text can hold
         std::vector<qint32> counts;  // of the same n-grams
     };
-    struct PostingRange {
-        quint32 begin = 0;
-        quint32 end = 0;
-    };
 
     static Language readLanguage(const LanguageDatabase &database, int position, NGramTable<bool> &seen);
     void readLanguages(const std::vector<int> &positions);
@@ -107,9 +112,12 @@ private:
 
     const LanguageDatabase *m_database = nullptr;
     std::vector<Language> m_languages;
-    NGramTable<PostingRange> m_ranges;
+    NGramTable<EntryPlace> m_ranges;
     std::vector<Posting> m_postings;
     std::vector<Gain> m_gains;  // of m_postings, in the same places
+    size_t m_rowWidth = 0;
+    std::vector<qint16> m_rowCounts;
+    std::vector<float> m_rowGains;
     bool m_postingsStale = true;
     QLocale m_locale;
     std::vector<quint32> m_codePlaces;
@@ -117,40 +125,59 @@ private:
     bool m_codePlacesStale = true;
 };
 
-// A text n-gram's count beside the stored entries of its n-gram (postings or
-// gains), as a scorer finds them before it adds over them.
-template <typename Entry>
-struct FoundEntries {
+// A text n-gram's count beside the place of its stored entries, as a scorer
+// finds them before it adds over them.
+struct FoundPostings {
     qint32 count;  // in the text
-    std::span<const Entry> entries;
+    quint32 begin;
+    quint32 end;
+};
+struct FoundRow {
+    qint32 count;  // in the text
+    quint32 row;
+};
+struct FoundEntries {
+    std::vector<FoundPostings> postings;
+    std::vector<FoundRow> rows;
 };
 
-// Adds weight(text count, entry) into sums[entry.language] over the stored
-// entries of every n-gram of the text. The n-grams' entries are found first,
-// all lookups at once, each one asked for from memory some n-grams ahead, and
-// so are the entries; found is kept between texts.
-template <typename Entry, typename Lookup, typename Sum, typename Weight>
-void AddOverEntries(const std::vector<NGramCount> &ngrams, const RankingCache &cache, Lookup lookup,
-                    std::vector<FoundEntries<Entry>> &found, std::vector<Sum> &sums, Weight weight)
+// Finds the stored entries of every n-gram of the text, all lookups at once,
+// each one asked for from memory some n-grams ahead; found is kept between
+// texts.
+inline void FindEntries(const std::vector<NGramCount> &ngrams, const RankingCache &cache, FoundEntries &found)
 {
-    found.clear();
+    found.postings.clear();
+    found.rows.clear();
     constexpr size_t LookAhead = 8;
     for (size_t n = 0; n < ngrams.size(); ++n) {
         if (n + LookAhead < ngrams.size())
             cache.prefetch(ngrams[n + LookAhead].key);
-        const std::span<const Entry> entries = lookup(cache, ngrams[n].key);
-        if (!entries.empty())
-            found.push_back(FoundEntries<Entry>{ngrams[n].count, entries});
+        const RankingCache::EntryPlace *place = cache.find(ngrams[n].key);
+        if (!place)
+            continue;
+        if (place->isRow())
+            found.rows.push_back(FoundRow{ngrams[n].count, place->row()});
+        else
+            found.postings.push_back(FoundPostings{ngrams[n].count, place->begin, place->end});
     }
+}
+
+// Adds weight(text count, entry) into sums[entry.language] over the postings
+// found, in the order of the text's n-grams; the entries are asked for from
+// memory some n-grams ahead.
+template <typename Entry, typename Sum, typename Weight>
+void AddOverPostings(const std::vector<FoundPostings> &found, const Entry *entries, Sum *sums, Weight weight)
+{
     constexpr size_t Ahead = 4;
     for (size_t n = 0; n < found.size(); ++n) {
         if (n + Ahead < found.size())
-            prefetchMemory(found[n + Ahead].entries.data());
+            prefetchMemory(entries + found[n + Ahead].begin);
         const qint32 count = found[n].count;
+        const Entry *end = entries + found[n].end;
         // Most ranges are short: unrolled, the loop's own steps cost less than the adds.
 #pragma GCC unroll 4
-        for (const Entry &entry : found[n].entries)
-            sums[entry.language] += weight(count, entry);
+        for (const Entry *entry = entries + found[n].begin; entry != end; ++entry)
+            sums[entry->language] += weight(count, *entry);
     }
 }
 

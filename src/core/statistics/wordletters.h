@@ -48,6 +48,11 @@ inline bool isSeparator(char32_t c)
     return c < SeparatorLimit && Separators[c];
 }
 
+// Below SeparatorLimit, where nearly every text unit lies: NotALetter for a
+// separator, else the lower-case letter, both in one look-up.
+inline constexpr char16_t NotALetter = 0xFFFF;
+const std::array<char16_t, SeparatorLimit> &lowerLetters();
+
 // The letters of a text given in pieces, word by word, as SplitIntoWords gives
 // them: each letter lower-cased to letter(c), the end of each word to
 // wordEnd(). Line breaks and non-letters end words as spaces do; runs of them
@@ -59,8 +64,21 @@ void forEachWordLetterOfPiece(QStringView piece, bool &inWord, Letter &&letter, 
 {
     const char16_t *position = piece.utf16();
     const char16_t *const end = position + piece.size();
+    const char16_t *const lower = lowerLetters().data();
     bool within = inWord;
     while (position < end) {
+        if (*position < SeparatorLimit) [[likely]] {
+            const char16_t c = lower[*position++];
+            if (c == NotALetter) {
+                if (within)
+                    wordEnd();
+                within = false;
+                continue;
+            }
+            letter(c);
+            within = true;
+            continue;
+        }
         const char32_t c = nextCodePoint(position, end);
         if (isSeparator(c)) {
             if (within)

@@ -6,6 +6,17 @@
 
 namespace quendra {
 
+const std::array<char16_t, SeparatorLimit> &lowerLetters()
+{
+    static const std::array<char16_t, SeparatorLimit> table = [] {
+        std::array<char16_t, SeparatorLimit> lower{};
+        for (char32_t c = 0; c < SeparatorLimit; ++c)
+            lower[c] = isSeparator(c) ? NotALetter : char16_t(lowerCase(c));
+        return lower;
+    }();
+    return table;
+}
+
 QStringView NonLetterCharacters()
 {
     return QStringView(NonLetters, NonLetterCount);

@@ -128,9 +128,12 @@ TEST_P(RankingOverSharedCache, EqualsTheRankingThroughTheSorter)
     cache.update(database, locale);
     ASSERT_TRUE(cache.isCurrent(database, locale));
     RankingBuffers buffers;
-    // a reader that shows two languages gets the same two, and every position
-    RankingBuffers twoShown;
-    twoShown.shown = 2;
+    // a reader that shows a few languages gets the same few: the closest
+    // one, two, or twenty (more than are picked in one pass, fewer than all)
+    RankingBuffers fewShown[3];
+    fewShown[0].shown = 1;
+    fewShown[1].shown = 2;
+    fewShown[2].shown = 20;
     Sorter sorter(locale);
     for (const QString &text : textsToRank(c.prefixStep)) {
         const LanguageRanking literal = RankLanguages(text, database, sorter, nullptr);
@@ -140,12 +143,17 @@ TEST_P(RankingOverSharedCache, EqualsTheRankingThroughTheSorter)
         ASSERT_EQ(printed(shared, locale), printed(literal, locale)) << text.toStdString();
         for (size_t i = 0; i < shared.distances.size(); ++i)
             ASSERT_LE(std::abs(shared.distances[i] - literal.distances[i]), 1e-12) << text.toStdString();
-        const LanguageRanking few = RankLanguages(text, database, cache, twoShown);
-        const size_t carried = std::min<size_t>(2, shared.positions.size());
-        ASSERT_EQ(few.positions, shared.positions) << text.toStdString();
-        ASSERT_EQ(codesOf(few), codesOf(shared).mid(0, qsizetype(carried))) << text.toStdString();
-        ASSERT_EQ(few.distances, std::vector<double>(shared.distances.begin(), shared.distances.begin() + carried))
-            << text.toStdString();
+        for (RankingBuffers &shown : fewShown) {
+            const LanguageRanking few = RankLanguages(text, database, cache, shown);
+            const size_t carried = std::min(shown.shown, shared.positions.size());
+            ASSERT_EQ(few.positions,
+                      std::vector<int>(shared.positions.begin(), shared.positions.begin() + std::ptrdiff_t(carried)))
+                << text.toStdString();
+            ASSERT_EQ(codesOf(few), codesOf(shared).mid(0, qsizetype(carried))) << text.toStdString();
+            ASSERT_EQ(few.distances,
+                      std::vector<double>(shared.distances.begin(), shared.distances.begin() + std::ptrdiff_t(carried)))
+                << text.toStdString();
+        }
     }
 }
 

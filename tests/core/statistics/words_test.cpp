@@ -140,6 +140,16 @@ TEST(SplitIntoWords, SamePassAsTheStepsOneAfterAnother)
     }
 }
 
+// Most units are looked up in a table of lower-case letters and separators:
+// each of them, and a few past the table, as the steps give them.
+TEST(SplitIntoWords, EveryUnitOfTheLetterTable)
+{
+    QString text;
+    for (char16_t unit = 0; unit < 0x2200; ++unit)
+        text += QChar(unit) + QStringLiteral("a ");
+    ASSERT_EQ(SplitIntoWords(text), literalSplitIntoWords(text));
+}
+
 struct EditCase : NamedCase {
     QString text;
     QString expected;

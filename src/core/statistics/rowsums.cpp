@@ -1,0 +1,276 @@
+#include "core/statistics/rowsums.h"
+
+#include "core/statistics/likelihood.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUENDRA_ROW_SIMD 1
+#include <immintrin.h>
+#endif
+
+namespace quendra {
+
+namespace {
+
+// The products of 16-bit counts in 32-bit sums: the text count signed 16-bit too.
+constexpr qint32 NarrowCount = 32767;
+constexpr quint64 NarrowSumLimit = 0x7FFFFFFF;
+
+// The rows are added a group of entries at a time, each group's sums in
+// registers over all rows: Chunks × (8 or 16) entries from first on.
+struct RowGroup {
+    const FoundRow *rows;
+    size_t count;
+    size_t width;
+    size_t first;
+};
+
+#if QUENDRA_ROW_SIMD
+// Two count rows at a time: their entries interleaved, each pair multiplied
+// by its two text counts and added in one step. An odd last row is paired
+// with itself at a count of 0.
+template <int Chunks>
+void addCountGroupSse2(const RowGroup &group, const qint16 *data, quint64 *sums)
+{
+    __m128i low[Chunks];
+    __m128i high[Chunks];
+    for (int c = 0; c < Chunks; ++c)
+        low[c] = high[c] = _mm_setzero_si128();
+    const qint16 *base = data + group.first;
+    for (size_t i = 0; i < group.count; i += 2) {
+        const bool pair = i + 1 < group.count;
+        const qint16 *a = base + size_t(group.rows[i].row) * group.width;
+        const qint16 *b = pair ? base + size_t(group.rows[i + 1].row) * group.width : a;
+        const quint32 countB = pair ? quint32(group.rows[i + 1].count) : 0;
+        const __m128i counts = _mm_set1_epi32(int(quint32(group.rows[i].count) | countB << 16));
+        for (int c = 0; c < Chunks; ++c) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + 8 * c));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 8 * c));
+            low[c] = _mm_add_epi32(low[c], _mm_madd_epi16(_mm_unpacklo_epi16(x, y), counts));
+            high[c] = _mm_add_epi32(high[c], _mm_madd_epi16(_mm_unpackhi_epi16(x, y), counts));
+        }
+    }
+    for (int c = 0; c < Chunks; ++c) {
+        alignas(16) quint32 parts[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(parts), low[c]);
+        _mm_store_si128(reinterpret_cast<__m128i *>(parts + 4), high[c]);
+        for (size_t l = 0; l < 8; ++l)
+            sums[group.first + size_t(8 * c) + l] += parts[l];
+    }
+}
+
+// The same, 16 entries a step. The unpacking works within each half of the
+// register: low holds entries 0-3 and 8-11, high 4-7 and 12-15.
+template <int Chunks>
+__attribute__((target("avx2"))) void addCountGroupAvx2(const RowGroup &group, const qint16 *data, quint64 *sums)
+{
+    __m256i low[Chunks];
+    __m256i high[Chunks];
+    for (int c = 0; c < Chunks; ++c)
+        low[c] = high[c] = _mm256_setzero_si256();
+    const qint16 *base = data + group.first;
+    for (size_t i = 0; i < group.count; i += 2) {
+        const bool pair = i + 1 < group.count;
+        const qint16 *a = base + size_t(group.rows[i].row) * group.width;
+        const qint16 *b = pair ? base + size_t(group.rows[i + 1].row) * group.width : a;
+        const quint32 countB = pair ? quint32(group.rows[i + 1].count) : 0;
+        const __m256i counts = _mm256_set1_epi32(int(quint32(group.rows[i].count) | countB << 16));
+        for (int c = 0; c < Chunks; ++c) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + 16 * c));
+            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + 16 * c));
+            low[c] = _mm256_add_epi32(low[c], _mm256_madd_epi16(_mm256_unpacklo_epi16(x, y), counts));
+            high[c] = _mm256_add_epi32(high[c], _mm256_madd_epi16(_mm256_unpackhi_epi16(x, y), counts));
+        }
+    }
+    for (int c = 0; c < Chunks; ++c) {
+        alignas(32) quint32 parts[16];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(parts), low[c]);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(parts + 8), high[c]);
+        quint64 *at = sums + group.first + size_t(16 * c);
+        for (size_t l = 0; l < 4; ++l) {
+            at[l] += parts[l];
+            at[l + 4] += parts[l + 8];
+            at[l + 8] += parts[l + 4];
+            at[l + 12] += parts[l + 12];
+        }
+    }
+}
+
+// Gain rows one at a time, each entry widened to double precision.
+template <int Chunks>
+void addGainGroupSse2(const RowGroup &group, const float *data, double *sums)
+{
+    __m128d parts[Chunks][4];
+    for (int c = 0; c < Chunks; ++c) {
+        for (int p = 0; p < 4; ++p)
+            parts[c][p] = _mm_setzero_pd();
+    }
+    const float *base = data + group.first;
+    for (size_t i = 0; i < group.count; ++i) {
+        const float *row = base + size_t(group.rows[i].row) * group.width;
+        const __m128d count = _mm_set1_pd(double(group.rows[i].count));
+        for (int c = 0; c < Chunks; ++c) {
+            const __m128 low = _mm_loadu_ps(row + 8 * c);
+            const __m128 high = _mm_loadu_ps(row + 8 * c + 4);
+            parts[c][0] = _mm_add_pd(parts[c][0], _mm_mul_pd(_mm_cvtps_pd(low), count));
+            parts[c][1] = _mm_add_pd(parts[c][1], _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(low, low)), count));
+            parts[c][2] = _mm_add_pd(parts[c][2], _mm_mul_pd(_mm_cvtps_pd(high), count));
+            parts[c][3] = _mm_add_pd(parts[c][3], _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(high, high)), count));
+        }
+    }
+    for (int c = 0; c < Chunks; ++c) {
+        for (int p = 0; p < 4; ++p) {
+            double *at = sums + group.first + size_t(8 * c + 2 * p);
+            _mm_storeu_pd(at, _mm_add_pd(_mm_loadu_pd(at), parts[c][p]));
+        }
+    }
+}
+
+template <int Chunks>
+__attribute__((target("avx2"))) void addGainGroupAvx2(const RowGroup &group, const float *data, double *sums)
+{
+    __m256d parts[Chunks][4];
+    for (int c = 0; c < Chunks; ++c) {
+        for (int p = 0; p < 4; ++p)
+            parts[c][p] = _mm256_setzero_pd();
+    }
+    const float *base = data + group.first;
+    for (size_t i = 0; i < group.count; ++i) {
+        const float *row = base + size_t(group.rows[i].row) * group.width;
+        const __m256d count = _mm256_set1_pd(double(group.rows[i].count));
+        for (int c = 0; c < Chunks; ++c) {
+            for (int p = 0; p < 4; ++p) {
+                const __m256d gains = _mm256_cvtps_pd(_mm_loadu_ps(row + 16 * c + 4 * p));
+                parts[c][p] = _mm256_add_pd(parts[c][p], _mm256_mul_pd(gains, count));
+            }
+        }
+    }
+    for (int c = 0; c < Chunks; ++c) {
+        for (int p = 0; p < 4; ++p) {
+            double *at = sums + group.first + size_t(16 * c + 4 * p);
+            _mm256_storeu_pd(at, _mm256_add_pd(_mm256_loadu_pd(at), parts[c][p]));
+        }
+    }
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// Rows whose text counts are narrow and whose sums stay below NarrowSumLimit.
+void addNarrowCountRows(const FoundRow *rows, size_t count, const RankingCache &cache, quint64 *sums)
+{
+    if (count == 0)
+        return;
+    const size_t width = cache.rowWidth();
+    const qint16 *data = cache.countRow(0);
+#if QUENDRA_ROW_SIMD
+    // Groups of up to 64 entries (AVX2) or 32: their sums fill the registers.
+    if (hasAvx2()) {
+        for (size_t first = 0; first < width; first += 64) {
+            const RowGroup group{rows, count, width, first};
+            switch (std::min<size_t>(width - first, 64) / 16) {
+            case 1: addCountGroupAvx2<1>(group, data, sums); break;
+            case 2: addCountGroupAvx2<2>(group, data, sums); break;
+            case 3: addCountGroupAvx2<3>(group, data, sums); break;
+            default: addCountGroupAvx2<4>(group, data, sums); break;
+            }
+        }
+        return;
+    }
+    for (size_t first = 0; first < width; first += 32) {
+        const RowGroup group{rows, count, width, first};
+        switch (std::min<size_t>(width - first, 32) / 8) {
+        case 2: addCountGroupSse2<2>(group, data, sums); break;
+        default: addCountGroupSse2<4>(group, data, sums); break;
+        }
+    }
+#else
+    for (size_t i = 0; i < count; ++i) {
+        const qint16 *row = data + size_t(rows[i].row) * width;
+        for (size_t l = 0; l < width; ++l)
+            sums[l] += quint64(rows[i].count) * quint64(row[l]);
+    }
+#endif
+}
+
+void addWideCountRow(const FoundRow &found, const RankingCache &cache, quint64 *sums)
+{
+    const qint16 *row = cache.countRow(found.row);
+    for (size_t l = 0; l < cache.rowWidth(); ++l)
+        sums[l] += quint64(found.count) * quint64(row[l]);
+}
+
+}  // namespace
+
+void AddCountRows(const std::vector<FoundRow> &rows, const RankingCache &cache, quint64 *sums)
+{
+    const quint64 largest = quint64(RankingCache::LargestRowCount);
+    size_t first = 0;
+    quint64 bound = 0;  // of every sum of the rows from first on
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].count > NarrowCount) {
+            addNarrowCountRows(rows.data() + first, i - first, cache, sums);
+            addWideCountRow(rows[i], cache, sums);
+            first = i + 1;
+            bound = 0;
+            continue;
+        }
+        const quint64 most = quint64(rows[i].count) * largest;
+        if (bound + most > NarrowSumLimit) {
+            addNarrowCountRows(rows.data() + first, i - first, cache, sums);
+            first = i;
+            bound = 0;
+        }
+        bound += most;
+    }
+    addNarrowCountRows(rows.data() + first, rows.size() - first, cache, sums);
+}
+
+void AddGainRows(const std::vector<FoundRow> &rows, const RankingCache &cache, double *sums)
+{
+    if (rows.empty())
+        return;
+    const size_t width = cache.rowWidth();
+    const float *data = cache.gainRow(0);
+#if QUENDRA_ROW_SIMD
+    // Groups of 32 entries (AVX2) or 16.
+    if (hasAvx2()) {
+        for (size_t first = 0; first < width; first += 32) {
+            const RowGroup group{rows.data(), rows.size(), width, first};
+            if (width - first >= 32)
+                addGainGroupAvx2<2>(group, data, sums);
+            else
+                addGainGroupAvx2<1>(group, data, sums);
+        }
+        return;
+    }
+    for (size_t first = 0; first < width; first += 16)
+        addGainGroupSse2<2>(RowGroup{rows.data(), rows.size(), width, first}, data, sums);
+#else
+    for (const FoundRow &found : rows) {
+        const float *row = data + size_t(found.row) * width;
+        for (size_t l = 0; l < width; ++l)
+            sums[l] += double(found.count) * double(row[l]);
+    }
+#endif
+}
+
+bool GainSumsExact(qint64 occurrences)
+{
+    // A gain is 0 or that of a count from 1 to 2^31 − 1: from 3.5 to 25.1,
+    // a float, so a whole multiple of 2^−22; and so is every product and
+    // partial sum. Below 2^31 (2^53 of those places) each one is exact.
+    // Taken with a margin: a logarithm is rounded.
+    static const double most = 2.0 * double(LikelihoodGain(std::numeric_limits<qint32>::max()));
+    static const bool placesOf2To22 = LikelihoodGain(1) >= 2.5f;
+    return placesOf2To22 && double(occurrences) * most < std::ldexp(1.0, 31);
+}
+
+}  // namespace quendra

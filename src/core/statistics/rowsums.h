@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/statistics/rankingcache.h"
+
+#include <vector>
+
+namespace quendra {
+
+// The adds over the rows of the ranking cache: for every row found and every
+// entry l of it (l < cache.rowWidth()), text count × entry into sums[l].
+// sums has cache.rowWidth() places.
+
+// Over the rows' counts, in whole numbers: exact, so the order of the adds
+// does not matter.
+void AddCountRows(const std::vector<FoundRow> &rows, const RankingCache &cache, quint64 *sums);
+
+// Over the rows' gains, in double precision, the rows in any order: the
+// caller makes sure that every sum stays exact (GainSumsExact), so that the
+// result does not depend on the order.
+void AddGainRows(const std::vector<FoundRow> &rows, const RankingCache &cache, double *sums);
+
+// Whether every product and partial sum of text count × gain over the
+// stored entries of a text with occurrences n-gram occurrences is exact.
+bool GainSumsExact(qint64 occurrences);
+
+}  // namespace quendra

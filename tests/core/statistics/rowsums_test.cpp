@@ -1,0 +1,162 @@
+#include "core/database/languagedatabase.h"
+#include "core/statistics/distancescores.h"
+#include "core/statistics/likelihood.h"
+#include "core/statistics/ngrams.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/rankingcache.h"
+#include "core/statistics/words.h"
+
+#include "casename.h"
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <bit>
+#include <random>
+
+namespace quendra {
+namespace {
+
+// Ten languages over one alphabet, so that many n-grams are held by most of
+// them (rows), each with a word of its own (postings); one holds counts
+// too large for a row and others large enough that their sums take more
+// than 32 bits.
+const LanguageDatabase &tenLanguages()
+{
+    static const LanguageDatabase *database = [] {
+        auto *result = new LanguageDatabase;
+        std::mt19937 random(5);
+        const QString letters = QStringLiteral("abcdefgh");
+        for (int i = 0; i < 10; ++i) {
+            QString text;
+            for (int word = 0; word < 300; ++word) {
+                for (int length = 1 + int(random() % 6); length > 0; --length)
+                    text += letters[qsizetype(random() % unsigned(std::min(i + 3, 8)))];
+                text += u' ';
+            }
+            text += QStringLiteral("ž%1ž").arg(QChar(u'α' + i));
+            const QString code = QStringLiteral("l%1").arg(i);
+            const int position = result->appendLanguage(NewLanguage{code, code, code, code, code});
+            result->mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
+        }
+        const int wide = result->appendLanguage(NewLanguage{"big", "big", "big", "big", "big"});
+        result->mergeIntoStoredProfile(wide, FrequencyProfile{400000, {{"a", 100000},
+                                                                       {"b", 40000},
+                                                                       {"_a", 33000},
+                                                                       {"c", 30000},
+                                                                       {"d", 30000},
+                                                                       {"e", 30000},
+                                                                       {"ab", 30000},
+                                                                       {"ca", 30000},
+                                                                       {"ad", 30000},
+                                                                       {"ge", 30000},
+                                                                       {"_c", 30000}}});
+        return result;
+    }();
+    return *database;
+}
+
+// The stored counts of every language by key.
+std::vector<QHash<NGramKey, qint32>> storedCounts(const LanguageDatabase &database)
+{
+    std::vector<QHash<NGramKey, qint32>> counts(size_t(database.languageCount()));
+    for (int position = 0; position < database.languageCount(); ++position) {
+        const std::optional<FrequencyProfile> profile = database.storedProfile(position);
+        for (const Frequency &entry : profile->entries)
+            counts[size_t(position)].insert(keyOfSequence(entry.sequence), entry.value);
+    }
+    return counts;
+}
+
+struct CountsCase : NamedCase {
+    const char *text;
+    qint32 factor;  // every count of the text multiplied by it
+};
+
+NGramCounts countsOf(const CountsCase &c)
+{
+    NGramCounts counts;
+    NGramCounter counter;
+    countTextNGrams(QString::fromUtf8(c.text), counter, counts);
+    counts.corpusSize *= c.factor;
+    for (NGramCount &ngram : counts.ngrams)
+        ngram.count *= c.factor;
+    return counts;
+}
+
+class RowSums : public testing::TestWithParam<CountsCase> {
+protected:
+    void SetUp() override
+    {
+        cache.update(tenLanguages(), QLocale::c());
+        text = countsOf(GetParam());
+        // Both kinds of stored entries are met.
+        int rows = 0;
+        int postings = 0;
+        for (const NGramCount &ngram : text.ngrams) {
+            if (const RankingCache::EntryPlace *place = cache.find(ngram.key))
+                ++(place->isRow() ? rows : postings);
+        }
+        ASSERT_GT(rows, 0);
+        ASSERT_GT(postings, 0);
+    }
+
+    RankingCache cache;
+    NGramCounts text;
+};
+
+// Whole numbers, whatever way they are added: the same as one by one.
+TEST_P(RowSums, DistanceSumsAsTheCountsOneByOne)
+{
+    DistanceBuffers buffers;
+    std::vector<double> distances;
+    DistanceScores(text, cache, tenLanguages(), buffers, distances);
+
+    const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(tenLanguages());
+    for (size_t position = 0; position < stored.size(); ++position) {
+        quint64 expected = 0;
+        for (const NGramCount &ngram : text.ngrams)
+            expected += quint64(ngram.count) * quint64(stored[position].value(ngram.key));
+        EXPECT_EQ(buffers.sharedCounts[position], expected) << "language " << position;
+    }
+}
+
+// The sums of gains bit for bit as adding them in the order of the text's
+// n-grams gives them, below the limit where every add is exact and above.
+TEST_P(RowSums, LikelihoodSumsAsInTheOrderOfTheText)
+{
+    LikelihoodBuffers buffers;
+    std::vector<double> scores;
+    LikelihoodScores(text, cache, buffers, scores);
+
+    const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(tenLanguages());
+    for (size_t position = 0; position < stored.size(); ++position) {
+        double expected = 0.0;
+        for (const NGramCount &ngram : text.ngrams) {
+            const auto value = stored[position].constFind(ngram.key);
+            if (value != stored[position].constEnd())
+                expected += double(ngram.count) * double(LikelihoodGain(*value));
+        }
+        EXPECT_EQ(std::bit_cast<quint64>(buffers.gains[position]), std::bit_cast<quint64>(expected))
+            << "language " << position << ": " << buffers.gains[position] << " against " << expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RowSums,
+    testing::Values(CountsCase{{"ShortText"}, "ab ba cab ž\u03b1ž", 1},
+                    // Sums of products of 16 bits beyond 32 bits.
+                    CountsCase{{"ManyOccurrences"}, "abba cadge ž\u03b2ž hag fed", 16000},
+                    // Text counts that take more than 16 bits.
+                    CountsCase{{"LargeCounts"}, "abba cadge ž\u03b2ž hag fed", 40000},
+                    // Just below and above the CorpusSize where every sum of
+                    // gains stays exact.
+                    CountsCase{{"ExactGains"}, "a ab abc ž\u03b3ž", 1299999},
+                    CountsCase{{"RoundedGains"}, "abba cadge ž\u03b3ž hag fed abc", 29999999}),
+    CaseName());
+
+}  // namespace
+}  // namespace quendra
