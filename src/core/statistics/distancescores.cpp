@@ -36,7 +36,7 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
     FindEntries(text.ngrams, cache, buffers.found);
     AddOverPostings(buffers.found.postings, cache.postings(), shared.data(),
                     [](qint32 count, const Posting &posting) { return quint64(count) * quint64(posting.count); });
-    AddCountRows(buffers.found.rows, cache, shared.data());
+    AddCountRows(buffers.found.rows, text.corpusSize, cache, shared.data());
 
     const double p = text.corpusSize > 0 ? double(textSquares) / squareOf(text.corpusSize) : 0.0;
     std::optional<FrequencyProfile> textProfile;

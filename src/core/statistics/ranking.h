@@ -78,5 +78,11 @@ LanguageRanking RankLanguages(QStringView text, const LanguageDatabase &database
 // pieces, through PieceNGramCounting over buffers.counter).
 LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers,
                                 RankingMethod method = RankingMethod::Distance);
+// Both into a ranking kept from text to text, whose lists are refilled
+// rather than allocated anew.
+void RankLanguages(QStringView text, const LanguageDatabase &database, const RankingCache &cache,
+                   RankingBuffers &buffers, RankingMethod method, LanguageRanking &ranking);
+void RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers,
+                     RankingMethod method, LanguageRanking &ranking);
 
 }  // namespace quendra
