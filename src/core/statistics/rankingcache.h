@@ -56,6 +56,9 @@ public:
         const Language &language = m_languages[position];
         return language.squaredCountsFit ? std::optional<quint64>(language.squaredCounts) : std::nullopt;
     }
+    // Those squared counts over CorpusSize² (0 for a CorpusSize of 0), as
+    // DistanceScores divides them.
+    double squaredShare(size_t position) const { return m_languages[position].squaredShare; }
     // The language's place when the sorter orders the sort entries of all
     // languages with one and the same number: the order of ties.
     quint32 codePlace(size_t position) const { return m_codePlaces[position]; }
@@ -101,6 +104,7 @@ private:
         qint32 corpusSize = 0;
         quint64 squaredCounts = 0;
         bool squaredCountsFit = true;
+        double squaredShare = 0.0;
         std::vector<NGramKey> keys;  // the n-grams a text can hold
         std::vector<qint32> counts;  // of the same n-grams
     };
