@@ -3,26 +3,31 @@
 #include "core/statistics/ranking.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
-#include <vector>
 
 namespace quendra::cli {
 
 // The code answered when the tool cannot tell the language.
 inline constexpr char UnknownLanguage[] = "und";
 
-// What the tool answers for one text, from its ranking; every output format
-// is written from this.
+// What the tool answers for one text, read from its ranking (which it refers
+// to, and must not outlive); every output format is written from this.
 struct IdentifyAnswer {
     struct Language {
-        QString code;
+        QStringView code;
         double score = 0.0;                // the distance, or the likelihood score
         std::optional<double> confidence;  // likelihood method only
     };
-    QString code;                      // the closest language, or UnknownLanguage
-    std::optional<Language> answered;  // the closest language; none when the answer is unknown
-    std::vector<Language> alternatives;
+    const LanguageRanking *ranking = nullptr;
+    bool answered = false;  // the closest language is the answer; otherwise it is UnknownLanguage
+    // The alternatives: the ranking's places from firstAlternative up to endAlternative.
+    size_t firstAlternative = 0;
+    size_t endAlternative = 0;
+
+    // The language at that place of the ranking.
+    Language at(size_t place) const;
 };
 
 // At most alternatives alternatives. A text without letters is unknown, and

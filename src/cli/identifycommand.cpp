@@ -86,27 +86,40 @@ void Identify(const ParsedArguments &parsed, Context &context)
         throw Inconsistent(database, error);
     }
     const auto makeAnswerer = [&] {
-        auto buffers = std::make_shared<RankingBuffers>();
+        // What a thread keeps from text to text: the ranking's buffers, the
+        // ranking itself and the writer.
+        struct Answering {
+            RankingBuffers buffers;
+            LanguageRanking ranking;
+            std::unique_ptr<ResultWriter> writer;
+        };
+        auto kept = std::make_shared<Answering>();
         // the closest language and the alternatives, or only the alternatives
         // when the closest is not sure enough
-        buffers->shown = size_t(std::max(style.alternatives, 0)) + 1;
-        const auto answer = [&database, &names, &style](const auto &rank, qsizetype input, qint64 line) {
-            LanguageRanking ranking;
+        kept->buffers.shown = size_t(std::max(style.alternatives, 0)) + 1;
+        kept->buffers.scoresRead = style.distances || style.format == ResultFormat::Jsonl;
+        kept->writer = std::make_unique<ResultWriter>(style);
+        const auto answer = [&database, &names, kept](const auto &rank, qsizetype input, qint64 line,
+                                                      QByteArray &answers) {
             try {
-                ranking = rank();
+                rank();
             } catch (const ProfileError &error) {
                 throw Inconsistent(database, error);
             }
-            return FormatResult(ranking, TextSource{names[input], line}, style);
+            kept->writer->append(answers, kept->ranking, TextSource{names[input], line});
         };
         // A whole input is counted as it is read, never held.
         return TextAnswerer{
-            [&database, &cache, buffers, answer, method](const QString &text, qsizetype input, qint64 line) {
-                return answer([&] { return RankLanguages(text, database, cache, *buffers, method); }, input, line);
+            [&database, &cache, kept, answer, method](QStringView text, qsizetype input, qint64 line,
+                                                      QByteArray &answers) {
+                answer([&] { RankLanguages(text, database, cache, kept->buffers, method, kept->ranking); }, input,
+                       line, answers);
             },
-            [&database, &cache, buffers, answer, method](TextInput &text, qsizetype input, int threads) {
-                CountInput(text, buffers->counter, buffers->text, threads);
-                return answer([&] { return RankCountedText(database, cache, *buffers, method); }, input, 0);
+            [&database, &cache, kept, answer, method](TextInput &text, qsizetype input, int threads,
+                                                      QByteArray &answers) {
+                CountInput(text, kept->buffers.counter, kept->buffers.text, threads);
+                answer([&] { RankCountedText(database, cache, kept->buffers, method, kept->ranking); }, input, 0,
+                       answers);
             }};
     };
     const qint64 texts = IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);

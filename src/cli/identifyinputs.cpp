@@ -22,13 +22,17 @@ constexpr size_t BatchLines = 64;
 constexpr qsizetype BatchCharacters = 32 * 1024;
 
 struct Line {
-    QString text;
+    qsizetype begin;  // in LineBatch::text
+    qsizetype size;
     qsizetype input;
     qint64 number;
 };
 
+// The lines one after another in one string: a batch costs a few
+// allocations, not some per line.
 struct LineBatch {
-    std::vector<Line> texts;
+    QString text;
+    std::vector<Line> lines;
     QByteArray answers;
     std::exception_ptr failure;  // after the answers of the lines before it
 };
@@ -57,10 +61,9 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
         [&makeAnswerer] {
             return [answerer = makeAnswerer()](LineBatch &batch) {
                 try {
-                    for (const Line &line : batch.texts) {
-                        batch.answers += answerer.line(line.text, line.input, line.number).toUtf8();
-                        batch.answers += '\n';
-                    }
+                    for (const Line &line : batch.lines)
+                        answerer.line(QStringView(batch.text).sliced(line.begin, line.size), line.input, line.number,
+                                      batch.answers);
                 } catch (...) {
                     batch.failure = std::current_exception();
                 }
@@ -70,16 +73,14 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
             context.output.lines(batch.answers);
             if (batch.failure)
                 std::rethrow_exception(batch.failure);
-            texts += qint64(batch.texts.size());
+            texts += qint64(batch.lines.size());
         });
 
     LineBatch batch;
-    qsizetype characters = 0;
     const auto submit = [&] {
-        if (batch.texts.empty())
+        if (batch.lines.empty())
             return;
         work.submit(std::exchange(batch, LineBatch{}));
-        characters = 0;
     };
     for (size_t position = 0; position < inputs.size(); ++position) {
         TextInput *const input = inputs[position].get();
@@ -101,12 +102,17 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
             }
             context.output.flush();
         });
-        QString line;
-        while (input->readLine(line)) {
+        for (;;) {
+            if (batch.lines.empty()) {
+                batch.text.reserve(BatchCharacters);
+                batch.lines.reserve(BatchLines);
+            }
+            qsizetype begin = 0;
+            if (!input->appendLine(batch.text, begin))
+                break;
             warnAbout(*input, context);
-            characters += line.size();
-            batch.texts.push_back(Line{std::move(line), qsizetype(position), input->lineNumber()});
-            if (batch.texts.size() >= BatchLines || characters >= BatchCharacters)
+            batch.lines.push_back(Line{begin, batch.text.size() - begin, qsizetype(position), input->lineNumber()});
+            if (batch.lines.size() >= BatchLines || batch.text.size() >= BatchCharacters)
                 submit();
         }
         warnAbout(*input, context);
@@ -128,8 +134,7 @@ qint64 identifyWholeInputs(const std::vector<std::unique_ptr<TextInput>> &inputs
         [&makeAnswerer, partThreads] {
             return [answerer = makeAnswerer(), partThreads](WholeInput &item) {
                 try {
-                    item.answer = answerer.whole(*item.input, item.position, partThreads).toUtf8();
-                    item.answer += '\n';
+                    answerer.whole(*item.input, item.position, partThreads, item.answer);
                 } catch (...) {
                     item.failure = std::current_exception();
                 }

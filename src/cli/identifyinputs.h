@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <memory>
@@ -15,10 +17,11 @@ class TextInput;
 // What one thread answers texts with; each thread makes its own, so that
 // what it keeps between texts is never shared. Inputs are told by their
 // position in the list, lines by their number from 1.
+// Each appends the answer and a line break to answers, in UTF-8.
 struct TextAnswerer {
-    std::function<QString(const QString &text, qsizetype input, qint64 line)> line;
+    std::function<void(QStringView text, qsizetype input, qint64 line, QByteArray &answers)> line;
     // A whole input, its parts counted on threads threads.
-    std::function<QString(TextInput &text, qsizetype input, int threads)> whole;
+    std::function<void(TextInput &text, qsizetype input, int threads, QByteArray &answers)> whole;
 };
 
 // Answers every line of the inputs (lines), or every input as one text, on

@@ -6,6 +6,8 @@
 #include "core/statistics/ranking.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace quendra::cli {
 
@@ -72,61 +74,191 @@ QString JsonString(const QString &text)
 
 namespace {
 
-QString Tsv(const IdentifyAnswer &answer, const TextSource &source, const ResultStyle &style)
+// The whole numbers of ten to the decimals that AppendFixed writes.
+constexpr double Scales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+constexpr quint64 WholeScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+void appendWhole(std::string &text, quint64 value)
 {
-    const auto annotated = [&style](const IdentifyAnswer::Language &language) {
-        QString text = CodeIn(language.code, style.codes);
-        if (style.distances)
-            text += QLatin1Char(':') + Distance(language.score);
-        if (style.confidences && language.confidence)
-            text += QLatin1Char(':') + Confidence(*language.confidence);
-        return text;
-    };
-    QString line;
-    if (style.withFileName)
-        line = source.file + QLatin1Char('\t');
-    line += answer.answered ? annotated(*answer.answered) : answer.code;
-    line += QLatin1Char('\t');
-    for (size_t i = 0; i < answer.alternatives.size(); ++i) {
-        if (i > 0)
-            line += QLatin1Char(',');
-        line += annotated(answer.alternatives[i]);
-    }
-    return line;
+    char digits[20];
+    char *end = digits + sizeof digits;
+    char *begin = end;
+    do {
+        *--begin = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    text.append(begin, size_t(end - begin));
 }
 
-QString Jsonl(const IdentifyAnswer &answer, const TextSource &source, const ResultStyle &style)
+// text as UTF-8; the codes and file names the tool writes are nearly always ASCII.
+void appendText(std::string &out, QStringView text)
 {
-    // The likelihood method's score is no distance: a reader must not take one for the other.
-    const auto members = [&style](const IdentifyAnswer::Language &language) {
-        QString text = QStringLiteral("\"language\":") + JsonString(CodeIn(language.code, style.codes))
-                       + (language.confidence ? QStringLiteral(",\"score\":") : QStringLiteral(",\"distance\":"))
-                       + Distance(language.score);
-        if (language.confidence)
-            text += QStringLiteral(",\"confidence\":") + Confidence(*language.confidence);
-        return text;
-    };
-    QString line = QStringLiteral("{\"file\":") + JsonString(source.file);
-    if (style.lines)
-        line += QStringLiteral(",\"line\":%1").arg(source.line);
-    line += QLatin1Char(',') + (answer.answered ? members(*answer.answered)
-                                                : QStringLiteral("\"language\":") + JsonString(answer.code));
-    line += QStringLiteral(",\"alternatives\":[");
-    for (size_t i = 0; i < answer.alternatives.size(); ++i) {
-        if (i > 0)
-            line += QLatin1Char(',');
-        line += QLatin1Char('{') + members(answer.alternatives[i]) + QLatin1Char('}');
+    const size_t start = out.size();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            out.resize(start);
+            const QByteArray utf8 = text.toUtf8();
+            out.append(utf8.constData(), size_t(utf8.size()));
+            return;
+        }
+        out += char(c.unicode());
     }
-    line += QStringLiteral("]}");
-    return line;
+}
+
+// JsonString(text) as UTF-8.
+void appendJsonString(std::string &out, QStringView text)
+{
+    const bool plain = text.size() <= 32 && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x80 && c != u'"' && c != u'\\';
+    });
+    if (!plain) {
+        const QByteArray utf8 = JsonString(text.toString()).toUtf8();
+        out.append(utf8.constData(), size_t(utf8.size()));
+        return;
+    }
+    out += '"';
+    appendText(out, text);
+    out += '"';
 }
 
 }  // namespace
 
+void AppendFixed(std::string &text, double value, int decimals)
+{
+    // Below a thousand, value × 10^decimals is off the exact product by far
+    // less than the margin kept from a half, so the nearest whole number is
+    // certain; a negative value that rounds to zero keeps its sign, which the
+    // general path decides.
+    if (decimals >= 0 && decimals <= 6) {
+        const double magnitude = std::abs(value);
+        if (magnitude < 1e3) {
+            const double scaled = magnitude * Scales[decimals];
+            const quint64 whole = quint64(scaled);
+            const double aboveHalf = scaled - double(whole) - 0.5;
+            const quint64 rounded = whole + quint64(aboveHalf > 0);
+            if (std::abs(aboveHalf) > 1e-6 && (rounded != 0 || !std::signbit(value))) {
+                if (value < 0)
+                    text += '-';
+                appendWhole(text, rounded / WholeScales[decimals]);
+                if (decimals > 0) {
+                    char fraction[6];
+                    quint64 rest = rounded % WholeScales[decimals];
+                    for (int i = decimals - 1; i >= 0; --i) {
+                        fraction[i] = char('0' + rest % 10);
+                        rest /= 10;
+                    }
+                    text += '.';
+                    text.append(fraction, size_t(decimals));
+                }
+                return;
+            }
+        }
+    }
+    text += QString::number(value, 'f', decimals).toStdString();
+}
+
+void ResultWriter::appendCode(std::string &out, QStringView code)
+{
+    if (m_style.codes != CodeSystem::Native) {
+        // The code table is searched once per code, not once per answer: the
+        // rankings share their codes' text, so where it lies finds it again.
+        ConvertedCode &converted = m_codes[code.data()];
+        if (converted.native != code) {
+            converted.native = code.toString();
+            converted.code = CodeIn(converted.native, m_style.codes);
+        }
+        code = converted.code;
+    }
+    if (m_style.format == ResultFormat::Jsonl)
+        appendJsonString(out, code);
+    else
+        appendText(out, code);
+}
+
+void ResultWriter::appendLanguage(std::string &out, const IdentifyAnswer::Language &language)
+{
+    if (m_style.format == ResultFormat::Jsonl) {
+        // The likelihood method's score is no distance: a reader must not take one for the other.
+        out += "\"language\":";
+        appendCode(out, language.code);
+        out += language.confidence ? ",\"score\":" : ",\"distance\":";
+        AppendFixed(out, language.score, 6);
+        if (language.confidence) {
+            out += ",\"confidence\":";
+            AppendFixed(out, *language.confidence, 3);
+        }
+        return;
+    }
+    appendCode(out, language.code);
+    if (m_style.distances) {
+        out += ':';
+        AppendFixed(out, language.score, 6);
+    }
+    if (m_style.confidences && language.confidence) {
+        out += ':';
+        AppendFixed(out, *language.confidence, 3);
+    }
+}
+
+void ResultWriter::append(QByteArray &answers, const LanguageRanking &ranking, const TextSource &source)
+{
+    // Written into a string of its own first, which grows without the
+    // checks of each QByteArray append, then added whole.
+    std::string &out = m_answer;
+    out.clear();
+    const bool json = m_style.format == ResultFormat::Jsonl;
+    if (!m_fileWritten || !(source.file.isSharedWith(m_file) || source.file == m_file)) {
+        m_file = source.file;
+        m_fileWritten = true;
+        m_fileText.clear();
+        if (json)
+            m_fileText = "{\"file\":" + JsonString(m_file).toStdString();
+        else if (m_style.withFileName)
+            m_fileText = m_file.toStdString() + '\t';
+    }
+    out += m_fileText;
+    const IdentifyAnswer answer = AnswerOf(ranking, m_style.alternatives, m_style.minConfidence);
+    if (json) {
+        if (m_style.lines) {
+            out += ",\"line\":";
+            appendWhole(out, quint64(source.line));
+        }
+        out += ',';
+        if (answer.answered)
+            appendLanguage(out, answer.at(0));
+        else
+            out.append("\"language\":\"").append(UnknownLanguage).append("\"");
+        out += ",\"alternatives\":[";
+        for (size_t place = answer.firstAlternative; place < answer.endAlternative; ++place) {
+            if (place > answer.firstAlternative)
+                out += ',';
+            out += '{';
+            appendLanguage(out, answer.at(place));
+            out += '}';
+        }
+        out += "]}\n";
+    } else {
+        if (answer.answered)
+            appendLanguage(out, answer.at(0));
+        else
+            out += UnknownLanguage;
+        out += '\t';
+        for (size_t place = answer.firstAlternative; place < answer.endAlternative; ++place) {
+            if (place > answer.firstAlternative)
+                out += ',';
+            appendLanguage(out, answer.at(place));
+        }
+        out += '\n';
+    }
+    answers.append(out.data(), qsizetype(out.size()));
+}
+
 QString FormatResult(const LanguageRanking &ranking, const TextSource &source, const ResultStyle &style)
 {
-    const IdentifyAnswer answer = AnswerOf(ranking, style.alternatives, style.minConfidence);
-    return style.format == ResultFormat::Jsonl ? Jsonl(answer, source, style) : Tsv(answer, source, style);
+    QByteArray text;
+    ResultWriter(style).append(text, ranking, source);
+    text.chop(1);
+    return QString::fromUtf8(text);
 }
 
 }  // namespace quendra::cli

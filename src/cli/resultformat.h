@@ -1,16 +1,16 @@
 #pragma once
 
 #include "cli/arguments.h"
+#include "cli/identifyanswer.h"
 
 #include "core/database/languagecodes.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
-
-namespace quendra {
-struct LanguageRanking;
-}
+#include <string>
 
 namespace quendra::cli {
 
@@ -45,11 +45,41 @@ struct TextSource {
 ResultStyle ReadResultStyle(const ParsedArguments &parsed, qsizetype fileCount);
 CodeSystem ReadCodeSystem(const ParsedArguments &parsed);
 
-// One text's answer, without the line break. A text without letters, and one
-// whose closest language falls below minConfidence, is answered "und".
+// Writes the answers of one thread's texts in a style, straight as UTF-8;
+// it keeps what many answers share (the file's text, the codes in another
+// system) so that each answer costs no more than its digits.
+class ResultWriter {
+public:
+    explicit ResultWriter(const ResultStyle &style) : m_style(style) {}
+
+    // One text's answer and a line break. A text without letters, and one
+    // whose closest language falls below minConfidence, is answered "und".
+    void append(QByteArray &answers, const LanguageRanking &ranking, const TextSource &source);
+
+private:
+    void appendCode(std::string &out, QStringView code);
+    void appendLanguage(std::string &out, const IdentifyAnswer::Language &language);
+
+    ResultStyle m_style;
+    QString m_file;            // the file of the last answer,
+    std::string m_fileText;    // and how each answer starts with it
+    bool m_fileWritten = false;
+    struct ConvertedCode {
+        QString native;
+        QString code;  // in the style's system
+    };
+    QHash<const QChar *, ConvertedCode> m_codes;  // by where the native code's text lies
+    std::string m_answer;
+};
+
+// One text's answer, without the line break, as ResultWriter writes it.
 QString FormatResult(const LanguageRanking &ranking, const TextSource &source, const ResultStyle &style);
 
 // text as a JSON string, quotes included.
 QString JsonString(const QString &text);
+
+// value with that many decimals (0 to 6), exactly as QString::number(value,
+// 'f', decimals) writes it, without building a string for most values.
+void AppendFixed(std::string &text, double value, int decimals);
 
 }  // namespace quendra::cli

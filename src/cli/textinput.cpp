@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,10 @@
 
 #include <poll.h>
 #include <unistd.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace quendra::cli {
 
@@ -82,6 +87,79 @@ qsizetype firstMalformedUtf8(const uchar *data, qsizetype size)
         i += length;
     }
     return -1;
+}
+
+// Well-formed UTF-8 (as firstMalformedUtf8 tells it) as UTF-16 into out,
+// which has room for size units; the number of units, or -1 for bytes that
+// are not well formed, which the caller then leaves to the decoder.
+qsizetype decodeWellFormedUtf8(const uchar *bytes, qsizetype size, char16_t *out)
+{
+    char16_t *const start = out;
+    qsizetype i = 0;
+    while (i < size) {
+        const uchar lead = bytes[i];
+        if (lead < 0x80) {
+#ifdef __SSE2__
+            // ASCII sixteen bytes at a time: all sixteen are widened, and as
+            // many kept as come before the first byte that is not ASCII.
+            if (i + 16 <= size) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(chunk, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, zero));
+                const int ascii = std::countr_zero(unsigned(_mm_movemask_epi8(chunk)) | 0x10000u);
+                i += ascii;
+                out += ascii;
+                continue;
+            }
+#endif
+            *out++ = lead;
+            ++i;
+            continue;
+        }
+        // Two bytes are the most common after ASCII: Latin letters with marks,
+        // Greek, Cyrillic.
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            if (i + 1 >= size || (bytes[i + 1] & 0xC0) != 0x80)
+                return -1;
+            *out++ = char16_t((lead & 0x1F) << 6 | (bytes[i + 1] & 0x3F));
+            i += 2;
+            continue;
+        }
+        const int length = sequenceLength(lead);
+        if (length == 0 || i + length > size)
+            return -1;
+        // The second byte's range is narrower after the leads that could
+        // otherwise spell an overlong form, a surrogate or too large a value.
+        uchar low = 0x80;
+        uchar high = 0xBF;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+        else if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+        const uchar second = bytes[i + 1];
+        const uchar third = bytes[i + 2];
+        if (second < low || second > high || (third & 0xC0) != 0x80)
+            return -1;
+        if (length == 3) {
+            *out++ = char16_t((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
+            i += 3;
+            continue;
+        }
+        const uchar fourth = bytes[i + 3];
+        if ((fourth & 0xC0) != 0x80)
+            return -1;
+        const char32_t code = char32_t(lead & 0x07) << 18 | char32_t(second & 0x3F) << 12
+                              | char32_t(third & 0x3F) << 6 | char32_t(fourth & 0x3F);
+        *out++ = QChar::highSurrogate(code);
+        *out++ = QChar::lowSurrogate(code);
+        i += 4;
+    }
+    return out - start;
 }
 
 struct ByteOrderMark {
@@ -256,7 +334,7 @@ qsizetype TextInput::completePrefix() const
     return size;
 }
 
-void TextInput::noteMalformed(qsizetype usable)
+void TextInput::noteMalformed(qsizetype begin, qsizetype end)
 {
     if (m_malformedSeen)
         return;
@@ -264,12 +342,13 @@ void TextInput::noteMalformed(qsizetype usable)
         // Searched only once the decoder has met a malformed sequence.
         if (!m_decoder.hasError())
             return;
-        const qsizetype offset = firstMalformedUtf8(reinterpret_cast<const uchar *>(m_bytes.constData()), usable);
+        const qsizetype offset =
+            firstMalformedUtf8(reinterpret_cast<const uchar *>(m_bytes.constData()) + begin, end - begin);
         if (offset < 0)
             return;
         m_warning = QStringLiteral("warning: %1 is not valid UTF-8 from byte offset %2 on; malformed bytes are read as U+FFFD")
                         .arg(displayName())
-                        .arg(m_bytesBefore + offset);
+                        .arg(m_bytesBefore + begin + offset);
     } else if (m_form == Form::Other && m_decoder.hasError()) {
         m_warning = QStringLiteral("warning: %1 holds bytes that are not valid %2; they are read as U+FFFD")
                         .arg(displayName(), m_encoding);
@@ -284,29 +363,41 @@ QString TextInput::takeWarning()
     return std::exchange(m_warning, QString());
 }
 
+void TextInput::decide()
+{
+    // Enough bytes to tell a byte-order mark, unless they already differ
+    // from every mark (a terminal's short first line).
+    const auto couldBeMark = [this] {
+        for (const ByteOrderMark &mark : ByteOrderMarks) {
+            if (m_bytes.size() < mark.size && QByteArrayView(mark.bytes, mark.size).startsWith(m_bytes))
+                return true;
+        }
+        return false;
+    };
+    while (!m_atEnd && couldBeMark())
+        fillBytes();
+    decideForm();
+}
+
+void TextInput::dropLineBytes()
+{
+    m_bytes.remove(0, m_lineStart);
+    m_bytesBefore += m_lineStart;
+    m_lineStart = 0;
+}
+
 bool TextInput::readPiece(QString &piece)
 {
     piece.clear();
+    dropLineBytes();
     for (;;) {
-        if (m_form == Form::Undecided) {
-            // Enough bytes to tell a byte-order mark, unless they already
-            // differ from every mark (a terminal's short first line).
-            const auto couldBeMark = [this] {
-                for (const ByteOrderMark &mark : ByteOrderMarks) {
-                    if (m_bytes.size() < mark.size && QByteArrayView(mark.bytes, mark.size).startsWith(m_bytes))
-                        return true;
-                }
-                return false;
-            };
-            while (!m_atEnd && couldBeMark())
-                fillBytes();
-            decideForm();
-        }
+        if (m_form == Form::Undecided)
+            decide();
         const qsizetype usable = completePrefix();
         if (usable > 0) {
             const QByteArrayView bytes(m_bytes.constData(), usable);
             piece = m_decoder.decode(bytes);
-            noteMalformed(usable);
+            noteMalformed(0, usable);
             m_bytes.remove(0, usable);
             m_bytesBefore += usable;
             if (!m_heldHighSurrogate.isNull()) {
@@ -345,15 +436,30 @@ QString TextInput::readAll()
 
 bool TextInput::readLine(QString &line)
 {
+    line.clear();
+    qsizetype begin = 0;
+    return appendLine(line, begin);
+}
+
+bool TextInput::appendLine(QString &text, qsizetype &begin)
+{
+    if (m_form == Form::Undecided)
+        decide();
+    // UTF-8 is split into lines before it is decoded, each line straight into
+    // text, unless text decoded by pieces is still waiting.
+    if (m_form == Form::Utf8 && m_textPosition == m_text.size())
+        return appendUtf8Line(text, begin);
     qsizetype searchFrom = m_textPosition;
     for (;;) {
         const qsizetype end = m_text.indexOf(QLatin1Char('\n'), searchFrom);
         if (end >= 0) {
-            line = m_text.mid(m_textPosition, end - m_textPosition);
+            qsizetype lineEnd = end;
+            if (lineEnd > m_textPosition && m_text[lineEnd - 1] == QLatin1Char('\r'))
+                --lineEnd;
+            begin = text.size();
+            text.append(QStringView(m_text).sliced(m_textPosition, lineEnd - m_textPosition));
             m_textPosition = end + 1;
             ++m_lineNumber;
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
             return true;
         }
         m_text.remove(0, m_textPosition);
@@ -369,12 +475,75 @@ bool TextInput::readLine(QString &line)
         if (!readPiece(piece)) {
             if (m_text.isEmpty())
                 return false;
-            line = std::exchange(m_text, QString());
+            begin = text.size();
+            text += std::exchange(m_text, QString());
             ++m_lineNumber;
             return true;
         }
         m_text += piece;
     }
+}
+
+bool TextInput::appendUtf8Line(QString &text, qsizetype &begin)
+{
+    qsizetype searchFrom = m_lineStart;
+    for (;;) {
+        const char *const bytes = m_bytes.constData();
+        const qsizetype size = m_bytes.size();
+        const auto *found = static_cast<const char *>(std::memchr(bytes + searchFrom, '\n', size_t(size - searchFrom)));
+        if (found || (m_atEnd && m_lineStart < size)) {
+            const qsizetype end = found ? found - bytes : size;
+            const qsizetype next = found ? end + 1 : size;
+            begin = text.size();
+            appendDecoded(text, m_lineStart, end, next);
+            m_lineStart = next;
+            ++m_lineNumber;
+            return true;
+        }
+        if (m_atEnd)
+            return false;
+        dropLineBytes();
+        if (m_bytes.size() > LongestLine) {
+            // Counted as the decoded text, in characters.
+            const qsizetype usable = completePrefix();
+            QStringDecoder counter(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
+            if (QString(counter.decode(QByteArrayView(m_bytes.constData(), usable))).size() > LongestLine)
+                throw CommandFailure{QStringLiteral("line %1 of %2 is longer than %3 characters; a text that long is "
+                                                    "identified as a file of its own")
+                                         .arg(m_lineNumber + 1)
+                                         .arg(displayName())
+                                         .arg(LongestLine)};
+        }
+        searchFrom = m_bytes.size();
+        fillBytes();
+    }
+}
+
+void TextInput::appendDecoded(QString &text, qsizetype begin, qsizetype end, qsizetype next)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(m_bytes.constData());
+    qsizetype lineEnd = end;
+    if (next > end && lineEnd > begin && bytes[lineEnd - 1] == '\r')
+        --lineEnd;
+    const qsizetype start = text.size();
+    text.resize(start + (lineEnd - begin));
+    const qsizetype units =
+        decodeWellFormedUtf8(bytes + begin, lineEnd - begin, reinterpret_cast<char16_t *>(text.data()) + start);
+    if (units >= 0) {
+        text.resize(start + units);
+        return;
+    }
+    text.resize(start);
+    // Malformed bytes go to the decoder with the line break that ends them,
+    // as they would within a piece.
+    QString line = m_decoder.decode(QByteArrayView(m_bytes.constData() + begin, next - begin));
+    noteMalformed(begin, next);
+    if (next > end) {
+        line.chop(1);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    text += line;
 }
 
 void TextInput::checkReadError() const

@@ -42,6 +42,10 @@ public:
     // so a line typed at a terminal is answered at once.
     // Throws CommandFailure for a line longer than LongestLine characters.
     bool readLine(QString &line);
+    // The same line appended to text, so that many lines can share one string;
+    // begin tells where in text it begins (the call back while waiting may
+    // have taken text's earlier lines away).
+    bool appendLine(QString &text, qsizetype &begin);
     // The number of the line readLine gave last, from 1.
     qint64 lineNumber() const { return m_lineNumber; }
 
@@ -66,9 +70,18 @@ private:
 
     qint64 readBlock(char *data, qint64 size);
     bool fillBytes();
+    void decide();
     void decideForm();
     qsizetype completePrefix() const;
-    void noteMalformed(qsizetype usable);
+    // Warns about the first malformed sequence among m_bytes[begin, end) once
+    // the decoder has met one.
+    void noteMalformed(qsizetype begin, qsizetype end);
+    // Drops the bytes of the lines handed out.
+    void dropLineBytes();
+    bool appendUtf8Line(QString &text, qsizetype &begin);
+    // The line m_bytes[begin, end) decoded and appended to text, without a CR
+    // before the line break; next is where the line after it begins.
+    void appendDecoded(QString &text, qsizetype begin, qsizetype end, qsizetype next);
     void checkReadError() const;
 
     QString m_name;
@@ -82,6 +95,7 @@ private:
     QStringDecoder m_decoder;
     QByteArray m_bytes;       // read, not yet decoded
     qint64 m_bytesBefore = 0; // offset in the input of m_bytes[0]
+    qsizetype m_lineStart = 0;  // in m_bytes: where the next UTF-8 line begins
     bool m_atEnd = false;
     QChar m_heldHighSurrogate;  // the first half of a pair whose second half is still to come
 

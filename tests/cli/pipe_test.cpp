@@ -6,7 +6,8 @@
 namespace {
 
 // One line written, its answer read back while standard input stays open:
-// the answers to what has been read are written before the tool waits for more.
+// the answers to what has been read are written before the tool waits for more,
+// also while it waits for the rest of a line begun.
 TEST(ToolOverPipes, EachLineIsAnsweredBeforeTheNextIsSent)
 {
     for (const char *jobs : {"1", "4"}) {
@@ -21,6 +22,9 @@ TEST(ToolOverPipes, EachLineIsAnsweredBeforeTheNextIsSent)
         } exchanges[] = {
             {"All human beings are born free and equal in dignity and rights.\n", "eng\t\n"},
             {"Alle Menschen sind frei und gleich an Würde und Rechten geboren.\n", "ger\t\n"},
+            {"Todos los seres humanos nacen libres e iguales en dignidad y derechos.\nTous les êtres humains",
+             "spn\t\n"},
+            {" naissent libres et égaux en dignité et en droits.\n", "frn\t\n"},
         };
         for (const auto &exchange : exchanges) {
             tool.write(exchange.line);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 using namespace quendra;
 using namespace quendra::cli;
 
@@ -144,5 +148,37 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"JsonlNoLetters", NoLetters, Style([](ResultStyle &s) { s.format = ResultFormat::Jsonl; }),
                    R"({"file":"-","language":"und","alternatives":[]})"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The numbers are written without a string where the digits are certain:
+// near a half of the last decimal, for large values, negative values that
+// round to zero and values that are no number, Qt writes them.
+TEST(FixedDecimals, AreWrittenAsQtWritesThem)
+{
+    std::vector<double> values = {0.0, -0.0, 0.1049274, 0.25, 1.0 / 3, 5e-7, 4.999999999e-7, 5.000000001e-7,
+                                  -1e-9, -4e-7, -6e-7, 0.0005, 0.0015, 0.0025, 2.5, 999.9999995, 999.9999994,
+                                  1000.0, 1234.5678905, 1e20, -7.25, std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
+    // every millionth and every half millionth up to 2, a hair either side
+    for (int k = 0; k < 4'000'000; k += 997) {
+        const double half = k * 5e-7;
+        values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 10.0), -half});
+    }
+    std::mt19937_64 random(13);
+    std::uniform_real_distribution<double> exponent(-9.0, 4.0);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(std::pow(10.0, exponent(random)));
+    for (const int decimals : {0, 1, 3, 6}) {
+        for (const double value : values) {
+            // appended after what is there
+            std::string written = "x";
+            AppendFixed(written, value, decimals);
+            std::string expected = "x";
+            expected += QString::number(value, 'f', decimals).toStdString();
+            ASSERT_EQ(written, expected)
+                << decimals << " decimals of " << value;
+        }
+    }
+}
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <random>
+
 using quendra::cli::TextInput;
 
 namespace {
@@ -145,6 +147,55 @@ INSTANTIATE_TEST_SUITE_P(TextInput, BlockBoundaries,
                                            BoundaryCase{"Utf32LE", QStringConverter::Utf32LE,
                                                         QByteArray("\xFF\xFE\0\0", 4)}),
                          CaseName());
+
+// The whole text split at its line breaks, a CR before a LF dropped, as
+// readLine gives it.
+QStringList linesOf(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].endsWith(QLatin1Char('\r')))
+            lines[i].chop(1);
+    }
+    if (lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// UTF-8 is split into lines before it is decoded: lines of letters of every
+// length, malformed bytes of every kind and breaks of every kind, over several
+// blocks, give the lines and the warning that the whole decoded text gives.
+TEST_F(TextInputTest, LinesOfUtf8AreTheLinesOfTheDecodedText)
+{
+    const QByteArray pieces[] = {"word ", "\n", "\r\n", "\r", "\xC3\xA9", "\xD0\x96", "\xE2\x82\xAC", "\xEF\xBB\xBF",
+                                 "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xEF\xBF\xBE", "\xFF", "\x80", "\xC0\x80",
+                                 "\xC3", "\xE2\x82", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF0\x9F\x98", "\xF5"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        // the malformed pieces (from "\xFF" on) are rare in most rounds, so
+        // that a warning comes from far in too
+        const size_t kinds = round % 4 == 0 ? std::size(pieces) : 11;
+        QByteArray bytes;
+        const qsizetype size = round % 2 ? 3 * TextInput::BlockSize : 2000;
+        while (bytes.size() < size) {
+            const size_t kind = random() % 64 == 0 ? random() % std::size(pieces) : random() % kinds;
+            bytes += kind == 0 ? QByteArray(qsizetype(random() % 300), 'a' + char(random() % 26)) : pieces[kind];
+        }
+        if (round % 3 == 0)
+            bytes += '\n';
+        const QString path = writeFile(bytes);
+        TextInput whole(path, noInput);
+        const QString text = whole.readAll();
+        TextInput lines(path, noInput);
+        QStringList read;
+        QString line;
+        while (lines.readLine(line))
+            read.append(line);
+        ASSERT_EQ(read, linesOf(text)) << "round " << round;
+        EXPECT_EQ(lines.lineNumber(), read.size()) << "round " << round;
+        EXPECT_EQ(lines.takeWarning(), whole.takeWarning()) << "round " << round;
+    }
+}
 
 TEST_F(TextInputTest, MalformedByteFarInIsCountedFromTheStart)
 {

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <vector>
 
 namespace quendra {
 
@@ -87,15 +88,19 @@ FileStamp StampOfFile(const QString &path, QString *error)
         return stamp;
     }
     ContentHash hash;
-    QByteArray chunk;
-    while (!file.atEnd()) {
-        chunk = file.read(1 << 20);
-        if (chunk.isEmpty() && file.error() != QFile::NoError) {
+    // One piece read into again and again: a new one for each would be new
+    // memory, cleared by the system first, every time.
+    std::vector<char> chunk(static_cast<size_t>(ChunkSize));
+    for (;;) {
+        const qint64 read = file.read(chunk.data(), ChunkSize);
+        if (read < 0) {
             if (error)
                 *error = file.errorString();
             return stamp;
         }
-        hash.add(chunk.constData(), chunk.size());
+        if (read == 0)
+            break;
+        hash.add(chunk.data(), read);
     }
     stamp.hash = hash.result();
     return stamp;

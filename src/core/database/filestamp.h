@@ -27,7 +27,8 @@ public:
     QByteArray result() const;
 
 private:
-    static constexpr qint64 BlockSize = 1 << 20;
+    // The size of the database writer's pieces, which are then hashed where they are.
+    static constexpr qint64 BlockSize = 1 << 18;
     size_t m_value = 0;
     QByteArray m_block;  // the bytes after the last whole block
 };

@@ -180,41 +180,115 @@ void repairAttributes(pugi::xml_node element, Repairs &repairs)
     }
 }
 
-// The text escaped for content or an attribute value.
-void appendEscaped(std::string &out, std::string_view text, bool attribute)
+// Per byte, for content and for attribute values: 0 to copy as it is, else
+// a reference is written.
+constexpr auto EscapeKinds = [] {
+    std::array<std::array<unsigned char, 256>, 2> kinds{};
+    for (auto &table : kinds)
+        table['&'] = table['<'] = table['>'] = table['\r'] = 1;
+    kinds[1]['"'] = kinds[1]['\t'] = kinds[1]['\n'] = 1;
+    return kinds;
+}();
+
+const char *referenceFor(char c)
 {
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char *reference = nullptr;
-        switch (text[i]) {
-        case '&': reference = "&amp;"; break;
-        case '<': reference = "&lt;"; break;
-        case '>': reference = "&gt;"; break;
-        case '\r': reference = "&#13;"; break;
-        case '"': reference = attribute ? "&quot;" : nullptr; break;
-        case '\t': reference = attribute ? "&#9;" : nullptr; break;
-        case '\n': reference = attribute ? "&#10;" : nullptr; break;
-        default: break;
-        }
-        if (reference) {
-            out.append(text.substr(start, i - start));
-            out.append(reference);
-            start = i + 1;
-        }
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '\r': return "&#13;";
+    case '"': return "&quot;";
+    case '\t': return "&#9;";
+    default: return "&#10;";
     }
-    out.append(text.substr(start));
 }
 
-void appendText(std::string &out, std::string_view text)
+// The written bytes, handed on in pieces of exactly FlushSize (the last one
+// shorter), so that a hash in blocks of that size takes them as they come.
+// Bytes go straight into the piece, with one look at the room left per text
+// rather than per byte where the length is known.
+class Output {
+public:
+    explicit Output(const std::function<void(std::string_view)> &write)
+        : m_write(write)
+        , m_buffer(FlushSize + Headroom)
+    {
+    }
+
+    void put(std::string_view text)
+    {
+        if (text.size() > m_buffer.size() - m_used)
+            makeRoom(text.size());
+        std::memcpy(m_buffer.data() + m_used, text.data(), text.size());
+        m_used += text.size();
+    }
+    void put(char c) { put(std::string_view(&c, 1)); }
+    void spaces(size_t count)
+    {
+        if (count > m_buffer.size() - m_used)
+            makeRoom(count);
+        std::memset(m_buffer.data() + m_used, ' ', count);
+        m_used += count;
+    }
+
+    // Text escaped by kinds: runs that need nothing copied whole.
+    void putEscaped(std::string_view text, const std::array<unsigned char, 256> &kinds)
+    {
+        size_t start = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (kinds[static_cast<unsigned char>(text[i])] != 0) {
+                put(text.substr(start, i - start));
+                put(referenceFor(text[i]));
+                start = i + 1;
+            }
+        }
+        put(text.substr(start));
+    }
+
+    // Hands on every whole piece.
+    void flushIfFull()
+    {
+        size_t done = 0;
+        for (; m_used - done >= FlushSize; done += FlushSize)
+            m_write(std::string_view(m_buffer.data() + done, FlushSize));
+        if (done > 0) {
+            std::memmove(m_buffer.data(), m_buffer.data() + done, m_used - done);
+            m_used -= done;
+        }
+    }
+    // Hands on the rest: the end of the document.
+    void flush()
+    {
+        flushIfFull();
+        if (m_used > 0)
+            m_write(std::string_view(m_buffer.data(), m_used));
+        m_used = 0;
+    }
+
+private:
+    static constexpr size_t Headroom = 4096;
+
+    void makeRoom(size_t size)
+    {
+        flushIfFull();
+        if (size > m_buffer.size() - m_used)
+            m_buffer.resize(m_used + size + Headroom);
+    }
+
+    const std::function<void(std::string_view)> &m_write;
+    std::vector<char> m_buffer;
+    size_t m_used = 0;
+};
+
+void putText(Output &out, std::string_view text)
 {
     const bool blank = text.find_first_not_of(" \t\n\r") == std::string_view::npos;
     if (!blank) {
-        appendEscaped(out, text, false);
+        out.putEscaped(text, EscapeKinds[0]);
         return;
     }
-    for (char c : text) {
-        out.append(c == ' ' ? "&#32;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
-    }
+    for (char c : text)
+        out.put(c == ' ' ? "&#32;" : c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : "&#13;");
 }
 
 }  // namespace
@@ -268,6 +342,52 @@ constexpr auto PlainBytes = [] {
     return table;
 }();
 
+namespace {
+
+// Whether text (a literal) stands at p; sizes known to the compiler compare in a few words.
+template<size_t Size>
+bool startsWith(const unsigned char *p, const unsigned char *end, const char (&text)[Size])
+{
+    return size_t(end - p) >= Size - 1 && std::memcmp(p, text, Size - 1) == 0;
+}
+
+// A Frequency element at p as the program writes it,
+// <Frequency Sequence="..." Value="..." />, whose Sequence is plain text or
+// UTF-8 of writable characters and whose Value is digits: where it ends, or
+// nullptr for anything else.
+const unsigned char *skipEntry(const unsigned char *p, const unsigned char *end)
+{
+    static constexpr char Start[] = "<Frequency Sequence=\"";
+    static constexpr char Middle[] = "\" Value=\"";
+    static constexpr char Close[] = "\" />";
+    if (!startsWith(p, end, Start))
+        return nullptr;
+    p += sizeof Start - 1;
+    const unsigned char *sequence = p;
+    while (p < end && *p != '"') {
+        if (PlainBytes[*p]) {
+            ++p;
+            continue;
+        }
+        char32_t character = 0;
+        const int length = *p >= 0x80 && end - p >= 4 ? decode(p, character) : 0;
+        if (length == 0 || !isWritable(character))
+            return nullptr;
+        p += length;
+    }
+    if (p == sequence || !startsWith(p, end, Middle))
+        return nullptr;
+    p += sizeof Middle - 1;
+    const unsigned char *value = p;
+    while (p < end && *p >= '0' && *p <= '9')
+        ++p;
+    if (p == value || !startsWith(p, end, Close))
+        return nullptr;
+    return p + sizeof Close - 1;
+}
+
+}  // namespace
+
 bool NeedsNoRepair(const char *bytes, size_t size)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes);
@@ -295,6 +415,18 @@ bool NeedsNoRepair(const char *bytes, size_t size)
             return false;
         if (p == end)
             break;
+        // Nearly all of a database is entries as the program writes them:
+        // looked at in one go, the general look below takes the rest.
+        if (const unsigned char *after = skipEntry(p, end)) {
+            p = after;
+            // The line end and the indentation of the next, eight spaces at a time.
+            if (p < end && *p == '\n')
+                ++p;
+            constexpr quint64 Spaces = 0x2020202020202020;
+            for (quint64 word; end - p >= 8 && (std::memcpy(&word, p, 8), word == Spaces);)
+                p += 8;
+            continue;
+        }
         // A tag: names of ASCII letters without colons, values as text is.
         ++p;
         if (p == end || *p == '!')
@@ -375,20 +507,14 @@ Repairs RepairTree(pugi::xml_node root)
 
 void WriteDocument(pugi::xml_node root, const std::function<void(std::string_view)> &write)
 {
-    std::string out(Declaration);
-    out.reserve(FlushSize + 4096);
-    auto flush = [&](bool always) {
-        if (always || out.size() >= FlushSize) {
-            write(out);
-            out.clear();
-        }
-    };
+    Output out(write);
+    out.put(Declaration);
     struct Open {
         pugi::xml_node element;
         bool inlineChildren;  // mixed content: no indentation inside
     };
     std::vector<Open> open;
-    auto indent = [&] { out.append(open.size() * 2, ' '); };
+    auto indent = [&] { out.spaces(open.size() * 2); };
     auto inlineHere = [&] { return !open.empty() && open.back().inlineChildren; };
 
     pugi::xml_node node = root;
@@ -397,24 +523,24 @@ void WriteDocument(pugi::xml_node root, const std::function<void(std::string_vie
             const bool inlined = inlineHere();
             if (!inlined)
                 indent();
-            out += '<';
-            out += node.name();
+            out.put('<');
+            out.put(node.name());
             for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
                  attribute = attribute.next_attribute()) {
-                out += ' ';
-                out += attribute.name();
-                out += "=\"";
-                appendEscaped(out, attribute.value(), true);
-                out += '"';
+                out.put(' ');
+                out.put(attribute.name());
+                out.put("=\"");
+                out.putEscaped(attribute.value(), EscapeKinds[1]);
+                out.put('"');
             }
             if (const pugi::xml_node first = firstWritten(node)) {
                 const bool inlineChildren = inlined || hasText(node);
-                out += inlineChildren ? ">" : ">\n";
+                out.put(inlineChildren ? std::string_view(">") : std::string_view(">\n"));
                 open.push_back({node, inlineChildren});
                 node = first;
                 continue;
             }
-            out += inlined ? " />" : " />\n";
+            out.put(inlined ? std::string_view(" />") : std::string_view(" />\n"));
         } else {
             // Neighbouring texts are one text to a reader.
             std::string text = node.value();
@@ -422,9 +548,9 @@ void WriteDocument(pugi::xml_node root, const std::function<void(std::string_vie
                 text += next.value();
                 node = next;
             }
-            appendText(out, text);
+            putText(out, text);
         }
-        flush(false);
+        out.flushIfFull();
 
         for (;;) {
             if (node == root) {
@@ -439,13 +565,13 @@ void WriteDocument(pugi::xml_node root, const std::function<void(std::string_vie
             open.pop_back();
             if (!closing.inlineChildren)
                 indent();
-            out += "</";
-            out += closing.element.name();
-            out += inlineHere() ? ">" : ">\n";
+            out.put("</");
+            out.put(closing.element.name());
+            out.put(inlineHere() ? std::string_view(">") : std::string_view(">\n"));
             node = closing.element;
         }
     }
-    flush(true);
+    out.flush();
 }
 
 }  // namespace quendra

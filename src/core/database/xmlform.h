@@ -39,7 +39,8 @@ Repairs RepairTree(pugi::xml_node root);
 // element per line, two spaces a level. Text made of white space alone is
 // written as character references, so that it reads back as content and not
 // as indentation; a carriage return is always a reference, since a reader
-// would turn a written one into a line feed.
+// would turn a written one into a line feed. The bytes come to write in
+// pieces of 256 KiB, the last one shorter.
 void WriteDocument(pugi::xml_node root, const std::function<void(std::string_view)> &write);
 
 }  // namespace quendra

@@ -40,10 +40,15 @@ void scoreText(const RankingCache &cache, const LanguageDatabase &database, Rank
     }
 }
 
-LanguageRanking rankingOf(const std::vector<int> &order, const std::vector<double> &distances,
-                          const std::vector<double> &confidences, const auto &codeOf, size_t shown = SIZE_MAX)
+// The ranking refilled in place: its lists keep what they have allocated.
+void fillRanking(LanguageRanking &ranking, const std::vector<int> &order, const std::vector<double> &distances,
+                 const std::vector<double> &confidences, const auto &codeOf, size_t shown = SIZE_MAX)
 {
-    LanguageRanking ranking;
+    ranking.hasLanguage = false;
+    ranking.language.clear();
+    ranking.alternativeLanguages.clear();
+    ranking.distances.clear();
+    ranking.confidences.clear();
     const size_t carried = std::min(shown, order.size());
     ranking.positions.assign(order.begin(), order.begin() + std::ptrdiff_t(carried));
     ranking.distances.reserve(carried);
@@ -62,6 +67,13 @@ LanguageRanking rankingOf(const std::vector<int> &order, const std::vector<doubl
         if (!confidences.empty())
             ranking.confidences.push_back(confidences[size_t(position)]);
     }
+}
+
+LanguageRanking rankingOf(const std::vector<int> &order, const std::vector<double> &distances,
+                          const std::vector<double> &confidences, const auto &codeOf)
+{
+    LanguageRanking ranking;
+    fillRanking(ranking, order, distances, confidences, codeOf);
     return ranking;
 }
 
@@ -104,26 +116,42 @@ LanguageRanking RankLanguages(const QString &text, const LanguageDatabase &datab
 LanguageRanking RankLanguages(QStringView text, const LanguageDatabase &database, const RankingCache &cache,
                               RankingBuffers &buffers, RankingMethod method)
 {
+    LanguageRanking ranking;
+    RankLanguages(text, database, cache, buffers, method, ranking);
+    return ranking;
+}
+
+void RankLanguages(QStringView text, const LanguageDatabase &database, const RankingCache &cache,
+                   RankingBuffers &buffers, RankingMethod method, LanguageRanking &ranking)
+{
     countTextNGrams(text, buffers.counter, buffers.text);
-    return RankCountedText(database, cache, buffers, method);
+    RankCountedText(database, cache, buffers, method, ranking);
 }
 
 LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers,
                                 RankingMethod method)
 {
+    LanguageRanking ranking;
+    RankCountedText(database, cache, buffers, method, ranking);
+    return ranking;
+}
+
+void RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers,
+                     RankingMethod method, LanguageRanking &ranking)
+{
     Q_ASSERT(cache.isCurrent(database, cache.locale()));
     scoreText(cache, database, method, buffers);
-    if (!OrderByNumbers(buffers.scores, cache, buffers.order, buffers.positions, buffers.shown)) {
+    if (!OrderByNumbers(buffers.scores, cache, buffers.order, buffers.positions, buffers.shown,
+                        buffers.scoresRead ? buffers.shown : 0)) {
         std::vector<QString> codes;
         for (size_t position = 0; position < cache.languageCount(); ++position)
             codes.push_back(cache.code(position));
         Sorter orderList(cache.locale());
         OrderThroughSorter(buffers.scores, codes, orderList, buffers.positions);
     }
-    LanguageRanking ranking = rankingOf(buffers.positions, buffers.scores, buffers.confidences,
-                                        [&cache](size_t position) { return cache.code(position); }, buffers.shown);
+    fillRanking(ranking, buffers.positions, buffers.scores, buffers.confidences,
+                [&cache](size_t position) -> const QString & { return cache.code(position); }, buffers.shown);
     ranking.textSize = buffers.text.corpusSize;
-    return ranking;
 }
 
 }  // namespace quendra

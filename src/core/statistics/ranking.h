@@ -50,6 +50,9 @@ struct RankingBuffers {
     // reader that shows only a few need not pay for ordering the others, nor
     // for their codes and written distances.
     size_t shown = SIZE_MAX;
+    // Whether the reader reads the shown languages' scores: when not, they
+    // are carried as computed, not as their 15 written digits give them.
+    bool scoresRead = true;
 };
 
 // A ranking reads top to bottom: the text's letters and words, counted once
@@ -78,5 +81,11 @@ LanguageRanking RankLanguages(QStringView text, const LanguageDatabase &database
 // pieces, through PieceNGramCounting over buffers.counter).
 LanguageRanking RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers,
                                 RankingMethod method = RankingMethod::Distance);
+// Both into a ranking kept from text to text, whose lists are refilled
+// rather than allocated anew.
+void RankLanguages(QStringView text, const LanguageDatabase &database, const RankingCache &cache,
+                   RankingBuffers &buffers, RankingMethod method, LanguageRanking &ranking);
+void RankCountedText(const LanguageDatabase &database, const RankingCache &cache, RankingBuffers &buffers,
+                     RankingMethod method, LanguageRanking &ranking);
 
 }  // namespace quendra

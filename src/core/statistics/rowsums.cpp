@@ -40,18 +40,23 @@ void addCountGroupSse2(const RowGroup &group, const qint16 *data, quint64 *sums)
     for (int c = 0; c < Chunks; ++c)
         low[c] = high[c] = _mm_setzero_si128();
     const qint16 *base = data + group.first;
-    for (size_t i = 0; i < group.count; i += 2) {
-        const bool pair = i + 1 < group.count;
-        const qint16 *a = base + size_t(group.rows[i].row) * group.width;
-        const qint16 *b = pair ? base + size_t(group.rows[i + 1].row) * group.width : a;
-        const quint32 countB = pair ? quint32(group.rows[i + 1].count) : 0;
-        const __m128i counts = _mm_set1_epi32(int(quint32(group.rows[i].count) | countB << 16));
+    const auto add = [&](const qint16 *a, const qint16 *b, quint32 countA, quint32 countB) {
+        const __m128i counts = _mm_set1_epi32(int(countA | countB << 16));
         for (int c = 0; c < Chunks; ++c) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + 8 * c));
             const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 8 * c));
             low[c] = _mm_add_epi32(low[c], _mm_madd_epi16(_mm_unpacklo_epi16(x, y), counts));
             high[c] = _mm_add_epi32(high[c], _mm_madd_epi16(_mm_unpackhi_epi16(x, y), counts));
         }
+    };
+    size_t i = 0;
+    for (; i + 1 < group.count; i += 2) {
+        add(base + size_t(group.rows[i].row) * group.width, base + size_t(group.rows[i + 1].row) * group.width,
+            quint32(group.rows[i].count), quint32(group.rows[i + 1].count));
+    }
+    if (i < group.count) {
+        const qint16 *a = base + size_t(group.rows[i].row) * group.width;
+        add(a, a, quint32(group.rows[i].count), 0);
     }
     for (int c = 0; c < Chunks; ++c) {
         alignas(16) quint32 parts[8];
@@ -59,6 +64,21 @@ void addCountGroupSse2(const RowGroup &group, const qint16 *data, quint64 *sums)
         _mm_store_si128(reinterpret_cast<__m128i *>(parts + 4), high[c]);
         for (size_t l = 0; l < 8; ++l)
             sums[group.first + size_t(8 * c) + l] += parts[l];
+    }
+}
+
+template <int Chunks>
+__attribute__((target("avx2"), always_inline)) inline void addCountPairAvx2(__m256i (&low)[Chunks],
+                                                                           __m256i (&high)[Chunks],
+                                                                           const qint16 *a, const qint16 *b,
+                                                                           quint32 bothCounts)
+{
+    const __m256i counts = _mm256_set1_epi32(int(bothCounts));
+    for (int c = 0; c < Chunks; ++c) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + 16 * c));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + 16 * c));
+        low[c] = _mm256_add_epi32(low[c], _mm256_madd_epi16(_mm256_unpacklo_epi16(x, y), counts));
+        high[c] = _mm256_add_epi32(high[c], _mm256_madd_epi16(_mm256_unpackhi_epi16(x, y), counts));
     }
 }
 
@@ -72,18 +92,15 @@ __attribute__((target("avx2"))) void addCountGroupAvx2(const RowGroup &group, co
     for (int c = 0; c < Chunks; ++c)
         low[c] = high[c] = _mm256_setzero_si256();
     const qint16 *base = data + group.first;
-    for (size_t i = 0; i < group.count; i += 2) {
-        const bool pair = i + 1 < group.count;
+    size_t i = 0;
+    for (; i + 1 < group.count; i += 2) {
+        addCountPairAvx2<Chunks>(low, high, base + size_t(group.rows[i].row) * group.width,
+                                 base + size_t(group.rows[i + 1].row) * group.width,
+                                 quint32(group.rows[i].count) | quint32(group.rows[i + 1].count) << 16);
+    }
+    if (i < group.count) {
         const qint16 *a = base + size_t(group.rows[i].row) * group.width;
-        const qint16 *b = pair ? base + size_t(group.rows[i + 1].row) * group.width : a;
-        const quint32 countB = pair ? quint32(group.rows[i + 1].count) : 0;
-        const __m256i counts = _mm256_set1_epi32(int(quint32(group.rows[i].count) | countB << 16));
-        for (int c = 0; c < Chunks; ++c) {
-            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + 16 * c));
-            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + 16 * c));
-            low[c] = _mm256_add_epi32(low[c], _mm256_madd_epi16(_mm256_unpacklo_epi16(x, y), counts));
-            high[c] = _mm256_add_epi32(high[c], _mm256_madd_epi16(_mm256_unpackhi_epi16(x, y), counts));
-        }
+        addCountPairAvx2<Chunks>(low, high, a, a, quint32(group.rows[i].count));
     }
     for (int c = 0; c < Chunks; ++c) {
         alignas(32) quint32 parts[16];
@@ -130,7 +147,7 @@ void addGainGroupSse2(const RowGroup &group, const float *data, double *sums)
 }
 
 template <int Chunks>
-__attribute__((target("avx2"))) void addGainGroupAvx2(const RowGroup &group, const float *data, double *sums)
+__attribute__((target("avx2,fma"))) void addGainGroupAvx2(const RowGroup &group, const float *data, double *sums)
 {
     __m256d parts[Chunks][4];
     for (int c = 0; c < Chunks; ++c) {
@@ -144,7 +161,7 @@ __attribute__((target("avx2"))) void addGainGroupAvx2(const RowGroup &group, con
         for (int c = 0; c < Chunks; ++c) {
             for (int p = 0; p < 4; ++p) {
                 const __m256d gains = _mm256_cvtps_pd(_mm_loadu_ps(row + 16 * c + 4 * p));
-                parts[c][p] = _mm256_add_pd(parts[c][p], _mm256_mul_pd(gains, count));
+                parts[c][p] = _mm256_fmadd_pd(gains, count, parts[c][p]);
             }
         }
     }
@@ -159,6 +176,12 @@ __attribute__((target("avx2"))) void addGainGroupAvx2(const RowGroup &group, con
 bool hasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+bool hasAvx2AndFma()
+{
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return has;
 }
 #endif
@@ -209,8 +232,14 @@ void addWideCountRow(const FoundRow &found, const RankingCache &cache, quint64 *
 
 }  // namespace
 
-void AddCountRows(const std::vector<FoundRow> &rows, const RankingCache &cache, quint64 *sums)
+void AddCountRows(const std::vector<FoundRow> &rows, qint64 occurrences, const RankingCache &cache, quint64 *sums)
 {
+    // The text counts add up to occurrences: none is wide, and the sums
+    // stay below occurrences × LargestRowCount.
+    if (occurrences <= NarrowCount) {
+        addNarrowCountRows(rows.data(), rows.size(), cache, sums);
+        return;
+    }
     const quint64 largest = quint64(RankingCache::LargestRowCount);
     size_t first = 0;
     quint64 bound = 0;  // of every sum of the rows from first on
@@ -240,14 +269,15 @@ void AddGainRows(const std::vector<FoundRow> &rows, const RankingCache &cache, d
     const size_t width = cache.rowWidth();
     const float *data = cache.gainRow(0);
 #if QUENDRA_ROW_SIMD
-    // Groups of 32 entries (AVX2) or 16.
-    if (hasAvx2()) {
-        for (size_t first = 0; first < width; first += 32) {
+    // Groups of up to 48 entries (AVX2) or 16.
+    if (hasAvx2AndFma()) {
+        for (size_t first = 0; first < width; first += 48) {
             const RowGroup group{rows.data(), rows.size(), width, first};
-            if (width - first >= 32)
-                addGainGroupAvx2<2>(group, data, sums);
-            else
-                addGainGroupAvx2<1>(group, data, sums);
+            switch (std::min<size_t>(width - first, 48) / 16) {
+            case 1: addGainGroupAvx2<1>(group, data, sums); break;
+            case 2: addGainGroupAvx2<2>(group, data, sums); break;
+            default: addGainGroupAvx2<3>(group, data, sums); break;
+            }
         }
         return;
     }

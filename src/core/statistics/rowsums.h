@@ -11,8 +11,8 @@ namespace quendra {
 // sums has cache.rowWidth() places.
 
 // Over the rows' counts, in whole numbers: exact, so the order of the adds
-// does not matter.
-void AddCountRows(const std::vector<FoundRow> &rows, const RankingCache &cache, quint64 *sums);
+// does not matter. occurrences is the text's CorpusSize, the sum of its counts.
+void AddCountRows(const std::vector<FoundRow> &rows, qint64 occurrences, const RankingCache &cache, quint64 *sums);
 
 // Over the rows' gains, in double precision, the rows in any order: the
 // caller makes sure that every sum stays exact (GainSumsExact), so that the
