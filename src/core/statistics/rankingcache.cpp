@@ -153,8 +153,12 @@ constexpr size_t RowShare = 8;
 void RankingCache::rebuildPostings()
 {
     size_t total = 0;
-    for (const Language &language : m_languages)
+    for (Language &language : m_languages) {
         total += language.keys.size();
+        const double corpusSize = double(language.corpusSize);
+        language.squaredShare =
+            language.corpusSize > 0 ? double(language.squaredCounts) / (corpusSize * corpusSize) : 0.0;
+    }
     // Counted first, then each n-gram's range or row laid out, then filled.
     // The table grows to twice the distinct n-grams, no more: every ranking
     // looks up each n-gram of its text there, so the smaller the better.
