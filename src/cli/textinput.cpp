@@ -447,8 +447,10 @@ bool TextInput::appendLine(QString &text, qsizetype &begin)
         decide();
     // UTF-8 is split into lines before it is decoded, each line straight into
     // text, unless text decoded by pieces is still waiting.
-    if (m_form == Form::Utf8 && m_textPosition == m_text.size())
-        return appendUtf8Line(text, begin);
+    if (m_form == Form::Utf8 && m_textPosition == m_text.size()) {
+        if (const std::optional<bool> read = appendUtf8Line(text, begin))
+            return *read;
+    }
     qsizetype searchFrom = m_textPosition;
     for (;;) {
         const qsizetype end = m_text.indexOf(QLatin1Char('\n'), searchFrom);
@@ -484,7 +486,7 @@ bool TextInput::appendLine(QString &text, qsizetype &begin)
     }
 }
 
-bool TextInput::appendUtf8Line(QString &text, qsizetype &begin)
+std::optional<bool> TextInput::appendUtf8Line(QString &text, qsizetype &begin)
 {
     qsizetype searchFrom = m_lineStart;
     for (;;) {
@@ -503,17 +505,10 @@ bool TextInput::appendUtf8Line(QString &text, qsizetype &begin)
         if (m_atEnd)
             return false;
         dropLineBytes();
-        if (m_bytes.size() > LongestLine) {
-            // Counted as the decoded text, in characters.
-            const qsizetype usable = completePrefix();
-            QStringDecoder counter(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
-            if (QString(counter.decode(QByteArrayView(m_bytes.constData(), usable))).size() > LongestLine)
-                throw CommandFailure{QStringLiteral("line %1 of %2 is longer than %3 characters; a text that long is "
-                                                    "identified as a file of its own")
-                                         .arg(m_lineNumber + 1)
-                                         .arg(displayName())
-                                         .arg(LongestLine)};
-        }
+        // A line this long is left to the pieces, which tell its length in
+        // characters as they grow.
+        if (m_bytes.size() > LongestLine)
+            return std::nullopt;
         searchFrom = m_bytes.size();
         fillBytes();
     }
