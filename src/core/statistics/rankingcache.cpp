@@ -166,8 +166,12 @@ void RankingCache::rebuildPostings()
     // counting, begin marks an n-gram with a count that no row can hold.
     m_ranges.reset(total / 4);
     bool inserted = false;
+    // Each n-gram's slot is asked for from memory some n-grams ahead.
+    constexpr size_t LookAhead = 8;
     for (const Language &language : m_languages) {
         for (size_t i = 0; i < language.keys.size(); ++i) {
+            if (i + LookAhead < language.keys.size())
+                m_ranges.prefetch(language.keys[i + LookAhead]);
             EntryPlace &place = m_ranges.findOrInsert(language.keys[i], inserted);
             ++place.end;
             if (language.counts[i] < 0 || language.counts[i] > LargestRowCount)
@@ -195,6 +199,8 @@ void RankingCache::rebuildPostings()
     for (size_t position = 0; position < languageCount; ++position) {
         const Language &language = m_languages[position];
         for (size_t i = 0; i < language.keys.size(); ++i) {
+            if (i + LookAhead < language.keys.size())
+                m_ranges.prefetch(language.keys[i + LookAhead]);
             EntryPlace &place = m_ranges.findOrInsert(language.keys[i], inserted);
             const qint32 count = language.counts[i];
             const float gain = LikelihoodGain(count);
