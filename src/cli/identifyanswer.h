@@ -3,7 +3,6 @@
 #include "core/statistics/ranking.h"
 
 #include <QStringView>
-#include <QStringView>
 
 #include <optional>
 
