@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 #include <string_view>
 
 namespace quendra {
@@ -633,6 +635,14 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
     SaveReport report;
     report.problem = SaveReport::Problem::Failed;
     const QString target = absolutePath(path);
+    // The look at the file on disk (it reads the whole file) runs beside the
+    // writing of the new one, which replaces it only once the look found it
+    // unchanged; what the look finds counts before anything else.
+    struct OnDisk {
+        FileStamp stamp;
+        QString error;
+    };
+    std::future<OnDisk> onDisk;
     if (target == m_target.path) {
         if (m_target.damaged) {
             report.problem = SaveReport::Problem::DamagedFile;
@@ -640,24 +650,39 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
                                 .arg(QDir::toNativeSeparators(path));
             return report;
         }
-        QString readError;
-        const FileStamp now = StampOfFile(path, &readError);
-        if (!readError.isEmpty()) {
-            report.reason = readError;
-            return report;
+        const auto look = [path] {
+            OnDisk now;
+            now.stamp = StampOfFile(path, &now.error);
+            return now;
+        };
+        try {
+            onDisk = std::async(std::launch::async, look);
+        } catch (const std::system_error &) {
+            onDisk = std::async(std::launch::deferred, look);  // no thread to be had: looked at on the way
         }
-        if (!(now == m_target.stamp)) {
+    }
+    const auto refused = [&] {
+        if (!onDisk.valid())
+            return false;
+        const OnDisk now = onDisk.get();
+        if (!now.error.isEmpty()) {
+            report.reason = now.error;
+            return true;
+        }
+        if (!(now.stamp == m_target.stamp)) {
             report.problem = SaveReport::Problem::ChangedOnDisk;
             report.reason = QStringLiteral("%1 has changed since it was read, so it is not written over")
                                 .arg(QDir::toNativeSeparators(path));
-            return report;
+            return true;
         }
-    }
+        return false;
+    };
 
     // Unbuffered, so that a failed write reports the system's words (a full disk) at once.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        report.reason = file.errorString();
+        if (!refused())
+            report.reason = file.errorString();
         return report;
     }
     ContentHash hash;
@@ -668,8 +693,9 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
         hash.add(part.data(), qint64(part.size()));
         failed = !WriteWhole(file, part.data(), qint64(part.size()));
     });
-    if (failed) {
-        report.reason = file.errorString();
+    if (refused() || failed) {
+        if (report.reason.isEmpty())
+            report.reason = file.errorString();
         file.cancelWriting();
         return report;
     }
