@@ -126,11 +126,10 @@ public:
     quint64 profileRevision(int position) const;
 
 private:
-    struct Document;
-    // Parses bytes of document's memory, which the document then owns.
-    LoadReport adoptBuffer(std::unique_ptr<Document> document, void *contents, size_t size);
+    LoadReport adoptBuffer(void *contents, size_t size);
     LoadReport read(const QString &path, FileStamp *stamp);
 
+    struct Document;
     std::unique_ptr<Document> m_document;
 
     // The file that saves replace, as it was read.
