@@ -548,7 +548,8 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
 
     if (!QFileInfo::exists(path)) {
         report.outcome = LoadReport::Outcome::Missing;
-        *stamp = FileStamp{};
+        if (stamp)
+            *stamp = FileStamp{};
         return report;
     }
 
@@ -573,7 +574,8 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
 
     if (buffer) {
         // The parser works in place, so the bytes are stamped first.
-        *stamp = StampOfBytes(path, static_cast<const char *>(buffer), size);
+        if (stamp)
+            *stamp = StampOfBytes(path, static_cast<const char *>(buffer), size);
         const LoadReport parsed = adoptBuffer(buffer, size_t(size));
         if (parsed.outcome == LoadReport::Outcome::Loaded) {
             LoadReport loaded = parsed;
@@ -582,7 +584,7 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
         }
         report.reason = parsed.reason;
         report.offset = parsed.offset;
-    } else {
+    } else if (stamp) {
         *stamp = StampOfFile(path);
     }
     report.outcome = LoadReport::Outcome::Damaged;
@@ -599,8 +601,7 @@ LoadReport LanguageDatabase::LoadDatabase(const QString &path)
 
 LoadReport LanguageDatabase::readFile(const QString &path)
 {
-    FileStamp ignored;
-    return read(path, &ignored);
+    return read(path, nullptr);
 }
 
 BackupReport LanguageDatabase::keepDamagedFile()
