@@ -8,10 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -86,10 +88,17 @@ struct FullDatabase {
     }
 };
 
-size_t allocatedBytes()
+// The memory the process holds: the allocator's and the blocks a loaded
+// document takes straight from the system alike. Freed memory is given back
+// first, so that what a load takes shows as new.
+size_t residentBytes()
 {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;  // small blocks and mapped ones
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? size_t(fields[1].toULongLong()) * size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 void BM_LoadDatabase(benchmark::State &state)
@@ -105,9 +114,9 @@ void BM_LoadDatabase(benchmark::State &state)
 
     const double fileBytes = double(QFileInfo(full.path).size());
     auto database = std::make_unique<LanguageDatabase>();
-    const size_t before = allocatedBytes();
+    const size_t before = residentBytes();
     database->LoadDatabase(full.path);
-    const double documentBytes = double(allocatedBytes() - before);
+    const double documentBytes = double(residentBytes() - before);
     state.counters["file_MB"] = fileBytes / 1e6;
     state.counters["document_MB"] = documentBytes / 1e6;
     state.counters["memory_per_file_byte"] = documentBytes / fileBytes;

@@ -1,5 +1,6 @@
 #include "core/database/languagedatabase.h"
 
+#include "core/database/documentmemory.h"
 #include "core/database/xmlform.h"
 
 #include <pugixml.hpp>
@@ -250,12 +251,18 @@ StoredProfile readStoredProfile(pugi::xml_node frequencies, size_t room = 0)
 }  // namespace
 
 struct LanguageDatabase::Document {
+    DocumentMemory memory;  // outlives the nodes and bytes it holds
     pugi::xml_document xml;
     std::vector<pugi::xml_node> languages;  // the Language children of the root, in order
     std::vector<quint64> revisions;         // per position
     bool modified = false;                  // a language added or a profile merged since the load
 
     Document() { xml.append_child("Languages"); }
+    // A document about to be parsed from fileBytes bytes.
+    explicit Document(size_t fileBytes)
+        : memory(fileBytes)
+    {
+    }
 
     pugi::xml_node root() const { return xml.document_element(); }
 
@@ -505,13 +512,20 @@ bool LanguageDatabase::isModified() const
 
 // Parses bytes that the document then owns (allocated by pugixml's allocator),
 // so that names and numbers stay where they were read instead of being copied.
-LoadReport LanguageDatabase::adoptBuffer(void *contents, size_t size)
+LoadReport LanguageDatabase::adoptBuffer(std::unique_ptr<Document> document, void *contents, size_t size)
 {
     LoadReport report;
-    auto document = std::make_unique<Document>();
-    // Looked at before the parser changes the bytes in place.
-    const bool clean = NeedsNoRepair(static_cast<const char *>(contents), size);
-    const pugi::xml_parse_result result = document->xml.load_buffer_inplace_own(contents, size, ParseOptions);
+    pugi::xml_parse_result result;
+    Repairs repairs;
+    {
+        const DocumentMemory::Allocating allocating(document->memory);
+        // Looked at before the parser changes the bytes in place.
+        const bool clean = NeedsNoRepair(static_cast<const char *>(contents), size);
+        result = document->xml.load_buffer_inplace_own(contents, size, ParseOptions);
+        if (result && document->root() && !clean)
+            repairs = RepairTree(document->root());
+    }
+    document->memory.settle();
     if (!result || !document->root()) {
         m_document = std::make_unique<Document>();
         m_document->index();
@@ -520,7 +534,6 @@ LoadReport LanguageDatabase::adoptBuffer(void *contents, size_t size)
         report.offset = result.offset;
         return report;
     }
-    const Repairs repairs = clean ? Repairs{} : RepairTree(document->root());
     report.invalidBytes = repairs.invalidBytes;
     report.unwritable = repairs.unwritable;
     report.droppedNodes = repairs.droppedNodes;
@@ -532,11 +545,17 @@ LoadReport LanguageDatabase::adoptBuffer(void *contents, size_t size)
 
 LoadReport LanguageDatabase::loadXml(const QByteArray &xml)
 {
-    void *buffer = pugi::get_memory_allocation_function()(size_t(xml.size()) + 1);
+    auto document = std::make_unique<Document>(size_t(xml.size()));
+    document->memory.faultAhead();
+    void *buffer = nullptr;
+    {
+        const DocumentMemory::Allocating allocating(document->memory);
+        buffer = pugi::get_memory_allocation_function()(size_t(xml.size()) + 1);
+    }
     if (!buffer)
         throw std::bad_alloc();
     std::memcpy(buffer, xml.constData(), size_t(xml.size()));
-    return adoptBuffer(buffer, size_t(xml.size()));
+    return adoptBuffer(std::move(document), buffer, size_t(xml.size()));
 }
 
 LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
@@ -554,10 +573,14 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
     }
 
     QFile file(path);
+    std::unique_ptr<Document> document;
     void *buffer = nullptr;
     qint64 size = 0;
     if (file.open(QIODevice::ReadOnly)) {
         size = file.size();
+        document = std::make_unique<Document>(size_t(size));
+        document->memory.faultAhead();
+        const DocumentMemory::Allocating allocating(document->memory);
         buffer = pugi::get_memory_allocation_function()(size_t(size) + 1);
         if (!buffer) {
             report.reason = QStringLiteral("Out of memory");  // as the parser says when it runs out
@@ -576,7 +599,7 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
         // The parser works in place, so the bytes are stamped first.
         if (stamp)
             *stamp = StampOfBytes(path, static_cast<const char *>(buffer), size);
-        const LoadReport parsed = adoptBuffer(buffer, size_t(size));
+        const LoadReport parsed = adoptBuffer(std::move(document), buffer, size_t(size));
         if (parsed.outcome == LoadReport::Outcome::Loaded) {
             LoadReport loaded = parsed;
             loaded.path = path;

@@ -128,11 +128,12 @@ public:
     quint64 profileRevision(int position) const;
 
 private:
-    LoadReport adoptBuffer(void *contents, size_t size);
+    struct Document;
+    // Parses bytes of document's memory, which the document then owns.
+    LoadReport adoptBuffer(std::unique_ptr<Document> document, void *contents, size_t size);
     // Stamps the bytes read into stamp, unless it is nullptr.
     LoadReport read(const QString &path, FileStamp *stamp);
 
-    struct Document;
     std::unique_ptr<Document> m_document;
 
     // The file that saves replace, as it was read.
