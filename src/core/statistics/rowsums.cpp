@@ -28,6 +28,18 @@ struct RowGroup {
     size_t first;
 };
 
+// Gain rows are scattered and large (four bytes an entry): each is asked
+// for from memory some rows ahead, every cache line of its bytes.
+constexpr size_t RowsAhead = 4;
+
+inline void prefetchRow(const void *row, size_t bytes)
+{
+    const char *at = static_cast<const char *>(row);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        prefetchMemory(at + offset);
+    prefetchMemory(at + bytes - 1);
+}
+
 #if QUENDRA_ROW_SIMD
 // Two count rows at a time: their entries interleaved, each pair multiplied
 // by its two text counts and added in one step. An odd last row is paired
@@ -156,6 +168,8 @@ __attribute__((target("avx2,fma"))) void addGainGroupAvx2(const RowGroup &group,
     }
     const float *base = data + group.first;
     for (size_t i = 0; i < group.count; ++i) {
+        if (i + RowsAhead < group.count)
+            prefetchRow(base + size_t(group.rows[i + RowsAhead].row) * group.width, 64 * Chunks);
         const float *row = base + size_t(group.rows[i].row) * group.width;
         const __m256d count = _mm256_set1_pd(double(group.rows[i].count));
         for (int c = 0; c < Chunks; ++c) {
