@@ -88,7 +88,7 @@ public:
     };
     const Gain *gains() const { return m_gains.data(); }
 
-    // Entries in a row: languageCount() rounded up to a multiple of 16.
+    // Entries in a row: languageCount() rounded up to a multiple of 8.
     size_t rowWidth() const { return m_rowWidth; }
     // The stored counts of a row: from 0 to LargestRowCount.
     const qint16 *countRow(quint32 row) const { return m_rowCounts.data() + size_t(row) * m_rowWidth; }
