@@ -41,6 +41,24 @@ int sequenceLength(uchar lead)
     return 0;
 }
 
+// Whether the second byte of a sequence fits its lead: a continuation byte,
+// in a narrower range after the leads that could otherwise spell an overlong
+// form, a surrogate or too large a value.
+bool secondByteFits(uchar lead, uchar second)
+{
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (lead == 0xE0)
+        low = 0xA0;
+    else if (lead == 0xED)
+        high = 0x9F;
+    else if (lead == 0xF0)
+        low = 0x90;
+    else if (lead == 0xF4)
+        high = 0x8F;
+    return second >= low && second <= high;
+}
+
 // The offset of the first byte that is not part of well-formed UTF-8 (no
 // overlong forms, surrogates or code points past U+10FFFF), or -1. Bytes that
 // begin a sequence the data cuts off count as malformed.
@@ -66,19 +84,7 @@ qsizetype firstMalformedUtf8(const uchar *data, qsizetype size)
         }
         if (length == 0 || i + length > size)
             return i;
-        // The second byte's range is narrower after the leads that could
-        // otherwise spell an overlong form, a surrogate or too large a value.
-        uchar low = 0x80;
-        uchar high = 0xBF;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-        else if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-        if (data[i + 1] < low || data[i + 1] > high)
+        if (!secondByteFits(lead, data[i + 1]))
             return i;
         for (int k = 2; k < length; ++k) {
             if ((data[i + k] & 0xC0) != 0x80)
@@ -129,21 +135,9 @@ qsizetype decodeWellFormedUtf8(const uchar *bytes, qsizetype size, char16_t *out
         const int length = sequenceLength(lead);
         if (length == 0 || i + length > size)
             return -1;
-        // The second byte's range is narrower after the leads that could
-        // otherwise spell an overlong form, a surrogate or too large a value.
-        uchar low = 0x80;
-        uchar high = 0xBF;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-        else if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
         const uchar second = bytes[i + 1];
         const uchar third = bytes[i + 2];
-        if (second < low || second > high || (third & 0xC0) != 0x80)
+        if (!secondByteFits(lead, second) || (third & 0xC0) != 0x80)
             return -1;
         if (length == 3) {
             *out++ = char16_t((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
