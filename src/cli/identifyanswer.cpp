@@ -32,6 +32,4 @@ IdentifyAnswer AnswerOf(const LanguageRanking &ranking, int alternatives, std::o
     return answer;
 }
 
-QString Confidence(double confidence) { return QString::number(confidence, 'f', 3); }
-
 }  // namespace quendra::cli

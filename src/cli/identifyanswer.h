@@ -2,7 +2,6 @@
 
 #include "core/statistics/ranking.h"
 
-#include <QString>
 #include <QStringView>
 
 #include <optional>
@@ -34,8 +33,5 @@ struct IdentifyAnswer {
 // so is one whose closest language's confidence falls below minConfidence;
 // the alternatives of the latter start with the closest language.
 IdentifyAnswer AnswerOf(const LanguageRanking &ranking, int alternatives, std::optional<double> minConfidence);
-
-// Confidences in machine output: three decimals and a point, whatever the locale.
-QString Confidence(double confidence);
 
 }  // namespace quendra::cli

@@ -97,6 +97,7 @@ void Identify(const ParsedArguments &parsed, Context &context)
         // the closest language and the alternatives, or only the alternatives
         // when the closest is not sure enough
         kept->buffers.shown = size_t(std::max(style.alternatives, 0)) + 1;
+        kept->buffers.scoresRead = style.distances || style.format == ResultFormat::Jsonl;
         kept->writer = std::make_unique<ResultWriter>(style);
         const auto answer = [&database, &names, kept](const auto &rank, qsizetype input, qint64 line,
                                                       QByteArray &answers) {

@@ -74,7 +74,7 @@ QString JsonString(const QString &text)
 
 namespace {
 
-// The whole numbers of ten to the decimals that AppendFixed writes.
+// Ten to the power of each number of decimals AppendFixed writes.
 constexpr double Scales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 constexpr quint64 WholeScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 

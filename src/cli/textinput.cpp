@@ -41,6 +41,24 @@ int sequenceLength(uchar lead)
     return 0;
 }
 
+// Whether the second byte of a sequence fits its lead: a continuation byte,
+// in a narrower range after the leads that could otherwise spell an overlong
+// form, a surrogate or too large a value.
+bool secondByteFits(uchar lead, uchar second)
+{
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (lead == 0xE0)
+        low = 0xA0;
+    else if (lead == 0xED)
+        high = 0x9F;
+    else if (lead == 0xF0)
+        low = 0x90;
+    else if (lead == 0xF4)
+        high = 0x8F;
+    return second >= low && second <= high;
+}
+
 // The offset of the first byte that is not part of well-formed UTF-8 (no
 // overlong forms, surrogates or code points past U+10FFFF), or -1. Bytes that
 // begin a sequence the data cuts off count as malformed.
@@ -66,19 +84,7 @@ qsizetype firstMalformedUtf8(const uchar *data, qsizetype size)
         }
         if (length == 0 || i + length > size)
             return i;
-        // The second byte's range is narrower after the leads that could
-        // otherwise spell an overlong form, a surrogate or too large a value.
-        uchar low = 0x80;
-        uchar high = 0xBF;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-        else if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-        if (data[i + 1] < low || data[i + 1] > high)
+        if (!secondByteFits(lead, data[i + 1]))
             return i;
         for (int k = 2; k < length; ++k) {
             if ((data[i + k] & 0xC0) != 0x80)
@@ -129,21 +135,9 @@ qsizetype decodeWellFormedUtf8(const uchar *bytes, qsizetype size, char16_t *out
         const int length = sequenceLength(lead);
         if (length == 0 || i + length > size)
             return -1;
-        // The second byte's range is narrower after the leads that could
-        // otherwise spell an overlong form, a surrogate or too large a value.
-        uchar low = 0x80;
-        uchar high = 0xBF;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-        else if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
         const uchar second = bytes[i + 1];
         const uchar third = bytes[i + 2];
-        if (second < low || second > high || (third & 0xC0) != 0x80)
+        if (!secondByteFits(lead, second) || (third & 0xC0) != 0x80)
             return -1;
         if (length == 3) {
             *out++ = char16_t((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
@@ -447,8 +441,10 @@ bool TextInput::appendLine(QString &text, qsizetype &begin)
         decide();
     // UTF-8 is split into lines before it is decoded, each line straight into
     // text, unless text decoded by pieces is still waiting.
-    if (m_form == Form::Utf8 && m_textPosition == m_text.size())
-        return appendUtf8Line(text, begin);
+    if (m_form == Form::Utf8 && m_textPosition == m_text.size()) {
+        if (const std::optional<bool> read = appendUtf8Line(text, begin))
+            return *read;
+    }
     qsizetype searchFrom = m_textPosition;
     for (;;) {
         const qsizetype end = m_text.indexOf(QLatin1Char('\n'), searchFrom);
@@ -484,7 +480,7 @@ bool TextInput::appendLine(QString &text, qsizetype &begin)
     }
 }
 
-bool TextInput::appendUtf8Line(QString &text, qsizetype &begin)
+std::optional<bool> TextInput::appendUtf8Line(QString &text, qsizetype &begin)
 {
     qsizetype searchFrom = m_lineStart;
     for (;;) {
@@ -503,17 +499,10 @@ bool TextInput::appendUtf8Line(QString &text, qsizetype &begin)
         if (m_atEnd)
             return false;
         dropLineBytes();
-        if (m_bytes.size() > LongestLine) {
-            // Counted as the decoded text, in characters.
-            const qsizetype usable = completePrefix();
-            QStringDecoder counter(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
-            if (QString(counter.decode(QByteArrayView(m_bytes.constData(), usable))).size() > LongestLine)
-                throw CommandFailure{QStringLiteral("line %1 of %2 is longer than %3 characters; a text that long is "
-                                                    "identified as a file of its own")
-                                         .arg(m_lineNumber + 1)
-                                         .arg(displayName())
-                                         .arg(LongestLine)};
-        }
+        // A line this long is left to the pieces, which tell its length in
+        // characters as they grow.
+        if (m_bytes.size() > LongestLine)
+            return std::nullopt;
         searchFrom = m_bytes.size();
         fillBytes();
     }

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -78,7 +79,9 @@ private:
     void noteMalformed(qsizetype begin, qsizetype end);
     // Drops the bytes of the lines handed out.
     void dropLineBytes();
-    bool appendUtf8Line(QString &text, qsizetype &begin);
+    // appendLine for UTF-8 over the bytes; none for a line longer than
+    // LongestLine bytes, which the pieces then go on with.
+    std::optional<bool> appendUtf8Line(QString &text, qsizetype &begin);
     // The line m_bytes[begin, end) decoded and appended to text, without a CR
     // before the line break; next is where the line after it begins.
     void appendDecoded(QString &text, qsizetype begin, qsizetype end, qsizetype next);

@@ -215,6 +215,28 @@ TEST_F(TextInputTest, TooLongALineIsAnErrorNotAnAllocationFailure)
     EXPECT_THROW(input.readLine(text), quendra::cli::CommandFailure);
 }
 
+// The bound is in characters: a line of more bytes than that, but fewer
+// characters, is read, and so are the lines after it.
+TEST_F(TextInputTest, LongestLineIsCountedInCharacters)
+{
+    const qsizetype letters = TextInput::LongestLine / 2 + 8;
+    QByteArray bytes;
+    bytes.reserve(2 * letters + 16);
+    for (qsizetype i = 0; i < letters; ++i)
+        bytes += "\xC3\xA9";
+    bytes += "\nnext\n";
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TextInput input(QStringLiteral("-"), buffer);
+    QString line;
+    ASSERT_TRUE(input.readLine(line));
+    EXPECT_EQ(line.size(), letters);
+    EXPECT_EQ(line.count(QChar(0xE9)), letters);
+    ASSERT_TRUE(input.readLine(line));
+    EXPECT_EQ(line, "next");
+    EXPECT_FALSE(input.readLine(line));
+}
+
 TEST_F(TextInputTest, UnknownEncodingIsAMistakeOfTheCommandLine)
 {
     EXPECT_THROW(TextInput::checkEncoding(QStringLiteral("no-such-encoding")), quendra::cli::UsageError);

@@ -43,11 +43,11 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
     distances.resize(languageCount);
     for (size_t position = 0; position < languageCount; ++position) {
         const qint32 corpusSize = cache.corpusSize(position);
-        const std::optional<quint64> squares = cache.squaredCounts(position);
-        if (squares) {
-            const double q = corpusSize > 0 ? double(*squares) / squareOf(corpusSize) : 0.0;
+        if (cache.squaredCounts(position)) {
+            const double q = cache.squaredShare(position);
+            // The sum stays below 2^62: as a signed number, the same value.
             const double s = text.corpusSize > 0 && corpusSize > 0
-                                 ? double(shared[position]) / (double(text.corpusSize) * double(corpusSize))
+                                 ? double(qint64(shared[position])) / (double(text.corpusSize) * double(corpusSize))
                                  : 0.0;
             const double distance = std::sqrt(std::max(p + q - 2.0 * s, 0.0));
             // What separates this from ProfileDistance: its rounding of every
@@ -58,7 +58,8 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
             const double cancellation = 8.0 * std::numeric_limits<double>::epsilon() * (p + q);
             // Near a six-decimal rounding boundary the sort entry could differ.
             const double scaled = distance * 1e6;
-            const bool nearBoundary = std::abs(scaled - std::floor(scaled) - 0.5) < 1e-5;
+            // scaled is below 2^63 and not negative: truncated, its floor.
+            const bool nearBoundary = std::abs(scaled - double(qint64(scaled)) - 0.5) < 1e-5;
             if (cancellation <= 2e-13 * distance && !nearBoundary) {
                 distances[position] = distance;
                 continue;

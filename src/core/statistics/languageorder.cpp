@@ -85,7 +85,7 @@ void OrderThroughSorter(std::vector<double> &distances, const std::vector<QStrin
 }
 
 bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, OrderBuffers &buffers,
-                    std::vector<int> &order, size_t written)
+                    std::vector<int> &order, size_t ordered, size_t written)
 {
     // millionths in the high bits, the code place in the low ones
     constexpr int PlaceBits = 24;
@@ -94,31 +94,40 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
     if (count > (size_t(1) << PlaceBits))
         return false;
     buffers.keys.resize(count);
+    // The rare distances that need their written digits, out of the loop.
+    const auto writtenMillionths = [](double distance) -> std::optional<quint64> {
+        const std::optional<WrittenDecimal> written = certainDigits(distance);
+        if (!written || written->negative)
+            return std::nullopt;
+        const std::optional<quint64> rounded = roundedWhole(*written, Decimals, HalfRounding::AwayFromZero);
+        if (!rounded || *rounded > LargestMillionths)
+            return std::nullopt;
+        return rounded;
+    };
+    const double *const values = distances.data();
+    quint64 *const keys = buffers.keys.data();
     for (size_t position = 0; position < count; ++position) {
-        const double distance = distances[position];
-        quint64 millionths = 0;
+        const double distance = values[position];
         // The written digits round as the distance itself does unless the
         // distance lies near a half millionth: they differ from it by at most
         // 5e-15 of it.
         const double scaled = distance * 1e6;
-        const quint64 whole = distance >= 1e-8 && distance < 1e3 ? quint64(scaled) : 0;
+        const qint64 whole = distance >= 1e-8 && distance < 1e3 ? qint64(scaled) : 0;
         const double aboveHalf = scaled - double(whole) - 0.5;
+        quint64 millionths = 0;
         if (whole != 0 && std::abs(aboveHalf) > 1e-5) {
-            millionths = whole + quint64(aboveHalf > 0);
+            millionths = quint64(whole) + quint64(aboveHalf > 0);
         } else {
-            const std::optional<WrittenDecimal> written = certainDigits(distance);
-            if (!written || written->negative)
+            const std::optional<quint64> written = writtenMillionths(distance);
+            if (!written)
                 return false;
-            const std::optional<quint64> rounded = roundedWhole(*written, Decimals, HalfRounding::AwayFromZero);
-            if (!rounded || *rounded > LargestMillionths)
-                return false;
-            millionths = *rounded;
+            millionths = *written;
         }
-        buffers.keys[position] = millionths << PlaceBits | cache.codePlace(position);
+        keys[position] = millionths << PlaceBits | cache.codePlace(position);
     }
     // Keys are unique (the code place), so the closest few are the same
     // whether the rest is ordered or not.
-    const size_t shown = std::min(written, count);
+    const size_t shown = std::min(ordered, count);
     const auto closest = buffers.keys.begin() + std::ptrdiff_t(shown);
     if (shown == count)
         std::sort(buffers.keys.begin(), buffers.keys.end());
@@ -131,7 +140,7 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
         order.push_back(int(cache.positionAtPlace(quint32(*key & ((quint64(1) << PlaceBits) - 1)))));
     // Writing 15 digits is the dear part of ordering and the keys above need
     // none, so only the distances a reader gets are written.
-    for (size_t place = 0; place < shown; ++place) {
+    for (size_t place = 0; place < std::min(shown, written); ++place) {
         double &distance = distances[size_t(order[place])];
         distance = readBack(writtenDecimal(distance));
     }

@@ -24,13 +24,13 @@ void OrderThroughSorter(std::vector<double> &distances, const std::vector<QStrin
 // The same without any text: by the whole number of millionths the entry's
 // digits spell, ties in the cache's code places. False, with nothing changed,
 // where a distance has no such number of at most six integer digits; the
-// sorter then decides. Only the closest `written` languages are ordered and
-// have their distance written so: order holds their positions alone, and the
-// other distances stay as given.
+// sorter then decides. Only the closest `ordered` languages are ordered
+// (order holds their positions alone), and only the closest `written` of them
+// have their distance written so; the other distances stay as given.
 struct OrderBuffers {
     std::vector<quint64> keys;
 };
 bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, OrderBuffers &buffers,
-                    std::vector<int> &order, size_t written = SIZE_MAX);
+                    std::vector<int> &order, size_t ordered = SIZE_MAX, size_t written = SIZE_MAX);
 
 }  // namespace quendra

@@ -116,7 +116,7 @@ NGramCounts countNGrams(const QStringList &words)
         ngrams.wordEnd();
     }
     NGramCounts counts{ngrams.corpusSize(), {}};
-    counter.writeInProfileOrder(counts.ngrams);
+    counter.takeInProfileOrder(counts.ngrams);
     return counts;
 }
 
@@ -175,7 +175,7 @@ void PieceNGramCounting::finish(NGramCounts &counts)
         m_ngrams.wordEnd();
     m_inWord = false;
     counts.corpusSize = m_ngrams.corpusSize();
-    m_counter.writeInProfileOrder(counts.ngrams);
+    m_counter.takeInProfileOrder(counts.ngrams);
 }
 
 void PartNGramCounts::add(const NGramCounts &part)
@@ -190,7 +190,7 @@ void PartNGramCounts::add(const NGramCounts &part)
 void PartNGramCounts::finish(NGramCounts &counts) const
 {
     counts.corpusSize = qint32(m_corpusSize);
-    m_counter.writeInProfileOrder(counts.ngrams);
+    m_counter.takeInProfileOrder(counts.ngrams);
 }
 
 }  // namespace quendra

@@ -40,8 +40,9 @@ NGramKey keyOfUtf8(std::string_view sequence);
 // The sequence of a key.
 QString sequenceOfKey(NGramKey key);
 
-// Asks for the memory at address, to be read soon after.
-inline void prefetchMemory(const void *address)
+// Asks for the memory at address, to be read soon after. Always inlined:
+// the compiler takes a call of it for one without effect and drops it.
+Q_ALWAYS_INLINE void prefetchMemory(const void *address)
 {
 #if defined(__GNUC__)
     __builtin_prefetch(address);
@@ -240,9 +241,10 @@ public:
         m_counts[slot] += amount;
     }
 
-    // The counts in profile order in place of those ngrams held: a buffer
-    // kept between texts is only written over, never cleared first.
-    void writeInProfileOrder(std::vector<NGramCount> &ngrams) const;
+    // The counts in profile order in place of those ngrams held (a buffer
+    // kept between texts is only written over, never cleared first), the
+    // counter left empty: each slot is freed as its count is taken.
+    void takeInProfileOrder(std::vector<NGramCount> &ngrams);
 
 private:
     friend class WordNGrams;
@@ -456,17 +458,21 @@ private:
     qint64 m_corpusSize = 0;
 };
 
-inline void NGramCounter::writeInProfileOrder(std::vector<NGramCount> &ngrams) const
+inline void NGramCounter::takeInProfileOrder(std::vector<NGramCount> &ngrams)
 {
     ngrams.resize(m_size);
     NGramCount *next = ngrams.data();
-    const NGramKey *keys = m_keys.data();
+    NGramKey *keys = m_keys.data();
     const qint32 *counts = m_counts.data();
     for (int length = 0; length < 3; ++length) {
         const quint32 *used = m_used[length].data();
-        for (size_t i = 0; i < m_usedCount[length]; ++i)
+        for (size_t i = 0; i < m_usedCount[length]; ++i) {
             *next++ = NGramCount{keys[used[i]], counts[used[i]]};
+            keys[used[i]] = 0;
+        }
+        m_usedCount[length] = 0;
     }
+    m_size = 0;
 }
 
 }  // namespace quendra

@@ -141,7 +141,8 @@ void RankCountedText(const LanguageDatabase &database, const RankingCache &cache
 {
     Q_ASSERT(cache.isCurrent(database, cache.locale()));
     scoreText(cache, database, method, buffers);
-    if (!OrderByNumbers(buffers.scores, cache, buffers.order, buffers.positions, buffers.shown)) {
+    if (!OrderByNumbers(buffers.scores, cache, buffers.order, buffers.positions, buffers.shown,
+                        buffers.scoresRead ? buffers.shown : 0)) {
         std::vector<QString> codes;
         for (size_t position = 0; position < cache.languageCount(); ++position)
             codes.push_back(cache.code(position));

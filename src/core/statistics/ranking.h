@@ -50,6 +50,9 @@ struct RankingBuffers {
     // reader that shows only a few need not pay for ordering the others, nor
     // for their codes and written distances.
     size_t shown = SIZE_MAX;
+    // Whether the reader reads the shown languages' scores: when not, they
+    // are carried as computed, not as their 15 written digits give them.
+    bool scoresRead = true;
 };
 
 // A ranking reads top to bottom: the text's letters and words, counted once

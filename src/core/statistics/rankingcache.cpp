@@ -153,8 +153,12 @@ constexpr size_t RowShare = 8;
 void RankingCache::rebuildPostings()
 {
     size_t total = 0;
-    for (const Language &language : m_languages)
+    for (Language &language : m_languages) {
         total += language.keys.size();
+        const double corpusSize = double(language.corpusSize);
+        language.squaredShare =
+            language.corpusSize > 0 ? double(language.squaredCounts) / (corpusSize * corpusSize) : 0.0;
+    }
     // Counted first, then each n-gram's range or row laid out, then filled.
     // The table grows to twice the distinct n-grams, no more: every ranking
     // looks up each n-gram of its text there, so the smaller the better.
@@ -162,8 +166,12 @@ void RankingCache::rebuildPostings()
     // counting, begin marks an n-gram with a count that no row can hold.
     m_ranges.reset(total / 4);
     bool inserted = false;
+    // Each n-gram's slot is asked for from memory some n-grams ahead.
+    constexpr size_t LookAhead = 8;
     for (const Language &language : m_languages) {
         for (size_t i = 0; i < language.keys.size(); ++i) {
+            if (i + LookAhead < language.keys.size())
+                m_ranges.prefetch(language.keys[i + LookAhead]);
             EntryPlace &place = m_ranges.findOrInsert(language.keys[i], inserted);
             ++place.end;
             if (language.counts[i] < 0 || language.counts[i] > LargestRowCount)
@@ -171,7 +179,7 @@ void RankingCache::rebuildPostings()
         }
     }
     const size_t languageCount = m_languages.size();
-    m_rowWidth = (languageCount + 15) / 16 * 16;
+    m_rowWidth = (languageCount + 7) / 8 * 8;
     // Postings are numbered below RowMark: that many would take 16 GiB.
     quint32 next = 0;
     quint32 rows = 0;
@@ -191,6 +199,8 @@ void RankingCache::rebuildPostings()
     for (size_t position = 0; position < languageCount; ++position) {
         const Language &language = m_languages[position];
         for (size_t i = 0; i < language.keys.size(); ++i) {
+            if (i + LookAhead < language.keys.size())
+                m_ranges.prefetch(language.keys[i + LookAhead]);
             EntryPlace &place = m_ranges.findOrInsert(language.keys[i], inserted);
             const qint32 count = language.counts[i];
             const float gain = LikelihoodGain(count);

@@ -56,6 +56,9 @@ public:
         const Language &language = m_languages[position];
         return language.squaredCountsFit ? std::optional<quint64>(language.squaredCounts) : std::nullopt;
     }
+    // Those squared counts over CorpusSize² (0 for a CorpusSize of 0), as
+    // DistanceScores divides them.
+    double squaredShare(size_t position) const { return m_languages[position].squaredShare; }
     // The language's place when the sorter orders the sort entries of all
     // languages with one and the same number: the order of ties.
     quint32 codePlace(size_t position) const { return m_codePlaces[position]; }
@@ -85,7 +88,7 @@ public:
     };
     const Gain *gains() const { return m_gains.data(); }
 
-    // Entries in a row: languageCount() rounded up to a multiple of 16.
+    // Entries in a row: languageCount() rounded up to a multiple of 8.
     size_t rowWidth() const { return m_rowWidth; }
     // The stored counts of a row: from 0 to LargestRowCount.
     const qint16 *countRow(quint32 row) const { return m_rowCounts.data() + size_t(row) * m_rowWidth; }
@@ -101,6 +104,7 @@ private:
         qint32 corpusSize = 0;
         quint64 squaredCounts = 0;
         bool squaredCountsFit = true;
+        double squaredShare = 0.0;
         std::vector<NGramKey> keys;  // the n-grams a text can hold
         std::vector<qint32> counts;  // of the same n-grams
     };
@@ -146,20 +150,30 @@ struct FoundEntries {
 // texts.
 inline void FindEntries(const std::vector<NGramCount> &ngrams, const RankingCache &cache, FoundEntries &found)
 {
-    found.postings.clear();
-    found.rows.clear();
+    // Room for every n-gram first, then written through pointers that
+    // nothing else can change, then cut to what was found.
+    const size_t size = ngrams.size();
+    if (found.rows.size() < size)
+        found.rows.resize(size);
+    if (found.postings.size() < size)
+        found.postings.resize(size);
+    const NGramCount *text = ngrams.data();
+    FoundRow *rows = found.rows.data();
+    FoundPostings *postings = found.postings.data();
     constexpr size_t LookAhead = 8;
-    for (size_t n = 0; n < ngrams.size(); ++n) {
-        if (n + LookAhead < ngrams.size())
-            cache.prefetch(ngrams[n + LookAhead].key);
-        const RankingCache::EntryPlace *place = cache.find(ngrams[n].key);
+    for (size_t n = 0; n < size; ++n) {
+        if (n + LookAhead < size)
+            cache.prefetch(text[n + LookAhead].key);
+        const RankingCache::EntryPlace *place = cache.find(text[n].key);
         if (!place)
             continue;
         if (place->isRow())
-            found.rows.push_back(FoundRow{ngrams[n].count, place->row()});
+            *rows++ = FoundRow{text[n].count, place->row()};
         else
-            found.postings.push_back(FoundPostings{ngrams[n].count, place->begin, place->end});
+            *postings++ = FoundPostings{text[n].count, place->begin, place->end};
     }
+    found.rows.resize(size_t(rows - found.rows.data()));
+    found.postings.resize(size_t(postings - found.postings.data()));
 }
 
 // Adds weight(text count, entry) into sums[entry.language] over the postings

@@ -130,10 +130,13 @@ TEST_P(RankingOverSharedCache, EqualsTheRankingThroughTheSorter)
     RankingBuffers buffers;
     // a reader that shows a few languages gets the same few: the closest
     // one, two, or twenty (more than are picked in one pass, fewer than all)
-    RankingBuffers fewShown[3];
+    // and one that reads no score gets them as computed
+    RankingBuffers fewShown[4];
     fewShown[0].shown = 1;
     fewShown[1].shown = 2;
     fewShown[2].shown = 20;
+    fewShown[3].shown = 3;
+    fewShown[3].scoresRead = false;
     Sorter sorter(locale);
     for (const QString &text : textsToRank(c.prefixStep)) {
         const LanguageRanking literal = RankLanguages(text, database, sorter, nullptr);
@@ -150,9 +153,14 @@ TEST_P(RankingOverSharedCache, EqualsTheRankingThroughTheSorter)
                       std::vector<int>(shared.positions.begin(), shared.positions.begin() + std::ptrdiff_t(carried)))
                 << text.toStdString();
             ASSERT_EQ(codesOf(few), codesOf(shared).mid(0, qsizetype(carried))) << text.toStdString();
-            ASSERT_EQ(few.distances,
-                      std::vector<double>(shared.distances.begin(), shared.distances.begin() + std::ptrdiff_t(carried)))
-                << text.toStdString();
+            ASSERT_EQ(few.distances.size(), carried) << text.toStdString();
+            for (size_t i = 0; i < carried; ++i) {
+                if (shown.scoresRead) {
+                    ASSERT_EQ(few.distances[i], shared.distances[i]) << text.toStdString();
+                } else {
+                    ASSERT_LE(std::abs(few.distances[i] - shared.distances[i]), 1e-12) << text.toStdString();
+                }
+            }
         }
     }
 }
