@@ -8,9 +8,11 @@
 # between the programs, and each one's median is taken. Times are those of
 # whole runs: reading the lines, loading the database, writing the answers;
 # the tool's own --timing also gives the time after loading the database
-# (filling the ranking's cache, identifying, writing).
+# (filling the ranking's cache, identifying, writing). The one-core runs of
+# both programs are held to one and the same processor (taskset), so that no
+# helper thread of either gets a core of its own.
 #
-#   scripts/compare-speed-cld2.sh [--rounds N] [--lines N]
+#   scripts/compare-speed-cld2.sh [--rounds N] [--lines N] [--cpu N]
 #
 # Installs libcld2-dev for this script only (the program does not use it) and
 # builds scripts/cld2-lines.cpp against it in a temporary folder. QUENDRA_CLI
@@ -20,11 +22,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=5
 line_count=20000
+# The first processor this script may run on.
+cpu=$(taskset -cp $$ | sed 's/.*: *//; s/[-,].*//')
 while [[ $# -gt 0 ]]; do
     case $1 in
     --rounds) rounds=$2; shift 2 ;;
     --lines) line_count=$2; shift 2 ;;
-    *) echo "usage: $0 [--rounds N] [--lines N]" >&2; exit 2 ;;
+    --cpu) cpu=$2; shift 2 ;;
+    *) echo "usage: $0 [--rounds N] [--lines N] [--cpu N]" >&2; exit 2 ;;
     esac
 done
 
@@ -110,7 +115,7 @@ rate() {
     awk -v lines="$1" -v ms="$2" 'BEGIN { printf "%.0f", lines / (ms / 1000) }'
 }
 
-echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; $rounds rounds, medians"
+echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; $rounds rounds, medians; one core: processor $cpu"
 echo
 echo "| Languages | Lines | libcld2 lines/s | quendra-cli lines/s, 1 core | ratio | after loading, 1 core | ratio | quendra-cli lines/s, all cores | ratio |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
@@ -123,8 +128,8 @@ for languages in 23 42; do
     : >"$work/all.ms"
     : >"$work/identifying.ms"
     for ((round = 0; round < rounds; ++round)); do
-        milliseconds "$work/cld2-lines" "$lines" >>"$work/cld2.ms"
-        milliseconds "$cli" --db "$database" identify --lines --timing "${one_core[@]}" "$lines" >>"$work/one.ms"
+        milliseconds taskset -c "$cpu" "$work/cld2-lines" "$lines" >>"$work/cld2.ms"
+        milliseconds taskset -c "$cpu" "$cli" --db "$database" identify --lines --timing "${one_core[@]}" "$lines" >>"$work/one.ms"
         identifying_milliseconds >>"$work/identifying.ms"
         if ((${#all_cores[@]})); then
             milliseconds "$cli" --db "$database" identify --lines "${all_cores[@]}" "$lines" >>"$work/all.ms"

@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 #include <string_view>
 #include <utility>
 
@@ -567,6 +569,7 @@ LoadReport LanguageDatabase::adoptBuffer(std::unique_ptr<Document> document, voi
         if (result && document->root() && !clean)
             repairs = RepairTree(document->root());
     }
+    document->memory.settle();
     if (!result || !document->root()) {
         m_document = std::make_unique<Document>();
         m_document->index();
@@ -587,8 +590,12 @@ LoadReport LanguageDatabase::adoptBuffer(std::unique_ptr<Document> document, voi
 LoadReport LanguageDatabase::loadXml(const QByteArray &xml)
 {
     auto document = std::make_unique<Document>(size_t(xml.size()));
-    const DocumentMemory::Allocating allocating(document->memory);
-    void *buffer = pugi::get_memory_allocation_function()(size_t(xml.size()) + 1);
+    document->memory.faultAhead();
+    void *buffer = nullptr;
+    {
+        const DocumentMemory::Allocating allocating(document->memory);
+        buffer = pugi::get_memory_allocation_function()(size_t(xml.size()) + 1);
+    }
     if (!buffer)
         throw std::bad_alloc();
     std::memcpy(buffer, xml.constData(), size_t(xml.size()));
@@ -604,7 +611,8 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
 
     if (!QFileInfo::exists(path)) {
         report.outcome = LoadReport::Outcome::Missing;
-        *stamp = FileStamp{};
+        if (stamp)
+            *stamp = FileStamp{};
         return report;
     }
 
@@ -615,6 +623,7 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
     if (file.open(QIODevice::ReadOnly)) {
         size = file.size();
         document = std::make_unique<Document>(size_t(size));
+        document->memory.faultAhead();
         const DocumentMemory::Allocating allocating(document->memory);
         buffer = pugi::get_memory_allocation_function()(size_t(size) + 1);
         if (!buffer) {
@@ -632,7 +641,8 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
 
     if (buffer) {
         // The parser works in place, so the bytes are stamped first.
-        *stamp = StampOfBytes(path, static_cast<const char *>(buffer), size);
+        if (stamp)
+            *stamp = StampOfBytes(path, static_cast<const char *>(buffer), size);
         const LoadReport parsed = adoptBuffer(std::move(document), buffer, size_t(size));
         if (parsed.outcome == LoadReport::Outcome::Loaded) {
             LoadReport loaded = parsed;
@@ -641,7 +651,7 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
         }
         report.reason = parsed.reason;
         report.offset = parsed.offset;
-    } else {
+    } else if (stamp) {
         *stamp = StampOfFile(path);
     }
     report.outcome = LoadReport::Outcome::Damaged;
@@ -658,8 +668,7 @@ LoadReport LanguageDatabase::LoadDatabase(const QString &path)
 
 LoadReport LanguageDatabase::readFile(const QString &path)
 {
-    FileStamp ignored;
-    return read(path, &ignored);
+    return read(path, nullptr);
 }
 
 BackupReport LanguageDatabase::keepDamagedFile()
@@ -677,6 +686,14 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
     SaveReport report;
     report.problem = SaveReport::Problem::Failed;
     const QString target = absolutePath(path);
+    // The look at the file on disk (it reads the whole file) runs beside the
+    // writing of the new one, which replaces it only once the look found it
+    // unchanged; what the look finds counts before anything else.
+    struct OnDisk {
+        FileStamp stamp;
+        QString error;
+    };
+    std::future<OnDisk> onDisk;
     if (target == m_target.path) {
         if (m_target.damaged) {
             report.problem = SaveReport::Problem::DamagedFile;
@@ -684,24 +701,39 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
                                 .arg(QDir::toNativeSeparators(path));
             return report;
         }
-        QString readError;
-        const FileStamp now = StampOfFile(path, &readError);
-        if (!readError.isEmpty()) {
-            report.reason = readError;
-            return report;
+        const auto look = [path] {
+            OnDisk now;
+            now.stamp = StampOfFile(path, &now.error);
+            return now;
+        };
+        try {
+            onDisk = std::async(std::launch::async, look);
+        } catch (const std::system_error &) {
+            onDisk = std::async(std::launch::deferred, look);  // no thread to be had: looked at on the way
         }
-        if (!(now == m_target.stamp)) {
+    }
+    const auto refused = [&] {
+        if (!onDisk.valid())
+            return false;
+        const OnDisk now = onDisk.get();
+        if (!now.error.isEmpty()) {
+            report.reason = now.error;
+            return true;
+        }
+        if (!(now.stamp == m_target.stamp)) {
             report.problem = SaveReport::Problem::ChangedOnDisk;
             report.reason = QStringLiteral("%1 has changed since it was read, so it is not written over")
                                 .arg(QDir::toNativeSeparators(path));
-            return report;
+            return true;
         }
-    }
+        return false;
+    };
 
     // Unbuffered, so that a failed write reports the system's words (a full disk) at once.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        report.reason = file.errorString();
+        if (!refused())
+            report.reason = file.errorString();
         return report;
     }
     ContentHash hash;
@@ -712,8 +744,9 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
         hash.add(part.data(), qint64(part.size()));
         failed = !WriteWhole(file, part.data(), qint64(part.size()));
     });
-    if (failed) {
-        report.reason = file.errorString();
+    if (refused() || failed) {
+        if (report.reason.isEmpty())
+            report.reason = file.errorString();
         file.cancelWriting();
         return report;
     }

@@ -68,7 +68,9 @@ public:
     // an empty database; so does a damaged one, which is left as it is: it is
     // never written over until keepDamagedFile has kept a copy.
     LoadReport LoadDatabase(const QString &path);
-    // Reads the file at path (the starter database) without changing where saves go.
+    // Reads the file at path without changing where saves go, and without the
+    // stamp that guards a save over it: the starter database, or a database
+    // that is only read.
     LoadReport readFile(const QString &path);
     // Makes a backup of the damaged file that LoadDatabase read, or finds an
     // earlier one of the same bytes; once there is one, saves may replace it.
@@ -135,6 +137,7 @@ private:
     struct Document;
     // Parses bytes of document's memory, which the document then owns.
     LoadReport adoptBuffer(std::unique_ptr<Document> document, void *contents, size_t size);
+    // Stamps the bytes read into stamp, unless it is nullptr.
     LoadReport read(const QString &path, FileStamp *stamp);
 
     std::unique_ptr<Document> m_document;

@@ -30,10 +30,7 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
     const size_t languageCount = cache.languageCount();
     std::vector<quint64> &shared = buffers.sharedCounts;
     shared.assign(cache.rowWidth(), 0);
-    quint64 textSquares = 0;
-    for (const NGramCount &ngram : text.ngrams)
-        textSquares += quint64(ngram.count) * quint64(ngram.count);
-    FindEntries(text.ngrams, cache, buffers.found);
+    const quint64 textSquares = FindEntries<true>(text.ngrams, cache, buffers.found);
     AddOverPostings(buffers.found.postings, cache.postings(), shared.data(),
                     [](qint32 count, const Posting &posting) { return quint64(count) * quint64(posting.count); });
     AddCountRows(buffers.found.rows, text.corpusSize, cache, shared.data());

@@ -287,7 +287,7 @@ void RankingCache::rebuildPostings()
         }
     }
     const size_t languageCount = m_languages.size();
-    m_rowWidth = (languageCount + 15) / 16 * 16;
+    m_rowWidth = (languageCount + 7) / 8 * 8;
     // Postings are numbered below RowMark: that many would take 16 GiB.
     quint32 next = 0;
     quint32 rows = 0;

@@ -88,7 +88,7 @@ public:
     };
     const Gain *gains() const { return m_gains.data(); }
 
-    // Entries in a row: languageCount() rounded up to a multiple of 16.
+    // Entries in a row: languageCount() rounded up to a multiple of 8.
     size_t rowWidth() const { return m_rowWidth; }
     // The stored counts of a row: from 0 to LargestRowCount.
     const qint16 *countRow(quint32 row) const { return m_rowCounts.data() + size_t(row) * m_rowWidth; }
@@ -149,8 +149,10 @@ struct FoundEntries {
 
 // Finds the stored entries of every n-gram of the text, all lookups at once,
 // each one asked for from memory some n-grams ahead; found is kept between
-// texts.
-inline void FindEntries(const std::vector<NGramCount> &ngrams, const RankingCache &cache, FoundEntries &found)
+// texts. With Squares, gives Σ count² over the text's n-grams on the way
+// (else 0).
+template <bool Squares = false>
+quint64 FindEntries(const std::vector<NGramCount> &ngrams, const RankingCache &cache, FoundEntries &found)
 {
     // Room for every n-gram first, then written through pointers that
     // nothing else can change, then cut to what was found.
@@ -162,10 +164,13 @@ inline void FindEntries(const std::vector<NGramCount> &ngrams, const RankingCach
     const NGramCount *text = ngrams.data();
     FoundRow *rows = found.rows.data();
     FoundPostings *postings = found.postings.data();
+    quint64 squares = 0;
     constexpr size_t LookAhead = 8;
     for (size_t n = 0; n < size; ++n) {
         if (n + LookAhead < size)
             cache.prefetch(text[n + LookAhead].key);
+        if constexpr (Squares)
+            squares += quint64(text[n].count) * quint64(text[n].count);
         const RankingCache::EntryPlace *place = cache.find(text[n].key);
         if (!place)
             continue;
@@ -176,6 +181,7 @@ inline void FindEntries(const std::vector<NGramCount> &ngrams, const RankingCach
     }
     found.rows.resize(size_t(rows - found.rows.data()));
     found.postings.resize(size_t(postings - found.postings.data()));
+    return squares;
 }
 
 // Adds weight(text count, entry) into sums[entry.language] over the postings

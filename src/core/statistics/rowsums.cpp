@@ -28,6 +28,18 @@ struct RowGroup {
     size_t first;
 };
 
+// Gain rows are scattered and large (four bytes an entry): each is asked
+// for from memory some rows ahead, every cache line of its bytes.
+constexpr size_t RowsAhead = 4;
+
+inline void prefetchRow(const void *row, size_t bytes)
+{
+    const char *at = static_cast<const char *>(row);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        prefetchMemory(at + offset);
+    prefetchMemory(at + bytes - 1);
+}
+
 #if QUENDRA_ROW_SIMD
 // Two count rows at a time: their entries interleaved, each pair multiplied
 // by its two text counts and added in one step. An odd last row is paired
@@ -67,9 +79,19 @@ void addCountGroupSse2(const RowGroup &group, const qint16 *data, quint64 *sums)
     }
 }
 
-template <int Chunks>
-__attribute__((target("avx2"), always_inline)) inline void addCountPairAvx2(__m256i (&low)[Chunks],
-                                                                           __m256i (&high)[Chunks],
+// 16 entries a step, and a last 8 (Half) where the group ends there. The
+// unpacking works within each half of a register: low holds entries 0-3 and
+// 8-11, high 4-7 and 12-15.
+template <int Chunks, bool Half>
+struct CountSumsAvx2 {
+    __m256i low[Chunks > 0 ? Chunks : 1];
+    __m256i high[Chunks > 0 ? Chunks : 1];
+    __m128i halfLow;
+    __m128i halfHigh;
+};
+
+template <int Chunks, bool Half>
+__attribute__((target("avx2"), always_inline)) inline void addCountPairAvx2(CountSumsAvx2<Chunks, Half> &sums,
                                                                            const qint16 *a, const qint16 *b,
                                                                            quint32 bothCounts)
 {
@@ -77,42 +99,55 @@ __attribute__((target("avx2"), always_inline)) inline void addCountPairAvx2(__m2
     for (int c = 0; c < Chunks; ++c) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + 16 * c));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + 16 * c));
-        low[c] = _mm256_add_epi32(low[c], _mm256_madd_epi16(_mm256_unpacklo_epi16(x, y), counts));
-        high[c] = _mm256_add_epi32(high[c], _mm256_madd_epi16(_mm256_unpackhi_epi16(x, y), counts));
+        sums.low[c] = _mm256_add_epi32(sums.low[c], _mm256_madd_epi16(_mm256_unpacklo_epi16(x, y), counts));
+        sums.high[c] = _mm256_add_epi32(sums.high[c], _mm256_madd_epi16(_mm256_unpackhi_epi16(x, y), counts));
+    }
+    if constexpr (Half) {
+        const __m128i halfCounts = _mm256_castsi256_si128(counts);
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + 16 * Chunks));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16 * Chunks));
+        sums.halfLow = _mm_add_epi32(sums.halfLow, _mm_madd_epi16(_mm_unpacklo_epi16(x, y), halfCounts));
+        sums.halfHigh = _mm_add_epi32(sums.halfHigh, _mm_madd_epi16(_mm_unpackhi_epi16(x, y), halfCounts));
     }
 }
 
-// The same, 16 entries a step. The unpacking works within each half of the
-// register: low holds entries 0-3 and 8-11, high 4-7 and 12-15.
-template <int Chunks>
+template <int Chunks, bool Half>
 __attribute__((target("avx2"))) void addCountGroupAvx2(const RowGroup &group, const qint16 *data, quint64 *sums)
 {
-    __m256i low[Chunks];
-    __m256i high[Chunks];
+    CountSumsAvx2<Chunks, Half> parts;
     for (int c = 0; c < Chunks; ++c)
-        low[c] = high[c] = _mm256_setzero_si256();
+        parts.low[c] = parts.high[c] = _mm256_setzero_si256();
+    parts.halfLow = parts.halfHigh = _mm_setzero_si128();
     const qint16 *base = data + group.first;
     size_t i = 0;
     for (; i + 1 < group.count; i += 2) {
-        addCountPairAvx2<Chunks>(low, high, base + size_t(group.rows[i].row) * group.width,
-                                 base + size_t(group.rows[i + 1].row) * group.width,
-                                 quint32(group.rows[i].count) | quint32(group.rows[i + 1].count) << 16);
+        addCountPairAvx2(parts, base + size_t(group.rows[i].row) * group.width,
+                         base + size_t(group.rows[i + 1].row) * group.width,
+                         quint32(group.rows[i].count) | quint32(group.rows[i + 1].count) << 16);
     }
     if (i < group.count) {
         const qint16 *a = base + size_t(group.rows[i].row) * group.width;
-        addCountPairAvx2<Chunks>(low, high, a, a, quint32(group.rows[i].count));
+        addCountPairAvx2(parts, a, a, quint32(group.rows[i].count));
     }
     for (int c = 0; c < Chunks; ++c) {
-        alignas(32) quint32 parts[16];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(parts), low[c]);
-        _mm256_store_si256(reinterpret_cast<__m256i *>(parts + 8), high[c]);
+        alignas(32) quint32 part[16];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(part), parts.low[c]);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(part + 8), parts.high[c]);
         quint64 *at = sums + group.first + size_t(16 * c);
         for (size_t l = 0; l < 4; ++l) {
-            at[l] += parts[l];
-            at[l + 4] += parts[l + 8];
-            at[l + 8] += parts[l + 4];
-            at[l + 12] += parts[l + 12];
+            at[l] += part[l];
+            at[l + 4] += part[l + 8];
+            at[l + 8] += part[l + 4];
+            at[l + 12] += part[l + 12];
         }
+    }
+    if constexpr (Half) {
+        alignas(16) quint32 part[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(part), parts.halfLow);
+        _mm_store_si128(reinterpret_cast<__m128i *>(part + 4), parts.halfHigh);
+        quint64 *at = sums + group.first + size_t(16 * Chunks);
+        for (size_t l = 0; l < 8; ++l)
+            at[l] += part[l];
     }
 }
 
@@ -146,30 +181,26 @@ void addGainGroupSse2(const RowGroup &group, const float *data, double *sums)
     }
 }
 
-template <int Chunks>
+// 16 entries a step, and a last 8 (Half) where the group ends there.
+template <int Chunks, bool Half>
 __attribute__((target("avx2,fma"))) void addGainGroupAvx2(const RowGroup &group, const float *data, double *sums)
 {
-    __m256d parts[Chunks][4];
-    for (int c = 0; c < Chunks; ++c) {
-        for (int p = 0; p < 4; ++p)
-            parts[c][p] = _mm256_setzero_pd();
-    }
+    constexpr int Parts = 4 * Chunks + (Half ? 2 : 0);
+    __m256d parts[Parts];
+    for (int p = 0; p < Parts; ++p)
+        parts[p] = _mm256_setzero_pd();
     const float *base = data + group.first;
     for (size_t i = 0; i < group.count; ++i) {
+        if (i + RowsAhead < group.count)
+            prefetchRow(base + size_t(group.rows[i + RowsAhead].row) * group.width, 16 * Parts);
         const float *row = base + size_t(group.rows[i].row) * group.width;
         const __m256d count = _mm256_set1_pd(double(group.rows[i].count));
-        for (int c = 0; c < Chunks; ++c) {
-            for (int p = 0; p < 4; ++p) {
-                const __m256d gains = _mm256_cvtps_pd(_mm_loadu_ps(row + 16 * c + 4 * p));
-                parts[c][p] = _mm256_fmadd_pd(gains, count, parts[c][p]);
-            }
-        }
+        for (int p = 0; p < Parts; ++p)
+            parts[p] = _mm256_fmadd_pd(_mm256_cvtps_pd(_mm_loadu_ps(row + 4 * p)), count, parts[p]);
     }
-    for (int c = 0; c < Chunks; ++c) {
-        for (int p = 0; p < 4; ++p) {
-            double *at = sums + group.first + size_t(16 * c + 4 * p);
-            _mm256_storeu_pd(at, _mm256_add_pd(_mm256_loadu_pd(at), parts[c][p]));
-        }
+    for (int p = 0; p < Parts; ++p) {
+        double *at = sums + group.first + size_t(4 * p);
+        _mm256_storeu_pd(at, _mm256_add_pd(_mm256_loadu_pd(at), parts[p]));
     }
 }
 
@@ -187,7 +218,8 @@ bool hasAvx2AndFma()
 #endif
 
 // Rows whose text counts are narrow and whose sums stay below NarrowSumLimit.
-void addNarrowCountRows(const FoundRow *rows, size_t count, const RankingCache &cache, quint64 *sums)
+void addNarrowCountRows(const FoundRow *rows, size_t count, const RankingCache &cache, quint64 *sums,
+                        RowInstructions instructions)
 {
     if (count == 0)
         return;
@@ -195,14 +227,18 @@ void addNarrowCountRows(const FoundRow *rows, size_t count, const RankingCache &
     const qint16 *data = cache.countRow(0);
 #if QUENDRA_ROW_SIMD
     // Groups of up to 64 entries (AVX2) or 32: their sums fill the registers.
-    if (hasAvx2()) {
+    if (instructions == RowInstructions::Widest && hasAvx2()) {
         for (size_t first = 0; first < width; first += 64) {
             const RowGroup group{rows, count, width, first};
-            switch (std::min<size_t>(width - first, 64) / 16) {
-            case 1: addCountGroupAvx2<1>(group, data, sums); break;
-            case 2: addCountGroupAvx2<2>(group, data, sums); break;
-            case 3: addCountGroupAvx2<3>(group, data, sums); break;
-            default: addCountGroupAvx2<4>(group, data, sums); break;
+            switch (std::min<size_t>(width - first, 64) / 8) {
+            case 1: addCountGroupAvx2<0, true>(group, data, sums); break;
+            case 2: addCountGroupAvx2<1, false>(group, data, sums); break;
+            case 3: addCountGroupAvx2<1, true>(group, data, sums); break;
+            case 4: addCountGroupAvx2<2, false>(group, data, sums); break;
+            case 5: addCountGroupAvx2<2, true>(group, data, sums); break;
+            case 6: addCountGroupAvx2<3, false>(group, data, sums); break;
+            case 7: addCountGroupAvx2<3, true>(group, data, sums); break;
+            default: addCountGroupAvx2<4, false>(group, data, sums); break;
             }
         }
         return;
@@ -210,11 +246,14 @@ void addNarrowCountRows(const FoundRow *rows, size_t count, const RankingCache &
     for (size_t first = 0; first < width; first += 32) {
         const RowGroup group{rows, count, width, first};
         switch (std::min<size_t>(width - first, 32) / 8) {
+        case 1: addCountGroupSse2<1>(group, data, sums); break;
         case 2: addCountGroupSse2<2>(group, data, sums); break;
+        case 3: addCountGroupSse2<3>(group, data, sums); break;
         default: addCountGroupSse2<4>(group, data, sums); break;
         }
     }
 #else
+    Q_UNUSED(instructions);
     for (size_t i = 0; i < count; ++i) {
         const qint16 *row = data + size_t(rows[i].row) * width;
         for (size_t l = 0; l < width; ++l)
@@ -232,12 +271,13 @@ void addWideCountRow(const FoundRow &found, const RankingCache &cache, quint64 *
 
 }  // namespace
 
-void AddCountRows(const std::vector<FoundRow> &rows, qint64 occurrences, const RankingCache &cache, quint64 *sums)
+void AddCountRows(const std::vector<FoundRow> &rows, qint64 occurrences, const RankingCache &cache, quint64 *sums,
+                  RowInstructions instructions)
 {
     // The text counts add up to occurrences: none is wide, and the sums
     // stay below occurrences × LargestRowCount.
     if (occurrences <= NarrowCount) {
-        addNarrowCountRows(rows.data(), rows.size(), cache, sums);
+        addNarrowCountRows(rows.data(), rows.size(), cache, sums, instructions);
         return;
     }
     const quint64 largest = quint64(RankingCache::LargestRowCount);
@@ -245,7 +285,7 @@ void AddCountRows(const std::vector<FoundRow> &rows, qint64 occurrences, const R
     quint64 bound = 0;  // of every sum of the rows from first on
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].count > NarrowCount) {
-            addNarrowCountRows(rows.data() + first, i - first, cache, sums);
+            addNarrowCountRows(rows.data() + first, i - first, cache, sums, instructions);
             addWideCountRow(rows[i], cache, sums);
             first = i + 1;
             bound = 0;
@@ -253,16 +293,17 @@ void AddCountRows(const std::vector<FoundRow> &rows, qint64 occurrences, const R
         }
         const quint64 most = quint64(rows[i].count) * largest;
         if (bound + most > NarrowSumLimit) {
-            addNarrowCountRows(rows.data() + first, i - first, cache, sums);
+            addNarrowCountRows(rows.data() + first, i - first, cache, sums, instructions);
             first = i;
             bound = 0;
         }
         bound += most;
     }
-    addNarrowCountRows(rows.data() + first, rows.size() - first, cache, sums);
+    addNarrowCountRows(rows.data() + first, rows.size() - first, cache, sums, instructions);
 }
 
-void AddGainRows(const std::vector<FoundRow> &rows, const RankingCache &cache, double *sums)
+void AddGainRows(const std::vector<FoundRow> &rows, const RankingCache &cache, double *sums,
+                 RowInstructions instructions)
 {
     if (rows.empty())
         return;
@@ -270,20 +311,29 @@ void AddGainRows(const std::vector<FoundRow> &rows, const RankingCache &cache, d
     const float *data = cache.gainRow(0);
 #if QUENDRA_ROW_SIMD
     // Groups of up to 48 entries (AVX2) or 16.
-    if (hasAvx2AndFma()) {
+    if (instructions == RowInstructions::Widest && hasAvx2AndFma()) {
         for (size_t first = 0; first < width; first += 48) {
             const RowGroup group{rows.data(), rows.size(), width, first};
-            switch (std::min<size_t>(width - first, 48) / 16) {
-            case 1: addGainGroupAvx2<1>(group, data, sums); break;
-            case 2: addGainGroupAvx2<2>(group, data, sums); break;
-            default: addGainGroupAvx2<3>(group, data, sums); break;
+            switch (std::min<size_t>(width - first, 48) / 8) {
+            case 1: addGainGroupAvx2<0, true>(group, data, sums); break;
+            case 2: addGainGroupAvx2<1, false>(group, data, sums); break;
+            case 3: addGainGroupAvx2<1, true>(group, data, sums); break;
+            case 4: addGainGroupAvx2<2, false>(group, data, sums); break;
+            case 5: addGainGroupAvx2<2, true>(group, data, sums); break;
+            default: addGainGroupAvx2<3, false>(group, data, sums); break;
             }
         }
         return;
     }
-    for (size_t first = 0; first < width; first += 16)
-        addGainGroupSse2<2>(RowGroup{rows.data(), rows.size(), width, first}, data, sums);
+    for (size_t first = 0; first < width; first += 16) {
+        const RowGroup group{rows.data(), rows.size(), width, first};
+        if (width - first >= 16)
+            addGainGroupSse2<2>(group, data, sums);
+        else
+            addGainGroupSse2<1>(group, data, sums);
+    }
 #else
+    Q_UNUSED(instructions);
     for (const FoundRow &found : rows) {
         const float *row = data + size_t(found.row) * width;
         for (size_t l = 0; l < width; ++l)

@@ -4,6 +4,7 @@
 #include "core/statistics/ngrams.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/rankingcache.h"
+#include "core/statistics/rowsums.h"
 #include "core/statistics/words.h"
 
 #include "casename.h"
@@ -20,28 +21,33 @@
 namespace quendra {
 namespace {
 
-// Ten languages over one alphabet, so that many n-grams are held by most of
-// them (rows), each with a word of its own (postings); one holds counts
-// too large for a row and others large enough that their sums take more
-// than 32 bits.
+// Languages over one alphabet, so that many n-grams are held by most of
+// them (rows), each with a word of its own (postings).
+void addLanguagesOverOneAlphabet(LanguageDatabase &database, int count)
+{
+    std::mt19937 random(5);
+    const QString letters = QStringLiteral("abcdefgh");
+    for (int i = 0; i < count; ++i) {
+        QString text;
+        for (int word = 0; word < 300; ++word) {
+            for (int length = 1 + int(random() % 6); length > 0; --length)
+                text += letters[qsizetype(random() % unsigned(std::min(i + 3, 8)))];
+            text += u' ';
+        }
+        text += QStringLiteral("ž%1ž").arg(QChar(u'α' + i));
+        const QString code = QStringLiteral("l%1").arg(i);
+        const int position = database.appendLanguage(NewLanguage{code, code, code, code, code});
+        database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
+    }
+}
+
+// Ten such languages and one that holds counts too large for a row and
+// others large enough that their sums take more than 32 bits.
 const LanguageDatabase &tenLanguages()
 {
     static const LanguageDatabase *database = [] {
         auto *result = new LanguageDatabase;
-        std::mt19937 random(5);
-        const QString letters = QStringLiteral("abcdefgh");
-        for (int i = 0; i < 10; ++i) {
-            QString text;
-            for (int word = 0; word < 300; ++word) {
-                for (int length = 1 + int(random() % 6); length > 0; --length)
-                    text += letters[qsizetype(random() % unsigned(std::min(i + 3, 8)))];
-                text += u' ';
-            }
-            text += QStringLiteral("ž%1ž").arg(QChar(u'α' + i));
-            const QString code = QStringLiteral("l%1").arg(i);
-            const int position = result->appendLanguage(NewLanguage{code, code, code, code, code});
-            result->mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
-        }
+        addLanguagesOverOneAlphabet(*result, 10);
         const int wide = result->appendLanguage(NewLanguage{"big", "big", "big", "big", "big"});
         result->mergeIntoStoredProfile(wide, FrequencyProfile{400000, {{"a", 100000},
                                                                        {"b", 40000},
@@ -157,6 +163,47 @@ INSTANTIATE_TEST_SUITE_P(
                     CountsCase{{"ExactGains"}, "a ab abc ž\u03b3ž", 1299999},
                     CountsCase{{"RoundedGains"}, "abba cadge ž\u03b3ž hag fed abc", 29999999}),
     CaseName());
+
+// Both sets of instructions over rows of every width they take in pieces
+// (8 to 72 entries, the last of them languages too), an odd and an even number of rows:
+// the sums of the literal adds, entry by entry.
+class RowWidths : public testing::TestWithParam<int> {};
+
+TEST_P(RowWidths, BothInstructionSetsAddAsTheEntriesOneByOne)
+{
+    LanguageDatabase database;
+    addLanguagesOverOneAlphabet(database, GetParam());
+    RankingCache cache;
+    cache.update(database, QLocale::c());
+    const size_t width = cache.rowWidth();
+    for (const char *text : {"abba cadge hag fed", "abba cadge hag fed a"}) {
+        NGramCounts counts;
+        NGramCounter counter;
+        countTextNGrams(QString::fromUtf8(text), counter, counts);
+        FoundEntries found;
+        FindEntries(counts.ngrams, cache, found);
+        ASSERT_GT(found.rows.size(), 2u);
+
+        std::vector<quint64> expectedCounts(width, 0);
+        std::vector<double> expectedGains(width, 0.0);
+        for (const FoundRow &row : found.rows) {
+            for (size_t l = 0; l < width; ++l) {
+                expectedCounts[l] += quint64(row.count) * quint64(cache.countRow(row.row)[l]);
+                expectedGains[l] += double(row.count) * double(cache.gainRow(row.row)[l]);
+            }
+        }
+        for (const RowInstructions instructions : {RowInstructions::Widest, RowInstructions::Baseline}) {
+            std::vector<quint64> sums(width, 0);
+            AddCountRows(found.rows, counts.corpusSize, cache, sums.data(), instructions);
+            EXPECT_EQ(sums, expectedCounts) << text << (instructions == RowInstructions::Widest ? ", widest" : "");
+            std::vector<double> gains(width, 0.0);
+            AddGainRows(found.rows, cache, gains.data(), instructions);
+            EXPECT_EQ(gains, expectedGains) << text << (instructions == RowInstructions::Widest ? ", widest" : "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RowWidths, testing::Values(8, 11, 24, 42, 72));
 
 }  // namespace
 }  // namespace quendra
