@@ -67,7 +67,9 @@ std::unique_ptr<OpenedDatabase> Open(const Context &context, Access access, int 
     if (access == Access::Write)
         TakeLock(*opened, waitSeconds);
 
-    LoadReport report = opened->database.LoadDatabase(opened->savePath);
+    // A reading command never saves: no stamp to guard a save is taken.
+    LoadReport report = access == Access::Write ? opened->database.LoadDatabase(opened->savePath)
+                                                : opened->database.readFile(opened->savePath);
     if (!given && report.outcome == LoadReport::Outcome::Missing) {
         QString starterPath;
         const QString problem =

@@ -2,11 +2,15 @@
 
 #include <pugixml.hpp>
 
+#include <QThread>
+
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 #if defined(__linux__)
@@ -25,13 +29,19 @@ namespace quendra {
 
 namespace {
 
-constexpr size_t HugePage = size_t(2) << 20;
-// Below this the few hundred page faults cost less than a huge page's clearing.
+constexpr size_t Page = 4096;
+// A piece of the block that one thread faults in at a time.
+constexpr size_t Piece = size_t(1) << 20;
+// Below this the few hundred page faults cost less than starting threads.
 constexpr size_t SmallestFile = size_t(1) << 20;
 // The bytes themselves and the nodes of a database file take about four times
-// its size; more is mapped than is touched, which costs nothing.
-constexpr size_t BytesPerFileByte = 5;
+// its size: that much is faulted in ahead. More is mapped, which costs nothing.
+constexpr size_t ExpectedPerFileByte = 4;
+constexpr size_t MappedPerFileByte = 5;
 constexpr size_t Alignment = 16;
+constexpr int MostFaultingThreads = 3;
+// How far ahead of the document's use pages are faulted in.
+constexpr size_t Lead = size_t(64) << 20;
 
 size_t roundUp(size_t size, size_t unit)
 {
@@ -77,9 +87,11 @@ void deallocate(void *pointer)
 DocumentMemory::DocumentMemory(size_t fileBytes)
 {
     install();
-#if defined(__linux__) && !defined(QUENDRA_ALLOCATOR_ONLY)
-    if (fileBytes >= SmallestFile)
-        m_blockSize = roundUp(fileBytes * BytesPerFileByte, HugePage);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE) && !defined(QUENDRA_ALLOCATOR_ONLY)
+    if (fileBytes >= SmallestFile) {
+        m_blockSize = roundUp(fileBytes * MappedPerFileByte, Piece);
+        m_expectedBytes = fileBytes * ExpectedPerFileByte;
+    }
 #else
     (void)fileBytes;
 #endif
@@ -87,6 +99,7 @@ DocumentMemory::DocumentMemory(size_t fileBytes)
 
 DocumentMemory::~DocumentMemory()
 {
+    settle();
 #if defined(__linux__)
     if (m_blocks.empty())
         return;
@@ -106,22 +119,17 @@ DocumentMemory::~DocumentMemory()
 bool DocumentMemory::addBlock(size_t size)
 {
 #if defined(__linux__)
-    // One huge page more, so that the block can start on a huge page's boundary.
-    const size_t mappedSize = size + HugePage;
-    void *mapping = mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void *mapping = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapping == MAP_FAILED)
         return false;
-    char *begin = reinterpret_cast<char *>(roundUp(reinterpret_cast<std::uintptr_t>(mapping), HugePage));
-#if defined(MADV_HUGEPAGE)
-    madvise(begin, size, MADV_HUGEPAGE);  // a hint: without huge pages the block works all the same
-#endif
     {
         const std::lock_guard lock(blocksMutex);
         const auto address = reinterpret_cast<std::uintptr_t>(mapping);
-        blockRanges.emplace_back(address, address + mappedSize);
+        blockRanges.emplace_back(address, address + size);
         blockCount.store(blockRanges.size(), std::memory_order_release);
     }
-    m_blocks.push_back({mapping, mappedSize, begin, begin + size});
+    char *begin = static_cast<char *>(mapping);
+    m_blocks.push_back({mapping, size, begin, begin, begin + size});
     return true;
 #else
     (void)size;
@@ -136,13 +144,73 @@ void *DocumentMemory::take(size_t size)
     size = roundUp(size, Alignment);
     if (m_blocks.empty() || size_t(m_blocks.back().end - m_blocks.back().next) < size) {
         // A piece larger than a block (a very long text) gets a block of its own.
-        if (!addBlock(std::max(m_blockSize, roundUp(size, HugePage))))
+        if (!addBlock(std::max(m_blockSize, roundUp(size, Piece))))
             return nullptr;
     }
     Block &block = m_blocks.back();
     void *room = block.next;
     block.next += size;
+    if (m_blocks.size() == 1)
+        m_used.store(size_t(block.next - block.begin), std::memory_order_relaxed);
     return room;
+}
+
+// Faults in the first block a piece at a time, from its start, as far as the
+// document is expected to reach: the parser fills it from its start too. The
+// system fills the pages without changing what they hold, so a page the
+// parser already writes to is left as it is.
+void DocumentMemory::faultAhead()
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (m_blockSize == 0 || !m_faulting.empty() || (m_blocks.empty() && !addBlock(m_blockSize)))
+        return;
+    const int threads = std::clamp(QThread::idealThreadCount() - 1, 0, MostFaultingThreads);
+    const Block block = m_blocks.front();
+    const size_t pieces = std::min(m_expectedBytes, size_t(block.end - block.begin)) / Piece;
+    m_stop = false;
+    m_nextPiece = 0;
+    const auto work = [this, block, pieces] {
+        while (!m_stop.load(std::memory_order_relaxed)) {
+            size_t piece = m_nextPiece.load();
+            if (piece >= pieces)
+                return;
+            // Never far ahead of what the document takes: a file that turns
+            // out damaged, or of another shape, takes no more memory than before.
+            if (piece * Piece > m_used.load(std::memory_order_relaxed) + Lead) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                continue;
+            }
+            if (!m_nextPiece.compare_exchange_weak(piece, piece + 1))
+                continue;
+            if (madvise(block.begin + piece * Piece, Piece, MADV_POPULATE_WRITE) != 0)
+                return;  // an older system: the parser's own faults do it
+        }
+    };
+    try {
+        for (int i = 0; i < threads; ++i)
+            m_faulting.emplace_back(work);
+    } catch (const std::system_error &) {
+        // Fewer threads: the pages they would have faulted in fault as they are used.
+    }
+#endif
+}
+
+void DocumentMemory::settle()
+{
+    if (m_faulting.empty())
+        return;
+    m_stop = true;
+    for (std::thread &thread : m_faulting)
+        thread.join();
+    m_faulting.clear();
+#if defined(__linux__)
+    // What was faulted in beyond the document's use goes back.
+    const Block &block = m_blocks.front();
+    char *used = block.begin + roundUp(size_t(block.next - block.begin), Page);
+    char *faulted = block.begin + std::min(m_nextPiece.load(), size_t(block.end - block.begin) / Piece) * Piece;
+    if (m_blocks.size() == 1 && faulted > used)
+        madvise(used, size_t(faulted - used), MADV_DONTNEED);
+#endif
 }
 
 DocumentMemory::Allocating::Allocating(DocumentMemory &memory)

@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 #include <string_view>
+#include <utility>
 
 namespace quendra {
 
@@ -183,6 +186,30 @@ bool isFrequency(pugi::xml_node node)
     return hasName(node, "Frequency");
 }
 
+// isNamed for the names of the entries, met tens of thousands of times in a
+// walk: compared in place, stopping at the first byte that differs.
+template<size_t Size>
+Q_ALWAYS_INLINE bool isNamedInPlace(const char *text, const char (&name)[Size])
+{
+    for (size_t i = 0; i < Size; ++i) {
+        if (text[i] != name[i])
+            return false;
+    }
+    return true;
+}
+
+// The first Sequence and the first Value attribute of an entry.
+void findEntryAttributes(pugi::xml_node node, pugi::xml_attribute &sequence, pugi::xml_attribute &value)
+{
+    sequence = value = pugi::xml_attribute();
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        if (!sequence && isNamed(attribute.name(), "Sequence"))
+            sequence = attribute;
+        else if (!value && isNamed(attribute.name(), "Value"))
+            value = attribute;
+    }
+}
+
 // Reads and checks the Frequency entries of a stored profile, in document
 // order, each to entry(node, sequence, value); gives the CorpusSize.
 template<typename Entry>
@@ -190,16 +217,14 @@ qint32 walkStoredProfile(pugi::xml_node frequencies, Entry &&entry)
 {
     bool hasEntries = false;
     for (pugi::xml_node node = frequencies.first_child(); node; node = node.next_sibling()) {
-        if (!isFrequency(node))
+        if (node.type() != pugi::node_element || !isNamedInPlace(node.name(), "Frequency"))
             continue;
-        pugi::xml_attribute sequenceAttribute;
-        pugi::xml_attribute valueAttribute;
-        for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-            if (!sequenceAttribute && isNamed(attribute.name(), "Sequence"))
-                sequenceAttribute = attribute;
-            else if (!valueAttribute && isNamed(attribute.name(), "Value"))
-                valueAttribute = attribute;
-        }
+        // The program writes Sequence and then Value, and then those two
+        // are the ones that the search of every attribute would find.
+        pugi::xml_attribute sequenceAttribute = node.first_attribute();
+        pugi::xml_attribute valueAttribute = sequenceAttribute.next_attribute();
+        if (!isNamedInPlace(sequenceAttribute.name(), "Sequence") || !isNamedInPlace(valueAttribute.name(), "Value"))
+            [[unlikely]] findEntryAttributes(node, sequenceAttribute, valueAttribute);
         const char *sequence = sequenceAttribute.value();
         if (*sequence == '\0')
             throw ProfileError(ProfileProblem::MissingSequence);
@@ -356,14 +381,35 @@ std::optional<FrequencyProfile> LanguageDatabase::storedProfile(int position) co
 }
 
 std::optional<qint32> LanguageDatabase::readStoredEntries(
-    int position, const std::function<void(std::string_view sequence, qint32 value)> &entry) const
+    int position, const std::function<void(std::span<const StoredEntryText> entries)> &entries) const
 {
     const pugi::xml_node frequencies = frequenciesOf(m_document->language(position));
     if (!frequencies)
         return std::nullopt;
     return WithLanguagePosition(position, [&] {
-        return walkStoredProfile(frequencies,
-                                 [&entry](pugi::xml_node, const char *sequence, qint32 value) { entry(sequence, value); });
+        constexpr size_t BlockSize = 512;
+        StoredEntryText block[BlockSize];
+        size_t held = 0;
+        // Emptied before the call, so that an error from the reader leaves nothing to give again.
+        const auto give = [&] {
+            const size_t count = std::exchange(held, 0);
+            if (count > 0)
+                entries(std::span<const StoredEntryText>(block, count));
+        };
+        qint32 corpusSize = 0;
+        try {
+            corpusSize = walkStoredProfile(frequencies, [&](pugi::xml_node, const char *sequence, qint32 value) {
+                block[held++] = StoredEntryText{sequence, value};
+                if (held == BlockSize)
+                    give();
+            });
+        } catch (const ProfileError &) {
+            // A Sequence twice among the entries before the faulty one comes first.
+            give();
+            throw;
+        }
+        give();
+        return corpusSize;
     });
 }
 
@@ -523,6 +569,7 @@ LoadReport LanguageDatabase::adoptBuffer(std::unique_ptr<Document> document, voi
         if (result && document->root() && !clean)
             repairs = RepairTree(document->root());
     }
+    document->memory.settle();
     if (!result || !document->root()) {
         m_document = std::make_unique<Document>();
         m_document->index();
@@ -543,8 +590,12 @@ LoadReport LanguageDatabase::adoptBuffer(std::unique_ptr<Document> document, voi
 LoadReport LanguageDatabase::loadXml(const QByteArray &xml)
 {
     auto document = std::make_unique<Document>(size_t(xml.size()));
-    const DocumentMemory::Allocating allocating(document->memory);
-    void *buffer = pugi::get_memory_allocation_function()(size_t(xml.size()) + 1);
+    document->memory.faultAhead();
+    void *buffer = nullptr;
+    {
+        const DocumentMemory::Allocating allocating(document->memory);
+        buffer = pugi::get_memory_allocation_function()(size_t(xml.size()) + 1);
+    }
     if (!buffer)
         throw std::bad_alloc();
     std::memcpy(buffer, xml.constData(), size_t(xml.size()));
@@ -560,7 +611,8 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
 
     if (!QFileInfo::exists(path)) {
         report.outcome = LoadReport::Outcome::Missing;
-        *stamp = FileStamp{};
+        if (stamp)
+            *stamp = FileStamp{};
         return report;
     }
 
@@ -571,6 +623,7 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
     if (file.open(QIODevice::ReadOnly)) {
         size = file.size();
         document = std::make_unique<Document>(size_t(size));
+        document->memory.faultAhead();
         const DocumentMemory::Allocating allocating(document->memory);
         buffer = pugi::get_memory_allocation_function()(size_t(size) + 1);
         if (!buffer) {
@@ -588,7 +641,8 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
 
     if (buffer) {
         // The parser works in place, so the bytes are stamped first.
-        *stamp = StampOfBytes(path, static_cast<const char *>(buffer), size);
+        if (stamp)
+            *stamp = StampOfBytes(path, static_cast<const char *>(buffer), size);
         const LoadReport parsed = adoptBuffer(std::move(document), buffer, size_t(size));
         if (parsed.outcome == LoadReport::Outcome::Loaded) {
             LoadReport loaded = parsed;
@@ -597,7 +651,7 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
         }
         report.reason = parsed.reason;
         report.offset = parsed.offset;
-    } else {
+    } else if (stamp) {
         *stamp = StampOfFile(path);
     }
     report.outcome = LoadReport::Outcome::Damaged;
@@ -614,8 +668,7 @@ LoadReport LanguageDatabase::LoadDatabase(const QString &path)
 
 LoadReport LanguageDatabase::readFile(const QString &path)
 {
-    FileStamp ignored;
-    return read(path, &ignored);
+    return read(path, nullptr);
 }
 
 BackupReport LanguageDatabase::keepDamagedFile()
@@ -633,6 +686,14 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
     SaveReport report;
     report.problem = SaveReport::Problem::Failed;
     const QString target = absolutePath(path);
+    // The look at the file on disk (it reads the whole file) runs beside the
+    // writing of the new one, which replaces it only once the look found it
+    // unchanged; what the look finds counts before anything else.
+    struct OnDisk {
+        FileStamp stamp;
+        QString error;
+    };
+    std::future<OnDisk> onDisk;
     if (target == m_target.path) {
         if (m_target.damaged) {
             report.problem = SaveReport::Problem::DamagedFile;
@@ -640,24 +701,39 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
                                 .arg(QDir::toNativeSeparators(path));
             return report;
         }
-        QString readError;
-        const FileStamp now = StampOfFile(path, &readError);
-        if (!readError.isEmpty()) {
-            report.reason = readError;
-            return report;
+        const auto look = [path] {
+            OnDisk now;
+            now.stamp = StampOfFile(path, &now.error);
+            return now;
+        };
+        try {
+            onDisk = std::async(std::launch::async, look);
+        } catch (const std::system_error &) {
+            onDisk = std::async(std::launch::deferred, look);  // no thread to be had: looked at on the way
         }
-        if (!(now == m_target.stamp)) {
+    }
+    const auto refused = [&] {
+        if (!onDisk.valid())
+            return false;
+        const OnDisk now = onDisk.get();
+        if (!now.error.isEmpty()) {
+            report.reason = now.error;
+            return true;
+        }
+        if (!(now.stamp == m_target.stamp)) {
             report.problem = SaveReport::Problem::ChangedOnDisk;
             report.reason = QStringLiteral("%1 has changed since it was read, so it is not written over")
                                 .arg(QDir::toNativeSeparators(path));
-            return report;
+            return true;
         }
-    }
+        return false;
+    };
 
     // Unbuffered, so that a failed write reports the system's words (a full disk) at once.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        report.reason = file.errorString();
+        if (!refused())
+            report.reason = file.errorString();
         return report;
     }
     ContentHash hash;
@@ -668,8 +744,9 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
         hash.add(part.data(), qint64(part.size()));
         failed = !WriteWhole(file, part.data(), qint64(part.size()));
     });
-    if (failed) {
-        report.reason = file.errorString();
+    if (refused() || failed) {
+        if (report.reason.isEmpty())
+            report.reason = file.errorString();
         file.cancelWriting();
         return report;
     }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
+#include <span>
 #include <vector>
 
 namespace quendra {
@@ -68,7 +68,9 @@ public:
     // an empty database; so does a damaged one, which is left as it is: it is
     // never written over until keepDamagedFile has kept a copy.
     LoadReport LoadDatabase(const QString &path);
-    // Reads the file at path (the starter database) without changing where saves go.
+    // Reads the file at path without changing where saves go, and without the
+    // stamp that guards a save over it: the starter database, or a database
+    // that is only read.
     LoadReport readFile(const QString &path);
     // Makes a backup of the damaged file that LoadDatabase read, or finds an
     // earlier one of the same bytes; once there is one, saves may replace it.
@@ -98,14 +100,20 @@ public:
     // never trained. Throws ProfileError (with the position set) when it is inconsistent.
     std::optional<FrequencyProfile> storedProfile(int position) const;
     bool hasStoredProfile(int position) const;
-    // For readers that keep a copy of their own (the ranking's cache): each
-    // entry of the stored profile in document order, its Sequence as the
-    // document's UTF-8 bytes, checked as storedProfile checks them except for
-    // a Sequence that occurs twice, which the reader tells itself. Gives the
-    // CorpusSize, nullopt for a language never trained. Throws ProfileError
-    // (with the position set).
+    // One entry of a stored profile as the document holds it, for a reader
+    // that keeps a copy of its own.
+    struct StoredEntryText {
+        const char *sequence;  // UTF-8, ending in '\0'; good while the document is unchanged
+        qint32 value;
+    };
+    // For readers that keep a copy of their own (the ranking's cache): the
+    // entries of the stored profile in document order, some hundreds at a
+    // time, checked as storedProfile checks them except for a Sequence that
+    // occurs twice, which the reader tells itself: the entries before a
+    // faulty one are given before its error. Gives the CorpusSize, nullopt
+    // for a language never trained. Throws ProfileError (with the position set).
     std::optional<qint32> readStoredEntries(
-        int position, const std::function<void(std::string_view sequence, qint32 value)> &entry) const;
+        int position, const std::function<void(std::span<const StoredEntryText> entries)> &entries) const;
 
     // Appends a Language in the shape of a never-trained language; returns its position.
     int appendLanguage(const NewLanguage &language);
@@ -129,6 +137,7 @@ private:
     struct Document;
     // Parses bytes of document's memory, which the document then owns.
     LoadReport adoptBuffer(std::unique_ptr<Document> document, void *contents, size_t size);
+    // Stamps the bytes read into stamp, unless it is nullptr.
     LoadReport read(const QString &path, FileStamp *stamp);
 
     std::unique_ptr<Document> m_document;

@@ -1,6 +1,14 @@
 #include "core/database/xmlform.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -505,23 +513,25 @@ Repairs RepairTree(pugi::xml_node root)
     return repairs;
 }
 
-void WriteDocument(pugi::xml_node root, const std::function<void(std::string_view)> &write)
+namespace {
+
+// Writes top and everything under it, at depth levels of indentation (or
+// none inside mixed content).
+void writeTree(Output &out, pugi::xml_node top, size_t depth, bool inlined)
 {
-    Output out(write);
-    out.put(Declaration);
     struct Open {
         pugi::xml_node element;
         bool inlineChildren;  // mixed content: no indentation inside
     };
     std::vector<Open> open;
-    auto indent = [&] { out.spaces(open.size() * 2); };
-    auto inlineHere = [&] { return !open.empty() && open.back().inlineChildren; };
+    auto indent = [&] { out.spaces((depth + open.size()) * 2); };
+    auto inlineHere = [&] { return open.empty() ? inlined : open.back().inlineChildren; };
 
-    pugi::xml_node node = root;
+    pugi::xml_node node = top;
     while (node) {
         if (node.type() == pugi::node_element) {
-            const bool inlined = inlineHere();
-            if (!inlined)
+            const bool inlinedHere = inlineHere();
+            if (!inlinedHere)
                 indent();
             out.put('<');
             out.put(node.name());
@@ -534,13 +544,13 @@ void WriteDocument(pugi::xml_node root, const std::function<void(std::string_vie
                 out.put('"');
             }
             if (const pugi::xml_node first = firstWritten(node)) {
-                const bool inlineChildren = inlined || hasText(node);
+                const bool inlineChildren = inlinedHere || hasText(node);
                 out.put(inlineChildren ? std::string_view(">") : std::string_view(">\n"));
                 open.push_back({node, inlineChildren});
                 node = first;
                 continue;
             }
-            out.put(inlined ? std::string_view(" />") : std::string_view(" />\n"));
+            out.put(inlinedHere ? std::string_view(" />") : std::string_view(" />\n"));
         } else {
             // Neighbouring texts are one text to a reader.
             std::string text = node.value();
@@ -553,7 +563,7 @@ void WriteDocument(pugi::xml_node root, const std::function<void(std::string_vie
         out.flushIfFull();
 
         for (;;) {
-            if (node == root) {
+            if (node == top) {
                 node = {};
                 break;
             }
@@ -571,6 +581,140 @@ void WriteDocument(pugi::xml_node root, const std::function<void(std::string_vie
             node = closing.element;
         }
     }
+}
+
+// The children of the root, the languages, written side by side: walking the
+// tree is most of a save, and each language is written on its own. Their
+// texts come to out in document order; a few at most wait there at a time.
+void writeChildrenSideBySide(Output &out, const std::vector<pugi::xml_node> &children, unsigned threads)
+{
+    struct Written {
+        std::string text;
+        bool done = false;
+    };
+    std::vector<Written> written(children.size());
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0;           // the next child to take
+    size_t handedOn = 0;       // children whose text went to out
+    bool stop = false;         // after a failure
+    std::exception_ptr failure;
+    const size_t ahead = size_t(threads) * 2;
+
+    const auto work = [&] {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || next >= children.size() || next < handedOn + ahead; });
+                if (stop || next >= children.size())
+                    return;
+                i = next++;
+            }
+            std::string text;
+            try {
+                const std::function<void(std::string_view)> keep = [&text](std::string_view part) { text.append(part); };
+                Output piece(keep);
+                writeTree(piece, children[i], 1, false);
+                piece.flush();
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+                changed.notify_all();
+                return;
+            }
+            const std::lock_guard lock(mutex);
+            written[i].text = std::move(text);
+            written[i].done = true;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    try {
+        for (unsigned t = 0; t < threads; ++t)
+            workers.emplace_back(work);
+    } catch (const std::system_error &) {
+        // Fewer threads than asked for: those that started do the work; with
+        // none, this thread writes every child itself below.
+    }
+
+    const auto finish = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+            changed.notify_all();
+        }
+        for (std::thread &worker : workers)
+            worker.join();
+    };
+    try {
+        for (size_t i = 0; i < children.size(); ++i) {
+            std::string text;
+            {
+                std::unique_lock lock(mutex);
+                if (workers.empty() && next <= i) {
+                    next = i + 1;
+                    lock.unlock();
+                    writeTree(out, children[i], 1, false);
+                    out.flushIfFull();
+                    lock.lock();
+                    ++handedOn;
+                    continue;
+                }
+                changed.wait(lock, [&] { return written[i].done || failure; });
+                if (failure)
+                    break;
+                text = std::move(written[i].text);
+                ++handedOn;
+                changed.notify_all();
+            }
+            out.put(text);
+            out.flushIfFull();
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+void WriteDocument(pugi::xml_node root, const std::function<void(std::string_view)> &write)
+{
+    Output out(write);
+    out.put(Declaration);
+    std::vector<pugi::xml_node> children;
+    if (root.type() == pugi::node_element && !hasText(root)) {
+        for (pugi::xml_node child = firstWritten(root); child; child = nextWritten(child))
+            children.push_back(child);
+    }
+    // The cores this process may use (QThread counts only those), a few at most.
+    const unsigned threads = unsigned(std::clamp(QThread::idealThreadCount(), 1, 4));
+    if (children.size() < 2 || threads < 2) {
+        writeTree(out, root, 0, false);
+        out.flush();
+        return;
+    }
+    // The root's own tags as writeTree writes them, the children between.
+    out.put('<');
+    out.put(root.name());
+    for (pugi::xml_attribute attribute = root.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        out.put(' ');
+        out.put(attribute.name());
+        out.put("=\"");
+        out.putEscaped(attribute.value(), EscapeKinds[1]);
+        out.put('"');
+    }
+    out.put(">\n");
+    writeChildrenSideBySide(out, children, threads);
+    out.put("</");
+    out.put(root.name());
+    out.put(">\n");
     out.flush();
 }
 

@@ -199,5 +199,37 @@ TEST_P(WhiteSpaceAlone, RoundTripsHoweverTheFileWroteIt)
 
 INSTANTIATE_TEST_SUITE_P(LoadedText, WhiteSpaceAlone, testing::ValuesIn(WhiteSpaceAloneCases), CaseName());
 
+// The languages of a document are written side by side on several threads;
+// each one must come out as it does in a document of its own, in order.
+TEST(WrittenForm, ManyLanguagesAsEachAlone)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Languages>\n";
+    const QByteArray tail = "</Languages>\n";
+    QByteArray expected = head;
+    for (int i = 0; i < 40; ++i) {
+        // Mixed content, white space alone and markup among plain languages.
+        const QByteArray language =
+            i % 7 == 3 ? "<Language Code=\"m" + QByteArray::number(i) + "\"><Description><NativeName>a<b>c</b>&#32;"
+                         "<![CDATA[<x>]]></NativeName></Description><Statistics /></Language>"
+                       : "<Language Code=\"l" + QByteArray::number(i) + "\"><Description><NativeName>&#32;</NativeName>"
+                         "</Description><Statistics><Frequencies CorpusSize=\"3\"><Frequency Sequence=\"a&amp;\" "
+                         "Value=\"" + QByteArray::number(i + 1) + "\" /></Frequencies></Statistics></Language>";
+        LanguageDatabase alone;
+        ASSERT_EQ(alone.loadXml("<Languages>" + language + "</Languages>").outcome, LoadReport::Outcome::Loaded);
+        const QByteArray written = alone.toXml();
+        ASSERT_TRUE(written.startsWith(head) && written.endsWith(tail)) << written.toStdString();
+        expected += written.mid(head.size(), written.size() - head.size() - tail.size());
+    }
+    expected += tail;
+    LanguageDatabase loaded;
+    ASSERT_EQ(loaded.loadXml(expected).outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(loaded.toXml(), expected);
+    // A save hands the same bytes to the file.
+    QTemporaryDir folder;
+    const QString path = FileInFolder(folder.path(), DatabaseFileName);
+    ASSERT_TRUE(loaded.SaveDatabase(path).saved);
+    EXPECT_EQ(readAll(path), expected);
+}
+
 }  // namespace
 }  // namespace quendra
