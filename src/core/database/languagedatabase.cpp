@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <string_view>
+#include <utility>
 
 namespace quendra {
 
@@ -185,6 +186,30 @@ bool isFrequency(pugi::xml_node node)
     return hasName(node, "Frequency");
 }
 
+// isNamed for the names of the entries, met tens of thousands of times in a
+// walk: compared in place, stopping at the first byte that differs.
+template<size_t Size>
+Q_ALWAYS_INLINE bool isNamedInPlace(const char *text, const char (&name)[Size])
+{
+    for (size_t i = 0; i < Size; ++i) {
+        if (text[i] != name[i])
+            return false;
+    }
+    return true;
+}
+
+// The first Sequence and the first Value attribute of an entry.
+void findEntryAttributes(pugi::xml_node node, pugi::xml_attribute &sequence, pugi::xml_attribute &value)
+{
+    sequence = value = pugi::xml_attribute();
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        if (!sequence && isNamed(attribute.name(), "Sequence"))
+            sequence = attribute;
+        else if (!value && isNamed(attribute.name(), "Value"))
+            value = attribute;
+    }
+}
+
 // Reads and checks the Frequency entries of a stored profile, in document
 // order, each to entry(node, sequence, value); gives the CorpusSize.
 template<typename Entry>
@@ -192,16 +217,14 @@ qint32 walkStoredProfile(pugi::xml_node frequencies, Entry &&entry)
 {
     bool hasEntries = false;
     for (pugi::xml_node node = frequencies.first_child(); node; node = node.next_sibling()) {
-        if (!isFrequency(node))
+        if (node.type() != pugi::node_element || !isNamedInPlace(node.name(), "Frequency"))
             continue;
-        pugi::xml_attribute sequenceAttribute;
-        pugi::xml_attribute valueAttribute;
-        for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-            if (!sequenceAttribute && isNamed(attribute.name(), "Sequence"))
-                sequenceAttribute = attribute;
-            else if (!valueAttribute && isNamed(attribute.name(), "Value"))
-                valueAttribute = attribute;
-        }
+        // The program writes Sequence and then Value, and then those two
+        // are the ones that the search of every attribute would find.
+        pugi::xml_attribute sequenceAttribute = node.first_attribute();
+        pugi::xml_attribute valueAttribute = sequenceAttribute.next_attribute();
+        if (!isNamedInPlace(sequenceAttribute.name(), "Sequence") || !isNamedInPlace(valueAttribute.name(), "Value"))
+            [[unlikely]] findEntryAttributes(node, sequenceAttribute, valueAttribute);
         const char *sequence = sequenceAttribute.value();
         if (*sequence == '\0')
             throw ProfileError(ProfileProblem::MissingSequence);
@@ -358,14 +381,35 @@ std::optional<FrequencyProfile> LanguageDatabase::storedProfile(int position) co
 }
 
 std::optional<qint32> LanguageDatabase::readStoredEntries(
-    int position, const std::function<void(std::string_view sequence, qint32 value)> &entry) const
+    int position, const std::function<void(std::span<const StoredEntryText> entries)> &entries) const
 {
     const pugi::xml_node frequencies = frequenciesOf(m_document->language(position));
     if (!frequencies)
         return std::nullopt;
     return WithLanguagePosition(position, [&] {
-        return walkStoredProfile(frequencies,
-                                 [&entry](pugi::xml_node, const char *sequence, qint32 value) { entry(sequence, value); });
+        constexpr size_t BlockSize = 512;
+        StoredEntryText block[BlockSize];
+        size_t held = 0;
+        // Emptied before the call, so that an error from the reader leaves nothing to give again.
+        const auto give = [&] {
+            const size_t count = std::exchange(held, 0);
+            if (count > 0)
+                entries(std::span<const StoredEntryText>(block, count));
+        };
+        qint32 corpusSize = 0;
+        try {
+            corpusSize = walkStoredProfile(frequencies, [&](pugi::xml_node, const char *sequence, qint32 value) {
+                block[held++] = StoredEntryText{sequence, value};
+                if (held == BlockSize)
+                    give();
+            });
+        } catch (const ProfileError &) {
+            // A Sequence twice among the entries before the faulty one comes first.
+            give();
+            throw;
+        }
+        give();
+        return corpusSize;
     });
 }
 

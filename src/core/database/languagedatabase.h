@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
+#include <span>
 #include <vector>
 
 namespace quendra {
@@ -100,14 +100,20 @@ public:
     // never trained. Throws ProfileError (with the position set) when it is inconsistent.
     std::optional<FrequencyProfile> storedProfile(int position) const;
     bool hasStoredProfile(int position) const;
-    // For readers that keep a copy of their own (the ranking's cache): each
-    // entry of the stored profile in document order, its Sequence as the
-    // document's UTF-8 bytes, checked as storedProfile checks them except for
-    // a Sequence that occurs twice, which the reader tells itself. Gives the
-    // CorpusSize, nullopt for a language never trained. Throws ProfileError
-    // (with the position set).
+    // One entry of a stored profile as the document holds it, for a reader
+    // that keeps a copy of its own.
+    struct StoredEntryText {
+        const char *sequence;  // UTF-8, ending in '\0'; good while the document is unchanged
+        qint32 value;
+    };
+    // For readers that keep a copy of their own (the ranking's cache): the
+    // entries of the stored profile in document order, some hundreds at a
+    // time, checked as storedProfile checks them except for a Sequence that
+    // occurs twice, which the reader tells itself: the entries before a
+    // faulty one are given before its error. Gives the CorpusSize, nullopt
+    // for a language never trained. Throws ProfileError (with the position set).
     std::optional<qint32> readStoredEntries(
-        int position, const std::function<void(std::string_view sequence, qint32 value)> &entry) const;
+        int position, const std::function<void(std::span<const StoredEntryText> entries)> &entries) const;
 
     // Appends a Language in the shape of a never-trained language; returns its position.
     int appendLanguage(const NewLanguage &language);

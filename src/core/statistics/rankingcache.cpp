@@ -6,6 +6,7 @@
 #include "core/statistics/sorter.h"
 
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -58,50 +59,158 @@ bool RankingCache::isCurrent(const LanguageDatabase &database, const QLocale &lo
 }
 
 
+namespace {
+
+// keyOfUtf8 of a sequence that ends in '\0', without measuring it first: up
+// to three well-formed code points decoded here, anything else there.
+Q_ALWAYS_INLINE NGramKey keyOfStoredText(const char *text)
+{
+    NGramKey key = 0;
+    const auto *c = reinterpret_cast<const unsigned char *>(text);
+    for (int length = 0; length < 3; ++length) {
+        char32_t point;
+        if (c[0] < 0x80) {
+            if (c[0] == 0)
+                return key;
+            point = c[0];
+            c += 1;
+        } else if (c[0] >= 0xC2 && c[0] < 0xE0 && (c[1] & 0xC0) == 0x80) {
+            point = char32_t(c[0] & 0x1F) << 6 | (c[1] & 0x3F);
+            c += 2;
+        } else if (c[0] >= 0xE0 && c[0] < 0xF0 && (c[1] & 0xC0) == 0x80 && (c[2] & 0xC0) == 0x80) {
+            point = char32_t(c[0] & 0x0F) << 12 | char32_t(c[1] & 0x3F) << 6 | (c[2] & 0x3F);
+            if (point < 0x800 || (point >= 0xD800 && point < 0xE000))
+                return keyOfUtf8(text);
+            c += 3;
+        } else {
+            return keyOfUtf8(text);
+        }
+        key |= (NGramKey(point) + 1) << (KeyBits * length);
+    }
+    return c[0] == 0 ? key : 0;
+}
+
+}  // namespace
+
+// The keys of one stored profile read so far, to find a Sequence that
+// occurs twice: open addressing over keys alone, cleared as a whole, small
+// enough to stay near.
+class RankingCache::SeenKeys {
+public:
+    void clear()
+    {
+        if (m_slots.empty())
+            resize(4096);
+        else
+            std::fill(m_slots.begin(), m_slots.end(), 0);
+        m_size = 0;
+    }
+
+    // Whether key was not there yet; it is from now on.
+    Q_ALWAYS_INLINE bool insert(NGramKey key)
+    {
+        if (2 * (m_size + 1) > m_slots.size()) [[unlikely]]
+            grow();
+        for (size_t slot = firstSlotOf(key, m_shift);; slot = (slot + 1) & m_mask) {
+            if (m_slots[slot] == key)
+                return false;
+            if (m_slots[slot] == 0) {
+                m_slots[slot] = key;
+                ++m_size;
+                return true;
+            }
+        }
+    }
+
+private:
+    void resize(size_t capacity)
+    {
+        m_slots.assign(capacity, 0);
+        m_mask = capacity - 1;
+        m_shift = slotShiftFor(capacity);
+    }
+
+    Q_NEVER_INLINE void grow()
+    {
+        const std::vector<NGramKey> old = std::move(m_slots);
+        resize(old.size() * 2);
+        for (const NGramKey key : old) {
+            if (key == 0)
+                continue;
+            size_t slot = firstSlotOf(key, m_shift);
+            while (m_slots[slot] != 0)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = key;
+        }
+    }
+
+    std::vector<NGramKey> m_slots;  // 0 for a free slot
+    size_t m_mask = 0;
+    int m_shift = 64;
+    size_t m_size = 0;
+};
+
+// What a reading thread keeps from one language to the next.
+struct RankingCache::ReadRoom {
+    SeenKeys seen;
+    std::vector<NGramKey> keys;
+    std::vector<qint32> counts;
+};
+
 // The stored counts straight from the document, with the check of
 // ProfileDistance that the database leaves to its reader: no Sequence twice.
-RankingCache::Language RankingCache::readLanguage(const LanguageDatabase &database, int position,
-                                                  NGramTable<bool> &seen)
+RankingCache::Language RankingCache::readLanguage(const LanguageDatabase &database, int position, ReadRoom &room)
 {
     Language language;
     language.revision = database.profileRevision(position);
     language.code = database.code(position).value_or(QString());
+    room.seen.clear();
+    room.keys.clear();
+    room.counts.clear();
     QSet<QString> seenLonger;  // sequences no text n-gram can equal
     bool hasEntries = false;
     const std::optional<qint32> corpusSize =
-        database.readStoredEntries(position, [&](std::string_view sequence, qint32 value) {
+        database.readStoredEntries(position, [&](std::span<const LanguageDatabase::StoredEntryText> entries) {
             hasEntries = true;
-            const quint64 square = quint64(value) * quint64(value);
-            if (square > std::numeric_limits<quint64>::max() - language.squaredCounts)
-                language.squaredCountsFit = false;
-            language.squaredCounts += square;
-            const NGramKey key = keyOfUtf8(sequence);
-            bool inserted = false;
-            if (key != 0) {
-                seen.findOrInsert(key, inserted);
-            } else {
-                const qsizetype before = seenLonger.size();
-                seenLonger.insert(QString::fromUtf8(sequence));
-                inserted = seenLonger.size() > before;
+            room.keys.reserve(room.keys.size() + entries.size());
+            room.counts.reserve(room.counts.size() + entries.size());
+            quint64 squaredCounts = language.squaredCounts;
+            bool squaredCountsFit = language.squaredCountsFit;
+            for (const LanguageDatabase::StoredEntryText &entry : entries) {
+                const quint64 square = quint64(entry.value) * quint64(entry.value);
+                if (square > std::numeric_limits<quint64>::max() - squaredCounts)
+                    squaredCountsFit = false;
+                squaredCounts += square;
+                const NGramKey key = keyOfStoredText(entry.sequence);
+                if (key != 0) {
+                    if (!room.seen.insert(key)) [[unlikely]]
+                        throw ProfileError(ProfileProblem::DuplicateSequence, QString::fromUtf8(entry.sequence));
+                    room.keys.push_back(key);
+                    room.counts.push_back(entry.value);
+                } else {
+                    const qsizetype before = seenLonger.size();
+                    seenLonger.insert(QString::fromUtf8(entry.sequence));
+                    if (seenLonger.size() == before)
+                        throw ProfileError(ProfileProblem::DuplicateSequence, QString::fromUtf8(entry.sequence));
+                }
             }
-            if (!inserted)
-                throw ProfileError(ProfileProblem::DuplicateSequence, QString::fromUtf8(sequence));
-            if (key != 0) {
-                language.keys.push_back(key);
-                language.counts.push_back(value);
-            }
+            language.squaredCounts = squaredCounts;
+            language.squaredCountsFit = squaredCountsFit;
         });
     // An empty profile counts as one of CorpusSize 0, whatever it says.
     if (corpusSize && hasEntries)
         language.corpusSize = *corpusSize;
+    language.keys.assign(room.keys.begin(), room.keys.end());
+    language.counts.assign(room.counts.begin(), room.counts.end());
     language.valid = true;
     return language;
 }
 
 // Reading the document is most of filling the cache, and languages are read
-// independently: many at once are read by several threads, each taking the
-// next language left. The database is only read meanwhile. The first failing
-// language in document order gives the error, as reading one by one would.
+// independently: many at once are read by several threads, as many as there
+// are cores to run them, each taking the next language left. The database is
+// only read meanwhile. The first failing language in document order gives the
+// error, as reading one by one would.
 void RankingCache::readLanguages(const std::vector<int> &positions)
 {
     m_postingsStale = true;
@@ -109,19 +218,18 @@ void RankingCache::readLanguages(const std::vector<int> &positions)
     std::vector<std::exception_ptr> errors(positions.size());
     std::atomic<size_t> next{0};
     const auto work = [&] {
-        NGramTable<bool> seen;
+        ReadRoom room;
         for (size_t i; (i = next++) < positions.size();) {
             try {
-                seen.reset(1024);
-                read[i] = readLanguage(*m_database, positions[i], seen);
+                read[i] = readLanguage(*m_database, positions[i], room);
             } catch (...) {
                 errors[i] = std::current_exception();
             }
         }
     };
     constexpr size_t LanguagesPerThread = 6;
-    const size_t threads = std::min<size_t>({positions.size() / LanguagesPerThread,
-                                             size_t(std::max(1u, std::thread::hardware_concurrency())), 8});
+    const size_t threads = std::min<size_t>(
+        {positions.size() / LanguagesPerThread, size_t(std::max(1, QThread::idealThreadCount())), 8});
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t)
         helpers.emplace_back(work);

@@ -109,7 +109,9 @@ private:
         std::vector<qint32> counts;  // of the same n-grams
     };
 
-    static Language readLanguage(const LanguageDatabase &database, int position, NGramTable<bool> &seen);
+    class SeenKeys;
+    struct ReadRoom;
+    static Language readLanguage(const LanguageDatabase &database, int position, ReadRoom &room);
     void readLanguages(const std::vector<int> &positions);
     void rebuildPostings();
     void placeCodes();

@@ -1,0 +1,190 @@
+#include "core/statistics/rankingcache.h"
+
+#include "core/database/languagedatabase.h"
+#include "core/statistics/ranking.h"
+#include "core/statistics/sorter.h"
+
+#include "casename.h"
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace quendra {
+namespace {
+
+const QLocale English(QLocale::English, QLocale::UnitedStates);
+
+QByteArray languageXml(const QByteArray &code, const QByteArray &statistics)
+{
+    return "<Language Code=\"" + code + "\"><Description><NativeName>" + code
+           + "</NativeName><ForeignName Language=\"czc\">" + code + "</ForeignName><ForeignName Language=\"eng\">" + code
+           + "</ForeignName><ForeignName Language=\"esp\">" + code + "</ForeignName></Description><Statistics>"
+           + statistics + "</Statistics></Language>";
+}
+
+void load(LanguageDatabase &database, const QByteArray &languages)
+{
+    const LoadReport report = database.loadXml("<Languages>" + languages + "</Languages>");
+    ASSERT_EQ(report.outcome, LoadReport::Outcome::Loaded) << report.reason.toStdString();
+}
+
+QByteArray entry(const QByteArray &sequence, int value)
+{
+    return "<Frequency Sequence=\"" + sequence + "\" Value=\"" + QByteArray::number(value) + "\"/>";
+}
+
+// Entries of one, two, three and four bytes per code point and a sequence no
+// text n-gram can equal.
+const QByteArray Sequences[] = {"a", "_a", "ab_", "ř", "_ř", "क", "aक_", "𐌰", "b𐌰", "abcd", "b"};
+
+// One profile in the form the program writes and in other forms a file may
+// hold: the cache reads both as the same profile, as the literal distance does.
+TEST(RankingCache, ReadsStoredEntriesInAnyForm)
+{
+    QByteArray own;
+    QByteArray other = "<Note>text</Note>";
+    for (size_t i = 0; i < std::size(Sequences); ++i) {
+        const int value = int(i + 1);
+        own += entry(Sequences[i], value);
+        const QByteArray number = QByteArray::number(value);
+        switch (i % 4) {
+        case 0: other += "<Frequency Value=\"" + number + "\" Sequence=\"" + Sequences[i] + "\"/>"; break;
+        case 1: other += "<Frequency Note=\"x\" Sequence=\"" + Sequences[i] + "\" Value=\"" + number + "\"/>"; break;
+        case 2: other += "<Frequency Sequence=\"" + Sequences[i] + "\" Note=\"x\" Value=\"" + number + "\"/> text "; break;
+        default: other += "<Frequency Sequence=\"" + Sequences[i] + "\" Value=\"" + number + "\"><Note/></Frequency><Sequence/>";
+        }
+    }
+    LanguageDatabase database;
+    load(database, languageXml("own", "<Frequencies CorpusSize=\"66\">" + own + "</Frequencies>")
+                       + languageXml("oth", "<Frequencies CorpusSize=\"66\">" + other + "</Frequencies>"));
+    RankingCache cache;
+    cache.update(database, English);
+    EXPECT_EQ(cache.corpusSize(0), 66);
+    EXPECT_EQ(cache.corpusSize(1), 66);
+    EXPECT_EQ(cache.squaredCounts(0), std::optional<quint64>(506));
+    EXPECT_EQ(cache.squaredCounts(1), std::optional<quint64>(506));
+
+    for (const QString &text : {QStringLiteral("a ab ř ř क"), QStringLiteral("aक 𐌰 b𐌰 b"), QStringLiteral("abcd")}) {
+        SCOPED_TRACE(text.toStdString());
+        Sorter sorter(English);
+        const LanguageRanking literal = RankLanguages(text, database, sorter, nullptr);
+        RankingBuffers buffers;
+        const LanguageRanking cached = RankLanguages(text, database, cache, buffers);
+        ASSERT_EQ(cached.distances.size(), 2u);
+        EXPECT_EQ(cached.distances[0], cached.distances[1]);
+        EXPECT_EQ(cached.positions, literal.positions);
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_LE(std::abs(cached.distances[i] - literal.distances[i]), 1e-12);
+    }
+}
+
+// A profile of count entries "e0", "e1", ... with the given text at place.
+QByteArray manyEntries(int count, int place, const QByteArray &text)
+{
+    QByteArray entries;
+    for (int i = 0; i < count; ++i)
+        entries += i == place ? text : entry("e" + QByteArray::number(i), 1);
+    return entries;
+}
+
+struct InconsistentCase : NamedCase {
+    QByteArray frequencies;
+};
+
+const InconsistentCase InconsistentCases[] = {
+    {"no CorpusSize", "<Frequencies>" + entry("a", 1) + "</Frequencies>"},
+    {"CorpusSize 0 with entries", "<Frequencies CorpusSize=\"0\">" + entry("a", 1) + "</Frequencies>"},
+    {"no Value", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\"/></Frequencies>"},
+    {"Value past 32 bits", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\"2147483648\"/></Frequencies>"},
+    {"Value before Sequence, past 32 bits",
+     "<Frequencies CorpusSize=\"1\"><Frequency Value=\"2147483648\" Sequence=\"a\"/></Frequencies>"},
+    {"no Sequence", "<Frequencies CorpusSize=\"1\"><Frequency Value=\"1\"/></Frequencies>"},
+    {"a Sequence in another attribute's name",
+     "<Frequencies CorpusSize=\"1\"><Frequency Sequenc=\"a\" Value=\"1\"/></Frequencies>"},
+    {"a Value in another attribute's name",
+     "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Values=\"1\"/></Frequencies>"},
+    {"a Sequence twice", "<Frequencies CorpusSize=\"3\">" + entry("ab", 1) + entry("b", 1) + entry("ab", 1) + "</Frequencies>"},
+    {"a long Sequence twice", "<Frequencies CorpusSize=\"3\">" + entry("abcd", 1) + entry("b", 1) + entry("abcd", 1) + "</Frequencies>"},
+    {"a Sequence twice, then one without Value",
+     "<Frequencies CorpusSize=\"3\">" + entry("a", 1) + entry("a", 1) + "<Frequency Sequence=\"b\"/></Frequencies>"},
+    {"one without Value, then a Sequence twice",
+     "<Frequencies CorpusSize=\"3\"><Frequency Sequence=\"b\"/>" + entry("a", 1) + entry("a", 1) + "</Frequencies>"},
+    {"a Sequence twice and no CorpusSize", "<Frequencies>" + entry("a", 1) + entry("a", 1) + "</Frequencies>"},
+    {"a Sequence twice far apart",
+     "<Frequencies CorpusSize=\"5000\">" + manyEntries(5000, 4000, entry("e3", 1)) + "</Frequencies>"},
+    {"a Sequence twice far apart, then one without Value",
+     "<Frequencies CorpusSize=\"5000\">" + manyEntries(5000, 4000, entry("e3", 1)) + "<Frequency Sequence=\"x\"/></Frequencies>"},
+    {"one without Value after many entries, then a Sequence twice",
+     "<Frequencies CorpusSize=\"5000\">" + manyEntries(5000, 1500, "<Frequency Sequence=\"x\"/>") + entry("e3", 1)
+         + "</Frequencies>"},
+};
+
+class InconsistentProfileInCache : public testing::TestWithParam<InconsistentCase> {};
+
+// The cache refuses what storedProfile refuses, with the same problem, the
+// same n-gram and the language's position; it reads the language again the
+// next time.
+TEST_P(InconsistentProfileInCache, IsRefusedAsStoredProfileRefusesIt)
+{
+    LanguageDatabase database;
+    load(database, languageXml("a", "<Frequencies CorpusSize=\"1\">" + entry("a", 1) + "</Frequencies>")
+                       + languageXml("b", GetParam().frequencies) + languageXml("c", ""));
+    std::optional<ProfileError> expected;
+    try {
+        (void)database.storedProfile(1);
+    } catch (const ProfileError &error) {
+        expected = error;
+    }
+    ASSERT_TRUE(expected);
+
+    RankingCache cache;
+    for (int round = 0; round < 2; ++round) {
+        try {
+            cache.update(database, English);
+            ADD_FAILURE() << "the cache accepted it";
+        } catch (const ProfileError &error) {
+            EXPECT_EQ(error.problem(), expected->problem());
+            EXPECT_EQ(error.sequence(), expected->sequence());
+            EXPECT_EQ(error.text(), expected->text());
+            EXPECT_EQ(error.languagePosition(), 1);
+        }
+        EXPECT_FALSE(cache.isCurrent(database, English));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RankingCache, InconsistentProfileInCache, testing::ValuesIn(InconsistentCases), CaseName());
+
+// Many languages are read at once, yet the first faulty one in document
+// order gives the error, whichever fault is found first.
+TEST(RankingCache, FirstFaultyLanguageInDocumentOrderGivesTheError)
+{
+    QByteArray languages;
+    for (int position = 0; position < 48; ++position) {
+        const QByteArray entries = manyEntries(300, -1, {});
+        QByteArray frequencies;
+        if (position == 17)  // no CorpusSize: found after every entry
+            frequencies = "<Frequencies>" + entries + "</Frequencies>";
+        else if (position > 17 && position % 5 == 0)  // a Sequence twice: found at once
+            frequencies = "<Frequencies CorpusSize=\"301\">" + entry("e0", 1) + entries + "</Frequencies>";
+        else
+            frequencies = "<Frequencies CorpusSize=\"300\">" + entries + "</Frequencies>";
+        languages += languageXml("l" + QByteArray::number(position), frequencies);
+    }
+    LanguageDatabase database;
+    load(database, languages);
+    RankingCache cache;
+    try {
+        cache.update(database, English);
+        ADD_FAILURE() << "the cache accepted them";
+    } catch (const ProfileError &error) {
+        EXPECT_EQ(error.problem(), ProfileProblem::MissingCorpusSize);
+        EXPECT_EQ(error.languagePosition(), 17);
+    }
+}
+
+}  // namespace
+}  // namespace quendra
