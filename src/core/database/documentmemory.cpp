@@ -40,8 +40,10 @@ constexpr size_t ExpectedPerFileByte = 4;
 constexpr size_t MappedPerFileByte = 5;
 constexpr size_t Alignment = 16;
 constexpr int MostFaultingThreads = 3;
-// How far ahead of the document's use pages are faulted in.
-constexpr size_t Lead = size_t(64) << 20;
+// How far ahead of the document's use pages are faulted in: a part of the
+// file's size, so that little is faulted in for nothing at the end.
+constexpr size_t LeadPerFileByte = 4;  // a quarter
+constexpr size_t LongestLead = size_t(64) << 20;
 
 size_t roundUp(size_t size, size_t unit)
 {
@@ -91,6 +93,7 @@ DocumentMemory::DocumentMemory(size_t fileBytes)
     if (fileBytes >= SmallestFile) {
         m_blockSize = roundUp(fileBytes * MappedPerFileByte, Piece);
         m_expectedBytes = fileBytes * ExpectedPerFileByte;
+        m_lead = std::clamp(fileBytes / LeadPerFileByte, Piece, LongestLead);
     }
 #else
     (void)fileBytes;
@@ -176,7 +179,7 @@ void DocumentMemory::faultAhead()
                 return;
             // Never far ahead of what the document takes: a file that turns
             // out damaged, or of another shape, takes no more memory than before.
-            if (piece * Piece > m_used.load(std::memory_order_relaxed) + Lead) {
+            if (piece * Piece > m_used.load(std::memory_order_relaxed) + m_lead) {
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
                 continue;
             }

@@ -59,6 +59,7 @@ private:
 
     size_t m_blockSize = 0;      // 0: small enough for the allocator
     size_t m_expectedBytes = 0;  // what the document is likely to take
+    size_t m_lead = 0;           // how far ahead of its use pages are faulted in
     std::vector<Block> m_blocks;
     std::vector<std::thread> m_faulting;
     std::atomic<size_t> m_nextPiece{0};

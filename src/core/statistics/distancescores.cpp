@@ -34,6 +34,8 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
     AddOverPostings(buffers.found.postings, cache.postings(), shared.data(),
                     [](qint32 count, const Posting &posting) { return quint64(count) * quint64(posting.count); });
     AddCountRows(buffers.found.rows, text.corpusSize, cache, shared.data());
+    for (const FoundOne &one : buffers.found.ones)
+        shared[one.language] += quint64(one.count) * quint64(one.stored);
 
     const double p = text.corpusSize > 0 ? double(textSquares) / squareOf(text.corpusSize) : 0.0;
     std::optional<FrequencyProfile> textProfile;

@@ -53,6 +53,8 @@ void LikelihoodScores(const NGramCounts &text, const RankingCache &cache, Likeli
         FindEntries(text.ngrams, cache, buffers.found);
         AddOverPostings(buffers.found.postings, cache.gains(), sums.data(), weight);
         AddGainRows(buffers.found.rows, cache, sums.data());
+        for (const FoundOne &one : buffers.found.ones)
+            sums[one.language] += double(one.count) * double(LikelihoodGain(one.stored));
     } else {
         // Rounded adds, each language's in the order of the text's n-grams;
         // a row adds 0 for the languages that lack its n-gram, which leaves
@@ -65,6 +67,8 @@ void LikelihoodScores(const NGramCounts &text, const RankingCache &cache, Likeli
                 const float *row = cache.gainRow(place->row());
                 for (size_t position = 0; position < languageCount; ++position)
                     sums[position] += double(ngram.count) * double(row[position]);
+            } else if (place->isOne()) {
+                sums[place->language()] += double(ngram.count) * double(LikelihoodGain(place->count()));
             } else {
                 for (quint32 i = place->begin; i < place->end; ++i)
                     sums[cache.gains()[i].language] += weight(ngram.count, cache.gains()[i]);

@@ -288,13 +288,16 @@ void RankingCache::rebuildPostings()
     }
     const size_t languageCount = m_languages.size();
     m_rowWidth = (languageCount + 7) / 8 * 8;
-    // Postings are numbered below RowMark: that many would take 16 GiB.
+    // Postings are numbered below OneMark: that many would take 8 GiB.
     quint32 next = 0;
     quint32 rows = 0;
     m_ranges.forEach([&](EntryPlace &place) {
         const quint32 holders = place.end;
         if (place.begin == 0 && RowShare * holders >= languageCount) {
             place.begin = place.end = rows++ | RowMark;
+        } else if (holders == 1) {
+            place.begin = OneMark;
+            place.end = 0;
         } else {
             place.begin = place.end = next;
             next += holders;
@@ -311,13 +314,15 @@ void RankingCache::rebuildPostings()
                 m_ranges.prefetch(language.keys[i + LookAhead]);
             EntryPlace &place = m_ranges.findOrInsert(language.keys[i], inserted);
             const qint32 count = language.counts[i];
-            const float gain = LikelihoodGain(count);
             if (place.isRow()) {
                 const size_t at = size_t(place.row()) * m_rowWidth + position;
                 m_rowCounts[at] = qint16(count);
-                m_rowGains[at] = gain;
+                m_rowGains[at] = LikelihoodGain(count);
+            } else if (place.isOne()) {
+                place.begin = OneMark | quint32(position);
+                place.end = quint32(count);
             } else {
-                m_gains[place.end] = Gain{quint32(position), gain};
+                m_gains[place.end] = Gain{quint32(position), LikelihoodGain(count)};
                 m_postings[place.end++] = Posting{quint32(position), count};
             }
         }

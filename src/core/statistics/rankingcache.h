@@ -23,8 +23,9 @@ struct Posting {
 // ranking costs about (distinct n-grams of the text) x (languages holding
 // each): per language its code, CorpusSize and sum of squared counts; per
 // n-gram held by many languages a row of the counts of all languages, per
-// other n-gram the postings of every language that holds it, side by side in
-// document order of the languages; the collator's order of the codes.
+// n-gram of one language that language and its count, per other n-gram the
+// postings of every language that holds it, side by side in document order
+// of the languages; the collator's order of the codes.
 //
 // One writer brings it up to date (update()); after that any number of
 // rankings may read it at once, each with its own RankingBuffers, as long as
@@ -66,15 +67,21 @@ public:
 
     // Where the stored entries of an n-gram are kept: nullptr when no
     // language holds it. An n-gram held by many languages has a row, one
-    // entry for every language position, 0 where the language lacks it;
-    // any other has its postings, in document order of the languages.
+    // entry for every language position, 0 where the language lacks it; one
+    // held by one language has that language and its count right here; any
+    // other has its postings, in document order of the languages.
     struct EntryPlace {
-        quint32 begin = 0;  // with RowMark: the row's number
-        quint32 end = 0;
+        quint32 begin = 0;  // with RowMark: the row's number; with OneMark: the language
+        quint32 end = 0;    // with OneMark: the language's count
         bool isRow() const { return (begin & RowMark) != 0; }
         quint32 row() const { return begin & ~RowMark; }
+        bool isOne() const { return (begin & OneMark) != 0; }
+        quint32 language() const { return begin & ~OneMark; }
+        qint32 count() const { return qint32(end); }
     };
+    // Rows, languages and postings are numbered below 2^30.
     static constexpr quint32 RowMark = 0x80000000u;
+    static constexpr quint32 OneMark = 0x40000000u;
     const EntryPlace *find(NGramKey key) const { return m_ranges.find(key); }
     // Asks for the place of key from memory, for a find() soon after.
     void prefetch(NGramKey key) const { m_ranges.prefetch(key); }
@@ -142,9 +149,19 @@ struct FoundRow {
     qint32 count;  // in the text
     quint32 row;
 };
+struct FoundOne {
+    qint32 count;  // in the text
+    quint32 language;
+    qint32 stored;  // the language's count
+};
+// The entries found for the last text, in room kept from text to text.
 struct FoundEntries {
-    std::vector<FoundPostings> postings;
-    std::vector<FoundRow> rows;
+    std::span<const FoundPostings> postings;
+    std::span<const FoundRow> rows;
+    std::span<const FoundOne> ones;
+    std::vector<FoundPostings> postingRoom;
+    std::vector<FoundRow> rowRoom;
+    std::vector<FoundOne> oneRoom;
 };
 
 // Finds the stored entries of every n-gram of the text, all lookups at once,
@@ -155,15 +172,17 @@ template <bool Squares = false>
 quint64 FindEntries(const std::vector<NGramCount> &ngrams, const RankingCache &cache, FoundEntries &found)
 {
     // Room for every n-gram first, then written through pointers that
-    // nothing else can change, then cut to what was found.
+    // nothing else can change.
     const size_t size = ngrams.size();
-    if (found.rows.size() < size)
-        found.rows.resize(size);
-    if (found.postings.size() < size)
-        found.postings.resize(size);
+    if (found.rowRoom.size() < size) {
+        found.rowRoom.resize(size);
+        found.postingRoom.resize(size);
+        found.oneRoom.resize(size);
+    }
     const NGramCount *text = ngrams.data();
-    FoundRow *rows = found.rows.data();
-    FoundPostings *postings = found.postings.data();
+    FoundRow *rows = found.rowRoom.data();
+    FoundPostings *postings = found.postingRoom.data();
+    FoundOne *ones = found.oneRoom.data();
     quint64 squares = 0;
     constexpr size_t LookAhead = 8;
     for (size_t n = 0; n < size; ++n) {
@@ -176,11 +195,14 @@ quint64 FindEntries(const std::vector<NGramCount> &ngrams, const RankingCache &c
             continue;
         if (place->isRow())
             *rows++ = FoundRow{text[n].count, place->row()};
+        else if (place->isOne())
+            *ones++ = FoundOne{text[n].count, place->language(), place->count()};
         else
             *postings++ = FoundPostings{text[n].count, place->begin, place->end};
     }
-    found.rows.resize(size_t(rows - found.rows.data()));
-    found.postings.resize(size_t(postings - found.postings.data()));
+    found.rows = std::span<const FoundRow>(found.rowRoom.data(), rows);
+    found.postings = std::span<const FoundPostings>(found.postingRoom.data(), postings);
+    found.ones = std::span<const FoundOne>(found.oneRoom.data(), ones);
     return squares;
 }
 
@@ -188,7 +210,7 @@ quint64 FindEntries(const std::vector<NGramCount> &ngrams, const RankingCache &c
 // found, in the order of the text's n-grams; the entries are asked for from
 // memory some n-grams ahead.
 template <typename Entry, typename Sum, typename Weight>
-void AddOverPostings(const std::vector<FoundPostings> &found, const Entry *entries, Sum *sums, Weight weight)
+void AddOverPostings(std::span<const FoundPostings> found, const Entry *entries, Sum *sums, Weight weight)
 {
     constexpr size_t Ahead = 4;
     for (size_t n = 0; n < found.size(); ++n) {

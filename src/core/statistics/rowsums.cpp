@@ -271,7 +271,7 @@ void addWideCountRow(const FoundRow &found, const RankingCache &cache, quint64 *
 
 }  // namespace
 
-void AddCountRows(const std::vector<FoundRow> &rows, qint64 occurrences, const RankingCache &cache, quint64 *sums,
+void AddCountRows(std::span<const FoundRow> rows, qint64 occurrences, const RankingCache &cache, quint64 *sums,
                   RowInstructions instructions)
 {
     // The text counts add up to occurrences: none is wide, and the sums
@@ -302,7 +302,7 @@ void AddCountRows(const std::vector<FoundRow> &rows, qint64 occurrences, const R
     addNarrowCountRows(rows.data() + first, rows.size() - first, cache, sums, instructions);
 }
 
-void AddGainRows(const std::vector<FoundRow> &rows, const RankingCache &cache, double *sums,
+void AddGainRows(std::span<const FoundRow> rows, const RankingCache &cache, double *sums,
                  RowInstructions instructions)
 {
     if (rows.empty())

@@ -2,7 +2,7 @@
 
 #include "core/statistics/rankingcache.h"
 
-#include <vector>
+#include <span>
 
 namespace quendra {
 
@@ -16,13 +16,13 @@ enum class RowInstructions { Widest, Baseline };
 
 // Over the rows' counts, in whole numbers: exact, so the order of the adds
 // does not matter. occurrences is the text's CorpusSize, the sum of its counts.
-void AddCountRows(const std::vector<FoundRow> &rows, qint64 occurrences, const RankingCache &cache, quint64 *sums,
+void AddCountRows(std::span<const FoundRow> rows, qint64 occurrences, const RankingCache &cache, quint64 *sums,
                   RowInstructions instructions = RowInstructions::Widest);
 
 // Over the rows' gains, in double precision, the rows in any order: the
 // caller makes sure that every sum stays exact (GainSumsExact), so that the
 // result does not depend on the order.
-void AddGainRows(const std::vector<FoundRow> &rows, const RankingCache &cache, double *sums,
+void AddGainRows(std::span<const FoundRow> rows, const RankingCache &cache, double *sums,
                  RowInstructions instructions = RowInstructions::Widest);
 
 // Whether every product and partial sum of text count × gain over the

@@ -22,7 +22,7 @@ namespace quendra {
 namespace {
 
 // Languages over one alphabet, so that many n-grams are held by most of
-// them (rows), each with a word of its own (postings).
+// them (rows), each with a word of its own, three times.
 void addLanguagesOverOneAlphabet(LanguageDatabase &database, int count)
 {
     std::mt19937 random(5);
@@ -34,7 +34,7 @@ void addLanguagesOverOneAlphabet(LanguageDatabase &database, int count)
                 text += letters[qsizetype(random() % unsigned(std::min(i + 3, 8)))];
             text += u' ';
         }
-        text += QStringLiteral("ž%1ž").arg(QChar(u'α' + i));
+        text += QStringLiteral(" ž%1ž").arg(QChar(u'α' + i)).repeated(3);
         const QString code = QStringLiteral("l%1").arg(i);
         const int position = database.appendLanguage(NewLanguage{code, code, code, code, code});
         database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
@@ -99,15 +99,18 @@ protected:
     {
         cache.update(tenLanguages(), QLocale::c());
         text = countsOf(GetParam());
-        // Both kinds of stored entries are met.
+        // Every kind of stored entries is met: rows, postings, and n-grams
+        // of one language.
         int rows = 0;
         int postings = 0;
+        int ones = 0;
         for (const NGramCount &ngram : text.ngrams) {
             if (const RankingCache::EntryPlace *place = cache.find(ngram.key))
-                ++(place->isRow() ? rows : postings);
+                ++(place->isRow() ? rows : place->isOne() ? ones : postings);
         }
         ASSERT_GT(rows, 0);
         ASSERT_GT(postings, 0);
+        ASSERT_GT(ones, 0);
     }
 
     RankingCache cache;
