@@ -216,19 +216,27 @@ template<typename Entry>
 qint32 walkStoredProfile(pugi::xml_node frequencies, Entry &&entry)
 {
     bool hasEntries = false;
-    for (pugi::xml_node node = frequencies.first_child(); node; node = node.next_sibling()) {
-        if (node.type() != pugi::node_element || !isNamedInPlace(node.name(), "Frequency"))
+    // Past the last child the type is node_null: one call per entry rather than two.
+    for (pugi::xml_node node = frequencies.first_child();; node = node.next_sibling()) {
+        const pugi::xml_node_type type = node.type();
+        if (type == pugi::node_null)
+            break;
+        if (type != pugi::node_element || !isNamedInPlace(node.name(), "Frequency"))
             continue;
         // The program writes Sequence and then Value, and then those two
         // are the ones that the search of every attribute would find.
         pugi::xml_attribute sequenceAttribute = node.first_attribute();
         pugi::xml_attribute valueAttribute = sequenceAttribute.next_attribute();
+        bool hasValue = true;
         if (!isNamedInPlace(sequenceAttribute.name(), "Sequence") || !isNamedInPlace(valueAttribute.name(), "Value"))
-            [[unlikely]] findEntryAttributes(node, sequenceAttribute, valueAttribute);
+            [[unlikely]] {
+            findEntryAttributes(node, sequenceAttribute, valueAttribute);
+            hasValue = bool(valueAttribute);
+        }
         const char *sequence = sequenceAttribute.value();
         if (*sequence == '\0')
             throw ProfileError(ProfileProblem::MissingSequence);
-        if (!valueAttribute)
+        if (!hasValue)
             throw ProfileError(ProfileProblem::MissingValue, fromDocument(sequence));
         const std::optional<qint32> value = readCount(valueAttribute.value());
         if (!value)

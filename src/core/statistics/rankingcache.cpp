@@ -314,16 +314,15 @@ void RankingCache::rebuildPostings()
                 m_ranges.prefetch(language.keys[i + LookAhead]);
             EntryPlace &place = m_ranges.findOrInsert(language.keys[i], inserted);
             const qint32 count = language.counts[i];
-            const float gain = LikelihoodGain(count);
             if (place.isRow()) {
                 const size_t at = size_t(place.row()) * m_rowWidth + position;
                 m_rowCounts[at] = qint16(count);
-                m_rowGains[at] = gain;
+                m_rowGains[at] = LikelihoodGain(count);
             } else if (place.isOne()) {
                 place.begin = OneMark | quint32(position);
                 place.end = quint32(count);
             } else {
-                m_gains[place.end] = Gain{quint32(position), gain};
+                m_gains[place.end] = Gain{quint32(position), LikelihoodGain(count)};
                 m_postings[place.end++] = Posting{quint32(position), count};
             }
         }
