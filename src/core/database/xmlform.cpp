@@ -372,6 +372,8 @@ const unsigned char *skipEntry(const unsigned char *p, const unsigned char *end)
         return nullptr;
     p += sizeof Start - 1;
     const unsigned char *sequence = p;
+    // The general look's text loop, written out here with its stop fixed:
+    // through a shared function the whole look took a third longer.
     while (p < end && *p != '"') {
         if (PlainBytes[*p]) {
             ++p;
@@ -515,6 +517,20 @@ Repairs RepairTree(pugi::xml_node root)
 
 namespace {
 
+// The start of an element's tag: its name and attributes, without the end.
+void putStartTag(Output &out, pugi::xml_node element)
+{
+    out.put('<');
+    out.put(element.name());
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        out.put(' ');
+        out.put(attribute.name());
+        out.put("=\"");
+        out.putEscaped(attribute.value(), EscapeKinds[1]);
+        out.put('"');
+    }
+}
+
 // Writes top and everything under it, at depth levels of indentation (or
 // none inside mixed content).
 void writeTree(Output &out, pugi::xml_node top, size_t depth, bool inlined)
@@ -533,16 +549,7 @@ void writeTree(Output &out, pugi::xml_node top, size_t depth, bool inlined)
             const bool inlinedHere = inlineHere();
             if (!inlinedHere)
                 indent();
-            out.put('<');
-            out.put(node.name());
-            for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
-                 attribute = attribute.next_attribute()) {
-                out.put(' ');
-                out.put(attribute.name());
-                out.put("=\"");
-                out.putEscaped(attribute.value(), EscapeKinds[1]);
-                out.put('"');
-            }
+            putStartTag(out, node);
             if (const pugi::xml_node first = firstWritten(node)) {
                 const bool inlineChildren = inlinedHere || hasText(node);
                 out.put(inlineChildren ? std::string_view(">") : std::string_view(">\n"));
@@ -701,15 +708,7 @@ void WriteDocument(pugi::xml_node root, const std::function<void(std::string_vie
         return;
     }
     // The root's own tags as writeTree writes them, the children between.
-    out.put('<');
-    out.put(root.name());
-    for (pugi::xml_attribute attribute = root.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        out.put(' ');
-        out.put(attribute.name());
-        out.put("=\"");
-        out.putEscaped(attribute.value(), EscapeKinds[1]);
-        out.put('"');
-    }
+    putStartTag(out, root);
     out.put(">\n");
     writeChildrenSideBySide(out, children, threads);
     out.put("</");
