@@ -10,6 +10,7 @@
 #include "core/statistics/words.h"
 
 #include "qtprinters.h"
+#include "rankingcodes.h"
 
 #include <gtest/gtest.h>
 
@@ -101,14 +102,6 @@ void PrintTo(const OrderCase &c, std::ostream *out)
 }
 
 class RankingOverSharedCache : public testing::TestWithParam<OrderCase> {};
-
-QStringList codesOf(const LanguageRanking &ranking)
-{
-    QStringList codes;
-    if (ranking.hasLanguage)
-        codes.append(ranking.language);
-    return codes + ranking.alternativeLanguages;
-}
 
 QStringList printed(const LanguageRanking &ranking, const QLocale &locale)
 {

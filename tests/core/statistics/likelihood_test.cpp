@@ -6,6 +6,7 @@
 #include "core/statistics/words.h"
 
 #include "qtprinters.h"
+#include "rankingcodes.h"
 
 #include <gtest/gtest.h>
 
@@ -54,14 +55,6 @@ double literalScore(const FrequencyProfile &text, const std::optional<FrequencyP
         sum -= ngram.value * ((asKept ? double(float(gain)) : gain) - std::log(z / LikelihoodModel::Smoothing));
     }
     return double(sum / text.corpusSize);
-}
-
-QStringList codesOf(const LanguageRanking &ranking)
-{
-    QStringList codes;
-    if (ranking.hasLanguage)
-        codes.append(ranking.language);
-    return codes + ranking.alternativeLanguages;
 }
 
 LanguageRanking rankByLikelihood(const QString &text, const LanguageDatabase &database)

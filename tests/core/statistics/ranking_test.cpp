@@ -7,6 +7,7 @@
 
 #include "casename.h"
 #include "qtprinters.h"
+#include "rankingcodes.h"
 #include "testlocales.h"
 
 #include <gtest/gtest.h>
@@ -42,14 +43,6 @@ QStringList entriesOf(const Sorter &sorter)
     for (qsizetype i = 0; i < sorter.count(); ++i)
         entries.append(sorter.at(i));
     return entries;
-}
-
-QStringList codesOf(const LanguageRanking &ranking)
-{
-    QStringList codes;
-    if (ranking.hasLanguage)
-        codes.append(ranking.language);
-    return codes + ranking.alternativeLanguages;
 }
 
 TEST(RankLanguages, WorkedExample)
