@@ -1,11 +1,11 @@
 #include "cli/textinput.h"
 
 #include "cli/arguments.h"
-#include "cli/orderedwork.h"
 
 #include "core/database/frequencies.h"
 #include "core/statistics/ngrams.h"
 #include "core/statistics/wordletters.h"
+#include "core/work/orderedwork.h"
 
 #include <QFileInfo>
 
