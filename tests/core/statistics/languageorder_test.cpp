@@ -3,7 +3,7 @@
 // printed distances, in locales whose collators order letters differently,
 // with ties among codes that those collators disagree on.
 #include "core/database/languagedatabase.h"
-#include "core/statistics/decimals.h"
+#include "core/statistics/decimals_p.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/ranking.h"
 #include "core/statistics/sorter.h"

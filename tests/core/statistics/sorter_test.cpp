@@ -1,6 +1,6 @@
 #include "core/statistics/sorter.h"
 
-#include "core/statistics/decimals.h"
+#include "core/statistics/decimals_p.h"
 
 #include "casename.h"
 #include "qtprinters.h"
