@@ -1,3 +1,5 @@
+#include "core/text/interfacelanguages.h"
+#include "gui/database/addlanguagedialog.h"
 #include "gui/kit/appcontext.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/screen.h"
@@ -18,11 +20,7 @@ namespace {
 
 QString TextIn(const Caption &caption, const QString &language)
 {
-    if (language == QLatin1String("czc"))
-        return QString::fromUtf8(caption.czc);
-    if (language == QLatin1String("eng"))
-        return QString::fromUtf8(caption.eng);
-    return QString::fromUtf8(caption.esp);
+    return InLanguage(caption.text, language);
 }
 
 QString CaptionOf(const char *window, const char *control, const QString &language)
@@ -41,7 +39,13 @@ QByteArray RowName(const Caption &caption, const QString &language)
            + language.toLatin1();
 }
 
-const QStringList Languages{QStringLiteral("czc"), QStringLiteral("eng"), QStringLiteral("esp")};
+// Every interface language: each window is checked in each.
+const QStringList Languages = [] {
+    QStringList codes;
+    for (const InterfaceLanguage &language : InterfaceLanguages)
+        codes << QString::fromLatin1(language.code);
+    return codes;
+}();
 
 // A screen gets its captions as it does when it opens: load, then activation.
 void ShowIn(QWidget *window, AppContext &context, const QString &language)
@@ -94,7 +98,7 @@ private:
 
 void CaptionsTest::tableListsEveryControlInOrder()
 {
-    const QStringList expected{
+    QStringList expected{
         "frmMain/cmdMenu_0", "frmMain/cmdMenu_1", "frmMain/cmdMenu_2", "frmMain/cmdMenu_3",
         "frmTraining/", "frmTraining/lblText", "frmTraining/lblLanguage", "frmTraining/cmdAddLanguage",
         "frmTraining/lblStart", "frmTraining/cmdStart", "frmTraining/lblStartMsgBox",
@@ -106,9 +110,11 @@ void CaptionsTest::tableListsEveryControlInOrder()
         "frmTranslation/lblSourceLanguage", "frmTranslation/lblTargetLanguage", "frmTranslation/lblEngine",
         "frmTranslation/lblStart", "frmTranslation/cmdStart", "frmTranslation/lblTargetText",
         "frmAddLanguage/", "frmAddLanguage/lblCode", "frmAddLanguage/lblNativeName",
-        "frmAddLanguage/lblForeignNameCZC", "frmAddLanguage/lblForeignNameENG", "frmAddLanguage/lblForeignNameESP",
-        "frmAddLanguage/cmdAdd", "frmAddLanguage/cmdCancel",
     };
+    // lblForeignNameCZC, lblForeignNameENG...: one label for each interface language.
+    for (int language = 0; language < InterfaceLanguageCount; ++language)
+        expected << QStringLiteral("frmAddLanguage/") + QString::fromLatin1(ForeignNameControl("lbl", language));
+    expected << "frmAddLanguage/cmdAdd" << "frmAddLanguage/cmdCancel";
     QStringList actual;
     for (const Caption &caption : CaptionTable())
         actual << QString::fromLatin1(caption.window) + QLatin1Char('/') + QString::fromLatin1(caption.control);
