@@ -5,7 +5,7 @@
 #include "cli/textinput.h"
 
 #include "core/database/textcheck.h"
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramcounting.h"
 #include "core/statistics/profile.h"
 #include "core/text/interfacelanguages.h"
 
@@ -51,7 +51,7 @@ void Train(const ParsedArguments &parsed, Context &context)
     for (const QString &name : names) {
         TextInput input(name, context.input, encoding);
         CountInput(input, counter, counts, jobs);
-        profiles.push_back(profileOfCounts(counts));
+        profiles.push_back(ProfileOfCounts(counts));
         if (const QString warning = input.takeWarning(); !warning.isEmpty())
             context.message(warning);
     }
