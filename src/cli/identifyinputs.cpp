@@ -1,15 +1,17 @@
 #include "cli/identifyinputs.h"
 
 #include "cli/context.h"
-#include "cli/orderedwork.h"
 #include "cli/textinput.h"
-
-#include <QThread>
+#include "core/work/orderedwork.h"
+#include "core/work/threads.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace quendra::cli {
 
@@ -44,6 +46,39 @@ struct WholeInput {
     std::exception_ptr failure;
 };
 
+// A descriptor that becomes readable when a job has finished, so that the
+// tool can wait for that and for its input at once.
+class DoneSignal {
+public:
+    DoneSignal()
+        : m_descriptor(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    {
+    }
+    ~DoneSignal()
+    {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+    }
+    DoneSignal(const DoneSignal &) = delete;
+    DoneSignal &operator=(const DoneSignal &) = delete;
+
+    int descriptor() const { return m_descriptor; }
+    void raise() const
+    {
+        const std::uint64_t one = 1;
+        (void)!write(m_descriptor, &one, sizeof one);
+    }
+    // Reads it empty.
+    void clear() const
+    {
+        std::uint64_t count;
+        (void)!read(m_descriptor, &count, sizeof count);
+    }
+
+private:
+    int m_descriptor;
+};
+
 void warnAbout(TextInput &input, const Context &context)
 {
     const QString warning = input.takeWarning();
@@ -55,6 +90,7 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
                      const std::function<TextAnswerer()> &makeAnswerer, Context &context)
 {
     qint64 texts = 0;
+    const DoneSignal done;
     OrderedWork<LineBatch> work(
         jobs,
         [&makeAnswerer] {
@@ -73,7 +109,8 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
             if (batch.failure)
                 std::rethrow_exception(batch.failure);
             texts += qint64(batch.lines.size());
-        });
+        },
+        16, [&done] { done.raise(); });
 
     LineBatch batch;
     const auto submit = [&] {
@@ -92,10 +129,10 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
                 work.deliverReady();
                 if (work.idle())
                     break;
-                pollfd events[2] = {{descriptor, POLLIN, 0}, {work.doneDescriptor(), POLLIN, 0}};
+                pollfd events[2] = {{descriptor, POLLIN, 0}, {done.descriptor(), POLLIN, 0}};
                 if (poll(events, 2, -1) < 0 && errno != EINTR)
                     break;
-                work.clearDone();
+                done.clear();
                 if (events[0].revents != 0)
                     break;
             }
@@ -165,7 +202,7 @@ qint64 IdentifyInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, boo
 
 int DefaultJobs()
 {
-    return std::max(1, QThread::idealThreadCount());
+    return UsableThreads();
 }
 
 }  // namespace quendra::cli

@@ -1,11 +1,11 @@
 #include "cli/textinput.h"
 
 #include "cli/failures.h"
-#include "cli/orderedwork.h"
 
 #include "core/database/frequencies.h"
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramcounting.h"
 #include "core/statistics/wordletters.h"
+#include "core/work/orderedwork.h"
 
 #include <QFileInfo>
 
@@ -554,7 +554,7 @@ constexpr qsizetype LongestPartWord = 4 * 1024 * 1024;
 qsizetype afterLastWordEnd(const QString &text)
 {
     for (qsizetype i = text.size(); i > 0; --i) {
-        if (isSeparator(text[i - 1].unicode()))
+        if (IsSeparator(text[i - 1].unicode()))
             return i;
     }
     return 0;
@@ -582,7 +582,7 @@ void countInParts(TextInput &input, NGramCounter &counter, NGramCounts &counts, 
         threads,
         [] {
             return [counter = std::make_shared<NGramCounter>()](TextPart &part) {
-                countTextNGrams(part.text, *counter, part.counts);
+                CountTextNGrams(part.text, *counter, part.counts);
                 part.text = QString();
             };
         },

@@ -5,7 +5,7 @@
 #include "cli/textinput.h"
 
 #include "core/database/textcheck.h"
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramcounting.h"
 #include "core/statistics/profile.h"
 
 #include <algorithm>
@@ -43,7 +43,7 @@ void Train(const Options &options, Context &context)
     for (const QString &name : names) {
         TextInput input(name, context.input, encoding);
         CountInput(input, counter, counts, jobs);
-        profiles.push_back(profileOfCounts(counts));
+        profiles.push_back(ProfileOfCounts(counts));
         if (const QString warning = input.takeWarning(); !warning.isEmpty())
             context.message(warning);
     }

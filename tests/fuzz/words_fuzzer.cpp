@@ -2,7 +2,7 @@
 // does: from the word list, straight from the text, and from the text in two
 // pieces. All three must give the same profile.
 
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramcounting.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/words.h"
 
@@ -41,8 +41,8 @@ void Check(const QString &text, size_t cut)
 
     NGramCounter counter;
     NGramCounts counts;
-    countTextNGrams(text, counter, counts);
-    if (profileOfCounts(counts) != fromWords)
+    CountTextNGrams(text, counter, counts);
+    if (ProfileOfCounts(counts) != fromWords)
         Fail("counting the text differs from counting its words");
 
     // Two pieces, never cut between the halves of a surrogate pair.
@@ -54,7 +54,7 @@ void Check(const QString &text, size_t cut)
     pieces.add(QStringView(text).mid(at));
     NGramCounts pieceCounts;
     pieces.finish(pieceCounts);
-    if (profileOfCounts(pieceCounts) != fromWords)
+    if (ProfileOfCounts(pieceCounts) != fromWords)
         Fail("counting the text in pieces differs from counting its words");
 }
 

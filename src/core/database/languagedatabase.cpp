@@ -2,6 +2,7 @@
 
 #include "core/database/documentmemory.h"
 #include "core/database/xmlform.h"
+#include "core/work/threads.h"
 
 #include <pugixml.hpp>
 
@@ -17,7 +18,6 @@
 #include <future>
 #include <limits>
 #include <stdexcept>
-#include <system_error>
 #include <string_view>
 #include <utility>
 
@@ -714,11 +714,7 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
             now.stamp = StampOfFile(path, &now.error);
             return now;
         };
-        try {
-            onDisk = std::async(std::launch::async, look);
-        } catch (const std::system_error &) {
-            onDisk = std::async(std::launch::deferred, look);  // no thread to be had: looked at on the way
-        }
+        onDisk = StartBeside(look);
     }
     const auto refused = [&] {
         if (!onDisk.valid())

@@ -1,4 +1,4 @@
-#include "core/statistics/decimals.h"
+#include "core/statistics/decimals_p.h"
 
 #include <algorithm>
 #include <bit>
@@ -20,7 +20,7 @@ constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int LargestExactPower = int(std::size(ExactPowersOfTen)) - 1;
 
-constexpr quint64 powerOfTen(int exponent)
+constexpr quint64 PowerOfTen(int exponent)
 {
     quint64 power = 1;
     for (; exponent > 0; --exponent)
@@ -32,7 +32,7 @@ constexpr quint64 powerOfTen(int exponent)
 // (fma), so the nearest whole number to it is certain without any text. False
 // for an exact half, whose rounding to even the conversion through text
 // decides, and for magnitudes outside the powers of ten a double holds exactly.
-bool writtenDirectly(double magnitude, WrittenDecimal &decimal)
+bool WrittenDirectly(double magnitude, WrittenDecimal &decimal)
 {
     if (!(magnitude >= 1e-8 && magnitude < SignificandLimit))
         return false;
@@ -73,7 +73,7 @@ bool writtenDirectly(double magnitude, WrittenDecimal &decimal)
     return true;
 }
 
-WrittenDecimal writtenThroughText(double magnitude)
+WrittenDecimal WrittenThroughText(double magnitude)
 {
     // d.dddddddddddddde±x
     char text[40];
@@ -94,18 +94,18 @@ WrittenDecimal writtenThroughText(double magnitude)
 
 }  // namespace
 
-WrittenDecimal writtenDecimal(double value)
+WrittenDecimal WrittenDecimalOf(double value)
 {
     Q_ASSERT(std::isfinite(value));
     const double magnitude = std::abs(value);
     WrittenDecimal decimal;
-    if (!writtenDirectly(magnitude, decimal))
-        decimal = writtenThroughText(magnitude);
+    if (!WrittenDirectly(magnitude, decimal))
+        decimal = WrittenThroughText(magnitude);
     decimal.negative = std::signbit(value);
     return decimal;
 }
 
-double readBack(const WrittenDecimal &decimal)
+double ReadBack(const WrittenDecimal &decimal)
 {
     // A division or product of two exact numbers is rounded once, to the
     // nearest double, as reading the text is.
@@ -123,7 +123,7 @@ double readBack(const WrittenDecimal &decimal)
     return decimal.negative ? -magnitude : magnitude;
 }
 
-std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding)
+std::optional<quint64> RoundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding)
 {
     if (value.significand == 0)
         return 0;
@@ -132,11 +132,11 @@ std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, H
     if (shift >= 0) {
         if (shift > 4)
             return std::nullopt;
-        return value.significand * powerOfTen(int(shift));
+        return value.significand * PowerOfTen(int(shift));
     }
     if (shift < -SignificantDigits)
         return 0;  // below a tenth of the last decimal
-    const quint64 divisor = powerOfTen(int(-shift));
+    const quint64 divisor = PowerOfTen(int(-shift));
     const quint64 kept = value.significand / divisor;
     const quint64 dropped = value.significand % divisor;
     const quint64 half = divisor / 2;
@@ -145,15 +145,15 @@ std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, H
     return kept + quint64(up);
 }
 
-RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding)
+RoundedDecimal RoundDecimal(double value, int decimals, HalfRounding rounding)
 {
-    return roundDecimal(writtenDecimal(value), decimals, rounding);
+    return RoundDecimal(WrittenDecimalOf(value), decimals, rounding);
 }
 
-RoundedDecimal roundDecimal(const WrittenDecimal &written, int decimals, HalfRounding rounding)
+RoundedDecimal RoundDecimal(const WrittenDecimal &written, int decimals, HalfRounding rounding)
 {
     std::string digits;
-    if (const std::optional<quint64> whole = roundedWhole(written, decimals, rounding)) {
+    if (const std::optional<quint64> whole = RoundedWhole(written, decimals, rounding)) {
         digits = std::to_string(*whole);
     } else {
         digits = std::to_string(written.significand);
@@ -167,32 +167,32 @@ QString FormatFixed(double value, int integerDigits, int decimals, const QLocale
     if (!std::isfinite(value))
         return locale.toString(value);
     QString text;
-    appendFixed(text, value, integerDigits, decimals, locale.decimalPoint());
+    AppendFixed(text, value, integerDigits, decimals, locale.decimalPoint());
     return text;
 }
 
 double ReadFixed(const QString &text, const QLocale &locale, bool *ok)
 {
-    return readFixed(text, locale.decimalPoint(), ok);
+    return ReadFixed(text, locale.decimalPoint(), ok);
 }
 
-void appendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator)
+void AppendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator)
 {
-    appendFixed(text, writtenDecimal(value), integerDigits, decimals, separator);
+    AppendFixed(text, WrittenDecimalOf(value), integerDigits, decimals, separator);
 }
 
-void appendFixed(QString &text, const WrittenDecimal &value, int integerDigits, int decimals, QStringView separator)
+void AppendFixed(QString &text, const WrittenDecimal &value, int integerDigits, int decimals, QStringView separator)
 {
     decimals = std::max(decimals, 0);
     char buffer[24];
     std::string_view digits;
     std::string longDigits;
     bool negative = false;
-    if (const std::optional<quint64> whole = roundedWhole(value, decimals, HalfRounding::AwayFromZero)) {
+    if (const std::optional<quint64> whole = RoundedWhole(value, decimals, HalfRounding::AwayFromZero)) {
         digits = std::string_view(buffer, size_t(std::to_chars(buffer, buffer + sizeof buffer, *whole).ptr - buffer));
         negative = value.negative && *whole != 0;
     } else {
-        RoundedDecimal rounded = roundDecimal(value, decimals, HalfRounding::AwayFromZero);
+        RoundedDecimal rounded = RoundDecimal(value, decimals, HalfRounding::AwayFromZero);
         longDigits = std::move(rounded.digits);
         digits = longDigits;
         negative = rounded.negative;
@@ -216,7 +216,7 @@ void appendFixed(QString &text, const WrittenDecimal &value, int integerDigits, 
     }
 }
 
-double readFixed(QStringView text, QStringView separator, bool *ok)
+double ReadFixed(QStringView text, QStringView separator, bool *ok)
 {
     // Only the form FormatFixed writes: a sign, digits, the decimal
     // separator, digits.

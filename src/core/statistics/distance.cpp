@@ -1,6 +1,6 @@
 #include "core/statistics/distance.h"
 
-#include "core/statistics/decimals.h"
+#include "core/statistics/decimals_p.h"
 
 #include <QHash>
 #include <QStringView>
@@ -16,7 +16,7 @@ namespace {
 // Where each n-gram of one profile stands among its entries.
 using EntryPositions = QHash<QStringView, qsizetype>;
 
-void enter(EntryPositions &positions, const QString &sequence, qsizetype position)
+void EnterPosition(EntryPositions &positions, const QString &sequence, qsizetype position)
 {
     if (positions.contains(sequence))
         throw ProfileError(ProfileProblem::DuplicateSequence, sequence);
@@ -25,7 +25,7 @@ void enter(EntryPositions &positions, const QString &sequence, qsizetype positio
 
 // The CorpusSize is needed only for a profile's entries: an empty profile with
 // CorpusSize 0 is valid.
-double relativeFrequency(const Frequency &entry, const FrequencyProfile &profile)
+double RelativeFrequency(const Frequency &entry, const FrequencyProfile &profile)
 {
     if (profile.corpusSize == 0)
         throw ProfileError(ProfileProblem::ZeroCorpusSize, entry.sequence);
@@ -39,13 +39,13 @@ double FifteenDigits(double value)
     // Far from overflow the written digits are read back without any text;
     // near it reading fails and leaves the value as it was.
     if (std::abs(value) < 1e300) [[likely]]
-        return readBack(writtenDecimal(value));
+        return ReadBack(WrittenDecimalOf(value));
     char text[32];
     const std::to_chars_result written =
         std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
-    double readBack = value;
-    std::from_chars(text, written.ptr, readBack);
-    return readBack;
+    double ReadBack = value;
+    std::from_chars(text, written.ptr, ReadBack);
+    return ReadBack;
 }
 
 // Every difference is written into a difference profile as text and summed
@@ -59,7 +59,7 @@ double ProfileDistance(const FrequencyProfile *first, const FrequencyProfile *se
     EntryPositions positionsInSecond;
     positionsInSecond.reserve(qsizetype(q.entries.size()));
     for (size_t i = 0; i < q.entries.size(); ++i)
-        enter(positionsInSecond, q.entries[i].sequence, qsizetype(i));
+        EnterPosition(positionsInSecond, q.entries[i].sequence, qsizetype(i));
 
     std::vector<double> differences;
     differences.reserve(p.entries.size() + q.entries.size());
@@ -70,18 +70,18 @@ double ProfileDistance(const FrequencyProfile *first, const FrequencyProfile *se
         const auto shared = positionsInSecond.constFind(f.sequence);
         double difference;
         if (shared == positionsInSecond.cend()) {
-            difference = relativeFrequency(f, p);
+            difference = RelativeFrequency(f, p);
         } else {
-            const double a = FifteenDigits(relativeFrequency(f, p));
-            const double b = FifteenDigits(relativeFrequency(q.entries[size_t(*shared)], q));
+            const double a = FifteenDigits(RelativeFrequency(f, p));
+            const double b = FifteenDigits(RelativeFrequency(q.entries[size_t(*shared)], q));
             difference = std::abs(a - b);
         }
         differences.push_back(FifteenDigits(difference));
-        enter(positionsInFirst, f.sequence, qsizetype(i));
+        EnterPosition(positionsInFirst, f.sequence, qsizetype(i));
     }
     for (const Frequency &g : q.entries) {
         if (!positionsInFirst.contains(g.sequence))
-            differences.push_back(FifteenDigits(relativeFrequency(g, q)));
+            differences.push_back(FifteenDigits(RelativeFrequency(g, q)));
     }
 
     double sum = 0.0;

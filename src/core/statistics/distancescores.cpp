@@ -3,7 +3,7 @@
 #include "core/database/languagedatabase.h"
 #include "core/statistics/distance.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/rowsums.h"
+#include "core/statistics/rowsums_p.h"
 
 #include <cmath>
 #include <limits>
@@ -13,7 +13,7 @@ namespace quendra {
 
 namespace {
 
-double squareOf(qint64 value)
+double SquareOf(qint64 value)
 {
     return double(value) * double(value);
 }
@@ -37,7 +37,7 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
     for (const FoundOne &one : buffers.found.ones)
         shared[one.language] += quint64(one.count) * quint64(one.stored);
 
-    const double p = text.corpusSize > 0 ? double(textSquares) / squareOf(text.corpusSize) : 0.0;
+    const double p = text.corpusSize > 0 ? double(textSquares) / SquareOf(text.corpusSize) : 0.0;
     std::optional<FrequencyProfile> textProfile;
     distances.resize(languageCount);
     for (size_t position = 0; position < languageCount; ++position) {
@@ -65,7 +65,7 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
             }
         }
         if (!textProfile)
-            textProfile = profileOfCounts(text);
+            textProfile = ProfileOfCounts(text);
         distances[position] = WithLanguagePosition(int(position), [&] {
             const std::optional<FrequencyProfile> stored = database.storedProfile(int(position));
             return ProfileDistance(&*textProfile, stored ? &*stored : nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramcounting.h"
 #include "core/statistics/rankingcache.h"
 
 #include <span>

@@ -1,6 +1,6 @@
-#include "core/statistics/languageorder.h"
+#include "core/statistics/languageorder_p.h"
 
-#include "core/statistics/decimals.h"
+#include "core/statistics/decimals_p.h"
 #include "core/statistics/distance.h"
 #include "core/statistics/rankingcache.h"
 #include "core/statistics/sorter.h"
@@ -24,8 +24,8 @@ std::optional<WrittenDecimal> certainDigits(double distance)
 {
     if (!std::isfinite(distance) || std::abs(distance) >= 1e300)
         return std::nullopt;
-    const WrittenDecimal written = writtenDecimal(distance);
-    if (written.significand != 0 && std::abs(readBack(written)) < std::numeric_limits<double>::min())
+    const WrittenDecimal written = WrittenDecimalOf(distance);
+    if (written.significand != 0 && std::abs(ReadBack(written)) < std::numeric_limits<double>::min())
         return std::nullopt;
     return written;
 }
@@ -36,7 +36,7 @@ constexpr size_t SmallSelection = 16;
 
 // The count smallest keys, smallest first, to the front of keys (count from 1
 // to SmallSelection, below keys.size()); the order of the rest is lost.
-void selectSmallest(std::vector<quint64> &keys, size_t count)
+void SelectSmallest(std::vector<quint64> &keys, size_t count)
 {
     quint64 smallest[SmallSelection];
     for (size_t i = 0; i < count; ++i) {
@@ -67,8 +67,8 @@ void OrderThroughSorter(std::vector<double> &distances, const std::vector<QStrin
     for (size_t position = 0; position < distances.size(); ++position) {
         entry.resize(0);
         if (const std::optional<WrittenDecimal> written = certainDigits(distances[position])) {
-            distances[position] = readBack(*written);
-            appendFixed(entry, *written, IntegerDigits, Decimals, orderList.decimalPoint());
+            distances[position] = ReadBack(*written);
+            AppendFixed(entry, *written, IntegerDigits, Decimals, orderList.decimalPoint());
         } else {
             distances[position] = FifteenDigits(distances[position]);
             entry = FormatFixed(distances[position], IntegerDigits, Decimals, orderList.locale());
@@ -99,7 +99,7 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
         const std::optional<WrittenDecimal> written = certainDigits(distance);
         if (!written || written->negative)
             return std::nullopt;
-        const std::optional<quint64> rounded = roundedWhole(*written, Decimals, HalfRounding::AwayFromZero);
+        const std::optional<quint64> rounded = RoundedWhole(*written, Decimals, HalfRounding::AwayFromZero);
         if (!rounded || *rounded > LargestMillionths)
             return std::nullopt;
         return rounded;
@@ -132,7 +132,7 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
     if (shown == count)
         std::sort(buffers.keys.begin(), buffers.keys.end());
     else if (shown > 0 && shown <= SmallSelection)
-        selectSmallest(buffers.keys, shown);
+        SelectSmallest(buffers.keys, shown);
     else
         std::partial_sort(buffers.keys.begin(), closest, buffers.keys.end());
     order.clear();
@@ -142,7 +142,7 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
     // none, so only the distances a reader gets are written.
     for (size_t place = 0; place < std::min(shown, written); ++place) {
         double &distance = distances[size_t(order[place])];
-        distance = readBack(writtenDecimal(distance));
+        distance = ReadBack(WrittenDecimalOf(distance));
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #include "core/statistics/likelihood.h"
 
-#include "core/statistics/rowsums.h"
+#include "core/statistics/rowsums_p.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@ namespace quendra {
 
 namespace {
 
-float gainOf(qint32 count)
+float GainOf(qint32 count)
 {
     return float(std::log1p(double(std::max(count, 0)) / LikelihoodModel::Smoothing));
 }
@@ -21,7 +21,7 @@ struct SmallGains {
     SmallGains()
     {
         for (size_t count = 0; count < known.size(); ++count)
-            known[count] = gainOf(qint32(count));
+            known[count] = GainOf(qint32(count));
     }
     std::array<float, 4096> known;
 };
@@ -31,7 +31,7 @@ struct SmallGains {
 float LikelihoodGain(qint32 count)
 {
     static const SmallGains small;
-    return count >= 0 && size_t(count) < small.known.size() ? small.known[size_t(count)] : gainOf(count);
+    return count >= 0 && size_t(count) < small.known.size() ? small.known[size_t(count)] : GainOf(count);
 }
 
 // With text counts c_g adding up to n and a language's Value v_g and

@@ -1,4 +1,5 @@
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramcounting.h"
+#include "core/statistics/ngramkey.h"
 
 #include "core/database/frequencies.h"
 #include "core/statistics/codepoints.h"
@@ -15,7 +16,7 @@ constexpr qint64 LargestCount = std::numeric_limits<qint32>::max();
 // Each word of L letters gives 3 × L + 1 n-grams. The UTF-16 length bounds the
 // letters from above, so the letters are counted only when that bound is too
 // big. Gives that bound.
-qint64 checkCorpusSize(const QStringList &words)
+qint64 CheckCorpusSize(const QStringList &words)
 {
     qint64 bound = 0;
     for (const QString &word : words) {
@@ -36,7 +37,7 @@ qint64 checkCorpusSize(const QStringList &words)
 
 }  // namespace
 
-NGramKey keyOfSequence(QStringView sequence)
+NGramKey KeyOfSequence(QStringView sequence)
 {
     char32_t points[3];
     int length = 0;
@@ -51,17 +52,17 @@ NGramKey keyOfSequence(QStringView sequence)
     }
     switch (length) {
     case 1:
-        return packKey(points[0]);
+        return PackKey(points[0]);
     case 2:
-        return packKey(points[0], points[1]);
+        return PackKey(points[0], points[1]);
     case 3:
-        return packKey(points[0], points[1], points[2]);
+        return PackKey(points[0], points[1], points[2]);
     default:
         return 0;
     }
 }
 
-NGramKey keyOfUtf8(std::string_view sequence)
+NGramKey KeyOfUtf8(std::string_view sequence)
 {
     // Up to three code points of well-formed UTF-8 decoded here; anything
     // else goes through the text, as QString::fromUtf8 makes it.
@@ -75,24 +76,24 @@ NGramKey keyOfUtf8(std::string_view sequence)
                                           : lead >= 0xF0 && lead < 0xF5                     ? 3
                                                                                             : -1;
         if (extra < 0 || i + size_t(extra) >= sequence.size())
-            return keyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
+            return KeyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
         char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k) {
             const auto next = quint8(sequence[i + size_t(k)]);
             if ((next & 0xC0) != 0x80)
-                return keyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
+                return KeyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
             c = c << 6 | (next & 0x3F);
         }
         // Overlong forms, surrogates and values past U+10FFFF are not well formed.
         if ((extra == 2 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)))
-            return keyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
+            return KeyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
         key |= (NGramKey(c) + 1) << (KeyBits * length);
         i += size_t(extra) + 1;
     }
     return key;
 }
 
-QString sequenceOfKey(NGramKey key)
+QString SequenceOfKey(NGramKey key)
 {
     std::u16string sequence;
     for (; key != 0; key >>= KeyBits)
@@ -100,9 +101,9 @@ QString sequenceOfKey(NGramKey key)
     return toQString(sequence);
 }
 
-NGramCounts countNGrams(const QStringList &words)
+NGramCounts CountNGrams(const QStringList &words)
 {
-    const qint64 bound = checkCorpusSize(words);
+    const qint64 bound = CheckCorpusSize(words);
     NGramCounter counter;
     counter.reset(bound / 3, words.size());
     WordNGrams ngrams(counter);
@@ -120,7 +121,7 @@ NGramCounts countNGrams(const QStringList &words)
     return counts;
 }
 
-void countTextNGrams(QStringView text, NGramCounter &counter, NGramCounts &counts)
+void CountTextNGrams(QStringView text, NGramCounter &counter, NGramCounts &counts)
 {
     PieceNGramCounting counting(counter, text.size());
     counting.add(text);
@@ -147,7 +148,7 @@ void PieceNGramCounting::add(QStringView piece)
         const char16_t *position = piece.utf16();
         const char16_t *const end = position + piece.size();
         while (position < end) {
-            if (isSeparator(nextCodePoint(position, end))) {
+            if (IsSeparator(nextCodePoint(position, end))) {
                 inWord = false;
                 continue;
             }
@@ -163,7 +164,7 @@ void PieceNGramCounting::add(QStringView piece)
     // Counted through a copy that lives in registers.
     WordNGrams ngrams = m_ngrams;
     ngrams.follow();
-    forEachWordLetterOfPiece(
+    ForEachWordLetterOfPiece(
         piece, m_inWord, [&ngrams](char32_t c) { ngrams.letter(c); }, [&ngrams] { ngrams.wordEnd(); });
     m_ngrams = ngrams;
 }

@@ -1,21 +1,22 @@
 #include "core/statistics/profile.h"
 
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramcounting.h"
+#include "core/statistics/ngramkey.h"
 
 namespace quendra {
 
 FrequencyProfile BuildFrequencyProfile(const QStringList &words)
 {
-    return profileOfCounts(countNGrams(words));
+    return ProfileOfCounts(CountNGrams(words));
 }
 
-FrequencyProfile profileOfCounts(const NGramCounts &counts)
+FrequencyProfile ProfileOfCounts(const NGramCounts &counts)
 {
     FrequencyProfile profile;
     profile.corpusSize = counts.corpusSize;
     profile.entries.reserve(counts.ngrams.size());
     for (const NGramCount &ngram : counts.ngrams)
-        profile.entries.push_back(Frequency{sequenceOfKey(ngram.key), ngram.count});
+        profile.entries.push_back(Frequency{SequenceOfKey(ngram.key), ngram.count});
     return profile;
 }
 

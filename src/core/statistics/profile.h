@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/database/frequencies.h"
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramcounting.h"
 
 #include <QStringList>
 
@@ -13,6 +13,6 @@ namespace quendra {
 // is one letter. Throws ProfileError (CountOverflow) past 2,147,483,647.
 FrequencyProfile BuildFrequencyProfile(const QStringList &words);
 // The profile of counts already made, in their order.
-FrequencyProfile profileOfCounts(const NGramCounts &counts);
+FrequencyProfile ProfileOfCounts(const NGramCounts &counts);
 
 }  // namespace quendra

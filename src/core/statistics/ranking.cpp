@@ -93,7 +93,7 @@ LanguageRanking RankLanguages(const QString &text, const LanguageDatabase &datab
     if (cache) {
         cache->update(database, orderList.locale());
         RankingBuffers buffers;
-        countTextNGrams(text, buffers.counter, buffers.text);
+        CountTextNGrams(text, buffers.counter, buffers.text);
         scoreText(*cache, database, method, buffers);
         distances = std::move(buffers.scores);
         textSize = buffers.text.corpusSize;
@@ -124,7 +124,7 @@ LanguageRanking RankLanguages(QStringView text, const LanguageDatabase &database
 void RankLanguages(QStringView text, const LanguageDatabase &database, const RankingCache &cache,
                    RankingBuffers &buffers, RankingMethod method, LanguageRanking &ranking)
 {
-    countTextNGrams(text, buffers.counter, buffers.text);
+    CountTextNGrams(text, buffers.counter, buffers.text);
     RankCountedText(database, cache, buffers, method, ranking);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/statistics/distancescores.h"
-#include "core/statistics/languageorder.h"
+#include "core/statistics/languageorder_p.h"
 #include "core/statistics/likelihood.h"
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramcounting.h"
 #include "core/statistics/rankingcache.h"
 
 #include <QString>
@@ -56,7 +56,7 @@ struct RankingBuffers {
 };
 
 // A ranking reads top to bottom: the text's letters and words, counted once
-// into its 1-, 2- and 3-grams (countTextNGrams); a score per language from
+// into its 1-, 2- and 3-grams (CountTextNGrams); a score per language from
 // those counts and the cache's postings (DistanceScores or LikelihoodScores,
 // by the method; either is ordered as a distance); the languages in
 // order of their scores (languageorder.h); the codes closest first.

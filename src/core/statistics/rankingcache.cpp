@@ -1,18 +1,17 @@
 #include "core/statistics/rankingcache.h"
 
 #include "core/database/languagedatabase.h"
-#include "core/statistics/decimals.h"
+#include "core/statistics/decimals_p.h"
 #include "core/statistics/likelihood.h"
 #include "core/statistics/sorter.h"
+#include "core/work/threads.h"
 
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <limits>
-#include <thread>
 
 namespace quendra {
 
@@ -61,9 +60,9 @@ bool RankingCache::isCurrent(const LanguageDatabase &database, const QLocale &lo
 
 namespace {
 
-// keyOfUtf8 of a sequence that ends in '\0', without measuring it first: up
+// KeyOfUtf8 of a sequence that ends in '\0', without measuring it first: up
 // to three well-formed code points decoded here, anything else there.
-Q_ALWAYS_INLINE NGramKey keyOfStoredText(const char *text)
+Q_ALWAYS_INLINE NGramKey KeyOfStoredText(const char *text)
 {
     NGramKey key = 0;
     const auto *c = reinterpret_cast<const unsigned char *>(text);
@@ -80,10 +79,10 @@ Q_ALWAYS_INLINE NGramKey keyOfStoredText(const char *text)
         } else if (c[0] >= 0xE0 && c[0] < 0xF0 && (c[1] & 0xC0) == 0x80 && (c[2] & 0xC0) == 0x80) {
             point = char32_t(c[0] & 0x0F) << 12 | char32_t(c[1] & 0x3F) << 6 | (c[2] & 0x3F);
             if (point < 0x800 || (point >= 0xD800 && point < 0xE000))
-                return keyOfUtf8(text);
+                return KeyOfUtf8(text);
             c += 3;
         } else {
-            return keyOfUtf8(text);
+            return KeyOfUtf8(text);
         }
         key |= (NGramKey(point) + 1) << (KeyBits * length);
     }
@@ -111,7 +110,7 @@ public:
     {
         if (2 * (m_size + 1) > m_slots.size()) [[unlikely]]
             grow();
-        for (size_t slot = firstSlotOf(key, m_shift);; slot = (slot + 1) & m_mask) {
+        for (size_t slot = FirstSlotOf(key, m_shift);; slot = (slot + 1) & m_mask) {
             if (m_slots[slot] == key)
                 return false;
             if (m_slots[slot] == 0) {
@@ -127,7 +126,7 @@ private:
     {
         m_slots.assign(capacity, 0);
         m_mask = capacity - 1;
-        m_shift = slotShiftFor(capacity);
+        m_shift = SlotShiftFor(capacity);
     }
 
     Q_NEVER_INLINE void grow()
@@ -137,7 +136,7 @@ private:
         for (const NGramKey key : old) {
             if (key == 0)
                 continue;
-            size_t slot = firstSlotOf(key, m_shift);
+            size_t slot = FirstSlotOf(key, m_shift);
             while (m_slots[slot] != 0)
                 slot = (slot + 1) & m_mask;
             m_slots[slot] = key;
@@ -181,7 +180,7 @@ RankingCache::Language RankingCache::readLanguage(const LanguageDatabase &databa
                 if (square > std::numeric_limits<quint64>::max() - squaredCounts)
                     squaredCountsFit = false;
                 squaredCounts += square;
-                const NGramKey key = keyOfStoredText(entry.sequence);
+                const NGramKey key = KeyOfStoredText(entry.sequence);
                 if (key != 0) {
                     if (!room.seen.insert(key)) [[unlikely]]
                         throw ProfileError(ProfileProblem::DuplicateSequence, QString::fromUtf8(entry.sequence));
@@ -228,14 +227,7 @@ void RankingCache::readLanguages(const std::vector<int> &positions)
         }
     };
     constexpr size_t LanguagesPerThread = 6;
-    const size_t threads = std::min<size_t>(
-        {positions.size() / LanguagesPerThread, size_t(std::max(1, QThread::idealThreadCount())), 8});
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
+    RunOnThreads(int(std::min(positions.size() / LanguagesPerThread, size_t(UsableThreads(8)))), work);
 
     for (size_t i = 0; i < positions.size(); ++i) {
         Language &old = m_languages[size_t(positions[i])];

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramcounter.h"
+#include "core/statistics/ngramkey.h"
+#include "core/statistics/ngramtable.h"
 
 #include <QLocale>
 #include <QString>
@@ -215,7 +217,7 @@ void AddOverPostings(std::span<const FoundPostings> found, const Entry *entries,
     constexpr size_t Ahead = 4;
     for (size_t n = 0; n < found.size(); ++n) {
         if (n + Ahead < found.size())
-            prefetchMemory(entries + found[n + Ahead].begin);
+            PrefetchMemory(entries + found[n + Ahead].begin);
         const qint32 count = found[n].count;
         const Entry *end = entries + found[n].end;
         // Most ranges are short: unrolled, the loop's own steps cost less than the adds.

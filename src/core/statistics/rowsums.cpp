@@ -1,4 +1,4 @@
-#include "core/statistics/rowsums.h"
+#include "core/statistics/rowsums_p.h"
 
 #include "core/statistics/likelihood.h"
 
@@ -32,12 +32,12 @@ struct RowGroup {
 // for from memory some rows ahead, every cache line of its bytes.
 constexpr size_t RowsAhead = 4;
 
-inline void prefetchRow(const void *row, size_t bytes)
+inline void PrefetchRow(const void *row, size_t bytes)
 {
     const char *at = static_cast<const char *>(row);
     for (size_t offset = 0; offset < bytes; offset += 64)
-        prefetchMemory(at + offset);
-    prefetchMemory(at + bytes - 1);
+        PrefetchMemory(at + offset);
+    PrefetchMemory(at + bytes - 1);
 }
 
 #if QUENDRA_ROW_SIMD
@@ -45,7 +45,7 @@ inline void prefetchRow(const void *row, size_t bytes)
 // by its two text counts and added in one step. An odd last row is paired
 // with itself at a count of 0.
 template <int Chunks>
-void addCountGroupSse2(const RowGroup &group, const qint16 *data, quint64 *sums)
+void AddCountGroupSse2(const RowGroup &group, const qint16 *data, quint64 *sums)
 {
     __m128i low[Chunks];
     __m128i high[Chunks];
@@ -91,7 +91,7 @@ struct CountSumsAvx2 {
 };
 
 template <int Chunks, bool Half>
-__attribute__((target("avx2"), always_inline)) inline void addCountPairAvx2(CountSumsAvx2<Chunks, Half> &sums,
+__attribute__((target("avx2"), always_inline)) inline void AddCountPairAvx2(CountSumsAvx2<Chunks, Half> &sums,
                                                                            const qint16 *a, const qint16 *b,
                                                                            quint32 bothCounts)
 {
@@ -112,7 +112,7 @@ __attribute__((target("avx2"), always_inline)) inline void addCountPairAvx2(Coun
 }
 
 template <int Chunks, bool Half>
-__attribute__((target("avx2"))) void addCountGroupAvx2(const RowGroup &group, const qint16 *data, quint64 *sums)
+__attribute__((target("avx2"))) void AddCountGroupAvx2(const RowGroup &group, const qint16 *data, quint64 *sums)
 {
     CountSumsAvx2<Chunks, Half> parts;
     for (int c = 0; c < Chunks; ++c)
@@ -121,13 +121,13 @@ __attribute__((target("avx2"))) void addCountGroupAvx2(const RowGroup &group, co
     const qint16 *base = data + group.first;
     size_t i = 0;
     for (; i + 1 < group.count; i += 2) {
-        addCountPairAvx2(parts, base + size_t(group.rows[i].row) * group.width,
+        AddCountPairAvx2(parts, base + size_t(group.rows[i].row) * group.width,
                          base + size_t(group.rows[i + 1].row) * group.width,
                          quint32(group.rows[i].count) | quint32(group.rows[i + 1].count) << 16);
     }
     if (i < group.count) {
         const qint16 *a = base + size_t(group.rows[i].row) * group.width;
-        addCountPairAvx2(parts, a, a, quint32(group.rows[i].count));
+        AddCountPairAvx2(parts, a, a, quint32(group.rows[i].count));
     }
     for (int c = 0; c < Chunks; ++c) {
         alignas(32) quint32 part[16];
@@ -153,7 +153,7 @@ __attribute__((target("avx2"))) void addCountGroupAvx2(const RowGroup &group, co
 
 // Gain rows one at a time, each entry widened to double precision.
 template <int Chunks>
-void addGainGroupSse2(const RowGroup &group, const float *data, double *sums)
+void AddGainGroupSse2(const RowGroup &group, const float *data, double *sums)
 {
     __m128d parts[Chunks][4];
     for (int c = 0; c < Chunks; ++c) {
@@ -183,7 +183,7 @@ void addGainGroupSse2(const RowGroup &group, const float *data, double *sums)
 
 // 16 entries a step, and a last 8 (Half) where the group ends there.
 template <int Chunks, bool Half>
-__attribute__((target("avx2,fma"))) void addGainGroupAvx2(const RowGroup &group, const float *data, double *sums)
+__attribute__((target("avx2,fma"))) void AddGainGroupAvx2(const RowGroup &group, const float *data, double *sums)
 {
     constexpr int Parts = 4 * Chunks + (Half ? 2 : 0);
     __m256d parts[Parts];
@@ -192,7 +192,7 @@ __attribute__((target("avx2,fma"))) void addGainGroupAvx2(const RowGroup &group,
     const float *base = data + group.first;
     for (size_t i = 0; i < group.count; ++i) {
         if (i + RowsAhead < group.count)
-            prefetchRow(base + size_t(group.rows[i + RowsAhead].row) * group.width, 16 * Parts);
+            PrefetchRow(base + size_t(group.rows[i + RowsAhead].row) * group.width, 16 * Parts);
         const float *row = base + size_t(group.rows[i].row) * group.width;
         const __m256d count = _mm256_set1_pd(double(group.rows[i].count));
         for (int p = 0; p < Parts; ++p)
@@ -204,13 +204,13 @@ __attribute__((target("avx2,fma"))) void addGainGroupAvx2(const RowGroup &group,
     }
 }
 
-bool hasAvx2()
+bool HasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
 
-bool hasAvx2AndFma()
+bool HasAvx2AndFma()
 {
     static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return has;
@@ -218,7 +218,7 @@ bool hasAvx2AndFma()
 #endif
 
 // Rows whose text counts are narrow and whose sums stay below NarrowSumLimit.
-void addNarrowCountRows(const FoundRow *rows, size_t count, const RankingCache &cache, quint64 *sums,
+void AddNarrowCountRows(const FoundRow *rows, size_t count, const RankingCache &cache, quint64 *sums,
                         RowInstructions instructions)
 {
     if (count == 0)
@@ -227,18 +227,18 @@ void addNarrowCountRows(const FoundRow *rows, size_t count, const RankingCache &
     const qint16 *data = cache.countRow(0);
 #if QUENDRA_ROW_SIMD
     // Groups of up to 64 entries (AVX2) or 32: their sums fill the registers.
-    if (instructions == RowInstructions::Widest && hasAvx2()) {
+    if (instructions == RowInstructions::Widest && HasAvx2()) {
         for (size_t first = 0; first < width; first += 64) {
             const RowGroup group{rows, count, width, first};
             switch (std::min<size_t>(width - first, 64) / 8) {
-            case 1: addCountGroupAvx2<0, true>(group, data, sums); break;
-            case 2: addCountGroupAvx2<1, false>(group, data, sums); break;
-            case 3: addCountGroupAvx2<1, true>(group, data, sums); break;
-            case 4: addCountGroupAvx2<2, false>(group, data, sums); break;
-            case 5: addCountGroupAvx2<2, true>(group, data, sums); break;
-            case 6: addCountGroupAvx2<3, false>(group, data, sums); break;
-            case 7: addCountGroupAvx2<3, true>(group, data, sums); break;
-            default: addCountGroupAvx2<4, false>(group, data, sums); break;
+            case 1: AddCountGroupAvx2<0, true>(group, data, sums); break;
+            case 2: AddCountGroupAvx2<1, false>(group, data, sums); break;
+            case 3: AddCountGroupAvx2<1, true>(group, data, sums); break;
+            case 4: AddCountGroupAvx2<2, false>(group, data, sums); break;
+            case 5: AddCountGroupAvx2<2, true>(group, data, sums); break;
+            case 6: AddCountGroupAvx2<3, false>(group, data, sums); break;
+            case 7: AddCountGroupAvx2<3, true>(group, data, sums); break;
+            default: AddCountGroupAvx2<4, false>(group, data, sums); break;
             }
         }
         return;
@@ -246,10 +246,10 @@ void addNarrowCountRows(const FoundRow *rows, size_t count, const RankingCache &
     for (size_t first = 0; first < width; first += 32) {
         const RowGroup group{rows, count, width, first};
         switch (std::min<size_t>(width - first, 32) / 8) {
-        case 1: addCountGroupSse2<1>(group, data, sums); break;
-        case 2: addCountGroupSse2<2>(group, data, sums); break;
-        case 3: addCountGroupSse2<3>(group, data, sums); break;
-        default: addCountGroupSse2<4>(group, data, sums); break;
+        case 1: AddCountGroupSse2<1>(group, data, sums); break;
+        case 2: AddCountGroupSse2<2>(group, data, sums); break;
+        case 3: AddCountGroupSse2<3>(group, data, sums); break;
+        default: AddCountGroupSse2<4>(group, data, sums); break;
         }
     }
 #else
@@ -262,7 +262,7 @@ void addNarrowCountRows(const FoundRow *rows, size_t count, const RankingCache &
 #endif
 }
 
-void addWideCountRow(const FoundRow &found, const RankingCache &cache, quint64 *sums)
+void AddWideCountRow(const FoundRow &found, const RankingCache &cache, quint64 *sums)
 {
     const qint16 *row = cache.countRow(found.row);
     for (size_t l = 0; l < cache.rowWidth(); ++l)
@@ -277,7 +277,7 @@ void AddCountRows(std::span<const FoundRow> rows, qint64 occurrences, const Rank
     // The text counts add up to occurrences: none is wide, and the sums
     // stay below occurrences × LargestRowCount.
     if (occurrences <= NarrowCount) {
-        addNarrowCountRows(rows.data(), rows.size(), cache, sums, instructions);
+        AddNarrowCountRows(rows.data(), rows.size(), cache, sums, instructions);
         return;
     }
     const quint64 largest = quint64(RankingCache::LargestRowCount);
@@ -285,21 +285,21 @@ void AddCountRows(std::span<const FoundRow> rows, qint64 occurrences, const Rank
     quint64 bound = 0;  // of every sum of the rows from first on
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].count > NarrowCount) {
-            addNarrowCountRows(rows.data() + first, i - first, cache, sums, instructions);
-            addWideCountRow(rows[i], cache, sums);
+            AddNarrowCountRows(rows.data() + first, i - first, cache, sums, instructions);
+            AddWideCountRow(rows[i], cache, sums);
             first = i + 1;
             bound = 0;
             continue;
         }
         const quint64 most = quint64(rows[i].count) * largest;
         if (bound + most > NarrowSumLimit) {
-            addNarrowCountRows(rows.data() + first, i - first, cache, sums, instructions);
+            AddNarrowCountRows(rows.data() + first, i - first, cache, sums, instructions);
             first = i;
             bound = 0;
         }
         bound += most;
     }
-    addNarrowCountRows(rows.data() + first, rows.size() - first, cache, sums, instructions);
+    AddNarrowCountRows(rows.data() + first, rows.size() - first, cache, sums, instructions);
 }
 
 void AddGainRows(std::span<const FoundRow> rows, const RankingCache &cache, double *sums,
@@ -311,16 +311,16 @@ void AddGainRows(std::span<const FoundRow> rows, const RankingCache &cache, doub
     const float *data = cache.gainRow(0);
 #if QUENDRA_ROW_SIMD
     // Groups of up to 48 entries (AVX2) or 16.
-    if (instructions == RowInstructions::Widest && hasAvx2AndFma()) {
+    if (instructions == RowInstructions::Widest && HasAvx2AndFma()) {
         for (size_t first = 0; first < width; first += 48) {
             const RowGroup group{rows.data(), rows.size(), width, first};
             switch (std::min<size_t>(width - first, 48) / 8) {
-            case 1: addGainGroupAvx2<0, true>(group, data, sums); break;
-            case 2: addGainGroupAvx2<1, false>(group, data, sums); break;
-            case 3: addGainGroupAvx2<1, true>(group, data, sums); break;
-            case 4: addGainGroupAvx2<2, false>(group, data, sums); break;
-            case 5: addGainGroupAvx2<2, true>(group, data, sums); break;
-            default: addGainGroupAvx2<3, false>(group, data, sums); break;
+            case 1: AddGainGroupAvx2<0, true>(group, data, sums); break;
+            case 2: AddGainGroupAvx2<1, false>(group, data, sums); break;
+            case 3: AddGainGroupAvx2<1, true>(group, data, sums); break;
+            case 4: AddGainGroupAvx2<2, false>(group, data, sums); break;
+            case 5: AddGainGroupAvx2<2, true>(group, data, sums); break;
+            default: AddGainGroupAvx2<3, false>(group, data, sums); break;
             }
         }
         return;
@@ -328,9 +328,9 @@ void AddGainRows(std::span<const FoundRow> rows, const RankingCache &cache, doub
     for (size_t first = 0; first < width; first += 16) {
         const RowGroup group{rows.data(), rows.size(), width, first};
         if (width - first >= 16)
-            addGainGroupSse2<2>(group, data, sums);
+            AddGainGroupSse2<2>(group, data, sums);
         else
-            addGainGroupSse2<1>(group, data, sums);
+            AddGainGroupSse2<1>(group, data, sums);
     }
 #else
     Q_UNUSED(instructions);

@@ -20,7 +20,7 @@ constexpr size_t KeptEntries = 1024;
 // The number characters of an entry kept as bytes for comparing.
 constexpr qsizetype NumberStartLength = 16;
 
-bool isDigit(char16_t c)
+bool IsDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -77,12 +77,12 @@ void Sorter::measureNumber(Entry &entry) const
     qsizetype length = 0;
     while (length < text.size()) {
         const char16_t c = text[length].unicode();
-        if (!isDigit(c) && c != u' ' && (c != m_separator || m_separator == 0))
+        if (!IsDigit(c) && c != u' ' && (c != m_separator || m_separator == 0))
             break;
         // Digits stand for themselves; the space and the separator, which
         // leave the order to the collator, for bytes that are no digit.
         if (length < NumberStartLength)
-            entry.numberStart[length / 8] |= quint64(isDigit(c) ? c : c == u' ' ? 1 : 2) << (8 * (length % 8));
+            entry.numberStart[length / 8] |= quint64(IsDigit(c) ? c : c == u' ' ? 1 : 2) << (8 * (length % 8));
         ++length;
     }
     entry.numberLength = quint32(length);
@@ -121,13 +121,13 @@ int Sorter::numberOrder(const Entry &left, const Entry &right)
         const size_t byte = size_t(std::countr_zero(difference)) / 8;
         const char16_t l = char16_t((left.numberStart[word] >> (8 * byte)) & 0xFF);
         const char16_t r = char16_t((right.numberStart[word] >> (8 * byte)) & 0xFF);
-        return isDigit(l) && isDigit(r) ? (l < r ? -1 : 1) : 0;
+        return IsDigit(l) && IsDigit(r) ? (l < r ? -1 : 1) : 0;
     }
     const char16_t *l = QStringView(left.text).utf16();
     const char16_t *r = QStringView(right.text).utf16();
     for (size_t i = NumberStartLength; i < length; ++i) {
         if (l[i] != r[i])
-            return isDigit(l[i]) && isDigit(r[i]) ? (l[i] < r[i] ? -1 : 1) : 0;
+            return IsDigit(l[i]) && IsDigit(r[i]) ? (l[i] < r[i] ? -1 : 1) : 0;
     }
     return 0;
 }

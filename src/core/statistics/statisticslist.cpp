@@ -1,6 +1,6 @@
 #include "core/statistics/statisticslist.h"
 
-#include "core/statistics/decimals.h"
+#include "core/statistics/decimals_p.h"
 #include "core/statistics/sorter.h"
 
 #include <charconv>
@@ -21,7 +21,7 @@ QStringList StatisticsLines(const FrequencyProfile *profile, Sorter &orderList)
             throw ProfileError(ProfileProblem::ZeroCorpusSize, entry.sequence);
         const double share = double(entry.value) / double(profile->corpusSize);
         text.resize(0);
-        appendFixed(text, share, 1, 6, separator);
+        AppendFixed(text, share, 1, 6, separator);
         text += u' ';
         text += entry.sequence;
         orderList.add(QStringView(text));
@@ -32,10 +32,10 @@ QStringList StatisticsLines(const FrequencyProfile *profile, Sorter &orderList)
     for (qsizetype n = orderList.count() - 1; n >= 0; --n) {
         const QString &entry = orderList.at(n);
         const qsizetype space = entry.indexOf(u' ');
-        const double share = readFixed(QStringView(entry).first(space), separator);
+        const double share = ReadFixed(QStringView(entry).first(space), separator);
         QString line;
         line.reserve(entry.size() + 8);
-        appendFixed(line, share * 100.0, 1, 2, separator);
+        AppendFixed(line, share * 100.0, 1, 2, separator);
         line += QLatin1String("% ");
         line += QStringView(entry).sliced(space + 1);
         lines.append(std::move(line));
@@ -47,7 +47,7 @@ int SimilarityIndex(double distance)
 {
     if (!std::isfinite(distance))
         return std::numeric_limits<int>::max();
-    const RoundedDecimal rounded = roundDecimal(distance, 2, HalfRounding::ToEven);
+    const RoundedDecimal rounded = RoundDecimal(distance, 2, HalfRounding::ToEven);
     long long index = 0;
     const auto read = std::from_chars(rounded.digits.data(), rounded.digits.data() + rounded.digits.size(), index);
     if (read.ec != std::errc() || index > std::numeric_limits<int>::max())

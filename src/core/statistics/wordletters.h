@@ -32,7 +32,7 @@ static_assert(NonLetterCount == 90);
 // characters. The highest of them is U+2122.
 inline constexpr char32_t SeparatorLimit = 0x2123;
 
-constexpr std::array<bool, SeparatorLimit> makeSeparators()
+constexpr std::array<bool, SeparatorLimit> MakeSeparators()
 {
     std::array<bool, SeparatorLimit> table{};
     for (char16_t c : NonLetters)
@@ -41,9 +41,9 @@ constexpr std::array<bool, SeparatorLimit> makeSeparators()
     return table;
 }
 
-inline constexpr std::array<bool, SeparatorLimit> Separators = makeSeparators();
+inline constexpr std::array<bool, SeparatorLimit> Separators = MakeSeparators();
 
-inline bool isSeparator(char32_t c)
+inline bool IsSeparator(char32_t c)
 {
     return c < SeparatorLimit && Separators[c];
 }
@@ -51,7 +51,7 @@ inline bool isSeparator(char32_t c)
 // Below SeparatorLimit, where nearly every text unit lies: NotALetter for a
 // separator, else the lower-case letter, both in one look-up.
 inline constexpr char16_t NotALetter = 0xFFFF;
-const std::array<char16_t, SeparatorLimit> &lowerLetters();
+const std::array<char16_t, SeparatorLimit> &LowerLetters();
 
 // The letters of a text given in pieces, word by word, as SplitIntoWords gives
 // them: each letter lower-cased to letter(c), the end of each word to
@@ -60,11 +60,11 @@ const std::array<char16_t, SeparatorLimit> &lowerLetters();
 // ends inside a word, whose end then comes with a later piece (or is the
 // caller's to give at the end of the text).
 template<typename Letter, typename WordEnd>
-void forEachWordLetterOfPiece(QStringView piece, bool &inWord, Letter &&letter, WordEnd &&wordEnd)
+void ForEachWordLetterOfPiece(QStringView piece, bool &inWord, Letter &&letter, WordEnd &&wordEnd)
 {
     const char16_t *position = piece.utf16();
     const char16_t *const end = position + piece.size();
-    const char16_t *const lower = lowerLetters().data();
+    const char16_t *const lower = LowerLetters().data();
     bool within = inWord;
     while (position < end) {
         if (*position < SeparatorLimit) [[likely]] {
@@ -80,7 +80,7 @@ void forEachWordLetterOfPiece(QStringView piece, bool &inWord, Letter &&letter, 
             continue;
         }
         const char32_t c = nextCodePoint(position, end);
-        if (isSeparator(c)) {
+        if (IsSeparator(c)) {
             if (within)
                 wordEnd();
             within = false;
@@ -94,10 +94,10 @@ void forEachWordLetterOfPiece(QStringView piece, bool &inWord, Letter &&letter, 
 
 // The same for a whole text.
 template<typename Letter, typename WordEnd>
-void forEachWordLetter(QStringView text, Letter &&letter, WordEnd &&wordEnd)
+void ForEachWordLetter(QStringView text, Letter &&letter, WordEnd &&wordEnd)
 {
     bool inWord = false;
-    forEachWordLetterOfPiece(text, inWord, letter, wordEnd);
+    ForEachWordLetterOfPiece(text, inWord, letter, wordEnd);
     if (inWord)
         wordEnd();
 }

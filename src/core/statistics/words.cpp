@@ -6,12 +6,12 @@
 
 namespace quendra {
 
-const std::array<char16_t, SeparatorLimit> &lowerLetters()
+const std::array<char16_t, SeparatorLimit> &LowerLetters()
 {
     static const std::array<char16_t, SeparatorLimit> table = [] {
         std::array<char16_t, SeparatorLimit> lower{};
         for (char32_t c = 0; c < SeparatorLimit; ++c)
-            lower[c] = isSeparator(c) ? NotALetter : char16_t(lowerCase(c));
+            lower[c] = IsSeparator(c) ? NotALetter : char16_t(lowerCase(c));
         return lower;
     }();
     return table;
@@ -31,7 +31,7 @@ QStringList SplitIntoWords(const QString &text)
     std::vector<char16_t> letters(64);
     size_t length = 0;
     QStringList words;
-    forEachWordLetter(
+    ForEachWordLetter(
         text,
         [&](char32_t letter) {
             if (length + 2 > letters.size()) [[unlikely]]

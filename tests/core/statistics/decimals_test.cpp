@@ -1,4 +1,4 @@
-#include "core/statistics/decimals.h"
+#include "core/statistics/decimals_p.h"
 #include "core/statistics/distance.h"
 
 #include "casename.h"
@@ -135,7 +135,7 @@ TEST(RoundDecimal, SameAsRoundingTheWrittenDigitsOnPaper)
             for (const HalfRounding rounding : {HalfRounding::AwayFromZero, HalfRounding::ToEven}) {
                 for (const double signedValue : {value, -value}) {
                     const RoundedDecimal expected = onPaper(signedValue, decimals, rounding);
-                    const RoundedDecimal rounded = roundDecimal(signedValue, decimals, rounding);
+                    const RoundedDecimal rounded = RoundDecimal(signedValue, decimals, rounding);
                     ASSERT_EQ(rounded.digits, expected.digits) << signedValue << " to " << decimals;
                     ASSERT_EQ(rounded.negative, expected.negative) << signedValue << " to " << decimals;
                 }

@@ -1,4 +1,4 @@
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramkey.h"
 
 #include "casename.h"
 
@@ -31,22 +31,22 @@ const Utf8Case Utf8Cases[] = {
     {{"invalid lead byte"}, "\xFF" "ab"},
 };
 
-class KeyOfUtf8 : public testing::TestWithParam<Utf8Case> {};
+class Utf8Keys : public testing::TestWithParam<Utf8Case> {};
 
-TEST_P(KeyOfUtf8, IsTheKeyOfTheDecodedText)
+TEST_P(Utf8Keys, IsTheKeyOfTheDecodedText)
 {
     const std::string &bytes = GetParam().bytes;
     const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    EXPECT_EQ(keyOfUtf8(bytes), keyOfSequence(text));
+    EXPECT_EQ(KeyOfUtf8(bytes), KeyOfSequence(text));
 }
 
-INSTANTIATE_TEST_SUITE_P(NGramKeys, KeyOfUtf8, testing::ValuesIn(Utf8Cases), CaseName());
+INSTANTIATE_TEST_SUITE_P(NGramKeys, Utf8Keys, testing::ValuesIn(Utf8Cases), CaseName());
 
-TEST(KeyOfUtf8, WellFormedSequencesHaveTheirKeys)
+TEST(Utf8Keys, WellFormedSequencesHaveTheirKeys)
 {
-    EXPECT_EQ(keyOfUtf8("\xC4\x8D"), packKey(U'\u010D'));
-    EXPECT_EQ(keyOfUtf8("_\xF0\x9F\x98\x80"), packKey(U'_', char32_t(0x1F600)));
-    EXPECT_EQ(keyOfUtf8("abcd"), NGramKey(0));
+    EXPECT_EQ(KeyOfUtf8("\xC4\x8D"), PackKey(U'\u010D'));
+    EXPECT_EQ(KeyOfUtf8("_\xF0\x9F\x98\x80"), PackKey(U'_', char32_t(0x1F600)));
+    EXPECT_EQ(KeyOfUtf8("abcd"), NGramKey(0));
 }
 
 }  // namespace

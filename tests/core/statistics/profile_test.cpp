@@ -1,4 +1,4 @@
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramcounting.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/wordletters.h"
 #include "core/statistics/words.h"
@@ -191,8 +191,8 @@ TEST(CountTextNGrams, SameAsCountingTheWordsOfTheText)
     NGramCounter counter;
     NGramCounts counts;
     for (const QString &text : countingTexts()) {
-        countTextNGrams(text, counter, counts);
-        expectSameCounts(counts, countNGrams(SplitIntoWords(text)), text);
+        CountTextNGrams(text, counter, counts);
+        expectSameCounts(counts, CountNGrams(SplitIntoWords(text)), text);
     }
 }
 
@@ -213,7 +213,7 @@ TEST(PieceNGramCounting, SameAsCountingTheWholeText)
             start = end;
         }
         counting.finish(counts);
-        expectSameCounts(counts, countNGrams(SplitIntoWords(text)), text);
+        expectSameCounts(counts, CountNGrams(SplitIntoWords(text)), text);
     }
 }
 
@@ -230,16 +230,16 @@ TEST(PartNGramCounts, SameAsCountingTheWholeText)
         PartNGramCounts parts(whole);
         qsizetype start = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (isSeparator(text[i].unicode()) && random() % 4 == 0) {
-                countTextNGrams(QStringView(text).sliced(start, i + 1 - start), part, partCounts);
+            if (IsSeparator(text[i].unicode()) && random() % 4 == 0) {
+                CountTextNGrams(QStringView(text).sliced(start, i + 1 - start), part, partCounts);
                 parts.add(partCounts);
                 start = i + 1;
             }
         }
-        countTextNGrams(QStringView(text).sliced(start), part, partCounts);
+        CountTextNGrams(QStringView(text).sliced(start), part, partCounts);
         parts.add(partCounts);
         parts.finish(counts);
-        expectSameCounts(counts, countNGrams(SplitIntoWords(text)), text);
+        expectSameCounts(counts, CountNGrams(SplitIntoWords(text)), text);
     }
 }
 

@@ -1,10 +1,11 @@
 #include "core/database/languagedatabase.h"
 #include "core/statistics/distancescores.h"
 #include "core/statistics/likelihood.h"
-#include "core/statistics/ngrams.h"
+#include "core/statistics/ngramcounting.h"
+#include "core/statistics/ngramkey.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/rankingcache.h"
-#include "core/statistics/rowsums.h"
+#include "core/statistics/rowsums_p.h"
 #include "core/statistics/words.h"
 
 #include "casename.h"
@@ -72,7 +73,7 @@ std::vector<QHash<NGramKey, qint32>> storedCounts(const LanguageDatabase &databa
     for (int position = 0; position < database.languageCount(); ++position) {
         const std::optional<FrequencyProfile> profile = database.storedProfile(position);
         for (const Frequency &entry : profile->entries)
-            counts[size_t(position)].insert(keyOfSequence(entry.sequence), entry.value);
+            counts[size_t(position)].insert(KeyOfSequence(entry.sequence), entry.value);
     }
     return counts;
 }
@@ -86,7 +87,7 @@ NGramCounts countsOf(const CountsCase &c)
 {
     NGramCounts counts;
     NGramCounter counter;
-    countTextNGrams(QString::fromUtf8(c.text), counter, counts);
+    CountTextNGrams(QString::fromUtf8(c.text), counter, counts);
     counts.corpusSize *= c.factor;
     for (NGramCount &ngram : counts.ngrams)
         ngram.count *= c.factor;
@@ -182,7 +183,7 @@ TEST_P(RowWidths, BothInstructionSetsAddAsTheEntriesOneByOne)
     for (const char *text : {"abba cadge hag fed", "abba cadge hag fed a"}) {
         NGramCounts counts;
         NGramCounter counter;
-        countTextNGrams(QString::fromUtf8(text), counter, counts);
+        CountTextNGrams(QString::fromUtf8(text), counter, counts);
         FoundEntries found;
         FindEntries(counts.ngrams, cache, found);
         ASSERT_GT(found.rows.size(), 2u);

@@ -17,9 +17,9 @@ struct WrittenDecimal {
     quint64 significand = 0;
     int exponent = 0;
 };
-WrittenDecimal writtenDecimal(double value);
+WrittenDecimal WrittenDecimalOf(double value);
 // The double nearest to a written decimal: what reading its text gives.
-double readBack(const WrittenDecimal &decimal);
+double ReadBack(const WrittenDecimal &decimal);
 
 enum class HalfRounding {
     AwayFromZero,  // as numbers are formatted for display and sort keys
@@ -33,13 +33,13 @@ struct RoundedDecimal {
     bool negative = false;  // never for a value that rounds to zero
     std::string digits;     // |value| × 10^decimals as a whole number, "0" for zero
 };
-RoundedDecimal roundDecimal(double value, int decimals, HalfRounding rounding);
-// The same for a value already written: the digits of writtenDecimal(value).
-RoundedDecimal roundDecimal(const WrittenDecimal &value, int decimals, HalfRounding rounding);
+RoundedDecimal RoundDecimal(double value, int decimals, HalfRounding rounding);
+// The same for a value already written: the digits of WrittenDecimalOf(value).
+RoundedDecimal RoundDecimal(const WrittenDecimal &value, int decimals, HalfRounding rounding);
 
 // |value| × 10^decimals rounded to a whole number, where that is below 10^19:
-// the digits of roundDecimal as a number.
-std::optional<quint64> roundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding);
+// the digits of RoundDecimal as a number.
+std::optional<quint64> RoundedWhole(const WrittenDecimal &value, int decimals, HalfRounding rounding);
 // Fixed-width number text for sort keys: integerDigits digits with leading
 // zeros, the locale's decimal separator, decimals digits (rounded).
 QString FormatFixed(double value, int integerDigits, int decimals, const QLocale &locale);
@@ -47,9 +47,9 @@ QString FormatFixed(double value, int integerDigits, int decimals, const QLocale
 double ReadFixed(const QString &text, const QLocale &locale, bool *ok = nullptr);
 
 // Appends a finite value as FormatFixed writes it, with the decimal separator given.
-void appendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator);
-void appendFixed(QString &text, const WrittenDecimal &value, int integerDigits, int decimals, QStringView separator);
+void AppendFixed(QString &text, double value, int integerDigits, int decimals, QStringView separator);
+void AppendFixed(QString &text, const WrittenDecimal &value, int integerDigits, int decimals, QStringView separator);
 // ReadFixed with the decimal separator given.
-double readFixed(QStringView text, QStringView separator, bool *ok = nullptr);
+double ReadFixed(QStringView text, QStringView separator, bool *ok = nullptr);
 
 }  // namespace quendra
