@@ -7,6 +7,7 @@
 #include "core/statistics/profile.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
+#include "core/text/interfacelanguages.h"
 
 #include <optional>
 
@@ -16,7 +17,8 @@ namespace {
 
 void Languages(const Options &options, Context &context)
 {
-    const QString interfaceLanguage = options.interfaceLanguage.value_or(QStringLiteral("eng"));
+    const QString interfaceLanguage = options.interfaceLanguage.value_or(
+        QString::fromLatin1(InterfaceLanguages[FallbackInterfaceLanguage].code));
     const CodeSystem codes = options.codes;
     const auto opened = Open(context, Access::Read);
     const LanguageDatabase &database = opened->database;

@@ -3,6 +3,7 @@
 #include "cli/textinput.h"
 
 #include "core/statistics/identificationsettings.h"
+#include "core/text/interfacelanguages.h"
 #include "core/translation/translationsettings.h"
 
 #include <QLatin1String>
@@ -106,8 +107,9 @@ constexpr OptionSpec MinConfidence{"--min-confidence", nullptr, "X", [](Options 
 constexpr OptionSpec Timing{"--timing", nullptr, nullptr, [](Options &o, const QString &) { o.timing = true; }};
 
 constexpr OptionSpec Interface{"--interface", nullptr, "LANGUAGE", [](Options &o, const QString &v) {
-    if (v != QLatin1String("czc") && v != QLatin1String("eng") && v != QLatin1String("esp"))
-        throw UsageError{QStringLiteral("--interface is czc, eng or esp, not \"%1\"").arg(v)};
+    if (InterfaceLanguagePosition(v) < 0)
+        throw UsageError{QStringLiteral("--interface is %1, not \"%2\"")
+                             .arg(InterfaceLanguagesInWords(&InterfaceLanguage::code, "or"), v)};
     o.interfaceLanguage = v;
 }};
 constexpr OptionSpec Top{"--top", nullptr, "N", [](Options &o, const QString &v) { o.top = Count("--top", v); }};
@@ -215,7 +217,8 @@ bool IsCalled(const OptionSpec &option, const QString &name)
 const CommandOptions ToolOptions{ToolTaken, 0, 0, 14};
 const CommandOptions IdentifyOptions{IdentifyTaken, 0, -1, 21};
 const CommandOptions TrainOptions{TrainTaken, 1, -1, 21};
-const CommandOptions AddOptions{AddTaken, 5, 5, 18};
+// The code, the native name, then a name in each interface language.
+const CommandOptions AddOptions{AddTaken, 2 + InterfaceLanguageCount, 2 + InterfaceLanguageCount, 18};
 const CommandOptions LanguagesOptions{LanguagesTaken, 0, 0, 19};
 const CommandOptions NgramsOptions{NgramsTaken, 1, 1, 12};
 const CommandOptions CompareOptions{CompareTaken, 2, 2, 0};
