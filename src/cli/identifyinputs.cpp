@@ -1,6 +1,5 @@
 #include "cli/identifyinputs.h"
 
-#include "cli/arguments.h"
 #include "cli/context.h"
 #include "cli/textinput.h"
 #include "core/work/orderedwork.h"
@@ -204,16 +203,6 @@ qint64 IdentifyInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, boo
 int DefaultJobs()
 {
     return UsableThreads();
-}
-
-int JobsOption(const ParsedArguments &parsed, int fallback)
-{
-    if (!parsed.has("--jobs"))
-        return fallback;
-    const int jobs = CountOption(parsed, "--jobs", 1);
-    if (jobs < 1 || jobs > 1024)
-        throw UsageError{QStringLiteral("--jobs needs a number from 1 to 1024, not \"%1\"").arg(parsed.value("--jobs"))};
-    return jobs;
 }
 
 }  // namespace quendra::cli

@@ -11,34 +11,6 @@
 
 namespace quendra::cli {
 
-CodeSystem ReadCodeSystem(const ParsedArguments &parsed)
-{
-    const QString codes = parsed.value("--codes");
-    if (!parsed.has("--codes") || codes == QLatin1String("native"))
-        return CodeSystem::Native;
-    if (codes == QLatin1String("iso639-1"))
-        return CodeSystem::Iso639_1;
-    if (codes == QLatin1String("iso639-3"))
-        return CodeSystem::Iso639_3;
-    throw UsageError{QStringLiteral("--codes is native, iso639-1 or iso639-3, not \"%1\"").arg(codes)};
-}
-
-ResultStyle ReadResultStyle(const ParsedArguments &parsed, qsizetype fileCount)
-{
-    ResultStyle style;
-    const QString format = parsed.value("--format");
-    if (format == QLatin1String("jsonl"))
-        style.format = ResultFormat::Jsonl;
-    else if (parsed.has("--format") && format != QLatin1String("tsv"))
-        throw UsageError{QStringLiteral("--format is tsv or jsonl, not \"%1\"").arg(format)};
-    style.codes = ReadCodeSystem(parsed);
-    style.alternatives = CountOption(parsed, "--alternatives", 3);
-    style.distances = parsed.has("--distances");
-    style.withFileName = parsed.has("--with-filename") || parsed.has("-H") || fileCount > 1;
-    style.lines = parsed.has("--lines");
-    return style;
-}
-
 QString JsonString(const QString &text)
 {
     QString quoted;

@@ -1,6 +1,6 @@
 #include "cli/textinput.h"
 
-#include "cli/arguments.h"
+#include "cli/failures.h"
 
 #include "core/database/frequencies.h"
 #include "core/statistics/ngramcounting.h"
