@@ -3,6 +3,7 @@
 #include "cli/context.h"
 #include "cli/textinput.h"
 
+#include "core/translation/engines.h"
 #include "core/translation/translationpairs.h"
 #include "core/translation/translationrun.h"
 #include "core/translation/translationsettings.h"
@@ -22,15 +23,17 @@ QString Text(std::string_view text)
 
 void List(Context &context)
 {
-    for (const TranslationPair &pair : TranslationPairs)
-        context.output.line(Text(pair.sourceCode) + '\t' + Text(pair.targetCode) + '\t' + Text(pair.engineName));
+    for (const Engine &engine : Engines) {
+        for (const TranslationPair &pair : engine.pairs)
+            context.output.line(Text(pair.sourceCode) + '\t' + Text(pair.targetCode) + '\t' + Text(engine.name));
+    }
 }
 
 QString EngineNames()
 {
     QStringList names;
-    for (const std::string_view engine : EngineList)
-        names.append(u'"' + Text(engine) + u'"');
+    for (const Engine &engine : Engines)
+        names.append(u'"' + Text(engine.name) + u'"');
     return names.join(QStringLiteral(", "));
 }
 
@@ -46,15 +49,16 @@ void Translate(const ParsedArguments &parsed, Context &context)
         if (!parsed.has(option))
             throw UsageError{QStringLiteral("%1 is needed (or --list)").arg(QLatin1String(option))};
     }
-    const QString engine = parsed.value("--engine");
+    const QString name = parsed.value("--engine");
     const QString source = parsed.value("--from");
     const QString target = parsed.value("--to");
-    if (std::none_of(EngineList.begin(), EngineList.end(), [&](std::string_view name) { return engine == Text(name); }))
-        throw UsageError{QStringLiteral("no engine \"%1\": the engines are %2").arg(engine, EngineNames())};
-    const std::optional<QString> pairCode = PairCode(source, target, engine);
+    const Engine *engine = FindEngine(name);
+    if (!engine)
+        throw UsageError{QStringLiteral("no engine \"%1\": the engines are %2").arg(name, EngineNames())};
+    const std::optional<QString> pairCode = PairCode(source, target, *engine);
     if (!pairCode)
         throw CommandFailure{QStringLiteral("%1 has no pair from %2 to %3 (translate --list shows the pairs)")
-                                 .arg(engine, source, target)};
+                                 .arg(name, source, target)};
 
     TranslationSettings settings = ReadTranslationSettings(context.setup.dataFolder(), context.setup.locale);
     if (parsed.has("--address")) {
@@ -62,12 +66,12 @@ void Translate(const ParsedArguments &parsed, Context &context)
         if (address.isEmpty())
             throw UsageError{QStringLiteral("--address is http:// or https://, a host and a port, not \"%1\"")
                                  .arg(parsed.value("--address"))};
-        settings.googleTranslateAddress = settings.sysTranAddress = settings.apertiumAddress = address;
+        settings.setBaseAddress(*engine, address);
     }
     const QString text = TextInput(parsed.arguments.value(0, QStringLiteral("-")), context.input).readAll();
-    const std::optional<PreparedTranslation> prepared = PrepareTranslation(settings, engine, *pairCode, source, text);
+    const std::optional<PreparedTranslation> prepared = PrepareTranslation(settings, *engine, *pairCode, source, text);
     if (!prepared)
-        throw CommandFailure{QStringLiteral("the address setting of %1 is no http:// or https:// address").arg(engine)};
+        throw CommandFailure{QStringLiteral("the address setting of %1 is no http:// or https:// address").arg(name)};
 
     // The tool waits for the one request; the transfer runs in Qt's event loop.
     if (!QCoreApplication::instance())
@@ -79,13 +83,13 @@ void Translate(const ParsedArguments &parsed, Context &context)
     if (transfer.isRunning())
         wait.exec();
     if (!transfer.succeeded())
-        throw CommandFailure{QStringLiteral("%1 could not be reached at %2").arg(engine, prepared->url.toString())};
-    const TranslationOutcome outcome = ReadTranslation(engine, transfer.statusCode(), transfer.answer(),
-                                                       transfer.contentType(), prepared->codePage);
+        throw CommandFailure{QStringLiteral("%1 could not be reached at %2").arg(name, prepared->url.toString())};
+    const TranslationOutcome outcome =
+        engine->readAnswer(transfer.statusCode(), transfer.answer(), transfer.contentType(), prepared->codePage);
     if (!outcome.translation) {
         throw CommandFailure{outcome.failure == RunFailure::Unreadable
-                                 ? QStringLiteral("the answer of %1 could not be read").arg(engine)
-                                 : QStringLiteral("%1 answered without a translation").arg(engine)};
+                                 ? QStringLiteral("the answer of %1 could not be read").arg(name)
+                                 : QStringLiteral("%1 answered without a translation").arg(name)};
     }
     QString translation = *outcome.translation;
     if (translation.endsWith(u'\n'))

@@ -10,10 +10,10 @@
 #include "core/statistics/words.h"
 
 #include "casename.h"
+#include "toolrun.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 
 using namespace quendra;
-using quendra::cli::RunTool;
 
 namespace {
 
@@ -39,12 +38,6 @@ const QString Czech = QStringLiteral(
     "a mají spolu jednat v duchu bratrství. Každý má právo na život, svobodu a osobní bezpečnost. Nikdo "
     "nesmí být držen v otroctví nebo nevolnictví.");
 
-struct ToolRun {
-    int status = -1;
-    QString output;
-    QString error;
-};
-
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(programFolder.isValid() && dataFolder.isValid() && work.isValid()); }
@@ -55,18 +48,7 @@ protected:
         setup.programFolder = programFolder.path();
         setup.dataFolder = [this] { return dataFolder.path(); };
         setup.locale = locale;
-        QByteArray inputBytes = standardInput;
-        QBuffer input(&inputBytes);
-        QBuffer output;
-        QBuffer error;
-        input.open(QIODevice::ReadOnly);
-        output.open(QIODevice::WriteOnly);
-        error.open(QIODevice::WriteOnly);
-        ToolRun result;
-        result.status = RunTool(arguments, setup, input, output, error);
-        result.output = QString::fromUtf8(output.data());
-        result.error = QString::fromUtf8(error.data());
-        return result;
+        return RunToolInProcess(arguments, setup, standardInput);
     }
 
     // Runs with --db pointing at the work database.

@@ -134,7 +134,7 @@ TEST_P(RankingOverSharedCache, EqualsTheRankingThroughTheSorter)
     for (const QString &text : textsToRank(c.prefixStep)) {
         const LanguageRanking literal = RankLanguages(text, database, sorter, nullptr);
         const LanguageRanking shared = RankLanguages(text, database, cache, buffers);
-        ASSERT_EQ(codesOf(shared), codesOf(literal)) << text.toStdString();
+        ASSERT_EQ(CodesOf(shared), CodesOf(literal)) << text.toStdString();
         ASSERT_EQ(shared.positions, literal.positions) << text.toStdString();
         ASSERT_EQ(printed(shared, locale), printed(literal, locale)) << text.toStdString();
         for (size_t i = 0; i < shared.distances.size(); ++i)
@@ -145,7 +145,7 @@ TEST_P(RankingOverSharedCache, EqualsTheRankingThroughTheSorter)
             ASSERT_EQ(few.positions,
                       std::vector<int>(shared.positions.begin(), shared.positions.begin() + std::ptrdiff_t(carried)))
                 << text.toStdString();
-            ASSERT_EQ(codesOf(few), codesOf(shared).mid(0, qsizetype(carried))) << text.toStdString();
+            ASSERT_EQ(CodesOf(few), CodesOf(shared).mid(0, qsizetype(carried))) << text.toStdString();
             ASSERT_EQ(few.distances.size(), carried) << text.toStdString();
             for (size_t i = 0; i < carried; ++i) {
                 if (shown.scoresRead) {
@@ -169,7 +169,7 @@ TEST(SharedRankingCache, LocalesOrderTheTieCodesDifferently)
         RankingCache cache;
         RankingBuffers buffers;
         cache.update(database, QLocale(QString::fromLatin1(name)));
-        orders.append(codesOf(RankLanguages(QStringLiteral("q"), database, cache, buffers)).join(u' '));
+        orders.append(CodesOf(RankLanguages(QStringLiteral("q"), database, cache, buffers)).join(u' '));
     }
     orders.removeDuplicates();
     EXPECT_GE(orders.size(), 3) << orders.join(u'\n').toStdString();
@@ -200,7 +200,7 @@ TEST(SharedRankingCache, ThreadsShareOneCache)
     std::vector<QStringList> expected;
     RankingBuffers buffers;
     for (const QString &text : texts)
-        expected.push_back(codesOf(RankLanguages(text, database, cache, buffers)));
+        expected.push_back(CodesOf(RankLanguages(text, database, cache, buffers)));
 
     constexpr int Threads = 4;
     std::vector<std::vector<QStringList>> results(Threads);
@@ -210,7 +210,7 @@ TEST(SharedRankingCache, ThreadsShareOneCache)
             RankingBuffers own;
             for (int round = 0; round < 3; ++round) {
                 for (size_t i = 0; i < texts.size(); ++i) {
-                    const QStringList codes = codesOf(RankLanguages(texts[(i + size_t(t)) % texts.size()], database, cache, own));
+                    const QStringList codes = CodesOf(RankLanguages(texts[(i + size_t(t)) % texts.size()], database, cache, own));
                     if (round == 0)
                         results[size_t(t)].push_back(codes);
                 }

@@ -123,7 +123,7 @@ TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryLanguage)
     addLanguage(database, "eng", profileOf("the house is on the hill and the river runs past it"));
     const LanguageRanking ranking = rankByLikelihood("the river and the hill", database);
     // The two copies tie, in document order; a code appears as often as it stands.
-    EXPECT_EQ(codesOf(ranking), QStringList({"eng", "eng", "czc", "new"}));
+    EXPECT_EQ(CodesOf(ranking), QStringList({"eng", "eng", "czc", "new"}));
     EXPECT_EQ(ranking.positions, std::vector<int>({0, 3, 1, 2}));
     EXPECT_EQ(ranking.textSize, profileOf("the river and the hill").corpusSize);
     EXPECT_EQ(rankByLikelihood("dům a řeka", database).language, QStringLiteral("czc"));
@@ -137,7 +137,7 @@ TEST(LikelihoodRanking, TiesInTheOrderOfTheCodes)
     for (const char *code : {"ger", "Eng", "itn", "dut"})
         addLanguage(database, code, profileOf("same text"));
     for (const char *text : {"same", "", "xyz"})
-        EXPECT_EQ(codesOf(rankByLikelihood(text, database)), QStringList({"dut", "Eng", "ger", "itn"})) << text;
+        EXPECT_EQ(CodesOf(rankByLikelihood(text, database)), QStringList({"dut", "Eng", "ger", "itn"})) << text;
 }
 
 TEST(LikelihoodRanking, SameRankingThroughEveryEntry)
@@ -155,7 +155,7 @@ TEST(LikelihoodRanking, SameRankingThroughEveryEntry)
     RankingBuffers buffers;
     const LanguageRanking shared = RankLanguages(text, database, cache, buffers, RankingMethod::Likelihood);
     for (const LanguageRanking *other : {&cached, &shared}) {
-        EXPECT_EQ(codesOf(*other), codesOf(uncached));
+        EXPECT_EQ(CodesOf(*other), CodesOf(uncached));
         EXPECT_EQ(other->distances, uncached.distances);
         EXPECT_EQ(other->confidences, uncached.confidences);
     }
@@ -174,7 +174,7 @@ TEST(LikelihoodRanking, CacheFollowsTraining)
             database.mergeIntoStoredProfile(czech, profileOf(QString::fromUtf8(training)));
         const LanguageRanking kept = RankLanguages(text, database, sorter, &cache, RankingMethod::Likelihood);
         const LanguageRanking fresh = rankByLikelihood(text, database);
-        EXPECT_EQ(codesOf(kept), codesOf(fresh)) << training;
+        EXPECT_EQ(CodesOf(kept), CodesOf(fresh)) << training;
         EXPECT_EQ(kept.distances, fresh.distances) << training;
     }
     EXPECT_EQ(RankLanguages(text, database, sorter, &cache, RankingMethod::Likelihood).language, "czc");

@@ -8,6 +8,7 @@
 #include "casename.h"
 #include "qtprinters.h"
 #include "rankingcodes.h"
+#include "sorterentries.h"
 #include "testlocales.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,6 @@ FrequencyProfile eightNGrams()
     return profile;
 }
 
-QStringList entriesOf(const Sorter &sorter)
-{
-    QStringList entries;
-    for (qsizetype i = 0; i < sorter.count(); ++i)
-        entries.append(sorter.at(i));
-    return entries;
-}
-
 TEST(RankLanguages, WorkedExample)
 {
     LanguageDatabase database;
@@ -65,7 +58,7 @@ TEST(RankLanguages, WorkedExample)
             EXPECT_EQ(ranking.positions, std::vector<int>({2, 1, 0}));
             EXPECT_EQ(ranking.distances, std::vector<double>({0.5, 0.5, 0.612372435695794}));
             const QString point = locale.decimalPoint();
-            EXPECT_EQ(entriesOf(sorter), QStringList({"000000" + point + "500000 ger", "000000" + point + "500000 itn",
+            EXPECT_EQ(EntriesOf(sorter), QStringList({"000000" + point + "500000 ger", "000000" + point + "500000 itn",
                                                       "000000" + point + "612372 eng"}));
         }
     }
@@ -113,7 +106,7 @@ TEST_P(Ranking, OrdersTheCodesClosestFirst)
         Sorter sorter(English);
         const LanguageRanking ranking = RankLanguages(c.text, database, sorter, cached ? &cache : nullptr);
         EXPECT_EQ(ranking.hasLanguage, !c.codes.isEmpty());
-        EXPECT_EQ(codesOf(ranking), c.codes);
+        EXPECT_EQ(CodesOf(ranking), c.codes);
         EXPECT_EQ(sorter.count(), qsizetype(c.languages.size()));
         std::vector<int> positions = ranking.positions;
         std::sort(positions.begin(), positions.end());
@@ -227,7 +220,7 @@ TEST(RankLanguages, CachedDistancesMatchProfileDistance)
         const LanguageRanking literal = RankLanguages(texts[t], database, sorter, nullptr);
         const LanguageRanking fast = RankLanguages(texts[t], database, sorter, &cache);
         ASSERT_EQ(fast.positions, literal.positions) << "text " << t;
-        ASSERT_EQ(codesOf(fast), codesOf(literal)) << "text " << t;
+        ASSERT_EQ(CodesOf(fast), CodesOf(literal)) << "text " << t;
 
         const FrequencyProfile textProfile = BuildFrequencyProfile(SplitIntoWords(texts[t]));
         for (size_t i = 0; i < fast.positions.size(); ++i) {
@@ -251,9 +244,9 @@ TEST(RankLanguages, CacheFollowsTheDatabaseItIsGiven)
 
     RankingCache cache;
     Sorter sorter(English);
-    EXPECT_EQ(codesOf(RankLanguages(QStringLiteral("b"), first, sorter, &cache)), QStringList({"bbb", "aaa"}));
+    EXPECT_EQ(CodesOf(RankLanguages(QStringLiteral("b"), first, sorter, &cache)), QStringList({"bbb", "aaa"}));
     const LanguageRanking ranking = RankLanguages(QStringLiteral("b"), second, sorter, &cache);
-    EXPECT_EQ(codesOf(ranking), QStringList({"ccc"}));
+    EXPECT_EQ(CodesOf(ranking), QStringList({"ccc"}));
     EXPECT_EQ(ranking.distances, RankLanguages(QStringLiteral("b"), second, sorter, nullptr).distances);
 }
 
@@ -266,13 +259,13 @@ TEST(RankLanguages, CacheFollowsNewLanguagesAndNewDocuments)
     addLanguage(database, "aaa", FrequencyProfile{4, {{"a", 3}, {"b", 1}}});
     RankingCache cache;
     Sorter sorter(English);
-    EXPECT_EQ(codesOf(RankLanguages(QStringLiteral("b"), database, sorter, &cache)), QStringList({"aaa"}));
+    EXPECT_EQ(CodesOf(RankLanguages(QStringLiteral("b"), database, sorter, &cache)), QStringList({"aaa"}));
 
     addLanguage(database, "bbb", FrequencyProfile{4, {{"b", 2}, {"_b", 2}}});
     addLanguage(database, "new", std::nullopt);
     const LanguageRanking added = RankLanguages(QStringLiteral("b"), database, sorter, &cache);
     const LanguageRanking literal = RankLanguages(QStringLiteral("b"), database, sorter, nullptr);
-    EXPECT_EQ(codesOf(added), QStringList({"bbb", "new", "aaa"}));
+    EXPECT_EQ(CodesOf(added), QStringList({"bbb", "new", "aaa"}));
     EXPECT_EQ(added.positions, literal.positions);
     EXPECT_EQ(added.distances, literal.distances);
 
@@ -281,7 +274,7 @@ TEST(RankLanguages, CacheFollowsNewLanguagesAndNewDocuments)
     addLanguage(other, "ddd", FrequencyProfile{2, {{"b", 2}}});
     ASSERT_EQ(database.loadXml(other.toXml()).outcome, LoadReport::Outcome::Loaded);
     const LanguageRanking reloaded = RankLanguages(QStringLiteral("b"), database, sorter, &cache);
-    EXPECT_EQ(codesOf(reloaded), QStringList({"ddd", "ccc"}));
+    EXPECT_EQ(CodesOf(reloaded), QStringList({"ddd", "ccc"}));
     EXPECT_EQ(reloaded.distances, RankLanguages(QStringLiteral("b"), database, sorter, nullptr).distances);
 }
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The codes of a ranking, closest first: the language, then the alternatives.
-inline QStringList codesOf(const quendra::LanguageRanking &ranking)
+inline QStringList CodesOf(const quendra::LanguageRanking &ranking)
 {
     QStringList codes;
     if (ranking.hasLanguage)

@@ -3,7 +3,8 @@
 #include "gui/app/mainwindow.h"
 #include "gui/kit/programfont.h"
 #include "gui/kit/screen.h"
-#include "messagerecorder.h"
+#include "shared/interfacelanguagerows.h"
+#include "shared/messagerecorder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -609,9 +610,9 @@ void MainWindowTest::failedSaveIsReported()
 void MainWindowTest::defaultSizeShowsEveryCaptionWhole_data()
 {
     QTest::addColumn<int>("pick");
-    QTest::newRow("Czech") << 0;
-    QTest::newRow("English") << 1;
-    QTest::newRow("Esperanto") << 2;
+    const QStringList languages = InterfaceLanguageCodes();
+    for (int pick = 0; pick < languages.size(); ++pick)
+        QTest::newRow(qPrintable(languages[pick])) << pick;
 }
 
 void MainWindowTest::defaultSizeShowsEveryCaptionWhole()

@@ -2,6 +2,7 @@
 #include "gui/kit/appcontext.h"
 #include "gui/kit/languageselector.h"
 #include "gui/screens/trainingscreen.h"
+#include "shared/controlbyname.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,10 +24,7 @@ const char *const BoxNames[] = {"txtCode", "txtNativeName", "txtForeignNameCZC",
 
 QLineEdit *box(QWidget *dialog, const char *name)
 {
-    auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(name));
-    if (!edit)
-        qFatal("no box %s", name);
-    return edit;
+    return ControlByName<QLineEdit>(*dialog, QString::fromLatin1(name));
 }
 
 void fillBoxes(QWidget *dialog, const QStringList &texts)

@@ -1,6 +1,8 @@
-#include "captioncheck.h"
 #include "gui/screens/browsingscreen.h"
-#include "messagerecorder.h"
+#include "shared/captioncheck.h"
+#include "shared/controlbyname.h"
+#include "shared/interfacelanguagerows.h"
+#include "shared/messagerecorder.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -74,13 +76,7 @@ public:
         screen.activate();
     }
 
-    template <typename T> T *control(const QString &name)
-    {
-        T *widget = screen.findChild<T *>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
-    }
+    template <typename T> T *control(const QString &name) { return ControlByName<T>(screen, name); }
     QComboBox *selector(int column) { return control<QComboBox>(QStringLiteral("cmbLanguage_%1").arg(column)); }
 
     void pick(int column, int position) { selector(column)->setCurrentIndex(position); }
@@ -120,10 +116,7 @@ private slots:
 
 void TestBrowsing::controlsCarryTheirCaptions_data()
 {
-    QTest::addColumn<QString>("interfaceLanguage");
-    QTest::newRow("czc") << QStringLiteral("czc");
-    QTest::newRow("eng") << QStringLiteral("eng");
-    QTest::newRow("esp") << QStringLiteral("esp");
+    AddInterfaceLanguageRows();
 }
 
 void TestBrowsing::controlsCarryTheirCaptions()

@@ -1,6 +1,6 @@
 #include "gui/kit/appcontext.h"
 #include "gui/screens/trainingscreen.h"
-#include "messagerecorder.h"
+#include "shared/messagerecorder.h"
 
 #include <QApplication>
 #include <QComboBox>
