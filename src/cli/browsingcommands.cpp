@@ -7,6 +7,7 @@
 #include "core/statistics/profile.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
+#include "core/text/interfacelanguages.h"
 
 #include <optional>
 
@@ -17,10 +18,12 @@ namespace {
 void Languages(const ParsedArguments &parsed, Context &context)
 {
     ExpectArguments(parsed, 0, 0);
-    const QString interfaceLanguage = parsed.has("--interface") ? parsed.value("--interface") : QStringLiteral("eng");
-    if (interfaceLanguage != QLatin1String("czc") && interfaceLanguage != QLatin1String("eng")
-        && interfaceLanguage != QLatin1String("esp"))
-        throw UsageError{QStringLiteral("--interface is czc, eng or esp, not \"%1\"").arg(interfaceLanguage)};
+    const QString interfaceLanguage = parsed.has("--interface")
+                                          ? parsed.value("--interface")
+                                          : QString::fromLatin1(InterfaceLanguages[FallbackInterfaceLanguage].code);
+    if (InterfaceLanguagePosition(interfaceLanguage) < 0)
+        throw UsageError{QStringLiteral("--interface is %1, not \"%2\"")
+                             .arg(InterfaceLanguagesInWords(&InterfaceLanguage::code, "or"), interfaceLanguage)};
 
     const CodeSystem codes = ReadCodeSystem(parsed);
 

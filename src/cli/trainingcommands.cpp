@@ -7,6 +7,7 @@
 #include "core/database/textcheck.h"
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/profile.h"
+#include "core/text/interfacelanguages.h"
 
 #include <algorithm>
 #include <vector>
@@ -67,12 +68,17 @@ void Train(const ParsedArguments &parsed, Context &context)
 
 void Add(const ParsedArguments &parsed, Context &context)
 {
-    ExpectArguments(parsed, 5, 5);
+    // The code, the native name, then a name in each interface language.
+    ExpectArguments(parsed, 2 + InterfaceLanguageCount, 2 + InterfaceLanguageCount);
     const QStringList &a = parsed.arguments;
     CheckEntered(QStringLiteral("code"), CheckCode(a[0]));
-    const char *names[] = {"native name", "Czech name", "English name", "Esperanto name"};
-    for (int i = 0; i < 4; ++i)
-        CheckEntered(QString::fromLatin1(names[i]), CheckName(a[i + 1]));
+    CheckEntered(QStringLiteral("native name"), CheckName(a[1]));
+    NewLanguage language{a[0], a[1], {}};
+    for (int position = 0; position < InterfaceLanguageCount; ++position) {
+        language.foreignNames[position] = a[2 + position];
+        CheckEntered(QString::fromUtf8(InterfaceLanguages[position].englishName) + QStringLiteral(" name"),
+                     CheckName(language.foreignNames[position]));
+    }
     const auto opened = Open(context, Access::Write, WaitOption(parsed));
     // As in the add-language dialog every text is taken as typed; a code that
     // is already there is added again, so a warning tells which one wins.
@@ -80,7 +86,7 @@ void Add(const ParsedArguments &parsed, Context &context)
         context.message(QStringLiteral("warning: the code \"%1\" is already in the database; "
                                        "commands that take a code use the first language with it")
                             .arg(a[0]));
-    opened->database.appendLanguage({a[0], a[1], a[2], a[3], a[4]});
+    opened->database.appendLanguage(language);
     Save(*opened);
 }
 

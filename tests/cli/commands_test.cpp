@@ -8,6 +8,7 @@
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
 #include "core/statistics/words.h"
+#include "core/text/interfacelanguages.h"
 
 #include "casename.h"
 #include "toolrun.h"
@@ -107,6 +108,30 @@ TEST_F(CliTest, HelpAndVersionOfTheTool)
     const ToolRun version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "quendra-cli " QUENDRA_PROJECT_VERSION "\n");
+}
+
+// The help texts are written out; they must still name every interface language of the table.
+TEST_F(CliTest, HelpNamesEveryInterfaceLanguage)
+{
+    QStringList codes;
+    QStringList nameArguments;
+    for (const InterfaceLanguage &language : InterfaceLanguages) {
+        codes << QString::fromLatin1(language.code);
+        nameArguments << QString::fromUtf8(language.englishName).toUpper() + QStringLiteral("-NAME");
+    }
+    const QString interfaceValues = QStringLiteral("languages [--interface %1]").arg(codes.join(QLatin1Char('|')));
+    const QString addArguments = QStringLiteral("CODE NATIVE-NAME %1\n").arg(nameArguments.join(QLatin1Char(' ')));
+    const QString inWords =
+        QStringLiteral("(%1; default English)").arg(InterfaceLanguagesInWords(&InterfaceLanguage::englishName, "or"));
+
+    const QString tool = run({"--help"}).output;
+    EXPECT_TRUE(tool.contains(interfaceValues)) << tool.toStdString();
+    EXPECT_TRUE(tool.contains(addArguments)) << tool.toStdString();
+    const QString languages = run({"languages", "--help"}).output;
+    EXPECT_TRUE(languages.contains(interfaceValues)) << languages.toStdString();
+    EXPECT_TRUE(languages.contains(inWords)) << languages.toStdString();
+    const QString add = run({"add", "--help"}).output;
+    EXPECT_TRUE(add.contains(addArguments)) << add.toStdString();
 }
 
 class CommandHelp : public CliCases<const char *> {};

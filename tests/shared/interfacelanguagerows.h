@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/interfacelanguages.h"
+
 #include <QStringList>
 #include <QTest>
 
@@ -8,7 +10,10 @@ namespace quendra {
 // The program's interface languages, in the order of its language selector.
 inline QStringList InterfaceLanguageCodes()
 {
-    return {QStringLiteral("czc"), QStringLiteral("eng"), QStringLiteral("esp")};
+    QStringList codes;
+    for (const InterfaceLanguage &language : InterfaceLanguages)
+        codes << QString::fromLatin1(language.code);
+    return codes;
 }
 
 // One data row per interface language, named by its code, in the column

@@ -429,11 +429,9 @@ int LanguageDatabase::appendLanguage(const NewLanguage &language)
 
     pugi::xml_node description = element.append_child("Description");
     appendTextElement(description, "NativeName", language.nativeName);
-    const std::pair<const char *, const QString *> names[] = {
-        {"czc", &language.nameCzech}, {"eng", &language.nameEnglish}, {"esp", &language.nameEsperanto}};
-    for (const auto &[interfaceLanguage, name] : names) {
-        appendTextElement(description, "ForeignName", *name);
-        description.last_child().append_attribute("Language").set_value(interfaceLanguage);
+    for (int position = 0; position < InterfaceLanguageCount; ++position) {
+        appendTextElement(description, "ForeignName", language.foreignNames[position]);
+        description.last_child().append_attribute("Language").set_value(InterfaceLanguages[position].code);
     }
     element.append_child("Statistics");
 

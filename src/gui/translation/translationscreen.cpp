@@ -1,7 +1,7 @@
 #include "gui/translation/translationscreen.h"
 
 #include "core/database/languageentry.h"
-#include "core/database/localtext.h"
+#include "core/text/localtext.h"
 #include "core/translation/engines.h"
 #include "core/translation/translationpairs.h"
 #include "core/translation/translationrun.h"

@@ -276,9 +276,9 @@ TEST(DatabaseFile, EveryCharacterSurvivesASaveAndAReload)
     ASSERT_EQ(reloaded.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Loaded);
     EXPECT_EQ(reloaded.code(0), language.code);
     EXPECT_EQ(reloaded.nativeName(0), language.nativeName);
-    EXPECT_EQ(reloaded.foreignName(0, "czc"), language.nameCzech);
-    EXPECT_EQ(reloaded.foreignName(0, "eng"), language.nameEnglish);
-    EXPECT_EQ(reloaded.foreignName(0, "esp"), language.nameEsperanto);
+    EXPECT_EQ(reloaded.foreignName(0, "czc"), language.foreignNames[0]);
+    EXPECT_EQ(reloaded.foreignName(0, "eng"), language.foreignNames[1]);
+    EXPECT_EQ(reloaded.foreignName(0, "esp"), language.foreignNames[2]);
     EXPECT_EQ(reloaded.findLanguage(language.code), 0);
     EXPECT_EQ(reloaded.storedProfile(0), profile);
     EXPECT_EQ(reloaded.toXml(), database.toXml());

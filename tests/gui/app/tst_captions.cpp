@@ -1,3 +1,5 @@
+#include "core/text/interfacelanguages.h"
+#include "gui/database/addlanguagedialog.h"
 #include "gui/kit/appcontext.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/screen.h"
@@ -85,7 +87,7 @@ private:
 
 void CaptionsTest::tableListsEveryControlInOrder()
 {
-    const QStringList expected{
+    QStringList expected{
         "frmMain/cmdMenu_0", "frmMain/cmdMenu_1", "frmMain/cmdMenu_2", "frmMain/cmdMenu_3",
         "frmTraining/", "frmTraining/lblText", "frmTraining/lblLanguage", "frmTraining/cmdAddLanguage",
         "frmTraining/lblStart", "frmTraining/cmdStart", "frmTraining/lblStartMsgBox",
@@ -97,9 +99,11 @@ void CaptionsTest::tableListsEveryControlInOrder()
         "frmTranslation/lblSourceLanguage", "frmTranslation/lblTargetLanguage", "frmTranslation/lblEngine",
         "frmTranslation/lblStart", "frmTranslation/cmdStart", "frmTranslation/lblTargetText",
         "frmAddLanguage/", "frmAddLanguage/lblCode", "frmAddLanguage/lblNativeName",
-        "frmAddLanguage/lblForeignNameCZC", "frmAddLanguage/lblForeignNameENG", "frmAddLanguage/lblForeignNameESP",
-        "frmAddLanguage/cmdAdd", "frmAddLanguage/cmdCancel",
     };
+    // lblForeignNameCZC, lblForeignNameENG...: one label for each interface language.
+    for (int language = 0; language < InterfaceLanguageCount; ++language)
+        expected << QStringLiteral("frmAddLanguage/") + QString::fromLatin1(ForeignNameControl("lbl", language));
+    expected << "frmAddLanguage/cmdAdd" << "frmAddLanguage/cmdCancel";
     QStringList actual;
     for (const Caption &caption : CaptionTable())
         actual << QString::fromLatin1(caption.window) + QLatin1Char('/') + QString::fromLatin1(caption.control);
