@@ -1,6 +1,5 @@
 #include "cli/identifyinputs.h"
 
-#include "cli/arguments.h"
 #include "cli/context.h"
 #include "cli/textinput.h"
 #include "core/work/orderedwork.h"
@@ -80,14 +79,14 @@ private:
     int m_descriptor;
 };
 
-void warnAbout(TextInput &input, const Context &context)
+void WarnAbout(TextInput &input, const Context &context)
 {
     const QString warning = input.takeWarning();
     if (!warning.isEmpty())
         context.message(warning);
 }
 
-qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int jobs,
+qint64 IdentifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int jobs,
                      const std::function<TextAnswerer()> &makeAnswerer, Context &context)
 {
     qint64 texts = 0;
@@ -147,12 +146,12 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
             qsizetype begin = 0;
             if (!input->appendLine(batch.text, begin))
                 break;
-            warnAbout(*input, context);
+            WarnAbout(*input, context);
             batch.lines.push_back(Line{begin, batch.text.size() - begin, qsizetype(position), input->lineNumber()});
             if (batch.lines.size() >= BatchLines || batch.text.size() >= BatchCharacters)
                 submit();
         }
-        warnAbout(*input, context);
+        WarnAbout(*input, context);
         input->setWhileWaiting({});
     }
     submit();
@@ -160,7 +159,7 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
     return texts;
 }
 
-qint64 identifyWholeInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, int jobs,
+qint64 IdentifyWholeInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, int jobs,
                            const std::function<TextAnswerer()> &makeAnswerer, Context &context)
 {
     qint64 texts = 0;
@@ -197,23 +196,13 @@ qint64 identifyWholeInputs(const std::vector<std::unique_ptr<TextInput>> &inputs
 qint64 IdentifyInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, bool lines, int jobs,
                       const std::function<TextAnswerer()> &makeAnswerer, Context &context)
 {
-    return lines ? identifyLines(inputs, jobs, makeAnswerer, context)
-                 : identifyWholeInputs(inputs, jobs, makeAnswerer, context);
+    return lines ? IdentifyLines(inputs, jobs, makeAnswerer, context)
+                 : IdentifyWholeInputs(inputs, jobs, makeAnswerer, context);
 }
 
 int DefaultJobs()
 {
     return UsableThreads();
-}
-
-int JobsOption(const ParsedArguments &parsed, int fallback)
-{
-    if (!parsed.has("--jobs"))
-        return fallback;
-    const int jobs = CountOption(parsed, "--jobs", 1);
-    if (jobs < 1 || jobs > 1024)
-        throw UsageError{QStringLiteral("--jobs needs a number from 1 to 1024, not \"%1\"").arg(parsed.value("--jobs"))};
-    return jobs;
 }
 
 }  // namespace quendra::cli

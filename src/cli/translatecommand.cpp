@@ -37,21 +37,23 @@ QString EngineNames()
     return names.join(QStringLiteral(", "));
 }
 
-void Translate(const ParsedArguments &parsed, Context &context)
+void Translate(const Options &options, Context &context)
 {
-    if (parsed.has("--list")) {
-        ExpectArguments(parsed, 0, 0);
+    if (options.list) {
+        ExpectArguments(options, 0, 0);
         List(context);
         return;
     }
-    ExpectArguments(parsed, 0, 1);
-    for (const char *option : {"--engine", "--from", "--to"}) {
-        if (!parsed.has(option))
+    ExpectArguments(options, 0, 1);
+    const std::pair<const char *, const std::optional<QString> &> needed[] = {
+        {"--engine", options.engine}, {"--from", options.from}, {"--to", options.to}};
+    for (const auto &[option, value] : needed) {
+        if (!value)
             throw UsageError{QStringLiteral("%1 is needed (or --list)").arg(QLatin1String(option))};
     }
-    const QString name = parsed.value("--engine");
-    const QString source = parsed.value("--from");
-    const QString target = parsed.value("--to");
+    const QString name = *options.engine;
+    const QString source = *options.from;
+    const QString target = *options.to;
     const Engine *engine = FindEngine(name);
     if (!engine)
         throw UsageError{QStringLiteral("no engine \"%1\": the engines are %2").arg(name, EngineNames())};
@@ -61,14 +63,9 @@ void Translate(const ParsedArguments &parsed, Context &context)
                                  .arg(name, source, target)};
 
     TranslationSettings settings = ReadTranslationSettings(context.setup.dataFolder(), context.setup.locale);
-    if (parsed.has("--address")) {
-        const QUrl address = BaseAddressFrom(parsed.value("--address"));
-        if (address.isEmpty())
-            throw UsageError{QStringLiteral("--address is http:// or https://, a host and a port, not \"%1\"")
-                                 .arg(parsed.value("--address"))};
-        settings.setBaseAddress(*engine, address);
-    }
-    const QString text = TextInput(parsed.arguments.value(0, QStringLiteral("-")), context.input).readAll();
+    if (options.address)
+        settings.setBaseAddress(*engine, *options.address);
+    const QString text = TextInput(options.arguments.value(0, QStringLiteral("-")), context.input).readAll();
     const std::optional<PreparedTranslation> prepared = PrepareTranslation(settings, *engine, *pairCode, source, text);
     if (!prepared)
         throw CommandFailure{QStringLiteral("the address setting of %1 is no http:// or https:// address").arg(name)};
@@ -97,12 +94,11 @@ void Translate(const ParsedArguments &parsed, Context &context)
     context.output.line(translation);
 }
 
-constexpr OptionSpec TranslateOptions[] = {
-    {"--engine", true}, {"--from", true}, {"--to", true}, {"--list", false}, {"--address", true}};
-
 }  // namespace
 
 const Command TranslateCommand{"translate", Translate, TranslateOptions,
+    "  translate --engine NAME --from CODE --to CODE [FILE]\n"
+    "      the text translated by an engine; translate --list: the pairs\n",
     "Usage: quendra-cli translate --engine NAME --from CODE --to CODE [--address URL] [FILE]\n"
     "       quendra-cli translate --list\n"
     "\n"
@@ -110,16 +106,7 @@ const Command TranslateCommand{"translate", Translate, TranslateOptions,
     "translation engine, as the translation screen does, and writes the\n"
     "translation. CODE is a language code of the database, such as eng, spn or\n"
     "esp; NAME one of \"Google Translate\", \"SysTran\" and \"Apertium\" (the local\n"
-    "engine, which scripts/translation-server.sh runs).\n"
-    "\n"
-    "  --engine NAME   the engine\n"
-    "  --from CODE     the language of the text\n"
-    "  --to CODE       the language to translate into\n"
-    "  --address URL   the engine's address instead of its setting in quendra.ini\n"
-    "                  (such as http://127.0.0.1:2737)\n"
-    "  --list          the pairs the engines translate, one a line: the source\n"
-    "                  code, a tab, the target code, a tab, the engine\n"
-    "\n"
+    "engine, which scripts/translation-server.sh runs).\n",
     "Fails (exit 1) when the engine has no such pair, cannot be reached, or\n"
     "answers without a translation or unreadably.\n"};
 

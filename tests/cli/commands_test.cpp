@@ -146,7 +146,8 @@ TEST_P(CommandHelp, BeginsWithItsUsageLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(CliTest, CommandHelp,
-                         testing::Values("identify", "train", "add", "languages", "ngrams", "compare"), CaseName());
+                         testing::Values("identify", "train", "add", "languages", "ngrams", "compare", "translate"),
+                         CaseName());
 
 struct ArgumentsCase : NamedCase {
     QStringList arguments;
@@ -168,6 +169,11 @@ const ArgumentsCase WrongUsageCases[] = {
     {"train without code", {"train"}},
     {"compare one code", {"compare", "eng"}},
     {"empty database path", {"--db=", "languages"}},
+    {"empty database path after the command", {"languages", "--db="}},
+    {"database option without a path", {"--db"}},
+    // Translating uses no database: --db stands only before the command.
+    {"database path after translate", {"translate", "--db", "x.xml", "--list"}},
+    {"unusable address beside --list", {"translate", "--list", "--address", "ftp://host"}},
     {"no jobs", {"identify", "--jobs", "0"}},
     {"unknown encoding", {"identify", "--encoding", "no-such-encoding"}},
     {"train in an unknown encoding", {"train", "--encoding=klingon", "eng"}},
@@ -202,6 +208,10 @@ TEST_F(CliTest, AddedLanguagesAreListedInEveryInterfaceLanguage)
     EXPECT_EQ(runOn({"languages", "--codes", "iso639-3"}).output, "ces\tCzech\n-x\tDash \"x\"\n");
     EXPECT_EQ(runOn({"languages", "--interface=czc"}).output, "czc\tČeština\n-x\t\n");
     EXPECT_EQ(run({"languages", "--db", database()}).output, runOn({"languages"}).output);
+    // Of two --db, before the command and after it, the last is used.
+    EXPECT_EQ(run({"--db", work.filePath("none.xml"), "languages", "--db", database()}).output,
+              runOn({"languages"}).output);
+    EXPECT_EQ(run({"--db", database(), "--db", work.filePath("none.xml"), "languages"}).status, cli::Failure);
 
     // The file holds the languages as the add-language dialog makes them.
     LanguageDatabase stored;

@@ -1,4 +1,4 @@
-#include "cli/arguments.h"
+#include "cli/failures.h"
 #include "cli/textinput.h"
 
 #include "casename.h"
