@@ -11,6 +11,7 @@
 #include "core/text/interfacelanguages.h"
 
 #include "casename.h"
+#include "shared/filebytes.h"
 #include "toolrun.h"
 
 #include <gtest/gtest.h>
@@ -63,16 +64,8 @@ protected:
     QString writeText(const QString &name, const QByteArray &bytes) const
     {
         const QString path = work.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(WriteFile(path, bytes)) << path.toStdString();
         return path;
-    }
-
-    static QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // eng, ger and czc, each trained on its sample through the tool.
@@ -283,13 +276,13 @@ class TrainingFailure : public CliCases<TrainingFailureCase> {};
 TEST_P(TrainingFailure, ChangesNothing)
 {
     ASSERT_EQ(runOn({"add", "eng", "English", "Angličtina", "English", "Angla"}).status, 0);
-    const QByteArray before = read(database());
+    const QByteArray before = ReadFile(database());
     const QString text = writeText("text.txt", English.toUtf8());
 
     const ToolRun result = runOn(GetParam().arguments(text, work));
     EXPECT_EQ(result.status, cli::Failure);
     EXPECT_FALSE(result.error.isEmpty());
-    EXPECT_EQ(read(database()), before);
+    EXPECT_EQ(ReadFile(database()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(CliTest, TrainingFailure, testing::ValuesIn(TrainingFailureCases), CaseName());
@@ -703,11 +696,11 @@ TEST_P(InconsistentStatistics, AreReportedWithTheirLanguage)
               "<ForeignName Language=\"czc\">x</ForeignName><ForeignName Language=\"eng\">x</ForeignName>"
               "<ForeignName Language=\"esp\">x</ForeignName></Description><Statistics><Frequencies>"
               "<Frequency Sequence=\"a\" Value=\"1\"/></Frequencies></Statistics></Language></Languages>");
-    const QByteArray before = read(database());
+    const QByteArray before = ReadFile(database());
     const ToolRun result = runOn(GetParam().arguments, "abc");
     EXPECT_EQ(result.status, cli::Failure);
     EXPECT_TRUE(result.error.contains("\"bad\"")) << result.error.toStdString();
-    EXPECT_EQ(read(database()), before);
+    EXPECT_EQ(ReadFile(database()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(CliTest, InconsistentStatistics, testing::ValuesIn(InconsistentCases), CaseName());
@@ -778,7 +771,7 @@ TEST_P(DamagedDatabase, IsNeverUsedNorWrittenOver)
     EXPECT_EQ(result.status, cli::Failure);
     EXPECT_TRUE(result.error.contains("damaged")) << result.error.toStdString();
     EXPECT_TRUE(result.output.isEmpty());
-    EXPECT_EQ(read(database()), damaged);
+    EXPECT_EQ(ReadFile(database()), damaged);
     // Nothing copied, no lock left behind.
     EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"languages.xml"});
 }
@@ -810,7 +803,7 @@ TEST_P(RefusedEntry, AddFailsWithTheReasonAndChangesNothing)
     EXPECT_EQ(result.status, cli::WrongUsage);
     EXPECT_TRUE(result.error.contains("cannot be used")) << result.error.toStdString();
     EXPECT_TRUE(result.error.contains(GetParam().reason)) << result.error.toStdString();
-    EXPECT_EQ(read(database()), "<Languages/>");
+    EXPECT_EQ(ReadFile(database()), "<Languages/>");
 }
 
 INSTANTIATE_TEST_SUITE_P(CliTest, RefusedEntry, testing::ValuesIn(RefusedEntryCases), CaseName());
@@ -833,13 +826,13 @@ TEST_F(CliTest, DefaultDatabaseStartsFromTheStarterAndSavesInTheDataFolder)
     buildThreeLanguages();
     const QString starter = programFolder.filePath(StarterDatabaseFileName);
     ASSERT_TRUE(QFile::copy(database(), starter));
-    const QByteArray starterBytes = read(starter);
+    const QByteArray starterBytes = ReadFile(starter);
 
     EXPECT_TRUE(run({"identify"}, "Jeder hat das Recht auf Bildung.").output.startsWith("ger\t"));
     EXPECT_FALSE(QFile::exists(dataFolder.filePath(DatabaseFileName)));  // reading writes nothing
 
     ASSERT_EQ(run({"add", "esp", "Esperanto", "Esperanto", "Esperanto", "Esperanto"}).status, 0);
-    EXPECT_EQ(read(starter), starterBytes);
+    EXPECT_EQ(ReadFile(starter), starterBytes);
     EXPECT_EQ(run({"languages"}).output, "eng\tEnglish\nger\tGerman\nczc\tCzech\nesp\tEsperanto\n");
     EXPECT_EQ(run({"--db", starter, "languages"}).output, "eng\tEnglish\nger\tGerman\nczc\tCzech\n");
 }

@@ -25,7 +25,7 @@ struct StoredLanguage {
     const char *frequencies;  // the Frequencies element, or nullptr for a language never trained
 };
 
-QByteArray databaseXml(const std::vector<StoredLanguage> &languages)
+QByteArray DatabaseXml(const std::vector<StoredLanguage> &languages)
 {
     QByteArray xml = "<?xml version=\"1.0\"?><Languages>";
     for (const StoredLanguage &language : languages) {
@@ -69,7 +69,7 @@ public:
     {
         context.interfaceLanguage = interfaceLanguage;
         context.orderList = Sorter(locale);
-        if (context.database.loadXml(databaseXml(Languages)).outcome != LoadReport::Outcome::Loaded)
+        if (context.database.loadXml(DatabaseXml(Languages)).outcome != LoadReport::Outcome::Loaded)
             qFatal("the test database does not load");
         RecordMessages(context, messages);
         screen.load();
@@ -227,7 +227,7 @@ void TestBrowsing::listsEveryNgramOfALargeProfile()
 
     Fixture fixture;
     const std::vector<StoredLanguage> large{{"big", "Large", frequencies.constData()}};
-    QCOMPARE(fixture.context.database.loadXml(databaseXml(large)).outcome, LoadReport::Outcome::Loaded);
+    QCOMPARE(fixture.context.database.loadXml(DatabaseXml(large)).outcome, LoadReport::Outcome::Loaded);
     fixture.screen.load();
     fixture.pick(0, 0);
     const QStringList lines = fixture.lines(0);
