@@ -93,9 +93,7 @@ void Identify(const ParsedArguments &parsed, Context &context)
             std::unique_ptr<ResultWriter> writer;
         };
         auto kept = std::make_shared<Answering>();
-        kept->buffers.rules.alternatives = std::max(style.alternatives, 0);
-        kept->buffers.rules.minConfidence = style.minConfidence;
-        kept->buffers.rules.scoresRead = style.distances || style.format == ResultFormat::Jsonl;
+        kept->buffers.rules = AnswerRulesOf(style);
         kept->writer = std::make_unique<ResultWriter>(style);
         const auto answer = [&database, &names, kept](const auto &rank, qsizetype input, qint64 line,
                                                       QByteArray &answers) {

@@ -256,10 +256,21 @@ void ResultWriter::append(QByteArray &answers, const Identification &answer, con
     answers.append(out.data(), qsizetype(out.size()));
 }
 
+AnswerRules AnswerRulesOf(const ResultStyle &style)
+{
+    AnswerRules rules;
+    rules.alternatives = std::max(style.alternatives, 0);
+    rules.minConfidence = style.minConfidence;
+    rules.scoresRead = style.distances || style.format == ResultFormat::Jsonl;
+    return rules;
+}
+
 QString FormatResult(const Identification &identification, const TextSource &source, const ResultStyle &style)
 {
+    Identification answered = identification;
+    DecideAnswer(answered, AnswerRulesOf(style));
     QByteArray text;
-    ResultWriter(style).append(text, identification, source);
+    ResultWriter(style).append(text, answered, source);
     text.chop(1);
     return QString::fromUtf8(text);
 }

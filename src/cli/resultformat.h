@@ -72,7 +72,12 @@ private:
     std::string m_answer;
 };
 
-// One text's answer, without the line break, as ResultWriter writes it.
+// What the style asks of each answer: its alternatives, the bound of
+// --min-confidence, and whether the scores are written.
+AnswerRules AnswerRulesOf(const ResultStyle &style);
+
+// One text's answer, without the line break, as ResultWriter writes it, its
+// languages answered by the style's rules.
 QString FormatResult(const Identification &identification, const TextSource &source, const ResultStyle &style);
 
 // text as a JSON string, quotes included.

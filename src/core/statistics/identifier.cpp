@@ -96,6 +96,12 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
     }
     identification.textSize = buffers.text.corpusSize;
 
+    DecideAnswer(identification, rules);
+}
+
+void DecideAnswer(Identification &identification, const AnswerRules &rules)
+{
+    const size_t carried = identification.codes.size();
     identification.firstAlternative = identification.endAlternative = 0;
     if (carried == 0) {
         identification.noAnswer = NoAnswer::NoLanguage;
@@ -109,7 +115,9 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
                         && identification.confidences.front() < *rules.minConfidence;
     identification.noAnswer = unsure ? NoAnswer::BelowMinConfidence : NoAnswer::None;
     identification.firstAlternative = unsure ? 0 : 1;
-    identification.endAlternative = std::min(carried, identification.firstAlternative + (shown - 1));
+    const size_t alternatives = rules.alternatives < 0 ? carried : size_t(rules.alternatives);
+    identification.endAlternative =
+        std::max(identification.firstAlternative, std::min(carried, identification.firstAlternative + alternatives));
 }
 
 }  // namespace quendra

@@ -58,6 +58,10 @@ struct Identification {
     bool answered() const { return noAnswer == NoAnswer::None; }
 };
 
+// The answer of an identification from the languages it carries, by rules:
+// noAnswer and the alternatives.
+void DecideAnswer(Identification &identification, const AnswerRules &rules);
+
 // The one way the program identifies a language: refreshed from a database,
 // a locale (the order of tied codes) and a method, it ranks texts against
 // every language of that database. Ranking only reads what refresh() made,
