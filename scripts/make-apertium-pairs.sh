@@ -51,7 +51,7 @@ for line in open(sys.argv[2]):
     if source in ours and target in ours:
         directions.add((ours[source], ours[target], source, target))
 for (_, source), (_, target), sourceIso, targetIso in sorted(directions):
-    print(f'    {{"{source}", "{target}", "{sourceIso}|{targetIso}", Apertium}},')
+    print(f'    {{"{source}", "{target}", "{sourceIso}|{targetIso}"}},')
 PYTHON
 
 count=$(wc -l <"$work/pairs")

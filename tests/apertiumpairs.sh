@@ -9,8 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$source_folder/scripts/make-apertium-pairs.sh" "$work" apertium-eng-spa apertium-eo-en >/dev/null
-grep -F ', Apertium},' "$work/apertiumpairs.h" >"$work/made"
-grep -F ', Apertium},' "$source_folder/src/core/translation/apertiumpairs.h" >"$work/committed"
+grep -E '^ +\{"' "$work/apertiumpairs.h" >"$work/made"
+grep -E '^ +\{"' "$source_folder/src/core/translation/apertiumpairs.h" >"$work/committed"
 if [[ ! -s $work/made ]]; then
     echo "the script made no record"
     exit 1

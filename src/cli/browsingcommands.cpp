@@ -7,6 +7,7 @@
 #include "core/statistics/profile.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
+#include "core/text/interfacelanguages.h"
 
 #include <optional>
 
@@ -14,16 +15,11 @@ namespace quendra::cli {
 
 namespace {
 
-void Languages(const ParsedArguments &parsed, Context &context)
+void Languages(const Options &options, Context &context)
 {
-    ExpectArguments(parsed, 0, 0);
-    const QString interfaceLanguage = parsed.has("--interface") ? parsed.value("--interface") : QStringLiteral("eng");
-    if (interfaceLanguage != QLatin1String("czc") && interfaceLanguage != QLatin1String("eng")
-        && interfaceLanguage != QLatin1String("esp"))
-        throw UsageError{QStringLiteral("--interface is czc, eng or esp, not \"%1\"").arg(interfaceLanguage)};
-
-    const CodeSystem codes = ReadCodeSystem(parsed);
-
+    const QString interfaceLanguage = options.interfaceLanguage.value_or(
+        QString::fromLatin1(InterfaceLanguages[FallbackInterfaceLanguage].code));
+    const CodeSystem codes = options.codes;
     const auto opened = Open(context, Access::Read);
     const LanguageDatabase &database = opened->database;
     for (int position = 0; position < database.languageCount(); ++position)
@@ -31,13 +27,12 @@ void Languages(const ParsedArguments &parsed, Context &context)
                             + LanguageName(database, position, interfaceLanguage));
 }
 
-void Ngrams(const ParsedArguments &parsed, Context &context)
+void Ngrams(const Options &options, Context &context)
 {
-    ExpectArguments(parsed, 1, 1);
-    const int top = CountOption(parsed, "--top", -1);
+    const int top = options.top.value_or(-1);
     const auto opened = Open(context, Access::Read);
     const LanguageDatabase &database = opened->database;
-    const int position = PositionOf(database, parsed.arguments.first());
+    const int position = PositionOf(database, options.arguments.first());
 
     QStringList lines;
     Sorter orderList(context.setup.locale);
@@ -58,13 +53,12 @@ void Ngrams(const ParsedArguments &parsed, Context &context)
     }
 }
 
-void Compare(const ParsedArguments &parsed, Context &context)
+void Compare(const Options &options, Context &context)
 {
-    ExpectArguments(parsed, 2, 2);
     const auto opened = Open(context, Access::Read);
     const LanguageDatabase &database = opened->database;
-    const int first = PositionOf(database, parsed.arguments[0]);
-    const int second = PositionOf(database, parsed.arguments[1]);
+    const int first = PositionOf(database, options.arguments[0]);
+    const int second = PositionOf(database, options.arguments[1]);
 
     double distance = 0;
     try {
@@ -78,31 +72,28 @@ void Compare(const ParsedArguments &parsed, Context &context)
     context.output.line(QString::number(SimilarityIndex(distance)) + '\t' + Distance(distance));
 }
 
-constexpr OptionSpec DatabaseOnly[] = {{"--db", true}};
-constexpr OptionSpec LanguagesOptions[] = {{"--db", true}, {"--interface", true}, {"--codes", true}};
-constexpr OptionSpec NgramsOptions[] = {{"--db", true}, {"--top", true}};
-
 }  // namespace
 
 const Command LanguagesCommand{"languages", Languages, LanguagesOptions,
+    "  languages [--interface czc|eng|esp] [--codes native|iso639-1|iso639-3]\n"
+    "      lists the languages\n",
     "Usage: quendra-cli languages [--interface czc|eng|esp] [--codes native|iso639-1|iso639-3]\n"
     "\n"
     "One line per language in database order: the code, a tab, the name in the\n"
-    "interface language (Czech, English or Esperanto; default English).\n"
-    "\n"
-    "  --codes SYSTEM   the codes as the database has them (native, the default), or\n"
-    "                   in ISO 639-1 or ISO 639-3, as identify --codes writes them\n"};
+    "interface language (Czech, English or Esperanto; default English).\n"};
 
 const Command NgramsCommand{"ngrams", Ngrams, NgramsOptions,
+    "  ngrams CODE [--top N]\n"
+    "      the statistics of a language, most frequent n-gram first\n",
     "Usage: quendra-cli ngrams CODE [--top N]\n"
     "\n"
     "The statistics of the first language whose code is CODE, as the browsing\n"
     "screen lists them: one line per n-gram, most frequent first, its share of all\n"
-    "counted n-grams, a space, the n-gram (\"_\" marks the start or end of a word).\n"
-    "\n"
-    "  --top N   only the first N lines\n"};
+    "counted n-grams, a space, the n-gram (\"_\" marks the start or end of a word).\n"};
 
-const Command CompareCommand{"compare", Compare, DatabaseOnly,
+const Command CompareCommand{"compare", Compare, CompareOptions,
+    "  compare CODE1 CODE2\n"
+    "      the similarity index and the distance of two languages\n",
     "Usage: quendra-cli compare CODE1 CODE2\n"
     "\n"
     "The similarity index of two languages (the smaller, the more similar: 0 to\n"

@@ -8,34 +8,33 @@ namespace quendra::cli {
 
 namespace {
 
-QSet<QString> CodesOf(const LanguageDatabase &database, const ParsedArguments &parsed, const char *option,
-                      CodeSystem codes)
+QSet<QString> NativeCodes(const LanguageDatabase &database, const char *option, const QStringList &given,
+                          CodeSystem codes)
 {
     QSet<QString> natives;
-    for (const QString &given : parsed.value(option).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString native = NativeCode(given.trimmed(), codes);
+    for (const QString &code : given) {
+        const QString native = NativeCode(code, codes);
         if (database.findLanguage(native) < 0)
             throw CommandFailure{QStringLiteral("%1: the database has no language with the code \"%2\"")
-                                 .arg(QLatin1String(option), given.trimmed())};
+                                 .arg(QLatin1String(option), code)};
         natives.insert(native);
     }
-    if (natives.isEmpty())
-        throw UsageError{QStringLiteral("%1 needs codes joined by \",\"").arg(QLatin1String(option))};
     return natives;
 }
 
 }  // namespace
 
-void RestrictCandidates(LanguageDatabase &database, const ParsedArguments &parsed, CodeSystem codes)
+void RestrictCandidates(LanguageDatabase &database, const Options &options)
 {
-    if (!parsed.has("--only") && !parsed.has("--ignore"))
+    if (!options.only && !options.ignore)
         return;
-    const QSet<QString> only = parsed.has("--only") ? CodesOf(database, parsed, "--only", codes) : QSet<QString>();
+    const QSet<QString> only =
+        options.only ? NativeCodes(database, "--only", *options.only, options.codes) : QSet<QString>();
     const QSet<QString> ignored =
-        parsed.has("--ignore") ? CodesOf(database, parsed, "--ignore", codes) : QSet<QString>();
+        options.ignore ? NativeCodes(database, "--ignore", *options.ignore, options.codes) : QSet<QString>();
     for (int position = database.languageCount() - 1; position >= 0; --position) {
         const QString code = database.code(position).value_or(QString());
-        if ((parsed.has("--only") && !only.contains(code)) || ignored.contains(code))
+        if ((options.only && !only.contains(code)) || ignored.contains(code))
             database.removeLanguage(position);
     }
     if (database.languageCount() == 0)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "cli/arguments.h"
-
-#include "core/database/languagecodes.h"
+#include "cli/options.h"
 
 namespace quendra {
 class LanguageDatabase;
@@ -14,6 +12,6 @@ namespace quendra::cli {
 // takes every other language out of the database as it was read, so that the
 // ranking never sees them. Throws CommandFailure for a code no language has,
 // and when no language is left.
-void RestrictCandidates(LanguageDatabase &database, const ParsedArguments &parsed, CodeSystem codes);
+void RestrictCandidates(LanguageDatabase &database, const Options &options);
 
 }  // namespace quendra::cli

@@ -20,40 +20,39 @@ namespace {
 const std::array Commands{&IdentifyCommand, &TrainCommand,     &AddCommand,       &LanguagesCommand,
                           &NgramsCommand,   &CompareCommand,   &TranslateCommand};
 
-constexpr char ToolHelp[] =
-    "Usage: quendra-cli [--db PATH] COMMAND [OPTIONS] [ARGUMENTS]\n"
+constexpr char ToolUsage[] = "Usage: quendra-cli [--db PATH] COMMAND [OPTIONS] [ARGUMENTS]\n";
+
+constexpr char ToolAbout[] =
     "\n"
     "Identifies the language of texts by the statistics of their letters, and\n"
-    "trains and shows the database of the Quendra program.\n"
-    "\n"
-    "Commands:\n"
-    "  identify [--lines] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
-    "           [--format tsv|jsonl] [-H] [--codes native|iso639-1|iso639-3]\n"
-    "           [--only CODES] [--ignore CODES] [--jobs N] [--encoding NAME]\n"
-    "      the closest language of each text and the next closest ones\n"
-    "  train [--wait SECONDS] [--encoding NAME] CODE [FILE ...]\n"
-    "      learns the texts as samples of a language\n"
-    "  add [--wait SECONDS] CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"
-    "      appends a new language\n"
-    "  languages [--interface czc|eng|esp] [--codes native|iso639-1|iso639-3]\n"
-    "      lists the languages\n"
-    "  ngrams CODE [--top N]\n"
-    "      the statistics of a language, most frequent n-gram first\n"
-    "  compare CODE1 CODE2\n"
-    "      the similarity index and the distance of two languages\n"
-    "  translate --engine NAME --from CODE --to CODE [FILE]\n"
-    "      the text translated by an engine; translate --list: the pairs\n"
-    "\n"
-    "Options:\n"
-    "  --db PATH   the database file to use\n"
-    "  --help      this text; after a command, the help of the command\n"
-    "  --version   the tool's name and version\n"
-    "\n"
+    "trains and shows the database of the Quendra program.\n";
+
+constexpr char ToolClosing[] =
     "Without --db the tool uses quendra.xml in the program's folder, or in the\n"
     "user's data folder when the program's folder is not writable, as the program\n"
     "does; when there is none yet it starts from the starter database. Texts are\n"
     "read as UTF-8 unless a byte-order mark or --encoding says otherwise.\n"
     "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
+
+// The help texts, without their last line break.
+QString ToolHelp()
+{
+    QString text = QLatin1String(ToolUsage) + QLatin1String(ToolAbout) + QLatin1String("\nCommands:\n");
+    for (const Command *command : Commands)
+        text += QString::fromUtf8(command->summary);
+    text += QLatin1String("\nOptions:\n") + OptionHelp(ToolOptions) + '\n' + QLatin1String(ToolClosing);
+    return text.chopped(1);
+}
+
+QString CommandHelp(const Command &command)
+{
+    QString text = QString::fromUtf8(command.help);
+    if (const QString options = OptionHelp(command.options); !options.isEmpty())
+        text += '\n' + options;
+    if (command.closing)
+        text += '\n' + QString::fromUtf8(command.closing);
+    return text.chopped(1);
+}
 
 const Command *FindCommand(const QString &name)
 {
@@ -75,55 +74,37 @@ int RunTool(const QStringList &arguments, const ToolSetup &setup, QIODevice &inp
     results.setLineBuffered(outputFile && outputFile->handle() >= 0 && isatty(outputFile->handle()));
     Context context{setup, input, results, error, {}};
     const Command *command = nullptr;
-    bool databaseGiven = false;
     try {
         // Options of the tool stand before the command.
-        qsizetype next = 0;
-        for (; next < arguments.size() && arguments[next].startsWith(QLatin1Char('-')); ++next) {
-            const QString &option = arguments[next];
-            if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
-                results.line(QString::fromUtf8(ToolHelp).chopped(1));
-                return Success;
-            }
-            if (option == QLatin1String("--version")) {
-                results.line(QStringLiteral("quendra-cli %1").arg(QLatin1String(ProgramVersion)));
-                return Success;
-            }
-            if (option == QLatin1String("--db") && next + 1 < arguments.size()) {
-                context.databaseOption = arguments[++next];
-                databaseGiven = true;
-            } else if (option.startsWith(QLatin1String("--db="))) {
-                context.databaseOption = option.mid(5);
-                databaseGiven = true;
-            } else {
-                throw UsageError{option == QLatin1String("--db") ? QStringLiteral("the option --db needs a value")
-                                                                 : QStringLiteral("unknown option %1").arg(option)};
-            }
+        Options options;
+        const qsizetype next = ReadToolOptions(arguments, options);
+        if (options.help) {
+            results.line(ToolHelp());
+            return Success;
+        }
+        if (options.version) {
+            results.line(QStringLiteral("quendra-cli %1").arg(QLatin1String(ProgramVersion)));
+            return Success;
         }
         if (next == arguments.size())
             throw UsageError{QStringLiteral("no command given")};
         const QString name = arguments[next];
         if (name == QLatin1String("help")) {
             const Command *about = next + 1 < arguments.size() ? FindCommand(arguments[next + 1]) : nullptr;
-            results.line(QString::fromUtf8(about ? about->help : ToolHelp).chopped(1));
+            results.line(about ? CommandHelp(*about) : ToolHelp());
             return Success;
         }
         command = FindCommand(name);
         if (!command)
             throw UsageError{QStringLiteral("unknown command \"%1\"").arg(name)};
 
-        const ParsedArguments parsed = ParseArguments(arguments.mid(next + 1), command->options);
-        if (parsed.help) {
-            results.line(QString::fromUtf8(command->help).chopped(1));
+        ReadCommandOptions(arguments.mid(next + 1), command->options, options);
+        if (options.help) {
+            results.line(CommandHelp(*command));
             return Success;
         }
-        if (parsed.has("--db")) {
-            context.databaseOption = parsed.value("--db");
-            databaseGiven = true;
-        }
-        if (databaseGiven && context.databaseOption.isEmpty())
-            throw UsageError{QStringLiteral("the option --db needs a path")};
-        command->run(parsed, context);
+        context.databaseOption = options.database.value_or(QString());
+        command->run(options, context);
         results.flush();
         if (results.failed())
             throw CommandFailure{QStringLiteral("the results could not be written")};
@@ -133,7 +114,7 @@ int RunTool(const QStringList &arguments, const ToolSetup &setup, QIODevice &inp
         context.message(mistake.message);
         // The command's usage line, or where to find the commands.
         const QString usage = command ? QString::fromUtf8(command->help).section(QLatin1Char('\n'), 0, 0)
-                                      : QStringLiteral("Usage: quendra-cli [--db PATH] COMMAND [OPTIONS] [ARGUMENTS]");
+                                      : QString::fromLatin1(ToolUsage).chopped(1);
         context.error.write((usage + QStringLiteral("\nMore: quendra-cli %1--help\n")
                                          .arg(command ? QLatin1String(command->name) + ' ' : QString()))
                                 .toUtf8());

@@ -5,7 +5,7 @@
 namespace quendra::cli {
 
 // The commands, one group a file; the help texts are the tool's manual
-// (docs/cli.md tells the same at length).
+// (docs/cli.md tells the same at length), their options' in options.cpp.
 extern const Command IdentifyCommand;   // identifycommand.cpp
 extern const Command TrainCommand;      // trainingcommands.cpp
 extern const Command AddCommand;

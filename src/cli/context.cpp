@@ -118,12 +118,4 @@ CommandFailure Inconsistent(const LanguageDatabase &database, const ProfileError
 
 QString Distance(double distance) { return QString::number(distance, 'f', 6); }
 
-void ExpectArguments(const ParsedArguments &parsed, qsizetype least, qsizetype most)
-{
-    if (parsed.arguments.size() < least)
-        throw UsageError{QStringLiteral("missing arguments")};
-    if (most >= 0 && parsed.arguments.size() > most)
-        throw UsageError{QStringLiteral("too many arguments: %1").arg(parsed.arguments.mid(most).join(' '))};
-}
-
 }  // namespace quendra::cli

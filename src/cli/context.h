@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/output.h"
 
 #include "core/database/databaselock.h"
@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <memory>
-#include <span>
 
 namespace quendra {
 class ProfileError;
@@ -30,13 +29,16 @@ struct Context {
     void message(const QString &text) const { error.write(("quendra-cli: " + text + '\n').toUtf8()); }
 };
 
-// One command of the tool: its name, what it runs, its options and its help
-// text (the first line of which is its usage line).
+// One command of the tool: its name, what it runs, its command line and its
+// help: its lines in the tool's help, and its own help, which starts with its
+// usage line and lists its options (from options.cpp) before the closing.
 struct Command {
     const char *name;
-    void (*run)(const ParsedArguments &, Context &);
-    std::span<const OptionSpec> options;
+    void (*run)(const Options &, Context &);
+    const CommandOptions &options;
+    const char *summary;
     const char *help;
+    const char *closing = nullptr;
 };
 
 enum class Access { Read, Write };
@@ -63,8 +65,5 @@ CommandFailure Inconsistent(const LanguageDatabase &database, const ProfileError
 
 // Distances in machine output: six decimals and a point, whatever the locale.
 QString Distance(double distance);
-
-// Throws UsageError unless there are least..most arguments (most < 0: no limit).
-void ExpectArguments(const ParsedArguments &parsed, qsizetype least, qsizetype most);
 
 }  // namespace quendra::cli

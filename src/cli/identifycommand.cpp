@@ -7,8 +7,8 @@
 #include "cli/textinput.h"
 
 #include "core/statistics/identificationsettings.h"
-#include "core/statistics/profile.h"
 #include "core/statistics/identifier.h"
+#include "core/statistics/profile.h"
 
 #include <QElapsedTimer>
 
@@ -21,49 +21,46 @@ namespace quendra::cli {
 namespace {
 
 // --method, else the setting in quendra.ini, else the distance.
-RankingMethod MethodOption(const ParsedArguments &parsed, const Context &context)
+RankingMethod MethodOf(const Options &options, const Context &context)
 {
-    if (!parsed.has("--method"))
-        return context.setup.dataFolder ? ReadIdentificationMethod(context.setup.dataFolder()) : RankingMethod::Distance;
-    const std::optional<RankingMethod> method = MethodFromName(parsed.value("--method"));
-    if (!method)
-        throw UsageError{QStringLiteral("--method is distance or likelihood, not \"%1\"").arg(parsed.value("--method"))};
-    return *method;
+    if (options.method)
+        return *options.method;
+    return context.setup.dataFolder ? ReadIdentificationMethod(context.setup.dataFolder()) : RankingMethod::Distance;
 }
 
-std::optional<double> MinConfidenceOption(const ParsedArguments &parsed)
+// The file name is shown by default when there are several files, as grep does.
+ResultStyle StyleOf(const Options &options, qsizetype fileCount)
 {
-    if (!parsed.has("--min-confidence"))
-        return std::nullopt;
-    bool ok = false;
-    const double bound = parsed.value("--min-confidence").toDouble(&ok);
-    if (!ok || !(bound >= 0.0 && bound <= 1.0))
-        throw UsageError{
-            QStringLiteral("--min-confidence needs a number from 0 to 1, not \"%1\"").arg(parsed.value("--min-confidence"))};
-    return bound;
+    ResultStyle style;
+    style.format = options.format;
+    style.codes = options.codes;
+    style.alternatives = options.alternatives.value_or(style.alternatives);
+    style.distances = options.distances;
+    style.withFileName = options.withFileName || fileCount > 1;
+    style.lines = options.lines;
+    style.confidences = options.scores;
+    style.minConfidence = options.minConfidence;
+    return style;
 }
 
-void Identify(const ParsedArguments &parsed, Context &context)
+void Identify(const Options &options, Context &context)
 {
-    const bool lines = parsed.has("--lines");
-    const QStringList names = parsed.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : parsed.arguments;
-    ResultStyle style = ReadResultStyle(parsed, names.size());
-    style.confidences = parsed.has("--scores");
-    style.minConfidence = MinConfidenceOption(parsed);
-    const RankingMethod method = MethodOption(parsed, context);
+    const bool lines = options.lines;
+    const QStringList names = options.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : options.arguments;
+    const ResultStyle style = StyleOf(options, names.size());
+    const RankingMethod method = MethodOf(options, context);
     // The distance gives no confidence that could be trusted as one.
     if ((style.confidences || style.minConfidence) && !ScorerOf(method).givesConfidences)
         throw UsageError{QStringLiteral("--scores and --min-confidence need the likelihood method (--method likelihood)")};
-    const int jobs = JobsOption(parsed, DefaultJobs());
-    const QString encoding = parsed.value("--encoding");
-    TextInput::checkEncoding(encoding);
+    const int jobs = options.jobs.value_or(DefaultJobs());
+    const QString &encoding = options.encoding;
 
     QElapsedTimer clock;
     clock.start();
     const auto opened = Open(context, Access::Read);
     if (opened->database.languageCount() == 0)
         throw CommandFailure{QStringLiteral("the database holds no language to compare with")};
-    RestrictCandidates(opened->database, parsed, style.codes);
+    RestrictCandidates(opened->database, options);
     const LanguageDatabase &database = opened->database;
     const double loadingSeconds = double(clock.nsecsElapsed()) / 1e9;
 
@@ -72,7 +69,7 @@ void Identify(const ParsedArguments &parsed, Context &context)
     std::vector<std::unique_ptr<TextInput>> inputs;
     for (const QString &name : names)
         inputs.push_back(std::make_unique<TextInput>(name, context.input, encoding));
-    if (parsed.has("--line-buffered"))
+    if (options.lineBuffered)
         context.output.setLineBuffered(true);
 
     clock.restart();
@@ -117,7 +114,7 @@ void Identify(const ParsedArguments &parsed, Context &context)
     const qint64 texts = IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);
     context.output.flush();
 
-    if (parsed.has("--timing")) {
+    if (options.timing) {
         const double identifyingSeconds = double(clock.nsecsElapsed()) / 1e9;
         context.error.write(QStringLiteral("loading the database: %1 s\nidentifying: %2 s for %3 texts\n")
                                 .arg(loadingSeconds, 0, 'f', 6)
@@ -127,15 +124,13 @@ void Identify(const ParsedArguments &parsed, Context &context)
     }
 }
 
-constexpr OptionSpec IdentifyOptions[] = {
-    {"--db", true}, {"--lines", false}, {"--alternatives", true}, {"--distances", false}, {"--timing", false},
-    {"--format", true}, {"-H", false}, {"--with-filename", false}, {"--codes", true}, {"--only", true},
-    {"--ignore", true}, {"--jobs", true}, {"--line-buffered", false}, {"--encoding", true},
-    {"--method", true}, {"--scores", false}, {"--min-confidence", true}};
-
 }  // namespace
 
 const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
+    "  identify [--lines] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
+    "           [--format tsv|jsonl] [-H] [--codes native|iso639-1|iso639-3]\n"
+    "           [--only CODES] [--ignore CODES] [--jobs N] [--encoding NAME]\n"
+    "      the closest language of each text and the next closest ones\n",
     "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--format tsv|jsonl] [-H]\n"
     "                            [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
     "                            [--jobs N] [--line-buffered] [--encoding NAME] [--method NAME] [--scores]\n"
@@ -144,35 +139,6 @@ const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
     "Identifies the language of each text: every FILE is one text (standard input\n"
     "when there is none, or for \"-\"). For each text one line: the code of the\n"
     "closest language, a tab, the codes of the next closest joined by \",\".\n"
-    "A text without letters is answered \"und\" (unknown).\n"
-    "\n"
-    "  --lines            every input line is one text\n"
-    "  --alternatives N   show at most N alternatives (default 3)\n"
-    "  --distances        add each language's distance (or likelihood score), as code:0.612372\n"
-    "  --format tsv|jsonl tsv: the lines above (the default); jsonl: one JSON object\n"
-    "                     per text with its file, line, codes and distances\n"
-    "  -H, --with-filename\n"
-    "                     the text's file name (\"-\" for standard input) in a first\n"
-    "                     column; the default when several files are given\n"
-    "  --codes SYSTEM     write the codes as the database has them (native, the\n"
-    "                     default), or in ISO 639-1 (cs) or ISO 639-3 (ces); codes of\n"
-    "                     languages the table does not know stay as they are\n"
-    "  --only CODES       compare only with these languages (codes joined by \",\",\n"
-    "                     written as --codes says)\n"
-    "  --ignore CODES     never answer with these languages\n"
-    "  --jobs N           identify on N threads (default: one per core); the output\n"
-    "                     is the same as with --jobs 1\n"
-    "  --line-buffered    write each answer at once, not in large pieces (the default\n"
-    "                     when standard output is a terminal)\n"
-    "  --encoding NAME    read the texts in this encoding (default: UTF-8, or UTF-16\n"
-    "                     or UTF-32 after their byte-order mark)\n"
-    "  --method NAME      distance (relative frequencies) or likelihood (better on short\n"
-    "                     texts, gives confidences); default: Method in the [Identification]\n"
-    "                     group of quendra.ini, else distance\n"
-    "  --scores           add each language's confidence from 0 to 1, as code:0.973\n"
-    "                     (likelihood only)\n"
-    "  --min-confidence X answer \"und\" when the closest language's confidence is below X;\n"
-    "                     the alternatives then start with the closest (likelihood only)\n"
-    "  --timing           print the seconds spent loading and identifying to standard error\n"};
+    "A text without letters is answered \"und\" (unknown).\n"};
 
 }  // namespace quendra::cli

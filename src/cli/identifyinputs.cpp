@@ -1,16 +1,17 @@
 #include "cli/identifyinputs.h"
 
-#include "cli/arguments.h"
 #include "cli/context.h"
-#include "cli/orderedwork.h"
 #include "cli/textinput.h"
-
-#include <QThread>
+#include "core/work/orderedwork.h"
+#include "core/work/threads.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace quendra::cli {
 
@@ -45,17 +46,51 @@ struct WholeInput {
     std::exception_ptr failure;
 };
 
-void warnAbout(TextInput &input, const Context &context)
+// A descriptor that becomes readable when a job has finished, so that the
+// tool can wait for that and for its input at once.
+class DoneSignal {
+public:
+    DoneSignal()
+        : m_descriptor(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    {
+    }
+    ~DoneSignal()
+    {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+    }
+    DoneSignal(const DoneSignal &) = delete;
+    DoneSignal &operator=(const DoneSignal &) = delete;
+
+    int descriptor() const { return m_descriptor; }
+    void raise() const
+    {
+        const std::uint64_t one = 1;
+        (void)!write(m_descriptor, &one, sizeof one);
+    }
+    // Reads it empty.
+    void clear() const
+    {
+        std::uint64_t count;
+        (void)!read(m_descriptor, &count, sizeof count);
+    }
+
+private:
+    int m_descriptor;
+};
+
+void WarnAbout(TextInput &input, const Context &context)
 {
     const QString warning = input.takeWarning();
     if (!warning.isEmpty())
         context.message(warning);
 }
 
-qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int jobs,
+qint64 IdentifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int jobs,
                      const std::function<TextAnswerer()> &makeAnswerer, Context &context)
 {
     qint64 texts = 0;
+    const DoneSignal done;
     OrderedWork<LineBatch> work(
         jobs,
         [&makeAnswerer] {
@@ -74,7 +109,8 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
             if (batch.failure)
                 std::rethrow_exception(batch.failure);
             texts += qint64(batch.lines.size());
-        });
+        },
+        16, [&done] { done.raise(); });
 
     LineBatch batch;
     const auto submit = [&] {
@@ -93,10 +129,10 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
                 work.deliverReady();
                 if (work.idle())
                     break;
-                pollfd events[2] = {{descriptor, POLLIN, 0}, {work.doneDescriptor(), POLLIN, 0}};
+                pollfd events[2] = {{descriptor, POLLIN, 0}, {done.descriptor(), POLLIN, 0}};
                 if (poll(events, 2, -1) < 0 && errno != EINTR)
                     break;
-                work.clearDone();
+                done.clear();
                 if (events[0].revents != 0)
                     break;
             }
@@ -110,12 +146,12 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
             qsizetype begin = 0;
             if (!input->appendLine(batch.text, begin))
                 break;
-            warnAbout(*input, context);
+            WarnAbout(*input, context);
             batch.lines.push_back(Line{begin, batch.text.size() - begin, qsizetype(position), input->lineNumber()});
             if (batch.lines.size() >= BatchLines || batch.text.size() >= BatchCharacters)
                 submit();
         }
-        warnAbout(*input, context);
+        WarnAbout(*input, context);
         input->setWhileWaiting({});
     }
     submit();
@@ -123,7 +159,7 @@ qint64 identifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
     return texts;
 }
 
-qint64 identifyWholeInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, int jobs,
+qint64 IdentifyWholeInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, int jobs,
                            const std::function<TextAnswerer()> &makeAnswerer, Context &context)
 {
     qint64 texts = 0;
@@ -160,23 +196,13 @@ qint64 identifyWholeInputs(const std::vector<std::unique_ptr<TextInput>> &inputs
 qint64 IdentifyInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, bool lines, int jobs,
                       const std::function<TextAnswerer()> &makeAnswerer, Context &context)
 {
-    return lines ? identifyLines(inputs, jobs, makeAnswerer, context)
-                 : identifyWholeInputs(inputs, jobs, makeAnswerer, context);
+    return lines ? IdentifyLines(inputs, jobs, makeAnswerer, context)
+                 : IdentifyWholeInputs(inputs, jobs, makeAnswerer, context);
 }
 
 int DefaultJobs()
 {
-    return std::max(1, QThread::idealThreadCount());
-}
-
-int JobsOption(const ParsedArguments &parsed, int fallback)
-{
-    if (!parsed.has("--jobs"))
-        return fallback;
-    const int jobs = CountOption(parsed, "--jobs", 1);
-    if (jobs < 1 || jobs > 1024)
-        throw UsageError{QStringLiteral("--jobs needs a number from 1 to 1024, not \"%1\"").arg(parsed.value("--jobs"))};
-    return jobs;
+    return UsableThreads();
 }
 
 }  // namespace quendra::cli

@@ -11,7 +11,6 @@
 namespace quendra::cli {
 
 struct Context;
-struct ParsedArguments;
 class TextInput;
 
 // What one thread answers texts with; each thread makes its own, so that
@@ -33,8 +32,5 @@ qint64 IdentifyInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, boo
 
 // The number of threads --jobs means when it is not given: one per core.
 int DefaultJobs();
-// --jobs: from 1 up to a bound well past any machine's cores, so that a typo
-// cannot start a million threads. Throws UsageError otherwise.
-int JobsOption(const ParsedArguments &parsed, int fallback);
 
 }  // namespace quendra::cli

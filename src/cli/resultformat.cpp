@@ -10,34 +10,6 @@
 
 namespace quendra::cli {
 
-CodeSystem ReadCodeSystem(const ParsedArguments &parsed)
-{
-    const QString codes = parsed.value("--codes");
-    if (!parsed.has("--codes") || codes == QLatin1String("native"))
-        return CodeSystem::Native;
-    if (codes == QLatin1String("iso639-1"))
-        return CodeSystem::Iso639_1;
-    if (codes == QLatin1String("iso639-3"))
-        return CodeSystem::Iso639_3;
-    throw UsageError{QStringLiteral("--codes is native, iso639-1 or iso639-3, not \"%1\"").arg(codes)};
-}
-
-ResultStyle ReadResultStyle(const ParsedArguments &parsed, qsizetype fileCount)
-{
-    ResultStyle style;
-    const QString format = parsed.value("--format");
-    if (format == QLatin1String("jsonl"))
-        style.format = ResultFormat::Jsonl;
-    else if (parsed.has("--format") && format != QLatin1String("tsv"))
-        throw UsageError{QStringLiteral("--format is tsv or jsonl, not \"%1\"").arg(format)};
-    style.codes = ReadCodeSystem(parsed);
-    style.alternatives = CountOption(parsed, "--alternatives", 3);
-    style.distances = parsed.has("--distances");
-    style.withFileName = parsed.has("--with-filename") || parsed.has("-H") || fileCount > 1;
-    style.lines = parsed.has("--lines");
-    return style;
-}
-
 QString JsonString(const QString &text)
 {
     QString quoted;
@@ -77,7 +49,7 @@ namespace {
 constexpr double Scales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 constexpr quint64 WholeScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-void appendWhole(std::string &text, quint64 value)
+void AppendWhole(std::string &text, quint64 value)
 {
     char digits[20];
     char *end = digits + sizeof digits;
@@ -90,7 +62,7 @@ void appendWhole(std::string &text, quint64 value)
 }
 
 // text as UTF-8; the codes and file names the tool writes are nearly always ASCII.
-void appendText(std::string &out, QStringView text)
+void AppendText(std::string &out, QStringView text)
 {
     const size_t start = out.size();
     for (const QChar c : text) {
@@ -105,7 +77,7 @@ void appendText(std::string &out, QStringView text)
 }
 
 // JsonString(text) as UTF-8.
-void appendJsonString(std::string &out, QStringView text)
+void AppendJsonString(std::string &out, QStringView text)
 {
     const bool plain = text.size() <= 32 && std::all_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x80 && c != u'"' && c != u'\\';
@@ -116,7 +88,7 @@ void appendJsonString(std::string &out, QStringView text)
         return;
     }
     out += '"';
-    appendText(out, text);
+    AppendText(out, text);
     out += '"';
 }
 
@@ -138,7 +110,7 @@ void AppendFixed(std::string &text, double value, int decimals)
             if (std::abs(aboveHalf) > 1e-6 && (rounded != 0 || !std::signbit(value))) {
                 if (value < 0)
                     text += '-';
-                appendWhole(text, rounded / WholeScales[decimals]);
+                AppendWhole(text, rounded / WholeScales[decimals]);
                 if (decimals > 0) {
                     char fraction[6];
                     quint64 rest = rounded % WholeScales[decimals];
@@ -169,9 +141,9 @@ void ResultWriter::appendCode(std::string &out, QStringView code)
         code = converted.code;
     }
     if (m_style.format == ResultFormat::Jsonl)
-        appendJsonString(out, code);
+        AppendJsonString(out, code);
     else
-        appendText(out, code);
+        AppendText(out, code);
 }
 
 void ResultWriter::appendLanguage(std::string &out, const Identification &identification, size_t place)
@@ -224,7 +196,7 @@ void ResultWriter::append(QByteArray &answers, const Identification &answer, con
     if (json) {
         if (m_style.lines) {
             out += ",\"line\":";
-            appendWhole(out, quint64(source.line));
+            AppendWhole(out, quint64(source.line));
         }
         out += ',';
         if (answer.answered())

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cli/arguments.h"
 
 #include "core/database/languagecodes.h"
 #include "core/statistics/identifier.h"
@@ -38,12 +37,6 @@ struct TextSource {
     QString file;
     qint64 line = 0;
 };
-
-// --format, --codes, --alternatives, --distances, -H/--with-filename; the file
-// name is shown by default when there are several files, as grep does.
-// Throws UsageError for a value it does not know.
-ResultStyle ReadResultStyle(const ParsedArguments &parsed, qsizetype fileCount);
-CodeSystem ReadCodeSystem(const ParsedArguments &parsed);
 
 // Writes the answers of one thread's texts in a style, straight as UTF-8;
 // it keeps what many answers share (the file's text, the codes in another

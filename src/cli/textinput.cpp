@@ -1,11 +1,11 @@
 #include "cli/textinput.h"
 
-#include "cli/arguments.h"
-#include "cli/orderedwork.h"
+#include "cli/failures.h"
 
 #include "core/database/frequencies.h"
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/wordletters.h"
+#include "core/work/orderedwork.h"
 
 #include <QFileInfo>
 
@@ -551,7 +551,7 @@ constexpr qsizetype LongestPartWord = 4 * 1024 * 1024;
 
 // Where the text after the last word boundary of text begins, 0 for none.
 // Every character that ends a word is a single unit, never half of a pair.
-qsizetype afterLastWordEnd(const QString &text)
+qsizetype AfterLastWordEnd(const QString &text)
 {
     for (qsizetype i = text.size(); i > 0; --i) {
         if (IsSeparator(text[i - 1].unicode()))
@@ -560,7 +560,7 @@ qsizetype afterLastWordEnd(const QString &text)
     return 0;
 }
 
-void countAsItComes(TextInput &input, QStringView start, NGramCounter &counter, NGramCounts &counts)
+void CountAsItComes(TextInput &input, QStringView start, NGramCounter &counter, NGramCounts &counts)
 {
     PieceNGramCounting counting(counter, TextInput::BlockSize);
     counting.add(start);
@@ -575,7 +575,7 @@ struct TextPart {
     NGramCounts counts;
 };
 
-void countInParts(TextInput &input, NGramCounter &counter, NGramCounts &counts, int threads)
+void CountInParts(TextInput &input, NGramCounter &counter, NGramCounts &counts, int threads)
 {
     PartNGramCounts whole(counter);
     OrderedWork<TextPart> work(
@@ -593,14 +593,14 @@ void countInParts(TextInput &input, NGramCounter &counter, NGramCounts &counts, 
         pending += piece;
         if (pending.size() < PartLength)
             continue;
-        const qsizetype end = afterLastWordEnd(pending);
+        const qsizetype end = AfterLastWordEnd(pending);
         if (end == 0) {
             if (pending.size() < LongestPartWord)
                 continue;
             work.finish();
             NGramCounter restCounter;
             NGramCounts rest;
-            countAsItComes(input, pending, restCounter, rest);
+            CountAsItComes(input, pending, restCounter, rest);
             whole.add(rest);
             whole.finish(counts);
             return;
@@ -620,9 +620,9 @@ void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts, in
 {
     try {
         if (threads > 1)
-            countInParts(input, counter, counts, threads);
+            CountInParts(input, counter, counts, threads);
         else
-            countAsItComes(input, {}, counter, counts);
+            CountAsItComes(input, {}, counter, counts);
     } catch (const ProfileError &) {
         throw CommandFailure{QStringLiteral("%1 is too long a text: its n-grams would pass 2,147,483,647")
                                  .arg(input.displayName())};

@@ -7,6 +7,7 @@
 #include "core/database/textcheck.h"
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/profile.h"
+#include "core/text/interfacelanguages.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,31 +16,24 @@ namespace quendra::cli {
 
 namespace {
 
-int WaitOption(const ParsedArguments &parsed)
-{
-    return CountOption(parsed, "--wait", DefaultWaitSeconds);
-}
-
 void CheckEntered(const QString &what, const TextProblem &problem)
 {
     if (problem)
         throw UsageError{QStringLiteral("the %1 cannot be used: %2").arg(what, problem.describe(QStringLiteral("eng")))};
 }
 
-void Train(const ParsedArguments &parsed, Context &context)
+void Train(const Options &options, Context &context)
 {
-    ExpectArguments(parsed, 1, -1);
-    const QString code = parsed.arguments.first();
-    QStringList names = parsed.arguments.mid(1);
+    const QString code = options.arguments.first();
+    QStringList names = options.arguments.mid(1);
     if (names.isEmpty())
         names << QStringLiteral("-");
 
-    const QString encoding = parsed.value("--encoding");
-    TextInput::checkEncoding(encoding);
+    const QString &encoding = options.encoding;
     // Counting is shared out; more threads than these only add parts in flight.
-    const int jobs = JobsOption(parsed, std::min(DefaultJobs(), 8));
+    const int jobs = options.jobs.value_or(std::min(DefaultJobs(), 8));
 
-    const auto opened = Open(context, Access::Write, WaitOption(parsed));
+    const auto opened = Open(context, Access::Write, options.wait.value_or(DefaultWaitSeconds));
     const int position = PositionOf(opened->database, code);
 
     // All texts are read before anything is learnt: a missing file changes
@@ -65,53 +59,47 @@ void Train(const ParsedArguments &parsed, Context &context)
     Save(*opened);
 }
 
-void Add(const ParsedArguments &parsed, Context &context)
+void Add(const Options &options, Context &context)
 {
-    ExpectArguments(parsed, 5, 5);
-    const QStringList &a = parsed.arguments;
+    const QStringList &a = options.arguments;
     CheckEntered(QStringLiteral("code"), CheckCode(a[0]));
-    const char *names[] = {"native name", "Czech name", "English name", "Esperanto name"};
-    for (int i = 0; i < 4; ++i)
-        CheckEntered(QString::fromLatin1(names[i]), CheckName(a[i + 1]));
-    const auto opened = Open(context, Access::Write, WaitOption(parsed));
+    CheckEntered(QStringLiteral("native name"), CheckName(a[1]));
+    NewLanguage language{a[0], a[1], {}};
+    for (int position = 0; position < InterfaceLanguageCount; ++position) {
+        language.foreignNames[position] = a[2 + position];
+        CheckEntered(QString::fromUtf8(InterfaceLanguages[position].englishName) + QStringLiteral(" name"),
+                     CheckName(language.foreignNames[position]));
+    }
+    const auto opened = Open(context, Access::Write, options.wait.value_or(DefaultWaitSeconds));
     // As in the add-language dialog every text is taken as typed; a code that
     // is already there is added again, so a warning tells which one wins.
     if (opened->database.findLanguage(a[0]) >= 0)
         context.message(QStringLiteral("warning: the code \"%1\" is already in the database; "
                                        "commands that take a code use the first language with it")
                             .arg(a[0]));
-    opened->database.appendLanguage({a[0], a[1], a[2], a[3], a[4]});
+    opened->database.appendLanguage(language);
     Save(*opened);
 }
-
-constexpr OptionSpec WritingOptions[] = {{"--db", true}, {"--wait", true}};
-constexpr OptionSpec TrainOptions[] = {{"--db", true}, {"--encoding", true}, {"--wait", true}, {"--jobs", true}};
 
 }  // namespace
 
 const Command TrainCommand{"train", Train, TrainOptions,
+    "  train [--wait SECONDS] [--encoding NAME] CODE [FILE ...]\n"
+    "      learns the texts as samples of a language\n",
     "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] [--jobs N] CODE [FILE ...]\n"
     "\n"
     "Learns every FILE (standard input when there is none, or for \"-\") as a text\n"
     "of the first language whose code is CODE, as the training screen does, and\n"
-    "saves the database. When a file cannot be read nothing is learnt.\n"
-    "\n"
-    "  --encoding NAME    read the texts in this encoding (default: UTF-8, or UTF-16\n"
-    "                     or UTF-32 after their byte-order mark)\n"
-    "  --jobs N           count each text on N threads (default: one per core, at\n"
-    "                     most 8); what is learnt is the same\n"
-    "  --wait SECONDS     how long to wait while another run of the tool changes the\n"
-    "                     database (default 30); a database open in the program is\n"
-    "                     not waited for\n"};
+    "saves the database. When a file cannot be read nothing is learnt.\n"};
 
-const Command AddCommand{"add", Add, WritingOptions,
+const Command AddCommand{"add", Add, AddOptions,
+    "  add [--wait SECONDS] CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"
+    "      appends a new language\n",
     "Usage: quendra-cli add [--wait SECONDS] CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"
     "\n"
     "Appends a new language, not yet trained, and saves the database. The texts are\n"
     "taken as given; put \"--\" before them when one begins with \"-\". A code must\n"
     "not be empty; no text may hold control characters, nor the code a tab or a\n"
-    "line break.\n"
-    "\n"
-    "  --wait SECONDS  as for train\n"};
+    "line break.\n"};
 
 }  // namespace quendra::cli

@@ -3,6 +3,7 @@
 #include "cli/context.h"
 #include "cli/textinput.h"
 
+#include "core/translation/engines.h"
 #include "core/translation/translationpairs.h"
 #include "core/translation/translationrun.h"
 #include "core/translation/translationsettings.h"
@@ -22,52 +23,52 @@ QString Text(std::string_view text)
 
 void List(Context &context)
 {
-    for (const TranslationPair &pair : TranslationPairs)
-        context.output.line(Text(pair.sourceCode) + '\t' + Text(pair.targetCode) + '\t' + Text(pair.engineName));
+    for (const Engine &engine : Engines) {
+        for (const TranslationPair &pair : engine.pairs)
+            context.output.line(Text(pair.sourceCode) + '\t' + Text(pair.targetCode) + '\t' + Text(engine.name));
+    }
 }
 
 QString EngineNames()
 {
     QStringList names;
-    for (const std::string_view engine : EngineList)
-        names.append(u'"' + Text(engine) + u'"');
+    for (const Engine &engine : Engines)
+        names.append(u'"' + Text(engine.name) + u'"');
     return names.join(QStringLiteral(", "));
 }
 
-void Translate(const ParsedArguments &parsed, Context &context)
+void Translate(const Options &options, Context &context)
 {
-    if (parsed.has("--list")) {
-        ExpectArguments(parsed, 0, 0);
+    if (options.list) {
+        ExpectArguments(options, 0, 0);
         List(context);
         return;
     }
-    ExpectArguments(parsed, 0, 1);
-    for (const char *option : {"--engine", "--from", "--to"}) {
-        if (!parsed.has(option))
+    ExpectArguments(options, 0, 1);
+    const std::pair<const char *, const std::optional<QString> &> needed[] = {
+        {"--engine", options.engine}, {"--from", options.from}, {"--to", options.to}};
+    for (const auto &[option, value] : needed) {
+        if (!value)
             throw UsageError{QStringLiteral("%1 is needed (or --list)").arg(QLatin1String(option))};
     }
-    const QString engine = parsed.value("--engine");
-    const QString source = parsed.value("--from");
-    const QString target = parsed.value("--to");
-    if (std::none_of(EngineList.begin(), EngineList.end(), [&](std::string_view name) { return engine == Text(name); }))
-        throw UsageError{QStringLiteral("no engine \"%1\": the engines are %2").arg(engine, EngineNames())};
-    const std::optional<QString> pairCode = PairCode(source, target, engine);
+    const QString name = *options.engine;
+    const QString source = *options.from;
+    const QString target = *options.to;
+    const Engine *engine = FindEngine(name);
+    if (!engine)
+        throw UsageError{QStringLiteral("no engine \"%1\": the engines are %2").arg(name, EngineNames())};
+    const std::optional<QString> pairCode = PairCode(source, target, *engine);
     if (!pairCode)
         throw CommandFailure{QStringLiteral("%1 has no pair from %2 to %3 (translate --list shows the pairs)")
-                                 .arg(engine, source, target)};
+                                 .arg(name, source, target)};
 
     TranslationSettings settings = ReadTranslationSettings(context.setup.dataFolder(), context.setup.locale);
-    if (parsed.has("--address")) {
-        const QUrl address = BaseAddressFrom(parsed.value("--address"));
-        if (address.isEmpty())
-            throw UsageError{QStringLiteral("--address is http:// or https://, a host and a port, not \"%1\"")
-                                 .arg(parsed.value("--address"))};
-        settings.googleTranslateAddress = settings.sysTranAddress = settings.apertiumAddress = address;
-    }
-    const QString text = TextInput(parsed.arguments.value(0, QStringLiteral("-")), context.input).readAll();
-    const std::optional<PreparedTranslation> prepared = PrepareTranslation(settings, engine, *pairCode, source, text);
+    if (options.address)
+        settings.setBaseAddress(*engine, *options.address);
+    const QString text = TextInput(options.arguments.value(0, QStringLiteral("-")), context.input).readAll();
+    const std::optional<PreparedTranslation> prepared = PrepareTranslation(settings, *engine, *pairCode, source, text);
     if (!prepared)
-        throw CommandFailure{QStringLiteral("the address setting of %1 is no http:// or https:// address").arg(engine)};
+        throw CommandFailure{QStringLiteral("the address setting of %1 is no http:// or https:// address").arg(name)};
 
     // The tool waits for the one request; the transfer runs in Qt's event loop.
     if (!QCoreApplication::instance())
@@ -79,13 +80,13 @@ void Translate(const ParsedArguments &parsed, Context &context)
     if (transfer.isRunning())
         wait.exec();
     if (!transfer.succeeded())
-        throw CommandFailure{QStringLiteral("%1 could not be reached at %2").arg(engine, prepared->url.toString())};
-    const TranslationOutcome outcome = ReadTranslation(engine, transfer.statusCode(), transfer.answer(),
-                                                       transfer.contentType(), prepared->codePage);
+        throw CommandFailure{QStringLiteral("%1 could not be reached at %2").arg(name, prepared->url.toString())};
+    const TranslationOutcome outcome =
+        engine->readAnswer(transfer.statusCode(), transfer.answer(), transfer.contentType(), prepared->codePage);
     if (!outcome.translation) {
         throw CommandFailure{outcome.failure == RunFailure::Unreadable
-                                 ? QStringLiteral("the answer of %1 could not be read").arg(engine)
-                                 : QStringLiteral("%1 answered without a translation").arg(engine)};
+                                 ? QStringLiteral("the answer of %1 could not be read").arg(name)
+                                 : QStringLiteral("%1 answered without a translation").arg(name)};
     }
     QString translation = *outcome.translation;
     if (translation.endsWith(u'\n'))
@@ -93,12 +94,11 @@ void Translate(const ParsedArguments &parsed, Context &context)
     context.output.line(translation);
 }
 
-constexpr OptionSpec TranslateOptions[] = {
-    {"--engine", true}, {"--from", true}, {"--to", true}, {"--list", false}, {"--address", true}};
-
 }  // namespace
 
 const Command TranslateCommand{"translate", Translate, TranslateOptions,
+    "  translate --engine NAME --from CODE --to CODE [FILE]\n"
+    "      the text translated by an engine; translate --list: the pairs\n",
     "Usage: quendra-cli translate --engine NAME --from CODE --to CODE [--address URL] [FILE]\n"
     "       quendra-cli translate --list\n"
     "\n"
@@ -106,16 +106,7 @@ const Command TranslateCommand{"translate", Translate, TranslateOptions,
     "translation engine, as the translation screen does, and writes the\n"
     "translation. CODE is a language code of the database, such as eng, spn or\n"
     "esp; NAME one of \"Google Translate\", \"SysTran\" and \"Apertium\" (the local\n"
-    "engine, which scripts/translation-server.sh runs).\n"
-    "\n"
-    "  --engine NAME   the engine\n"
-    "  --from CODE     the language of the text\n"
-    "  --to CODE       the language to translate into\n"
-    "  --address URL   the engine's address instead of its setting in quendra.ini\n"
-    "                  (such as http://127.0.0.1:2737)\n"
-    "  --list          the pairs the engines translate, one a line: the source\n"
-    "                  code, a tab, the target code, a tab, the engine\n"
-    "\n"
+    "engine, which scripts/translation-server.sh runs).\n",
     "Fails (exit 1) when the engine has no such pair, cannot be reached, or\n"
     "answers without a translation or unreadably.\n"};
 

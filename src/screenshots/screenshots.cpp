@@ -7,6 +7,8 @@
 #include "core/database/languagedatabase.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/words.h"
+#include "core/text/interfacelanguages.h"
+#include "core/text/localtext.h"
 #include "gui/app/mainwindow.h"
 #include "gui/database/addlanguagedialog.h"
 #include "gui/kit/programfont.h"
@@ -59,11 +61,12 @@ const DemoLanguage DemoLanguages[] = {
      "savoir lire et écrire. Portez ce vieux whisky au juge blond qui fume."},
 };
 
+// The add-language dialog's example, named in every interface language.
+constexpr LocalText DanishName{"Dánština", "Danish", "Dana"};
+
 constexpr char UnknownText[] =
     "Which language is this text written in? The program compares how often its letters and letter "
     "pairs occur with what it has learnt.";
-
-const char *const Languages[] = {"czc", "eng", "esp"};
 
 bool WriteDemoDatabase(const QString &path)
 {
@@ -128,9 +131,8 @@ void Stage(QWidget *window)
     } else if (name == QLatin1String("frmAddLanguage")) {
         SetText(window, "txtCode", QStringLiteral("dan"));
         SetText(window, "txtNativeName", QStringLiteral("Dansk"));
-        SetText(window, "txtForeignNameCZC", QString::fromUtf8("Dánština"));
-        SetText(window, "txtForeignNameENG", QStringLiteral("Danish"));
-        SetText(window, "txtForeignNameESP", QStringLiteral("Dana"));
+        for (int language = 0; language < InterfaceLanguageCount; ++language)
+            SetText(window, ForeignNameControl("txt", language).constData(), DanishName.in(language));
     }
 }
 
@@ -208,7 +210,7 @@ int main(int argc, char *argv[])
         // Each screen is pictured while it is open, then closed as the user would.
         QObject::connect(&window, &MainWindow::screenOpened, &window, [&](Screen *screen) {
             QTimer::singleShot(0, screen, [&, screen] {
-                const char *language = Languages[selector->currentIndex()];
+                const char *language = InterfaceLanguages[selector->currentIndex()].code;
                 screen->activate();
                 enlarge(screen);
                 Stage(screen);
@@ -227,9 +229,9 @@ int main(int argc, char *argv[])
             });
         });
 
-        for (int index = 0; index < int(std::size(Languages)); ++index) {
+        for (int index = 0; index < InterfaceLanguageCount; ++index) {
             selector->setCurrentIndex(index);
-            ok = Save(&window, output, Languages[index]) && ok;
+            ok = Save(&window, output, InterfaceLanguages[index].code) && ok;
             for (int screen = 0; screen < 4; ++screen)
                 window.openScreen(screen);
         }

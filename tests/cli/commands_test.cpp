@@ -8,12 +8,14 @@
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
 #include "core/statistics/words.h"
+#include "core/text/interfacelanguages.h"
 
 #include "casename.h"
+#include "shared/filebytes.h"
+#include "toolrun.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -21,7 +23,6 @@
 #include <QTemporaryDir>
 
 using namespace quendra;
-using quendra::cli::RunTool;
 
 namespace {
 
@@ -48,12 +49,6 @@ const QString Czech = QStringLiteral(
     "a mají spolu jednat v duchu bratrství. Každý má právo na život, svobodu a osobní bezpečnost. Nikdo "
     "nesmí být držen v otroctví nebo nevolnictví.");
 
-struct ToolRun {
-    int status = -1;
-    QString output;
-    QString error;
-};
-
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(programFolder.isValid() && dataFolder.isValid() && work.isValid()); }
@@ -64,18 +59,7 @@ protected:
         setup.programFolder = programFolder.path();
         setup.dataFolder = [this] { return dataFolder.path(); };
         setup.locale = locale;
-        QByteArray inputBytes = standardInput;
-        QBuffer input(&inputBytes);
-        QBuffer output;
-        QBuffer error;
-        input.open(QIODevice::ReadOnly);
-        output.open(QIODevice::WriteOnly);
-        error.open(QIODevice::WriteOnly);
-        ToolRun result;
-        result.status = RunTool(arguments, setup, input, output, error);
-        result.output = QString::fromUtf8(output.data());
-        result.error = QString::fromUtf8(error.data());
-        return result;
+        return RunToolInProcess(arguments, setup, standardInput);
     }
 
     // Runs with --db pointing at the work database.
@@ -89,16 +73,8 @@ protected:
     QString writeText(const QString &name, const QByteArray &bytes) const
     {
         const QString path = work.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(WriteFile(path, bytes)) << path.toStdString();
         return path;
-    }
-
-    static QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // eng, ger and czc, each trained on its sample through the tool.
@@ -136,6 +112,30 @@ TEST_F(CliTest, HelpAndVersionOfTheTool)
     EXPECT_EQ(version.output, "quendra-cli " QUENDRA_PROJECT_VERSION "\n");
 }
 
+// The help texts are written out; they must still name every interface language of the table.
+TEST_F(CliTest, HelpNamesEveryInterfaceLanguage)
+{
+    QStringList codes;
+    QStringList nameArguments;
+    for (const InterfaceLanguage &language : InterfaceLanguages) {
+        codes << QString::fromLatin1(language.code);
+        nameArguments << QString::fromUtf8(language.englishName).toUpper() + QStringLiteral("-NAME");
+    }
+    const QString interfaceValues = QStringLiteral("languages [--interface %1]").arg(codes.join(QLatin1Char('|')));
+    const QString addArguments = QStringLiteral("CODE NATIVE-NAME %1\n").arg(nameArguments.join(QLatin1Char(' ')));
+    const QString inWords =
+        QStringLiteral("(%1; default English)").arg(InterfaceLanguagesInWords(&InterfaceLanguage::englishName, "or"));
+
+    const QString tool = run({"--help"}).output;
+    EXPECT_TRUE(tool.contains(interfaceValues)) << tool.toStdString();
+    EXPECT_TRUE(tool.contains(addArguments)) << tool.toStdString();
+    const QString languages = run({"languages", "--help"}).output;
+    EXPECT_TRUE(languages.contains(interfaceValues)) << languages.toStdString();
+    EXPECT_TRUE(languages.contains(inWords)) << languages.toStdString();
+    const QString add = run({"add", "--help"}).output;
+    EXPECT_TRUE(add.contains(addArguments)) << add.toStdString();
+}
+
 class CommandHelp : public CliCases<const char *> {};
 
 TEST_P(CommandHelp, BeginsWithItsUsageLine)
@@ -148,7 +148,8 @@ TEST_P(CommandHelp, BeginsWithItsUsageLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(CliTest, CommandHelp,
-                         testing::Values("identify", "train", "add", "languages", "ngrams", "compare"), CaseName());
+                         testing::Values("identify", "train", "add", "languages", "ngrams", "compare", "translate"),
+                         CaseName());
 
 struct ArgumentsCase : NamedCase {
     QStringList arguments;
@@ -170,6 +171,11 @@ const ArgumentsCase WrongUsageCases[] = {
     {"train without code", {"train"}},
     {"compare one code", {"compare", "eng"}},
     {"empty database path", {"--db=", "languages"}},
+    {"empty database path after the command", {"languages", "--db="}},
+    {"database option without a path", {"--db"}},
+    // Translating uses no database: --db stands only before the command.
+    {"database path after translate", {"translate", "--db", "x.xml", "--list"}},
+    {"unusable address beside --list", {"translate", "--list", "--address", "ftp://host"}},
     {"no jobs", {"identify", "--jobs", "0"}},
     {"unknown encoding", {"identify", "--encoding", "no-such-encoding"}},
     {"train in an unknown encoding", {"train", "--encoding=klingon", "eng"}},
@@ -204,6 +210,10 @@ TEST_F(CliTest, AddedLanguagesAreListedInEveryInterfaceLanguage)
     EXPECT_EQ(runOn({"languages", "--codes", "iso639-3"}).output, "ces\tCzech\n-x\tDash \"x\"\n");
     EXPECT_EQ(runOn({"languages", "--interface=czc"}).output, "czc\tČeština\n-x\t\n");
     EXPECT_EQ(run({"languages", "--db", database()}).output, runOn({"languages"}).output);
+    // Of two --db, before the command and after it, the last is used.
+    EXPECT_EQ(run({"--db", work.filePath("none.xml"), "languages", "--db", database()}).output,
+              runOn({"languages"}).output);
+    EXPECT_EQ(run({"--db", database(), "--db", work.filePath("none.xml"), "languages"}).status, cli::Failure);
 
     // The file holds the languages as the add-language dialog makes them.
     LanguageDatabase stored;
@@ -258,13 +268,13 @@ class TrainingFailure : public CliCases<TrainingFailureCase> {};
 TEST_P(TrainingFailure, ChangesNothing)
 {
     ASSERT_EQ(runOn({"add", "eng", "English", "Angličtina", "English", "Angla"}).status, 0);
-    const QByteArray before = read(database());
+    const QByteArray before = ReadFile(database());
     const QString text = writeText("text.txt", English.toUtf8());
 
     const ToolRun result = runOn(GetParam().arguments(text, work));
     EXPECT_EQ(result.status, cli::Failure);
     EXPECT_FALSE(result.error.isEmpty());
-    EXPECT_EQ(read(database()), before);
+    EXPECT_EQ(ReadFile(database()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(CliTest, TrainingFailure, testing::ValuesIn(TrainingFailureCases), CaseName());
@@ -672,11 +682,11 @@ TEST_P(InconsistentStatistics, AreReportedWithTheirLanguage)
               "<ForeignName Language=\"czc\">x</ForeignName><ForeignName Language=\"eng\">x</ForeignName>"
               "<ForeignName Language=\"esp\">x</ForeignName></Description><Statistics><Frequencies>"
               "<Frequency Sequence=\"a\" Value=\"1\"/></Frequencies></Statistics></Language></Languages>");
-    const QByteArray before = read(database());
+    const QByteArray before = ReadFile(database());
     const ToolRun result = runOn(GetParam().arguments, "abc");
     EXPECT_EQ(result.status, cli::Failure);
     EXPECT_TRUE(result.error.contains("\"bad\"")) << result.error.toStdString();
-    EXPECT_EQ(read(database()), before);
+    EXPECT_EQ(ReadFile(database()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(CliTest, InconsistentStatistics, testing::ValuesIn(InconsistentCases), CaseName());
@@ -747,7 +757,7 @@ TEST_P(DamagedDatabase, IsNeverUsedNorWrittenOver)
     EXPECT_EQ(result.status, cli::Failure);
     EXPECT_TRUE(result.error.contains("damaged")) << result.error.toStdString();
     EXPECT_TRUE(result.output.isEmpty());
-    EXPECT_EQ(read(database()), damaged);
+    EXPECT_EQ(ReadFile(database()), damaged);
     // Nothing copied, no lock left behind.
     EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"languages.xml"});
 }
@@ -779,7 +789,7 @@ TEST_P(RefusedEntry, AddFailsWithTheReasonAndChangesNothing)
     EXPECT_EQ(result.status, cli::WrongUsage);
     EXPECT_TRUE(result.error.contains("cannot be used")) << result.error.toStdString();
     EXPECT_TRUE(result.error.contains(GetParam().reason)) << result.error.toStdString();
-    EXPECT_EQ(read(database()), "<Languages/>");
+    EXPECT_EQ(ReadFile(database()), "<Languages/>");
 }
 
 INSTANTIATE_TEST_SUITE_P(CliTest, RefusedEntry, testing::ValuesIn(RefusedEntryCases), CaseName());
@@ -802,13 +812,13 @@ TEST_F(CliTest, DefaultDatabaseStartsFromTheStarterAndSavesInTheDataFolder)
     buildThreeLanguages();
     const QString starter = programFolder.filePath(StarterDatabaseFileName);
     ASSERT_TRUE(QFile::copy(database(), starter));
-    const QByteArray starterBytes = read(starter);
+    const QByteArray starterBytes = ReadFile(starter);
 
     EXPECT_TRUE(run({"identify"}, "Jeder hat das Recht auf Bildung.").output.startsWith("ger\t"));
     EXPECT_FALSE(QFile::exists(dataFolder.filePath(DatabaseFileName)));  // reading writes nothing
 
     ASSERT_EQ(run({"add", "esp", "Esperanto", "Esperanto", "Esperanto", "Esperanto"}).status, 0);
-    EXPECT_EQ(read(starter), starterBytes);
+    EXPECT_EQ(ReadFile(starter), starterBytes);
     EXPECT_EQ(run({"languages"}).output, "eng\tEnglish\nger\tGerman\nczc\tCzech\nesp\tEsperanto\n");
     EXPECT_EQ(run({"--db", starter, "languages"}).output, "eng\tEnglish\nger\tGerman\nczc\tCzech\n");
 }

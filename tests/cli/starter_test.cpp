@@ -4,9 +4,10 @@
 
 #include "core/database/languagedatabase.h"
 
+#include "toolrun.h"
+
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -126,19 +127,12 @@ bool AreClose(const QString &first, const QString &second)
 // The answers of identify --lines over lines, closest first: "code\talternatives".
 QStringList IdentifyLines(const QByteArray &lines, const QStringList &options)
 {
-    QByteArray bytes = lines;
-    QBuffer input(&bytes);
-    QBuffer output;
-    QBuffer error;
-    input.open(QIODevice::ReadOnly);
-    output.open(QIODevice::WriteOnly);
-    error.open(QIODevice::WriteOnly);
     cli::ToolSetup setup;
     setup.locale = QLocale::c();
-    const int status = cli::RunTool(QStringList{"--db", StarterPath, "identify", "--lines"} + options, setup, input,
-                                    output, error);
-    EXPECT_EQ(status, 0) << error.data().toStdString();
-    QStringList answers = QString::fromUtf8(output.data()).split('\n');
+    const ToolRun run =
+        RunToolInProcess(QStringList{"--db", StarterPath, "identify", "--lines"} + options, setup, lines);
+    EXPECT_EQ(run.status, 0) << run.error.toStdString();
+    QStringList answers = run.output.split('\n');
     answers.removeLast();
     return answers;
 }

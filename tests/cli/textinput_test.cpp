@@ -1,8 +1,9 @@
-#include "cli/arguments.h"
+#include "cli/failures.h"
 #include "cli/textinput.h"
 
 #include "casename.h"
 #include "core/statistics/qtprinters.h"
+#include "shared/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,12 @@
 
 #include <random>
 
+using quendra::WriteFile;
 using quendra::cli::TextInput;
 
 namespace {
 
-QByteArray encoded(const QString &text, QStringConverter::Encoding encoding)
+QByteArray Encoded(const QString &text, QStringConverter::Encoding encoding)
 {
     QStringEncoder encoder(encoding, QStringConverter::Flag::Stateless);
     return encoder.encode(text);
@@ -28,9 +30,7 @@ protected:
     QString writeFile(const QByteArray &bytes)
     {
         const QString path = folder.filePath(QStringLiteral("input-%1.txt").arg(++files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(WriteFile(path, bytes)) << path.toStdString();
         return path;
     }
 
@@ -51,12 +51,12 @@ const QString Sample = QStringLiteral("Každý má právo\r\nna život 😀\n");
 const DecodingCase DecodingCases[] = {
     {"Utf8", Sample.toUtf8(), "", Sample, {}},
     {"Utf8ByteOrderMark", "\xEF\xBB\xBF" + Sample.toUtf8(), "", Sample, {}},
-    {"Utf16LittleEndianMark", "\xFF\xFE" + encoded(Sample, QStringConverter::Utf16LE), "", Sample, {}},
-    {"Utf16BigEndianMark", "\xFE\xFF" + encoded(Sample, QStringConverter::Utf16BE), "", Sample, {}},
-    {"Utf32LittleEndianMark", QByteArray("\xFF\xFE\0\0", 4) + encoded(Sample, QStringConverter::Utf32LE), "", Sample,
+    {"Utf16LittleEndianMark", "\xFF\xFE" + Encoded(Sample, QStringConverter::Utf16LE), "", Sample, {}},
+    {"Utf16BigEndianMark", "\xFE\xFF" + Encoded(Sample, QStringConverter::Utf16BE), "", Sample, {}},
+    {"Utf32LittleEndianMark", QByteArray("\xFF\xFE\0\0", 4) + Encoded(Sample, QStringConverter::Utf32LE), "", Sample,
      {}},
-    {"Utf32BigEndianMark", QByteArray("\0\0\xFE\xFF", 4) + encoded(Sample, QStringConverter::Utf32BE), "", Sample, {}},
-    {"Utf16GivenWithoutMark", encoded(Sample, QStringConverter::Utf16LE), "UTF-16LE", Sample, {}},
+    {"Utf32BigEndianMark", QByteArray("\0\0\xFE\xFF", 4) + Encoded(Sample, QStringConverter::Utf32BE), "", Sample, {}},
+    {"Utf16GivenWithoutMark", Encoded(Sample, QStringConverter::Utf16LE), "UTF-16LE", Sample, {}},
     {"Windows1250Given", "\x8A\xE8\x9D \x9E", "windows-1250", QStringLiteral("Ščť ž"), {}},
     {"MarkLaterIsALetter", "a\xEF\xBB\xBF" "b", "", QStringLiteral("a\uFEFFb"), {}},
     {"MalformedByte", "ab\xFF" "cd", "", QStringLiteral("ab\uFFFDcd"), " is not valid UTF-8 from byte offset 2 on"},
@@ -118,7 +118,7 @@ TEST_P(BlockBoundaries, NoCharacterOrLineBreakIsCut)
     const qsizetype unit = c.encoding == QStringConverter::Utf8 ? 1 : c.encoding == QStringConverter::Utf32LE ? 4 : 2;
     for (qsizetype shift = 0; shift < 8; ++shift) {
         const QString text = QString(TextInput::BlockSize / unit - 8 + shift, QLatin1Char('x')) + tail;
-        const QString path = writeFile(c.mark + encoded(text, c.encoding));
+        const QString path = writeFile(c.mark + Encoded(text, c.encoding));
 
         TextInput pieces(path, noInput);
         QString whole;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(TextInput, BlockBoundaries,
 
 // The whole text split at its line breaks, a CR before a LF dropped, as
 // readLine gives it.
-QStringList linesOf(const QString &text)
+QStringList LinesOf(const QString &text)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
@@ -191,7 +191,7 @@ TEST_F(TextInputTest, LinesOfUtf8AreTheLinesOfTheDecodedText)
         QString line;
         while (lines.readLine(line))
             read.append(line);
-        ASSERT_EQ(read, linesOf(text)) << "round " << round;
+        ASSERT_EQ(read, LinesOf(text)) << "round " << round;
         EXPECT_EQ(lines.lineNumber(), read.size()) << "round " << round;
         EXPECT_EQ(lines.takeWarning(), whole.takeWarning()) << "round " << round;
     }

@@ -1,6 +1,7 @@
 #include "core/database/languagecodes.h"
 #include "shared/apertiumserver.h"
 #include "shared/engineserver.h"
+#include "toolrun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,16 +15,6 @@
 #include <QTest>
 
 using namespace quendra;
-
-namespace {
-
-struct ToolRun {
-    int status = -1;
-    QString output;
-    QString error;
-};
-
-}  // namespace
 
 // quendra-cli translate as a script runs it: a real process, a real local
 // engine on a free port of 127.0.0.1.

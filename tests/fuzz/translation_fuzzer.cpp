@@ -3,7 +3,7 @@
 
 #include "core/translation/answer.h"
 #include "core/translation/codepage.h"
-#include "core/translation/request.h"
+#include "core/translation/engines.h"
 #include "core/translation/urlencode.h"
 
 #include <QByteArray>
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     (void)AnswerCharset(contentType, page);
     const QString answer = DecodeAnswer(page, contentType, *codePage);
-    for (const char *engine : {"Google Translate", "SysTran"})
-        (void)CutOutTranslation(answer, OpeningMarker(QString::fromLatin1(engine)));
+    for (const Engine &engine : Engines)
+        (void)engine.readAnswer(200, page, contentType, *codePage);
     (void)CutOutTranslation(answer, QStringLiteral("<textarea"));
 
     // The page read as a text to send: every byte of a page must decode, and
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (codePage->decode(encoded) != text && lacking == 0)
         Fail("a text the page holds does not come back");
     (void)UrlEncode(answer, *codePage);
-    for (const char *engine : {"Google Translate", "SysTran", "Apertium"})
-        (void)BuildTranslationRequest(QString::fromLatin1(engine), answer, QStringLiteral("cs|en"), *codePage);
+    for (const Engine &engine : Engines)
+        (void)engine.buildRequest(answer, QStringLiteral("cs|en"), *codePage);
     return 0;
 }

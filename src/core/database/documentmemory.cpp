@@ -2,15 +2,13 @@
 
 #include <pugixml.hpp>
 
-#include <QThread>
-
 #include <algorithm>
 #include <chrono>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 #if defined(__linux__)
@@ -167,7 +165,7 @@ void DocumentMemory::faultAhead()
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     if (m_blockSize == 0 || !m_faulting.empty() || (m_blocks.empty() && !addBlock(m_blockSize)))
         return;
-    const int threads = std::clamp(QThread::idealThreadCount() - 1, 0, MostFaultingThreads);
+    const int threads = UsableThreads(MostFaultingThreads + 1) - 1;  // beside the parser's
     const Block block = m_blocks.front();
     const size_t pieces = std::min(m_expectedBytes, size_t(block.end - block.begin)) / Piece;
     m_stop = false;
@@ -189,12 +187,8 @@ void DocumentMemory::faultAhead()
                 return;  // an older system: the parser's own faults do it
         }
     };
-    try {
-        for (int i = 0; i < threads; ++i)
-            m_faulting.emplace_back(work);
-    } catch (const std::system_error &) {
-        // Fewer threads: the pages they would have faulted in fault as they are used.
-    }
+    // With fewer threads, the pages they would have faulted in fault as they are used.
+    m_faulting.start(threads, work);
 #endif
 }
 
@@ -203,9 +197,7 @@ void DocumentMemory::settle()
     if (m_faulting.empty())
         return;
     m_stop = true;
-    for (std::thread &thread : m_faulting)
-        thread.join();
-    m_faulting.clear();
+    m_faulting.join();
 #if defined(__linux__)
     // What was faulted in beyond the document's use goes back.
     const Block &block = m_blocks.front();

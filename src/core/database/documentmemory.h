@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/work/threads.h"
+
 #include <atomic>
 #include <cstddef>
-#include <thread>
 #include <vector>
 
 namespace quendra {
@@ -61,7 +62,7 @@ private:
     size_t m_expectedBytes = 0;  // what the document is likely to take
     size_t m_lead = 0;           // how far ahead of its use pages are faulted in
     std::vector<Block> m_blocks;
-    std::vector<std::thread> m_faulting;
+    ThreadGroup m_faulting;
     std::atomic<size_t> m_nextPiece{0};
     std::atomic<size_t> m_used{0};  // bytes of the first block taken
     std::atomic<bool> m_stop{false};

@@ -1,6 +1,6 @@
 #include "core/database/frequencies.h"
 
-#include "core/database/localtext.h"
+#include "core/text/localtext.h"
 
 #include <array>
 

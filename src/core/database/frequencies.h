@@ -53,7 +53,7 @@ public:
     int languagePosition() const { return m_languagePosition; }
     void setLanguagePosition(int position) { m_languagePosition = position; }
 
-    // The problem in plain words, in the interface language ("czc", "eng", "esp").
+    // The problem in plain words, in the interface language (a code of InterfaceLanguages).
     QString describe(const QString &interfaceLanguage) const;
 
 private:

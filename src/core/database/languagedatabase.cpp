@@ -2,6 +2,7 @@
 
 #include "core/database/documentmemory.h"
 #include "core/database/xmlform.h"
+#include "core/work/threads.h"
 
 #include <pugixml.hpp>
 
@@ -17,7 +18,6 @@
 #include <future>
 #include <limits>
 #include <stdexcept>
-#include <system_error>
 #include <string_view>
 #include <utility>
 
@@ -429,11 +429,9 @@ int LanguageDatabase::appendLanguage(const NewLanguage &language)
 
     pugi::xml_node description = element.append_child("Description");
     appendTextElement(description, "NativeName", language.nativeName);
-    const std::pair<const char *, const QString *> names[] = {
-        {"czc", &language.nameCzech}, {"eng", &language.nameEnglish}, {"esp", &language.nameEsperanto}};
-    for (const auto &[interfaceLanguage, name] : names) {
-        appendTextElement(description, "ForeignName", *name);
-        description.last_child().append_attribute("Language").set_value(interfaceLanguage);
+    for (int position = 0; position < InterfaceLanguageCount; ++position) {
+        appendTextElement(description, "ForeignName", language.foreignNames[position]);
+        description.last_child().append_attribute("Language").set_value(InterfaceLanguages[position].code);
     }
     element.append_child("Statistics");
 
@@ -714,11 +712,7 @@ SaveReport LanguageDatabase::SaveDatabase(const QString &path)
             now.stamp = StampOfFile(path, &now.error);
             return now;
         };
-        try {
-            onDisk = std::async(std::launch::async, look);
-        } catch (const std::system_error &) {
-            onDisk = std::async(std::launch::deferred, look);  // no thread to be had: looked at on the way
-        }
+        onDisk = StartBeside(look);
     }
     const auto refused = [&] {
         if (!onDisk.valid())

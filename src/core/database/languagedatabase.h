@@ -2,9 +2,11 @@
 
 #include "core/database/filestamp.h"
 #include "core/database/frequencies.h"
+#include "core/text/interfacelanguages.h"
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,9 +52,7 @@ struct SaveReport {
 struct NewLanguage {
     QString code;
     QString nativeName;
-    QString nameCzech;
-    QString nameEnglish;
-    QString nameEsperanto;
+    std::array<QString, InterfaceLanguageCount> foreignNames;  // in the order of InterfaceLanguages
 };
 
 // The one XML document that holds everything learnt. Positions count the

@@ -1,6 +1,6 @@
 #include "core/database/textcheck.h"
 
-#include "core/database/localtext.h"
+#include "core/text/localtext.h"
 
 namespace quendra {
 

@@ -18,7 +18,7 @@ struct TextProblem {
     char32_t character = 0;
 
     explicit operator bool() const { return kind != Kind::None; }
-    // The problem in plain words, in the interface language ("czc", "eng", "esp").
+    // The problem in plain words, in the interface language (a code of InterfaceLanguages).
     QString describe(const QString &interfaceLanguage) const;
 };
 

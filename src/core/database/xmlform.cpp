@@ -1,14 +1,10 @@
 #include "core/database/xmlform.h"
 
-#include <QThread>
+#include "core/work/orderedwork.h"
+#include "core/work/threads.h"
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
@@ -593,100 +589,32 @@ void writeTree(Output &out, pugi::xml_node top, size_t depth, bool inlined)
 // The children of the root, the languages, written side by side: walking the
 // tree is most of a save, and each language is written on its own. Their
 // texts come to out in document order; a few at most wait there at a time.
-void writeChildrenSideBySide(Output &out, const std::vector<pugi::xml_node> &children, unsigned threads)
+void writeChildrenSideBySide(Output &out, const std::vector<pugi::xml_node> &children, int threads)
 {
-    struct Written {
+    struct Child {
+        pugi::xml_node node;
         std::string text;
-        bool done = false;
     };
-    std::vector<Written> written(children.size());
-    std::mutex mutex;
-    std::condition_variable changed;
-    size_t next = 0;           // the next child to take
-    size_t handedOn = 0;       // children whose text went to out
-    bool stop = false;         // after a failure
-    std::exception_ptr failure;
-    const size_t ahead = size_t(threads) * 2;
-
-    const auto work = [&] {
-        for (;;) {
-            size_t i = 0;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || next >= children.size() || next < handedOn + ahead; });
-                if (stop || next >= children.size())
-                    return;
-                i = next++;
-            }
-            std::string text;
-            try {
-                const std::function<void(std::string_view)> keep = [&text](std::string_view part) { text.append(part); };
+    OrderedWork<Child> work(
+        threads,
+        [] {
+            return [](Child &child) {
+                const std::function<void(std::string_view)> keep = [&child](std::string_view part) {
+                    child.text.append(part);
+                };
                 Output piece(keep);
-                writeTree(piece, children[i], 1, false);
+                writeTree(piece, child.node, 1, false);
                 piece.flush();
-            } catch (...) {
-                const std::lock_guard lock(mutex);
-                if (!failure)
-                    failure = std::current_exception();
-                stop = true;
-                changed.notify_all();
-                return;
-            }
-            const std::lock_guard lock(mutex);
-            written[i].text = std::move(text);
-            written[i].done = true;
-            changed.notify_all();
-        }
-    };
-    std::vector<std::thread> workers;
-    try {
-        for (unsigned t = 0; t < threads; ++t)
-            workers.emplace_back(work);
-    } catch (const std::system_error &) {
-        // Fewer threads than asked for: those that started do the work; with
-        // none, this thread writes every child itself below.
-    }
-
-    const auto finish = [&] {
-        {
-            const std::lock_guard lock(mutex);
-            stop = true;
-            changed.notify_all();
-        }
-        for (std::thread &worker : workers)
-            worker.join();
-    };
-    try {
-        for (size_t i = 0; i < children.size(); ++i) {
-            std::string text;
-            {
-                std::unique_lock lock(mutex);
-                if (workers.empty() && next <= i) {
-                    next = i + 1;
-                    lock.unlock();
-                    writeTree(out, children[i], 1, false);
-                    out.flushIfFull();
-                    lock.lock();
-                    ++handedOn;
-                    continue;
-                }
-                changed.wait(lock, [&] { return written[i].done || failure; });
-                if (failure)
-                    break;
-                text = std::move(written[i].text);
-                ++handedOn;
-                changed.notify_all();
-            }
-            out.put(text);
+            };
+        },
+        [&out](Child &child) {
+            out.put(child.text);
             out.flushIfFull();
-        }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
-    if (failure)
-        std::rethrow_exception(failure);
+        },
+        2);
+    for (const pugi::xml_node child : children)
+        work.submit(Child{child, {}});
+    work.finish();
 }
 
 }  // namespace
@@ -700,8 +628,7 @@ void WriteDocument(pugi::xml_node root, const std::function<void(std::string_vie
         for (pugi::xml_node child = firstWritten(root); child; child = nextWritten(child))
             children.push_back(child);
     }
-    // The cores this process may use (QThread counts only those), a few at most.
-    const unsigned threads = unsigned(std::clamp(QThread::idealThreadCount(), 1, 4));
+    const int threads = UsableThreads(4);
     if (children.size() < 2 || threads < 2) {
         writeTree(out, root, 0, false);
         out.flush();

@@ -3,15 +3,14 @@
 #include "core/database/languagedatabase.h"
 #include "core/statistics/decimals_p.h"
 #include "core/statistics/sorter.h"
+#include "core/work/threads.h"
 
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <limits>
-#include <thread>
 
 namespace quendra {
 
@@ -227,14 +226,7 @@ void StoredIndex::readLanguages(const std::vector<int> &positions)
         }
     };
     constexpr size_t LanguagesPerThread = 6;
-    const size_t threads = std::min<size_t>(
-        {positions.size() / LanguagesPerThread, size_t(std::max(1, QThread::idealThreadCount())), 8});
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
+    RunOnThreads(int(std::min(positions.size() / LanguagesPerThread, size_t(UsableThreads(8)))), work);
 
     for (size_t i = 0; i < positions.size(); ++i) {
         Language &old = m_languages[size_t(positions[i])];

@@ -1,24 +1,13 @@
 #include "core/translation/translationrun.h"
 
 #include "core/database/languagecodes.h"
-#include "core/translation/answer.h"
-#include "core/translation/request.h"
-#include "core/translation/translationpair.h"
 #include "core/translation/translationsettings.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
-
 
 namespace quendra {
 
 namespace {
-
-bool IsApertium(QStringView engineName)
-{
-    return engineName == QLatin1StringView(Apertium.data(), qsizetype(Apertium.size()));
-}
 
 // The page Windows would use for the language: by its script, else by the
 // language itself.
@@ -38,21 +27,6 @@ bool Holds(const CodePage &page, QStringView text)
     return lacking == 0;
 }
 
-TranslationOutcome ApertiumAnswer(int statusCode, QByteArrayView answer)
-{
-    if (statusCode != 200)
-        return {std::nullopt, RunFailure::NoTranslation};
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(answer.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return {std::nullopt, RunFailure::Unreadable};
-    const QJsonObject object = document.object();
-    const QJsonValue text = object.value(u"responseData").toObject().value(u"translatedText");
-    if (object.value(u"responseStatus").toInt() != 200 || !text.isString())
-        return {std::nullopt, RunFailure::NoTranslation};
-    return {text.toString(), RunFailure::NoTranslation};
-}
-
 }  // namespace
 
 CodePage RequestCodePage(QStringView sourceText, const CodePage &configured, QStringView sourceCode)
@@ -69,33 +43,21 @@ CodePage RequestCodePage(QStringView sourceText, const CodePage &configured, QSt
     return configured;
 }
 
-std::optional<PreparedTranslation> PrepareTranslation(const TranslationSettings &settings, QStringView engineName,
+std::optional<PreparedTranslation> PrepareTranslation(const TranslationSettings &settings, const Engine &engine,
                                                       QStringView pairCode, QStringView sourceCode,
                                                       QStringView sourceText)
 {
-    const QUrl baseAddress = settings.baseAddress(engineName);
+    const QUrl &baseAddress = settings.baseAddress(engine);
     if (baseAddress.isEmpty())
         return std::nullopt;
     QString text = sourceText.toString();
-    CodePage codePage = settings.codePage;
-    if (!IsApertium(engineName)) {
-        // The box gives line breaks as LF alone; a form sends them as CR LF.
+    if (engine.lineBreaks == LineBreaks::CrLf)
         text.replace(u'\n', QStringLiteral("\r\n"));
-        codePage = RequestCodePage(text, settings.codePage, sourceCode);
-    }
-    const std::optional<TranslationRequest> request = BuildTranslationRequest(engineName, text, pairCode, codePage);
-    if (!request)
-        return std::nullopt;
-    return PreparedTranslation{RequestAddress(baseAddress, request->path), request->body, codePage};
-}
-
-TranslationOutcome ReadTranslation(QStringView engineName, int statusCode, QByteArrayView answer,
-                                   QByteArrayView contentType, const CodePage &requestCodePage)
-{
-    if (IsApertium(engineName))
-        return ApertiumAnswer(statusCode, answer);
-    const QString page = DecodeAnswer(answer, contentType, requestCodePage);
-    return {CutOutTranslation(page, OpeningMarker(engineName)), RunFailure::NoTranslation};
+    const CodePage codePage = engine.coding == TextCoding::WindowsCodePage
+                                  ? RequestCodePage(text, settings.codePage, sourceCode)
+                                  : settings.codePage;
+    const TranslationRequest request = engine.buildRequest(text, pairCode, codePage);
+    return PreparedTranslation{RequestAddress(baseAddress, request.path), request.body, codePage};
 }
 
 }  // namespace quendra

@@ -1,7 +1,5 @@
 #include "core/translation/translationsettings.h"
 
-#include "core/translation/translationpairs.h"
-
 #include <QDir>
 #include <QLocale>
 #include <QSettings>
@@ -13,17 +11,7 @@ namespace quendra {
 
 namespace {
 
-// The services' own addresses, as they were known.
-constexpr char DefaultGoogleTranslateAddress[] = "http://translate.google.com";
-constexpr char DefaultSysTranAddress[] = "http://www.systranbox.com";
-// Where scripts/translation-server.sh runs apertium-apy: its own default port.
-constexpr char DefaultApertiumAddress[] = "http://127.0.0.1:2737";
 constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(60);
-
-bool IsEngine(QStringView name, std::string_view engine)
-{
-    return name == QLatin1StringView(engine.data(), qsizetype(engine.size()));
-}
 
 std::chrono::milliseconds TimeoutFrom(const QString &text)
 {
@@ -37,17 +25,6 @@ std::chrono::milliseconds TimeoutFrom(const QString &text)
 }
 
 }  // namespace
-
-QUrl TranslationSettings::baseAddress(QStringView engineName) const
-{
-    if (IsEngine(engineName, GoogleTranslate))
-        return googleTranslateAddress;
-    if (IsEngine(engineName, SysTran))
-        return sysTranAddress;
-    if (IsEngine(engineName, Apertium))
-        return apertiumAddress;
-    return {};
-}
 
 QUrl BaseAddressFrom(const QString &text)
 {
@@ -72,13 +49,18 @@ QUrl RequestAddress(const QUrl &baseAddress, const QString &path)
 TranslationSettings ReadTranslationSettings(const QString &folder, const QLocale &locale)
 {
     const QSettings file(QDir(folder).filePath(QString::fromLatin1(SettingsFileName)), QSettings::IniFormat);
-    const auto setting = [&file](const char *key, const QString &fallback) {
-        return file.value(QLatin1StringView("Translation/") + QLatin1StringView(key), fallback).toString();
+    const auto setting = [&file](std::string_view key, const QString &fallback) {
+        return file.value(QLatin1StringView("Translation/") + QLatin1StringView(key.data(), qsizetype(key.size())),
+                          fallback)
+            .toString();
     };
+    std::array<QUrl, Engines.size()> addresses;
+    for (const Engine &engine : Engines) {
+        const QString fallback = QString::fromLatin1(engine.defaultAddress.data(), qsizetype(engine.defaultAddress.size()));
+        addresses[EnginePosition(engine)] = BaseAddressFrom(setting(engine.addressKey, fallback));
+    }
     return TranslationSettings{
-        BaseAddressFrom(setting("GoogleTranslateAddress", QString::fromLatin1(DefaultGoogleTranslateAddress))),
-        BaseAddressFrom(setting("SysTranAddress", QString::fromLatin1(DefaultSysTranAddress))),
-        BaseAddressFrom(setting("ApertiumAddress", QString::fromLatin1(DefaultApertiumAddress))),
+        addresses,
         CodePage::fromName(setting("CodePage", QString())).value_or(CodePage::forLocale(locale)),
         TimeoutFrom(setting("TimeoutSeconds", QString())),
     };

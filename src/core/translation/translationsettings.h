@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/translation/codepage.h"
+#include "core/translation/engines.h"
 
 #include <QString>
 #include <QUrl>
 
+#include <array>
 #include <chrono>
 
 class QLocale;
@@ -15,24 +17,21 @@ inline constexpr char SettingsFileName[] = "quendra.ini";
 
 // What quendra.ini may say about translating, all of it optional:
 //   [Translation]
-//   GoogleTranslateAddress=http://translate.google.com
-//   SysTranAddress=http://www.systranbox.com
-//   ApertiumAddress=http://127.0.0.1:2737
+//   GoogleTranslateAddress=http://translate.google.com   (each engine's addressKey)
 //   CodePage=1250
 //   TimeoutSeconds=60
 struct TranslationSettings {
-    // Base addresses: "http://" or "https://", a host and an optional port.
-    // Empty when the setting is not such an address: nothing is then sent.
-    QUrl googleTranslateAddress;
-    QUrl sysTranAddress;
-    QUrl apertiumAddress;
+    // The engines' base addresses by their place in Engines: "http://" or
+    // "https://", a host and an optional port. Empty when the setting is not
+    // such an address: nothing is then sent.
+    std::array<QUrl, Engines.size()> addresses;
     // The page the text is encoded in; by default that of the user's locale.
     CodePage codePage;
     // How long a request may take in all before it is given up.
     std::chrono::milliseconds timeout;
 
-    // The base address of an engine; empty for a name that is no engine.
-    QUrl baseAddress(QStringView engineName) const;
+    const QUrl &baseAddress(const Engine &engine) const { return addresses[EnginePosition(engine)]; }
+    void setBaseAddress(const Engine &engine, const QUrl &address) { addresses[EnginePosition(engine)] = address; }
 };
 
 // Reads quendra.ini in folder; every setting that is missing or unusable takes

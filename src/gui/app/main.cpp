@@ -1,4 +1,5 @@
 #include "core/database/programfiles.h"
+#include "core/text/interfacelanguages.h"
 #include "gui/app/mainwindow.h"
 #include "gui/kit/programfont.h"
 #include "gui/kit/programicon.h"
@@ -15,19 +16,21 @@ namespace {
 // its help or its version (the manual page is made from these texts).
 void DescribeCommandLine(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(QStringLiteral(
+    const QString description = QStringLiteral(
         "Tells which language a text is written in, from the statistics of its letters.\n"
         "\n"
         "The main window opens four screens: training (learns a text as a sample of a\n"
         "language), browsing (the learnt letter sequences of two languages side by\n"
         "side), identifying and translating (sends a text to a web translation\n"
-        "service). The interface speaks Czech, English and Esperanto.\n"
+        "service). The interface speaks %1.\n"
         "\n"
         "What the program learns is kept in quendra.xml beside the program when its\n"
         "folder is writable and not an installed one, else in the user's data folder\n"
         "(~/.local/share/Quendra/Quendra/); the translation settings in quendra.ini\n"
         "in the same folder. The command-line tool quendra-cli works on the same\n"
-        "database."));
+        "database.");
+    const QString languages = quendra::InterfaceLanguagesInWords(&quendra::InterfaceLanguage::englishName, "and");
+    parser.setApplicationDescription(description.arg(languages));
     parser.addHelpOption();
     parser.addVersionOption();
 }

@@ -11,8 +11,9 @@
 #include "gui/translation/translationscreen.h"
 
 #include "core/database/databaselock.h"
-#include "core/database/localtext.h"
 #include "core/database/programfiles.h"
+#include "core/text/interfacelanguages.h"
+#include "core/text/localtext.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -33,18 +34,6 @@
 namespace quendra {
 
 namespace {
-
-// The entries of the interface-language selector, each in its own language,
-// and the interface language each one chooses.
-struct InterfaceLanguageEntry {
-    const char *entry;
-    const char *code;
-};
-constexpr InterfaceLanguageEntry InterfaceLanguages[] = {
-    {"Česky", "czc"},
-    {"English", "eng"},
-    {"Esperanto", "esp"},
-};
 
 // Title and label are the same in every interface language.
 constexpr char MainWindowTitle[] = "Quendra";
@@ -236,8 +225,8 @@ void MainWindow::start()
     // through the selector's own signal, as every later choice does.
     {
         const QSignalBlocker quiet(m_languageSelector);
-        for (const InterfaceLanguageEntry &language : InterfaceLanguages)
-            m_languageSelector->addItem(QString::fromUtf8(language.entry));
+        for (const InterfaceLanguage &language : InterfaceLanguages)
+            m_languageSelector->addItem(QString::fromUtf8(language.selectorEntry));
         m_languageSelector->setCurrentIndex(-1);
     }
     m_languageSelector->setCurrentIndex(0);
@@ -285,7 +274,7 @@ void MainWindow::start()
 
 void MainWindow::selectInterfaceLanguage(int position)
 {
-    if (position >= 0 && position < int(std::size(InterfaceLanguages)))
+    if (position >= 0 && position < InterfaceLanguageCount)
         m_context->interfaceLanguage = QString::fromLatin1(InterfaceLanguages[position].code);
     ApplyCaptions(this, m_context->interfaceLanguage);
 }

@@ -3,8 +3,8 @@
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
 
-#include "core/database/localtext.h"
 #include "core/database/textcheck.h"
+#include "core/text/localtext.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <iterator>
+#include <vector>
 
 namespace quendra {
 
@@ -26,7 +26,7 @@ constexpr LocalText Refused{
     "„%1“ ne uzeblas: %2.",
 };
 
-QLineEdit *makeBox(const char *objectName, QWidget *parent)
+QLineEdit *MakeNameBox(const char *objectName, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(objectName));
@@ -36,16 +36,20 @@ QLineEdit *makeBox(const char *objectName, QWidget *parent)
 
 }  // namespace
 
+QByteArray ForeignNameControl(const char *prefix, int position)
+{
+    return QByteArray(prefix) + "ForeignName" + QByteArray(InterfaceLanguages[position].code).toUpper();
+}
+
 AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
     : Screen(context, QStringLiteral("frmAddLanguage"), owner)
 {
     setClosesOnEscape(true);
 
-    m_txtCode = makeBox("txtCode", this);
-    m_txtNativeName = makeBox("txtNativeName", this);
-    m_txtForeignNameCZC = makeBox("txtForeignNameCZC", this);
-    m_txtForeignNameENG = makeBox("txtForeignNameENG", this);
-    m_txtForeignNameESP = makeBox("txtForeignNameESP", this);
+    m_txtCode = MakeNameBox("txtCode", this);
+    m_txtNativeName = MakeNameBox("txtNativeName", this);
+    for (int language = 0; language < InterfaceLanguageCount; ++language)
+        m_txtForeignName[language] = MakeNameBox(ForeignNameControl("txt", language).constData(), this);
 
     // Rows of the design: label at 120 twips, box at 2280, one row every 360.
     auto *fields = new QGridLayout;
@@ -53,17 +57,14 @@ AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
     fields->setVerticalSpacing(Twips(45));
     fields->setColumnMinimumWidth(0, Twips(2055));  // wider when a caption needs it
     fields->setColumnStretch(1, 1);
-    const struct {
+    struct Row {
         QLabel *label;
         QLineEdit *box;
-    } rows[] = {
-        {MakeLabel("lblCode", this), m_txtCode},
-        {MakeLabel("lblNativeName", this), m_txtNativeName},
-        {MakeLabel("lblForeignNameCZC", this), m_txtForeignNameCZC},
-        {MakeLabel("lblForeignNameENG", this), m_txtForeignNameENG},
-        {MakeLabel("lblForeignNameESP", this), m_txtForeignNameESP},
     };
-    for (int row = 0; row < int(std::size(rows)); ++row) {
+    std::vector<Row> rows{{MakeLabel("lblCode", this), m_txtCode}, {MakeLabel("lblNativeName", this), m_txtNativeName}};
+    for (int language = 0; language < InterfaceLanguageCount; ++language)
+        rows.push_back({MakeLabel(ForeignNameControl("lbl", language).constData(), this), m_txtForeignName[language]});
+    for (int row = 0; row < int(rows.size()); ++row) {
         rows[row].label->setBuddy(rows[row].box);
         fields->addWidget(rows[row].label, row, 0);
         fields->addWidget(rows[row].box, row, 1);
@@ -111,8 +112,10 @@ void AddLanguageDialog::activate()
 
 NewLanguage AddLanguageDialog::newLanguage() const
 {
-    return {m_txtCode->text(), m_txtNativeName->text(), m_txtForeignNameCZC->text(),
-            m_txtForeignNameENG->text(), m_txtForeignNameESP->text()};
+    NewLanguage language{m_txtCode->text(), m_txtNativeName->text(), {}};
+    for (int position = 0; position < InterfaceLanguageCount; ++position)
+        language.foreignNames[position] = m_txtForeignName[position]->text();
+    return language;
 }
 
 void AddLanguageDialog::accept()
@@ -125,18 +128,17 @@ void AddLanguageDialog::accept()
 
 bool AddLanguageDialog::entriesAreUsable()
 {
-    const struct {
+    struct Entry {
         QLineEdit *box;
-        const char *label;
+        QByteArray label;
         TextProblem problem;
-    } entries[] = {
-        {m_txtCode, "lblCode", CheckCode(m_txtCode->text())},
-        {m_txtNativeName, "lblNativeName", CheckName(m_txtNativeName->text())},
-        {m_txtForeignNameCZC, "lblForeignNameCZC", CheckName(m_txtForeignNameCZC->text())},
-        {m_txtForeignNameENG, "lblForeignNameENG", CheckName(m_txtForeignNameENG->text())},
-        {m_txtForeignNameESP, "lblForeignNameESP", CheckName(m_txtForeignNameESP->text())},
     };
-    for (const auto &entry : entries) {
+    std::vector<Entry> entries{{m_txtCode, "lblCode", CheckCode(m_txtCode->text())},
+                               {m_txtNativeName, "lblNativeName", CheckName(m_txtNativeName->text())}};
+    for (int language = 0; language < InterfaceLanguageCount; ++language)
+        entries.push_back({m_txtForeignName[language], ForeignNameControl("lbl", language),
+                           CheckName(m_txtForeignName[language]->text())});
+    for (const Entry &entry : entries) {
         if (!entry.problem)
             continue;
         // The dialog stays open with the text as typed, the box to correct focused.

@@ -2,12 +2,22 @@
 
 #include "gui/kit/screen.h"
 
+#include "core/text/interfacelanguages.h"
+
+#include <QByteArray>
+
+#include <array>
+
 class QLineEdit;
 class QPushButton;
 
 namespace quendra {
 
-// frmAddLanguage: the code and the four names of a new language. It is hidden,
+// The control of frmAddLanguage for the name in the interface language at
+// that position: prefix "lbl" gives lblForeignNameCZC for Czech, "txt" its box.
+QByteArray ForeignNameControl(const char *prefix, int position);
+
+// frmAddLanguage: the code and the names of a new language. It is hidden,
 // not destroyed, by its buttons, so the training screen reads the boxes after
 // the modal wait; every opening starts with empty boxes and Result false.
 class AddLanguageDialog : public Screen {
@@ -23,7 +33,7 @@ public:
     // coming back from another program) keep what was typed.
     void activate() override;
 
-    // The five boxes as typed.
+    // The boxes as typed.
     NewLanguage newLanguage() const;
 
     // cmdAdd, Enter: closes unless a code or name cannot be used; the dialog
@@ -40,9 +50,7 @@ private:
 private:
     QLineEdit *m_txtCode;
     QLineEdit *m_txtNativeName;
-    QLineEdit *m_txtForeignNameCZC;
-    QLineEdit *m_txtForeignNameENG;
-    QLineEdit *m_txtForeignNameESP;
+    std::array<QLineEdit *, InterfaceLanguageCount> m_txtForeignName;  // txtForeignNameCZC... in table order
     QPushButton *m_cmdAdd;
     QPushButton *m_cmdCancel;
     bool m_opening = true;

@@ -22,7 +22,7 @@ struct AppContext {
     QString programFolder;      // the folder of the program file: inprogress.gif, the starter database
     QString dataFolder;         // where quendra.xml and quendra.ini live (the program folder when writable)
     LanguageDatabase database;  // LanguageDatabase
-    QString interfaceLanguage;  // InterfaceLanguage: empty until start-up, then "czc", "eng" or "esp"
+    QString interfaceLanguage;  // InterfaceLanguage: empty until start-up, then a code of InterfaceLanguages
     Sorter orderList;           // lstOrderList, owned by the main window and lent to the screens
     Identifier identifier;      // refreshed before each identification: it rereads only what changed
     MessageHook messageHook;    // empty: every window shows its messages in a QMessageBox

@@ -86,18 +86,6 @@ constexpr Caption Captions[] = {
     {"frmAddLanguage", "cmdCancel", "Storno", "Cancel", "Nuligu"},
 };
 
-// The caption's text in the interface language; null for any other language.
-const char *TextIn(const Caption &caption, const QString &interfaceLanguage)
-{
-    if (interfaceLanguage == QLatin1String("czc"))
-        return caption.czc;
-    if (interfaceLanguage == QLatin1String("eng"))
-        return caption.eng;
-    if (interfaceLanguage == QLatin1String("esp"))
-        return caption.esp;
-    return nullptr;
-}
-
 // The control of window with that name; controls of windows it owns (a dialog
 // over a screen) are not its own.
 QWidget *FindControl(QWidget *window, const char *name)
@@ -128,7 +116,8 @@ std::span<const Caption> CaptionTable()
 void ApplyCaptions(QWidget *window, const QString &interfaceLanguage)
 {
     // Before start-up has chosen Czech the language is empty: nothing changes.
-    if (!window || !TextIn(Captions[0], interfaceLanguage))
+    const int language = InterfaceLanguagePosition(interfaceLanguage);
+    if (!window || language < 0)
         return;
 
     // A window whose name has no rows, compared exactly, is left as it is.
@@ -136,7 +125,7 @@ void ApplyCaptions(QWidget *window, const QString &interfaceLanguage)
     for (const Caption &caption : Captions) {
         if (windowName != caption.window)
             continue;
-        const QString text = QString::fromUtf8(TextIn(caption, interfaceLanguage));
+        const QString text = caption.text.in(language);
         if (*caption.control == '\0') {
             window->setWindowTitle(text);
         } else if (QWidget *control = FindControl(window, caption.control)) {

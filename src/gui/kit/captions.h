@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/localtext.h"
+
 #include <QString>
 
 #include <span>
@@ -9,13 +11,11 @@ class QWidget;
 namespace quendra {
 
 // One row of the caption tables: a window's title (control empty) or a
-// control's caption, in Czech, English and Esperanto.
+// control's caption, in every interface language.
 struct Caption {
     const char *window;   // object name of the window
     const char *control;  // object name of the control; empty for the window title
-    const char *czc;
-    const char *eng;
-    const char *esp;
+    LocalText text;
 };
 
 // All rows, window by window, each window's rows in the order they are applied.

@@ -1,7 +1,7 @@
 #include "gui/kit/profilewarning.h"
 
 #include "core/database/languagedatabase.h"
-#include "core/database/localtext.h"
+#include "core/text/localtext.h"
 
 namespace quendra {
 

@@ -1,12 +1,12 @@
 #include "gui/kit/programfont.h"
 
+#include "core/text/interfacelanguages.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QRawFont>
 #include <QStringList>
-
-#include <string_view>
 
 namespace quendra {
 
@@ -17,20 +17,17 @@ constexpr const char *PreferredFamilies[] = {
     "Arial Unicode MS", "DejaVu Sans", "Noto Sans", "Liberation Sans", "Segoe UI", "Arial",
 };
 
-// Every letter of Czech and Esperanto, small and capital.
-constexpr char16_t CzechAndEsperantoLetters[] =
-    u"áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"
-    u"ĉĝĥĵŝŭĈĜĤĴŜŬ";
-
 bool HasEveryLetter(const QString &family)
 {
     // A raw font is the one font file itself, without the toolkit's fallbacks.
     const QRawFont font = QRawFont::fromFont(QFont(family));
     if (!font.isValid() || font.familyName().compare(family, Qt::CaseInsensitive) != 0)
         return false;
-    for (char16_t letter : std::u16string_view(CzechAndEsperantoLetters)) {
-        if (!font.supportsCharacter(QChar(letter)))
-            return false;
+    for (const InterfaceLanguage &language : InterfaceLanguages) {
+        for (QChar letter : QString::fromUtf8(language.letters)) {
+            if (!font.supportsCharacter(letter))
+                return false;
+        }
     }
     return true;
 }

@@ -1,9 +1,9 @@
 #include "gui/screens/identificationscreen.h"
 
 #include "core/database/languagedatabase.h"
-#include "core/database/localtext.h"
 #include "core/statistics/identificationsettings.h"
 #include "core/statistics/identifier.h"
+#include "core/text/localtext.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/profilewarning.h"

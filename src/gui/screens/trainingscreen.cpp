@@ -1,8 +1,8 @@
 #include "gui/screens/trainingscreen.h"
 
-#include "core/database/localtext.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/words.h"
+#include "core/text/localtext.h"
 #include "gui/database/addlanguagedialog.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"

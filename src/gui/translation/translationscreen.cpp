@@ -1,7 +1,8 @@
 #include "gui/translation/translationscreen.h"
 
 #include "core/database/languageentry.h"
-#include "core/database/localtext.h"
+#include "core/text/localtext.h"
+#include "core/translation/engines.h"
 #include "core/translation/translationpairs.h"
 #include "core/translation/translationrun.h"
 #include "core/translation/translationsettings.h"
@@ -173,10 +174,9 @@ void TranslationScreen::FillEngineSelector()
     m_cmbEngine->clear();
     const QString source = sourceCode();
     const QString target = targetCode();
-    for (const std::string_view engine : EngineList) {
-        const QString name = QString::fromLatin1(engine.data(), qsizetype(engine.size()));
-        if (EngineTranslates(name, source, target))
-            m_cmbEngine->addItem(name);
+    for (const Engine &engine : Engines) {
+        if (EngineTranslates(engine, source, target))
+            m_cmbEngine->addItem(EngineName(engine));
     }
     m_cmbEngine->setCurrentIndex(-1);
 }
@@ -251,13 +251,14 @@ void TranslationScreen::RunTranslation()
     m_anmInProgress->StartProgressAnimation(m_context.programFolder);
 
     // The engine the request goes to decides how its answer is read, whatever is picked meanwhile.
-    m_runEngine = m_cmbEngine->currentText();
+    m_runEngine = FindEngine(m_cmbEngine->currentText());
     const QString source = sourceCode();
-    const std::optional<QString> pairCode = PairCode(source, targetCode(), m_runEngine);
     const TranslationSettings settings = ReadTranslationSettings(m_context.dataFolder, QLocale::system());
     std::optional<PreparedTranslation> prepared;
-    if (pairCode)
-        prepared = PrepareTranslation(settings, m_runEngine, *pairCode, source, m_txtSourceText->toPlainText());
+    if (m_runEngine) {
+        if (const std::optional<QString> pairCode = PairCode(source, targetCode(), *m_runEngine))
+            prepared = PrepareTranslation(settings, *m_runEngine, *pairCode, source, m_txtSourceText->toPlainText());
+    }
     if (!prepared) {
         endRun(RunFailure::Unreachable);
         return;
@@ -272,8 +273,8 @@ void TranslationScreen::answerArrived()
         endRun(RunFailure::Unreachable);
         return;
     }
-    const TranslationOutcome outcome = ReadTranslation(m_runEngine, m_inet->statusCode(), m_inet->answer(),
-                                                       m_inet->contentType(), *m_runCodePage);
+    const TranslationOutcome outcome = m_runEngine->readAnswer(m_inet->statusCode(), m_inet->answer(),
+                                                               m_inet->contentType(), *m_runCodePage);
     if (outcome.translation)
         m_txtTargetText->setPlainText(*outcome.translation);
     endRun(outcome.translation ? std::nullopt : std::optional(outcome.failure));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/translation/codepage.h"
-#include "core/translation/translationrun.h"
+#include "core/translation/engine.h"
 #include "gui/kit/screen.h"
 
 #include <optional>
@@ -77,7 +77,7 @@ private:
     Transfer *m_inet;
 
     // The running request's engine and the code page its text went in.
-    QString m_runEngine;
+    const Engine *m_runEngine = nullptr;
     std::optional<CodePage> m_runCodePage;
 };
 

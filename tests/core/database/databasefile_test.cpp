@@ -4,6 +4,7 @@
 #include "core/database/programfiles.h"
 
 #include "casename.h"
+#include "shared/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,16 @@
 namespace quendra {
 namespace {
 
-QString fixture(const char *name)
+QString FixturePath(const char *name)
 {
     return QStringLiteral(QUENDRA_TEST_DATA "/database/") + QString::fromUtf8(name);
 }
 
-QByteArray readAll(const QString &path)
+// Every file these tests read back must be there to read.
+QByteArray ReadAll(const QString &path)
 {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    EXPECT_TRUE(QFileInfo(path).isReadable()) << path.toStdString();
+    return ReadFile(path);
 }
 
 // The database file in a fresh folder, holding a copy of a fixture.
@@ -45,7 +39,7 @@ struct Folder {
     explicit Folder(const char *fixtureName = nullptr)
     {
         if (fixtureName)
-            writeAll(path, readAll(fixture(fixtureName)));
+            EXPECT_TRUE(WriteFile(path, ReadAll(FixturePath(fixtureName))));
     }
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
 };
@@ -62,7 +56,7 @@ TEST(DatabaseFile, MissingFileGivesAnEmptyDatabaseThatSaves)
     const SaveReport saved = database.SaveDatabase(folder.path);
     ASSERT_TRUE(saved.saved) << saved.reason.toStdString();
     EXPECT_EQ(folder.entries(), QStringList{"quendra.xml"});
-    EXPECT_TRUE(readAll(folder.path).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(ReadAll(folder.path).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 
     LanguageDatabase reloaded;
     EXPECT_EQ(reloaded.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Loaded);
@@ -75,13 +69,13 @@ class EveryFormOfTheFormat : public testing::TestWithParam<const char *> {};
 TEST_P(EveryFormOfTheFormat, LoadsToTheSameTree)
 {
     LanguageDatabase reference;
-    ASSERT_EQ(reference.LoadDatabase(fixture("unindented.xml")).outcome, LoadReport::Outcome::Loaded);
+    ASSERT_EQ(reference.LoadDatabase(FixturePath("unindented.xml")).outcome, LoadReport::Outcome::Loaded);
     ASSERT_EQ(reference.languageCount(), 2);
     EXPECT_EQ(reference.foreignName(0, "esp"), "ĉeĥa");
     EXPECT_EQ(reference.storedProfile(0), (FrequencyProfile{9, {{"ř", 4}, {"_ř", 3}, {"ře_", 2}}}));
 
     LanguageDatabase database;
-    const LoadReport report = database.LoadDatabase(fixture(GetParam()));
+    const LoadReport report = database.LoadDatabase(FixturePath(GetParam()));
     EXPECT_EQ(report.outcome, LoadReport::Outcome::Loaded) << report.reason.toStdString();
     EXPECT_EQ(database.toXml(), reference.toXml());
 }
@@ -92,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(DatabaseFile, EveryFormOfTheFormat,
 TEST(DatabaseFile, RootOnlyFileLoadsWithoutLanguagesAndKeepsItsRoot)
 {
     LanguageDatabase database;
-    EXPECT_EQ(database.LoadDatabase(fixture("root-only.xml")).outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(database.LoadDatabase(FixturePath("root-only.xml")).outcome, LoadReport::Outcome::Loaded);
     EXPECT_EQ(database.languageCount(), 0);
 
     database.loadXml("<Sprachen/>");
@@ -107,7 +101,7 @@ TEST_P(DamagedFile, IsCopiedOnceAndOnlyBeforeItIsWrittenOver)
 {
     const QRegularExpression backupName(QStringLiteral("^quendra\\.xml\\.damaged-\\d{8}-\\d{6}$"));
     Folder folder(GetParam());
-    const QByteArray original = readAll(folder.path);
+    const QByteArray original = ReadAll(folder.path);
     LanguageDatabase database;
     database.appendLanguage({"old", "", "", "", ""});
 
@@ -121,14 +115,14 @@ TEST_P(DamagedFile, IsCopiedOnceAndOnlyBeforeItIsWrittenOver)
 
     // Not written over before a copy is kept.
     EXPECT_EQ(database.SaveDatabase(folder.path).problem, SaveReport::Problem::DamagedFile);
-    EXPECT_EQ(readAll(folder.path), original);
+    EXPECT_EQ(ReadAll(folder.path), original);
 
     const BackupReport backup = database.keepDamagedFile();
     EXPECT_TRUE(backup.error.isEmpty()) << backup.error.toStdString();
     EXPECT_FALSE(backup.reused);
     EXPECT_EQ(QFileInfo(backup.path).dir(), QFileInfo(folder.path).dir());
     EXPECT_TRUE(backupName.match(QFileInfo(backup.path).fileName()).hasMatch()) << backup.path.toStdString();
-    EXPECT_EQ(readAll(backup.path), original);
+    EXPECT_EQ(ReadAll(backup.path), original);
 
     // Another run over the same damaged bytes finds the copy instead of making one.
     LanguageDatabase again;
@@ -140,7 +134,7 @@ TEST_P(DamagedFile, IsCopiedOnceAndOnlyBeforeItIsWrittenOver)
 
     // With the damaged file kept, the new database may replace it.
     EXPECT_TRUE(database.SaveDatabase(folder.path).saved);
-    EXPECT_EQ(readAll(backup.path), original);
+    EXPECT_EQ(ReadAll(backup.path), original);
 }
 
 INSTANTIATE_TEST_SUITE_P(DatabaseFile, DamagedFile, testing::Values("empty.xml", "truncated.xml", "garbage.bin"),
@@ -166,7 +160,7 @@ TEST(DatabaseFile, ABackupNeverReplacesAnEarlierOne)
     QStringList taken;
     for (int second = 0; second < 3; ++second) {
         const QString name = folder.path + ".damaged-" + now.addSecs(second).toString("yyyyMMdd-HHmmss");
-        writeAll(name, "earlier backup");
+        ASSERT_TRUE(WriteFile(name, "earlier backup"));
         taken << name;
     }
 
@@ -176,9 +170,9 @@ TEST(DatabaseFile, ABackupNeverReplacesAnEarlierOne)
     EXPECT_FALSE(backup.reused);
     EXPECT_TRUE(taken.contains(backup.path.chopped(2))) << backup.path.toStdString();
     EXPECT_TRUE(backup.path.endsWith("-2"));
-    EXPECT_EQ(readAll(backup.path), readAll(folder.path));
+    EXPECT_EQ(ReadAll(backup.path), ReadAll(folder.path));
     for (const QString &name : taken)
-        EXPECT_EQ(readAll(name), "earlier backup");
+        EXPECT_EQ(ReadAll(name), "earlier backup");
 }
 
 TEST(DatabaseFile, UnreadableFileThatCannotBeKeptIsNeverWrittenOver)
@@ -186,7 +180,7 @@ TEST(DatabaseFile, UnreadableFileThatCannotBeKeptIsNeverWrittenOver)
     // A folder in place of the file cannot be read, even by root.
     Folder folder;
     ASSERT_TRUE(QDir().mkdir(folder.path));
-    writeAll(folder.path + "/inside", "kept");
+    ASSERT_TRUE(WriteFile(folder.path + "/inside", "kept"));
 
     LanguageDatabase database;
     const LoadReport report = database.LoadDatabase(folder.path);
@@ -200,7 +194,7 @@ TEST(DatabaseFile, UnreadableFileThatCannotBeKeptIsNeverWrittenOver)
     EXPECT_FALSE(saved.saved);
     EXPECT_EQ(saved.problem, SaveReport::Problem::DamagedFile);
     EXPECT_TRUE(saved.reason.contains("not written over")) << saved.reason.toStdString();
-    EXPECT_EQ(readAll(folder.path + "/inside"), "kept");
+    EXPECT_EQ(ReadAll(folder.path + "/inside"), "kept");
 }
 
 TEST(DatabaseFile, FileWithoutReadPermissionIsNeverWrittenOver)
@@ -208,7 +202,7 @@ TEST(DatabaseFile, FileWithoutReadPermissionIsNeverWrittenOver)
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads a file whatever its permissions";
     Folder folder("unindented.xml");
-    const QByteArray original = readAll(folder.path);
+    const QByteArray original = ReadAll(folder.path);
     ASSERT_TRUE(QFile::setPermissions(folder.path, QFileDevice::Permissions()));
 
     LanguageDatabase database;
@@ -218,13 +212,13 @@ TEST(DatabaseFile, FileWithoutReadPermissionIsNeverWrittenOver)
     EXPECT_FALSE(database.SaveDatabase(folder.path).saved);
 
     ASSERT_TRUE(QFile::setPermissions(folder.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_EQ(readAll(folder.path), original);
+    EXPECT_EQ(ReadAll(folder.path), original);
 }
 
 TEST(DatabaseFile, ProfileWithoutCorpusSizeLoadsAndFailsWhenUsed)
 {
     LanguageDatabase database;
-    ASSERT_EQ(database.LoadDatabase(fixture("no-corpus-size.xml")).outcome, LoadReport::Outcome::Loaded);
+    ASSERT_EQ(database.LoadDatabase(FixturePath("no-corpus-size.xml")).outcome, LoadReport::Outcome::Loaded);
     EXPECT_EQ(LanguageEntry(database, 0, "czc"), "ENG angličtina");
     try {
         (void)database.storedProfile(0);
@@ -276,9 +270,9 @@ TEST(DatabaseFile, EveryCharacterSurvivesASaveAndAReload)
     ASSERT_EQ(reloaded.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Loaded);
     EXPECT_EQ(reloaded.code(0), language.code);
     EXPECT_EQ(reloaded.nativeName(0), language.nativeName);
-    EXPECT_EQ(reloaded.foreignName(0, "czc"), language.nameCzech);
-    EXPECT_EQ(reloaded.foreignName(0, "eng"), language.nameEnglish);
-    EXPECT_EQ(reloaded.foreignName(0, "esp"), language.nameEsperanto);
+    EXPECT_EQ(reloaded.foreignName(0, "czc"), language.foreignNames[0]);
+    EXPECT_EQ(reloaded.foreignName(0, "eng"), language.foreignNames[1]);
+    EXPECT_EQ(reloaded.foreignName(0, "esp"), language.foreignNames[2]);
     EXPECT_EQ(reloaded.findLanguage(language.code), 0);
     EXPECT_EQ(reloaded.storedProfile(0), profile);
     EXPECT_EQ(reloaded.toXml(), database.toXml());
@@ -325,7 +319,7 @@ const FailedSaveCase FailedSaveCases[] = {
      }},
     {"the folder is a file",
      [](const QString &folder) {
-         writeAll(folder + "/plain", "old");
+         EXPECT_TRUE(WriteFile(folder + "/plain", "old"));
          return FileInFolder(folder + "/plain", DatabaseFileName);
      }},
     {"the folder does not exist",
@@ -355,7 +349,7 @@ TEST(DatabaseFile, SaveIntoAFolderWithoutWritePermissionKeepsTheOldFile)
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into a folder whatever its permissions";
     Folder folder("unindented.xml");
-    const QByteArray original = readAll(folder.path);
+    const QByteArray original = ReadAll(folder.path);
     const auto permissions = QFile::permissions(folder.dir.path());
     ASSERT_TRUE(QFile::setPermissions(folder.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
@@ -365,7 +359,7 @@ TEST(DatabaseFile, SaveIntoAFolderWithoutWritePermissionKeepsTheOldFile)
     QFile::setPermissions(folder.dir.path(), permissions);
     EXPECT_FALSE(report.saved);
     EXPECT_FALSE(report.reason.isEmpty());
-    EXPECT_EQ(readAll(folder.path), original);
+    EXPECT_EQ(ReadAll(folder.path), original);
 }
 
 TEST(DatabaseFile, SaveReplacesTheFileWithoutLeavingATemporaryOne)
@@ -376,7 +370,7 @@ TEST(DatabaseFile, SaveReplacesTheFileWithoutLeavingATemporaryOne)
     database.mergeIntoStoredProfile(1, FrequencyProfile{1, {{"e", 1}}});
     ASSERT_TRUE(database.SaveDatabase(folder.path).saved);
     EXPECT_EQ(folder.entries(), QStringList{"quendra.xml"});
-    EXPECT_EQ(readAll(folder.path), database.toXml());
+    EXPECT_EQ(ReadAll(folder.path), database.toXml());
 }
 
 }  // namespace
@@ -391,19 +385,20 @@ struct FileChangedSinceItWasReadCase : NamedCase {
 };
 
 const FileChangedSinceItWasReadCase FileChangedSinceItWasReadCases[] = {
-    {"rewritten", true, [](const QString &path) { writeAll(path, "<Languages><Language Code=\"new\"/></Languages>"); }},
+    {"rewritten", true,
+     [](const QString &path) { ASSERT_TRUE(WriteFile(path, "<Languages><Language Code=\"new\"/></Languages>")); }},
     {"same size and time, other bytes", true,
      [](const QString &path) {
          QFile file(path);
          const QDateTime modified = QFileInfo(path).lastModified();
-         QByteArray bytes = readAll(path);
+         QByteArray bytes = ReadAll(path);
          bytes.replace("eng", "ENG");
-         writeAll(path, bytes);
+         ASSERT_TRUE(WriteFile(path, bytes));
          ASSERT_TRUE(file.open(QIODevice::ReadWrite));
          ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
      }},
     {"removed", true, [](const QString &path) { ASSERT_TRUE(QFile::remove(path)); }},
-    {"created after it was missing", false, [](const QString &path) { writeAll(path, "<Languages/>"); }},
+    {"created after it was missing", false, [](const QString &path) { ASSERT_TRUE(WriteFile(path, "<Languages/>")); }},
 };
 
 class FileChangedSinceItWasRead : public testing::TestWithParam<FileChangedSinceItWasReadCase> {};
@@ -422,7 +417,7 @@ TEST_P(FileChangedSinceItWasRead, IsNotWrittenOver)
     database.LoadDatabase(folder.path);
     database.appendLanguage({"ger", "Deutsch", "", "", ""});
     c.change(folder.path);
-    auto contents = [&folder] { return QFileInfo::exists(folder.path) ? readAll(folder.path) : QByteArray(); };
+    auto contents = [&folder] { return QFileInfo::exists(folder.path) ? ReadAll(folder.path) : QByteArray(); };
     const QByteArray changed = contents();
 
     const SaveReport report = database.SaveDatabase(folder.path);
@@ -435,7 +430,7 @@ TEST_P(FileChangedSinceItWasRead, IsNotWrittenOver)
     // Elsewhere it may go.
     const QString elsewhere = folder.dir.filePath("elsewhere.xml");
     EXPECT_TRUE(database.SaveDatabase(elsewhere).saved);
-    EXPECT_EQ(readAll(elsewhere), database.toXml());
+    EXPECT_EQ(ReadAll(elsewhere), database.toXml());
 }
 
 INSTANTIATE_TEST_SUITE_P(DatabaseFile, FileChangedSinceItWasRead, testing::ValuesIn(FileChangedSinceItWasReadCases), CaseName());
@@ -451,7 +446,7 @@ TEST(DatabaseFile, SavingTwiceInARunChecksAgainstItsOwnSave)
     ASSERT_TRUE(database.SaveDatabase(folder.path).saved);
     database.appendLanguage({"fra", "", "", "", ""});
     EXPECT_TRUE(database.SaveDatabase(folder.path).saved);
-    writeAll(folder.path, "<Languages/>");
+    ASSERT_TRUE(WriteFile(folder.path, "<Languages/>"));
     EXPECT_EQ(database.SaveDatabase(folder.path).problem, SaveReport::Problem::ChangedOnDisk);
 }
 
@@ -491,7 +486,7 @@ TEST(DatabaseFile, FullDiskIsReportedInTheSystemsWords)
     LanguageDatabase small;
     small.appendLanguage({"eng", "English", "", "", ""});
     ASSERT_TRUE(small.SaveDatabase(path).saved);
-    const QByteArray before = readAll(path);
+    const QByteArray before = ReadAll(path);
 
     LanguageDatabase database;
     ASSERT_EQ(database.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
@@ -500,7 +495,7 @@ TEST(DatabaseFile, FullDiskIsReportedInTheSystemsWords)
     EXPECT_FALSE(report.saved);
     EXPECT_EQ(report.problem, SaveReport::Problem::Failed);
     EXPECT_TRUE(report.reason.contains("No space left on device")) << report.reason.toStdString();
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(QDir(disk.mountPoint.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"quendra.xml"});
 }
 
@@ -510,7 +505,7 @@ TEST(DatabaseFile, BackupOnAFullDiskSaysWhy)
     if (!disk.mounted)
         GTEST_SKIP() << "a small file system needs root and mount";
     const QString path = disk.path("quendra.xml");
-    writeAll(path, "<Languages>" + QByteArray(40 * 1024, 'x'));  // damaged, and more than the room left
+    ASSERT_TRUE(WriteFile(path, "<Languages>" + QByteArray(40 * 1024, 'x')));  // damaged, and more than the room left
 
     LanguageDatabase database;
     ASSERT_EQ(database.LoadDatabase(path).outcome, LoadReport::Outcome::Damaged);

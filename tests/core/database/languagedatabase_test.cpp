@@ -3,6 +3,7 @@
 #include "core/database/languageentry.h"
 
 #include "casename.h"
+#include "shared/profileof.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +16,19 @@ namespace {
 
 const QByteArray Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-LanguageDatabase &load(LanguageDatabase &database, const QByteArray &xml)
+LanguageDatabase &Load(LanguageDatabase &database, const QByteArray &xml)
 {
     const LoadReport report = database.loadXml(xml);
     EXPECT_EQ(report.outcome, LoadReport::Outcome::Loaded) << report.reason.toStdString();
     return database;
 }
 
-QByteArray languageXml(const QByteArray &code, const QByteArray &frequencies)
+QByteArray LanguageXml(const QByteArray &code, const QByteArray &frequencies)
 {
     return "<Language Code=\"" + code + "\"><Description><NativeName>" + code
            + "</NativeName><ForeignName Language=\"czc\">c-" + code + "</ForeignName><ForeignName Language=\"eng\">e-"
            + code + "</ForeignName><ForeignName Language=\"esp\">o-" + code + "</ForeignName></Description><Statistics>"
            + frequencies + "</Statistics></Language>";
-}
-
-FrequencyProfile profileOf(qint32 corpusSize, std::vector<Frequency> entries)
-{
-    return FrequencyProfile{corpusSize, std::move(entries)};
 }
 
 TEST(LanguageDatabase, StartsAsAnEmptyRootNamedLanguages)
@@ -45,7 +41,7 @@ TEST(LanguageDatabase, StartsAsAnEmptyRootNamedLanguages)
 TEST(LanguageDatabase, NewLanguageHasTheShapeOfANeverTrainedOne)
 {
     LanguageDatabase database;
-    load(database, "<Languages>" + languageXml("ces", "") + "</Languages>");
+    Load(database, "<Languages>" + LanguageXml("ces", "") + "</Languages>");
     const int position = database.appendLanguage({"eng", "English", "angličtina", "English", "angla"});
     database.appendLanguage({});
 
@@ -88,8 +84,8 @@ TEST(LanguageDatabase, NewLanguageHasTheShapeOfANeverTrainedOne)
 TEST(LanguageDatabase, PositionsCountOnlyTheLanguagesOfTheRoot)
 {
     LanguageDatabase database;
-    load(database, "<Root><Note/>" + languageXml("aaa", "") + "<Other><Language Code=\"in\"/></Other>"
-                       + languageXml("bbb", "") + "<Note/>" + languageXml("aaa", "") + "</Root>");
+    Load(database, "<Root><Note/>" + LanguageXml("aaa", "") + "<Other><Language Code=\"in\"/></Other>"
+                       + LanguageXml("bbb", "") + "<Note/>" + LanguageXml("aaa", "") + "</Root>");
 
     EXPECT_EQ(database.languageCount(), 3);
     EXPECT_EQ(database.code(0), "aaa");
@@ -120,7 +116,7 @@ struct NamesAndEntriesCase : NamedCase {
 };
 
 const NamesAndEntriesCase NamesAndEntriesCases[] = {
-    {"interface name as stored", languageXml("eng", ""), "e-eng", "ENG e-eng"},
+    {"interface name as stored", LanguageXml("eng", ""), "e-eng", "ENG e-eng"},
     {"empty interface name stays empty",
      "<Language Code=\"x\"><Description><NativeName>N</NativeName><ForeignName Language=\"eng\"/></Description></Language>",
      "", "X "},
@@ -141,7 +137,7 @@ TEST_P(NamesAndEntries, FollowTheStoredNames)
 {
     const NamesAndEntriesCase &c = GetParam();
     LanguageDatabase database;
-    load(database, "<Languages>" + c.language + "</Languages>");
+    Load(database, "<Languages>" + c.language + "</Languages>");
     EXPECT_EQ(LanguageName(database, 0, "eng"), c.expectedName);
     EXPECT_EQ(LanguageEntry(database, 0, "eng"), c.expectedEntry);
 }
@@ -174,18 +170,18 @@ INSTANTIATE_TEST_SUITE_P(LanguageDatabase, CodeFromEntryOf, testing::ValuesIn(Co
 TEST(LanguageDatabase, StoredProfileReadsEntriesInDocumentOrder)
 {
     LanguageDatabase database;
-    load(database, "<Languages>" + languageXml("a", "")
-                       + languageXml("b", "<Frequencies CorpusSize=\"2147483647\"><Frequency Sequence=\"ř\" Value=\"5\"/>"
+    Load(database, "<Languages>" + LanguageXml("a", "")
+                       + LanguageXml("b", "<Frequencies CorpusSize=\"2147483647\"><Frequency Sequence=\"ř\" Value=\"5\"/>"
                                           "<Frequency Sequence=\"_a\" Value=\"0\"/><Other/>"
                                           "<Frequency Sequence=\"ab_\" Value=\"2147483647\"/></Frequencies>")
-                       + languageXml("c", "<Frequencies/>") + "</Languages>");
+                       + LanguageXml("c", "<Frequencies/>") + "</Languages>");
 
     EXPECT_EQ(database.storedProfile(0), std::nullopt);
     EXPECT_FALSE(database.hasStoredProfile(0));
     EXPECT_TRUE(database.hasStoredProfile(1));
-    EXPECT_EQ(database.storedProfile(1), profileOf(2147483647, {{"ř", 5}, {"_a", 0}, {"ab_", 2147483647}}));
+    EXPECT_EQ(database.storedProfile(1), ProfileOf(2147483647, {{"ř", 5}, {"_a", 0}, {"ab_", 2147483647}}));
     // An empty Frequencies without CorpusSize is a valid empty profile.
-    EXPECT_EQ(database.storedProfile(2), profileOf(0, {}));
+    EXPECT_EQ(database.storedProfile(2), ProfileOf(0, {}));
 }
 
 struct InconsistentStoredProfileCase : NamedCase {
@@ -230,7 +226,7 @@ TEST_P(InconsistentStoredProfile, IsRefusedNamingItsLanguage)
 {
     const InconsistentStoredProfileCase &c = GetParam();
     LanguageDatabase database;
-    load(database, "<Languages>" + languageXml("a", "") + languageXml("b", c.frequencies) + "</Languages>");
+    Load(database, "<Languages>" + LanguageXml("a", "") + LanguageXml("b", c.frequencies) + "</Languages>");
     const QByteArray before = database.toXml();
     try {
         (void)database.storedProfile(1);
@@ -240,7 +236,7 @@ TEST_P(InconsistentStoredProfile, IsRefusedNamingItsLanguage)
         EXPECT_EQ(error.languagePosition(), 1);
     }
     try {
-        database.mergeIntoStoredProfile(1, profileOf(1, {{"a", 1}}));
+        database.mergeIntoStoredProfile(1, ProfileOf(1, {{"a", 1}}));
         ADD_FAILURE() << "the merge accepted it";
     } catch (const ProfileError &error) {
         EXPECT_EQ(error.problem(), c.problem);
@@ -255,7 +251,7 @@ TEST(LanguageDatabase, FirstTrainingCreatesTheStoredProfile)
 {
     LanguageDatabase database;
     database.appendLanguage({"eng", "English", "angličtina", "English", "angla"});
-    const FrequencyProfile text = profileOf(7, {{"a", 3}, {"b", 2}, {"_a", 1}, {"ab_", 1}});
+    const FrequencyProfile text = ProfileOf(7, {{"a", 3}, {"b", 2}, {"_a", 1}, {"ab_", 1}});
 
     database.mergeIntoStoredProfile(0, text);
     EXPECT_EQ(database.storedProfile(0), text);
@@ -263,28 +259,28 @@ TEST(LanguageDatabase, FirstTrainingCreatesTheStoredProfile)
     // Training an empty text still leaves a Frequencies with CorpusSize 0.
     database.appendLanguage({"epo", "", "", "", ""});
     database.mergeIntoStoredProfile(1, {});
-    EXPECT_EQ(database.storedProfile(1), profileOf(0, {}));
+    EXPECT_EQ(database.storedProfile(1), ProfileOf(0, {}));
     EXPECT_TRUE(database.toXml().contains("<Frequencies CorpusSize=\"0\" />"));
 }
 
 TEST(LanguageDatabase, TrainingSumsSharedNgramsAndAppendsNewOnes)
 {
     LanguageDatabase database;
-    load(database, "<Languages>"
-                       + languageXml("a", "<Frequencies CorpusSize=\"6\"><Frequency Sequence=\"x\" Value=\"1\"/>"
+    Load(database, "<Languages>"
+                       + LanguageXml("a", "<Frequencies CorpusSize=\"6\"><Frequency Sequence=\"x\" Value=\"1\"/>"
                                           "<Frequency Sequence=\"y\" Value=\"2\"/><Frequency Sequence=\"xy\" Value=\"3\"/>"
                                           "</Frequencies>")
                        + "</Languages>");
 
-    database.mergeIntoStoredProfile(0, profileOf(10, {{"y", 4}, {"z", 1}, {"w", 1}, {"xy", 1}, {"zw", 2}, {"xyz", 1}}));
+    database.mergeIntoStoredProfile(0, ProfileOf(10, {{"y", 4}, {"z", 1}, {"w", 1}, {"xy", 1}, {"zw", 2}, {"xyz", 1}}));
     const FrequencyProfile expected =
-        profileOf(16, {{"x", 1}, {"y", 6}, {"xy", 4}, {"z", 1}, {"w", 1}, {"zw", 2}, {"xyz", 1}});
+        ProfileOf(16, {{"x", 1}, {"y", 6}, {"xy", 4}, {"z", 1}, {"w", 1}, {"zw", 2}, {"xyz", 1}});
     EXPECT_EQ(database.storedProfile(0), expected);
 
     // The same text again doubles what it brought.
-    database.mergeIntoStoredProfile(0, profileOf(10, {{"y", 4}, {"z", 1}, {"w", 1}, {"xy", 1}, {"zw", 2}, {"xyz", 1}}));
+    database.mergeIntoStoredProfile(0, ProfileOf(10, {{"y", 4}, {"z", 1}, {"w", 1}, {"xy", 1}, {"zw", 2}, {"xyz", 1}}));
     EXPECT_EQ(database.storedProfile(0),
-              profileOf(26, {{"x", 1}, {"y", 10}, {"xy", 5}, {"z", 2}, {"w", 2}, {"zw", 4}, {"xyz", 2}}));
+              ProfileOf(26, {{"x", 1}, {"y", 10}, {"xy", 5}, {"z", 2}, {"w", 2}, {"zw", 4}, {"xyz", 2}}));
 }
 
 struct TrainingThatWouldOverflowCase : NamedCase {
@@ -293,10 +289,10 @@ struct TrainingThatWouldOverflowCase : NamedCase {
 };
 
 const TrainingThatWouldOverflowCase TrainingThatWouldOverflowCases[] = {
-    {"a Value", profileOf(1, {{"new", 1}, {"b", 2147483548}}), "b"},
-    {"the CorpusSize", profileOf(2147483547, {{"new", 1}}), ""},
+    {"a Value", ProfileOf(1, {{"new", 1}, {"b", 2147483548}}), "b"},
+    {"the CorpusSize", ProfileOf(2147483547, {{"new", 1}}), ""},
     {"exactly at the limit is fine for a Value but not the CorpusSize",
-     profileOf(2147483647, {{"b", 2147483547}}), ""},
+     ProfileOf(2147483647, {{"b", 2147483547}}), ""},
 };
 
 class TrainingThatWouldOverflow : public testing::TestWithParam<TrainingThatWouldOverflowCase> {};
@@ -305,8 +301,8 @@ TEST_P(TrainingThatWouldOverflow, ChangesNothing)
 {
     const TrainingThatWouldOverflowCase &c = GetParam();
     LanguageDatabase database;
-    load(database, "<Languages>"
-                       + languageXml("a", "<Frequencies CorpusSize=\"101\"><Frequency Sequence=\"a\" Value=\"1\"/>"
+    Load(database, "<Languages>"
+                       + LanguageXml("a", "<Frequencies CorpusSize=\"101\"><Frequency Sequence=\"a\" Value=\"1\"/>"
                                           "<Frequency Sequence=\"b\" Value=\"100\"/></Frequencies>")
                        + "</Languages>");
     const QByteArray before = database.toXml();
@@ -328,9 +324,9 @@ INSTANTIATE_TEST_SUITE_P(LanguageDatabase, TrainingThatWouldOverflow, testing::V
 TEST(LanguageDatabase, TrainingUpToTheLimitIsAccepted)
 {
     LanguageDatabase database;
-    load(database, "<Languages>" + languageXml("a", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"b\" Value=\"1\"/></Frequencies>") + "</Languages>");
-    database.mergeIntoStoredProfile(0, profileOf(2147483646, {{"b", 2147483646}}));
-    EXPECT_EQ(database.storedProfile(0), profileOf(2147483647, {{"b", 2147483647}}));
+    Load(database, "<Languages>" + LanguageXml("a", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"b\" Value=\"1\"/></Frequencies>") + "</Languages>");
+    database.mergeIntoStoredProfile(0, ProfileOf(2147483646, {{"b", 2147483646}}));
+    EXPECT_EQ(database.storedProfile(0), ProfileOf(2147483647, {{"b", 2147483647}}));
 }
 
 TEST(LanguageDatabase, RevisionsFollowChangesOfEachProfile)
@@ -342,12 +338,12 @@ TEST(LanguageDatabase, RevisionsFollowChangesOfEachProfile)
     const quint64 b = database.profileRevision(1);
     EXPECT_NE(a, b);
 
-    database.mergeIntoStoredProfile(1, profileOf(1, {{"x", 1}}));
+    database.mergeIntoStoredProfile(1, ProfileOf(1, {{"x", 1}}));
     EXPECT_EQ(database.profileRevision(0), a);
     EXPECT_GT(database.profileRevision(1), b);
 
     const quint64 afterMerge = database.profileRevision(1);
-    load(database, database.toXml());
+    Load(database, database.toXml());
     EXPECT_GT(database.profileRevision(0), afterMerge);
     EXPECT_GT(database.profileRevision(1), afterMerge);
     EXPECT_NE(database.profileRevision(0), database.profileRevision(1));
@@ -356,8 +352,8 @@ TEST(LanguageDatabase, RevisionsFollowChangesOfEachProfile)
 TEST(LanguageDatabase, RemovingALanguageMovesTheLaterOnesUpWithTheirProfiles)
 {
     LanguageDatabase database;
-    load(database, "<Languages>" + languageXml("aaa", "") + languageXml("bbb", "")
-                       + languageXml("ccc", "<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"x\" Value=\"2\"/></Frequencies>")
+    Load(database, "<Languages>" + LanguageXml("aaa", "") + LanguageXml("bbb", "")
+                       + LanguageXml("ccc", "<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"x\" Value=\"2\"/></Frequencies>")
                        + "</Languages>");
     const quint64 ccc = database.profileRevision(2);
 

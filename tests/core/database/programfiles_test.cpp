@@ -1,4 +1,5 @@
 #include "core/database/programfiles.h"
+#include "shared/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,6 @@
 using namespace quendra;
 
 namespace {
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A database with the given codes, as the program writes it.
 QByteArray DatabaseWith(const QStringList &codes)
@@ -94,7 +82,7 @@ TEST_F(ProgramFilesTest, UnwritableProgramFolderUsesTheUserFolderAndCreatesIt)
 
 TEST_F(ProgramFilesTest, ProgramFilesAreFoundBesideTheProgram)
 {
-    WriteFile(programFile(StarterDatabaseFileName), DatabaseWith({"eng"}));
+    ASSERT_TRUE(WriteFile(programFile(StarterDatabaseFileName), DatabaseWith({"eng"})));
     EXPECT_EQ(FindProgramFile(programFolder.path(), StarterDatabaseFileName), programFile(StarterDatabaseFileName));
     EXPECT_TRUE(FindProgramFile(programFolder.path(), "no-such-file-of-quendra.xyz").isEmpty());
 }
@@ -106,7 +94,7 @@ TEST_F(ProgramFilesTest, InstalledProgramFindsItsFilesInTheDataFolderAndKeepsDat
     const QString bin = programFile("bin");
     const QString data = QDir::cleanPath(bin + '/' + QUENDRA_RELATIVE_DATADIR);
     ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(data));
-    WriteFile(data + '/' + StarterDatabaseFileName, DatabaseWith({"eng"}));
+    ASSERT_TRUE(WriteFile(data + '/' + StarterDatabaseFileName, DatabaseWith({"eng"})));
 
     EXPECT_EQ(FindProgramFile(bin, StarterDatabaseFileName), data + '/' + StarterDatabaseFileName);
     const QString chosen = ChooseDataFolder(bin);  // writable, yet not the place for the data
@@ -121,8 +109,8 @@ TEST_F(ProgramFilesTest, InstalledProgramFindsItsFilesInTheDataFolderAndKeepsDat
 
 TEST_F(ProgramFilesTest, ExistingDatabaseIsReadAndTheStarterIgnored)
 {
-    WriteFile(dataFile(DatabaseFileName), DatabaseWith({"czc", "esp"}));
-    WriteFile(programFile(StarterDatabaseFileName), DatabaseWith({"eng"}));
+    ASSERT_TRUE(WriteFile(dataFile(DatabaseFileName), DatabaseWith({"czc", "esp"})));
+    ASSERT_TRUE(WriteFile(programFile(StarterDatabaseFileName), DatabaseWith({"eng"})));
 
     LanguageDatabase database;
     const DatabaseOpening opening = OpenDatabase(database, dataFolder.path(), programFolder.path());
@@ -135,7 +123,7 @@ TEST_F(ProgramFilesTest, ExistingDatabaseIsReadAndTheStarterIgnored)
 TEST_F(ProgramFilesTest, MissingDatabaseStartsFromTheStarterWhichStaysUnchanged)
 {
     const QByteArray starter = DatabaseWith({"eng", "ger"});
-    WriteFile(programFile(StarterDatabaseFileName), starter);
+    ASSERT_TRUE(WriteFile(programFile(StarterDatabaseFileName), starter));
 
     LanguageDatabase database;
     const DatabaseOpening opening = OpenDatabase(database, dataFolder.path(), programFolder.path());
@@ -171,7 +159,7 @@ TEST_F(ProgramFilesTest, WithoutAnyFileTheDatabaseIsEmpty)
 TEST_F(ProgramFilesTest, DamagedStarterGivesAnEmptyDatabaseAndLeavesTheProgramFolderAlone)
 {
     const QByteArray truncated = DatabaseWith({"eng"}).left(60);
-    WriteFile(programFile(StarterDatabaseFileName), truncated);
+    ASSERT_TRUE(WriteFile(programFile(StarterDatabaseFileName), truncated));
 
     LanguageDatabase database;
     const DatabaseOpening opening = OpenDatabase(database, dataFolder.path(), programFolder.path());
@@ -187,8 +175,8 @@ TEST_F(ProgramFilesTest, DamagedStarterGivesAnEmptyDatabaseAndLeavesTheProgramFo
 TEST_F(ProgramFilesTest, DamagedDatabaseIsReportedAndWrittenOverOnlyWhenKept)
 {
     const QByteArray damaged = "<Languages><Language Code=\"eng\"";
-    WriteFile(dataFile(DatabaseFileName), damaged);
-    WriteFile(programFile(StarterDatabaseFileName), DatabaseWith({"eng"}));
+    ASSERT_TRUE(WriteFile(dataFile(DatabaseFileName), damaged));
+    ASSERT_TRUE(WriteFile(programFile(StarterDatabaseFileName), DatabaseWith({"eng"})));
 
     LanguageDatabase database;
     const DatabaseOpening opening = OpenDatabase(database, dataFolder.path(), programFolder.path());

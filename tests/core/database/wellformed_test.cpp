@@ -2,6 +2,7 @@
 #include "core/database/programfiles.h"
 
 #include "casename.h"
+#include "shared/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@
 
 namespace quendra {
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Where a strict XML 1.0 reader stops in bytes, or an empty text when it reads them through.
 std::string StrictReaderError(const QByteArray &xml)
@@ -68,7 +63,7 @@ TEST_P(WellFormedTest, SavedFileIsReadByAStrictReaderAndReadsBackTheSame)
     const QString path = FileInFolder(folder.path(), DatabaseFileName);
     const SaveReport saved = database.SaveDatabase(path);
     ASSERT_TRUE(saved.saved) << saved.reason.toStdString();
-    const QByteArray written = readAll(path);
+    const QByteArray written = ReadFile(path);
     EXPECT_EQ(StrictReaderError(written), "") << written.toStdString();
 
     LanguageDatabase reloaded;
@@ -228,7 +223,7 @@ TEST(WrittenForm, ManyLanguagesAsEachAlone)
     QTemporaryDir folder;
     const QString path = FileInFolder(folder.path(), DatabaseFileName);
     ASSERT_TRUE(loaded.SaveDatabase(path).saved);
-    EXPECT_EQ(readAll(path), expected);
+    EXPECT_EQ(ReadFile(path), expected);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 
 // The number written with 15 significant digits and read back from the text;
 // a text that cannot be read back (past the largest double) leaves it as it is.
-double throughText(double value)
+double ThroughText(double value)
 {
     char text[40];
     const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
@@ -31,7 +31,7 @@ double throughText(double value)
     return read;
 }
 
-double parse(const std::string &text)
+double Parse(const std::string &text)
 {
     double value = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -41,16 +41,16 @@ double parse(const std::string &text)
 // Values of every kind the program writes (relative frequencies, distances),
 // exact halves where the rounding to even decides, the neighbours of powers
 // of ten, digits that carry into a new power, and doubles of any bit pattern.
-std::vector<double> tricky(std::mt19937_64 &random)
+std::vector<double> Tricky(std::mt19937_64 &random)
 {
     std::vector<double> values = {0.0, -0.0, 1.0, 0.1, 0.5, 0.6123724356957945, std::sqrt(0.5), std::sqrt(2.0),
                                   0.9999999999999996, 0.99999999999999994, 9.9999999999999995e-8, 1e-8, 1e15,
                                   999999999999999.5, std::numeric_limits<double>::min(),
                                   std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
     for (int power = -30; power <= 30; ++power) {
-        const double p = parse("1e" + std::to_string(power));
+        const double p = Parse("1e" + std::to_string(power));
         values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 2 * p),
-                                     parse("9.999999999999995e" + std::to_string(power - 1))});
+                                     Parse("9.999999999999995e" + std::to_string(power - 1))});
     }
     std::uniform_int_distribution<qint64> whole(10'000'000'000, 99'999'999'999);
     for (int i = 0; i < 2000; ++i) {
@@ -74,10 +74,10 @@ std::vector<double> tricky(std::mt19937_64 &random)
 TEST(FifteenDigits, SameAsWritingAndReadingTheText)
 {
     std::mt19937_64 random(5);
-    for (const double value : tricky(random)) {
+    for (const double value : Tricky(random)) {
         for (const double signedValue : {value, -value}) {
             ASSERT_EQ(std::bit_cast<quint64>(FifteenDigits(signedValue)),
-                      std::bit_cast<quint64>(throughText(signedValue)))
+                      std::bit_cast<quint64>(ThroughText(signedValue)))
                 << std::to_string(signedValue) << " = " << std::bit_cast<quint64>(signedValue);
         }
     }
@@ -86,7 +86,7 @@ TEST(FifteenDigits, SameAsWritingAndReadingTheText)
 }
 
 // The 15 written digits rounded to decimals places digit by digit, as on paper.
-RoundedDecimal onPaper(double value, int decimals, HalfRounding rounding)
+RoundedDecimal OnPaper(double value, int decimals, HalfRounding rounding)
 {
     char text[40];
     const auto written = std::to_chars(text, text + sizeof text, std::abs(value), std::chars_format::scientific, 14);
@@ -120,13 +120,13 @@ RoundedDecimal onPaper(double value, int decimals, HalfRounding rounding)
 TEST(RoundDecimal, SameAsRoundingTheWrittenDigitsOnPaper)
 {
     std::mt19937_64 random(8);
-    std::vector<double> values = tricky(random);
+    std::vector<double> values = Tricky(random);
     values.resize(20'000);
     // Written decimals that end in 5 at every place, and some that carry.
     std::uniform_int_distribution<qint64> digits(1, 99'999'999'999'999);
     for (int i = 0; i < 20'000; ++i) {
-        values.push_back(parse(std::to_string(digits(random) / 10) + "5e-" + std::to_string(i % 18)));
-        values.push_back(parse("0." + std::string(size_t(i % 15), '9') + "5"));
+        values.push_back(Parse(std::to_string(digits(random) / 10) + "5e-" + std::to_string(i % 18)));
+        values.push_back(Parse("0." + std::string(size_t(i % 15), '9') + "5"));
     }
     for (const double value : values) {
         if (std::abs(value) > 1e100)
@@ -134,7 +134,7 @@ TEST(RoundDecimal, SameAsRoundingTheWrittenDigitsOnPaper)
         for (const int decimals : {0, 1, 2, 6, 9}) {
             for (const HalfRounding rounding : {HalfRounding::AwayFromZero, HalfRounding::ToEven}) {
                 for (const double signedValue : {value, -value}) {
-                    const RoundedDecimal expected = onPaper(signedValue, decimals, rounding);
+                    const RoundedDecimal expected = OnPaper(signedValue, decimals, rounding);
                     const RoundedDecimal rounded = RoundDecimal(signedValue, decimals, rounding);
                     ASSERT_EQ(rounded.digits, expected.digits) << signedValue << " to " << decimals;
                     ASSERT_EQ(rounded.negative, expected.negative) << signedValue << " to " << decimals;

@@ -2,6 +2,7 @@
 
 #include "casename.h"
 #include "qtprinters.h"
+#include "shared/profileof.h"
 
 #include <gtest/gtest.h>
 
@@ -11,29 +12,24 @@
 namespace quendra {
 namespace {
 
-FrequencyProfile profile(qint32 corpusSize, std::vector<Frequency> entries)
-{
-    return FrequencyProfile{corpusSize, std::move(entries)};
-}
-
 struct DistanceCase : NamedCase {
     std::optional<FrequencyProfile> first;
     std::optional<FrequencyProfile> second;
     double expected;
 };
 
-const FrequencyProfile WorkedP = profile(4, {{"a", 3}, {"b", 1}});
-const FrequencyProfile WorkedQ = profile(2, {{"a", 1}, {"c", 1}});
-const FrequencyProfile Abba = profile(13, {{"a", 2}, {"b", 2}, {"_a", 1}, {"ab", 1}, {"bb", 1}, {"ba", 1},
-                                           {"a_", 1}, {"_ab", 1}, {"abb", 1}, {"bba", 1}, {"ba_", 1}});
+const FrequencyProfile WorkedP = ProfileOf(4, {{"a", 3}, {"b", 1}});
+const FrequencyProfile WorkedQ = ProfileOf(2, {{"a", 1}, {"c", 1}});
+const FrequencyProfile Abba = ProfileOf(13, {{"a", 2}, {"b", 2}, {"_a", 1}, {"ab", 1}, {"bb", 1}, {"ba", 1},
+                                             {"a_", 1}, {"_ab", 1}, {"abb", 1}, {"bba", 1}, {"ba_", 1}});
 
 const DistanceCase DistanceCases[] = {
     {"identical profiles", Abba, Abba, 0.0},
-    {"two empty profiles", profile(0, {}), profile(0, {}), 0.0},
+    {"two empty profiles", ProfileOf(0, {}), ProfileOf(0, {}), 0.0},
     {"two absent profiles", std::nullopt, std::nullopt, 0.0},
-    {"empty first, CorpusSize 0", profile(0, {}), profile(2, {{"a", 1}, {"b", 1}}), std::sqrt(0.5)},
-    {"absent first", std::nullopt, profile(2, {{"a", 1}, {"b", 1}}), std::sqrt(0.5)},
-    {"one entry each, different sequences", profile(1, {{"a", 1}}), profile(5, {{"b", 5}}), std::sqrt(2.0)},
+    {"empty first, CorpusSize 0", ProfileOf(0, {}), ProfileOf(2, {{"a", 1}, {"b", 1}}), std::sqrt(0.5)},
+    {"absent first", std::nullopt, ProfileOf(2, {{"a", 1}, {"b", 1}}), std::sqrt(0.5)},
+    {"one entry each, different sequences", ProfileOf(1, {{"a", 1}}), ProfileOf(5, {{"b", 5}}), std::sqrt(2.0)},
     {"worked example", WorkedP, WorkedQ, 0.6123724356957945},
     {"worked example swapped", WorkedQ, WorkedP, 0.6123724356957945},
 };
@@ -58,8 +54,8 @@ TEST(ProfileDistance, EveryTermCarriesFifteenDigits)
 {
     // a: 1/3 is written as 0.333333333333333, so its difference to 1 is
     // 0.666666666666667; b stands alone with 2/3, written the same way.
-    const FrequencyProfile first = profile(3, {{"a", 1}, {"b", 2}});
-    const FrequencyProfile second = profile(1, {{"a", 1}});
+    const FrequencyProfile first = ProfileOf(3, {{"a", 1}, {"b", 2}});
+    const FrequencyProfile second = ProfileOf(1, {{"a", 1}});
     const double written = 0.666666666666667;
     const double distance = ProfileDistance(&first, &second);
     EXPECT_EQ(distance, std::sqrt(written * written + written * written));
@@ -73,18 +69,18 @@ struct FailureCase : NamedCase {
     QString sequence;
 };
 
-const FrequencyProfile Fine = profile(2, {{"a", 1}, {"b", 1}});
+const FrequencyProfile Fine = ProfileOf(2, {{"a", 1}, {"b", 1}});
 
 const FailureCase FailureCases[] = {
-    {"first has entries and CorpusSize 0", profile(0, {{"a", 1}}), Fine, ProfileProblem::ZeroCorpusSize, "a"},
-    {"second has entries and CorpusSize 0", Fine, profile(0, {{"c", 1}}), ProfileProblem::ZeroCorpusSize, "c"},
-    {"duplicate in the second", Fine, profile(3, {{"x", 1}, {"y", 1}, {"x", 1}}), ProfileProblem::DuplicateSequence,
+    {"first has entries and CorpusSize 0", ProfileOf(0, {{"a", 1}}), Fine, ProfileProblem::ZeroCorpusSize, "a"},
+    {"second has entries and CorpusSize 0", Fine, ProfileOf(0, {{"c", 1}}), ProfileProblem::ZeroCorpusSize, "c"},
+    {"duplicate in the second", Fine, ProfileOf(3, {{"x", 1}, {"y", 1}, {"x", 1}}), ProfileProblem::DuplicateSequence,
      "x"},
-    {"duplicate in the first", profile(3, {{"x", 1}, {"y", 1}, {"x", 1}}), Fine, ProfileProblem::DuplicateSequence,
+    {"duplicate in the first", ProfileOf(3, {{"x", 1}, {"y", 1}, {"x", 1}}), Fine, ProfileProblem::DuplicateSequence,
      "x"},
     // The index of the second profile is built before any distance is formed.
-    {"duplicate in the second before CorpusSize 0 in the first", profile(0, {{"a", 1}}),
-     profile(2, {{"b", 1}, {"b", 1}}), ProfileProblem::DuplicateSequence, "b"},
+    {"duplicate in the second before CorpusSize 0 in the first", ProfileOf(0, {{"a", 1}}),
+     ProfileOf(2, {{"b", 1}, {"b", 1}}), ProfileProblem::DuplicateSequence, "b"},
 };
 
 class InconsistentProfiles : public testing::TestWithParam<FailureCase> {};

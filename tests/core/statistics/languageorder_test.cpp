@@ -137,7 +137,7 @@ TEST_P(IdentifierOrder, EqualsTheRankingThroughTheSorter)
     for (const QString &text : textsToRank(c.prefixStep)) {
         const Ranked literal = RankLiterally(text, database, sorter);
         identifier.rank(text, buffers, shared);
-        ASSERT_EQ(codesOf(shared), literal.codes) << text.toStdString();
+        ASSERT_EQ(CodesOf(shared), literal.codes) << text.toStdString();
         ASSERT_EQ(shared.positions, literal.positions) << text.toStdString();
         ASSERT_EQ(printed(shared.scores, locale), printed(literal.distances, locale)) << text.toStdString();
         for (size_t i = 0; i < shared.scores.size(); ++i)
@@ -148,7 +148,7 @@ TEST_P(IdentifierOrder, EqualsTheRankingThroughTheSorter)
             ASSERT_EQ(few.positions,
                       std::vector<int>(shared.positions.begin(), shared.positions.begin() + std::ptrdiff_t(carried)))
                 << text.toStdString();
-            ASSERT_EQ(codesOf(few), codesOf(shared).mid(0, qsizetype(carried))) << text.toStdString();
+            ASSERT_EQ(CodesOf(few), CodesOf(shared).mid(0, qsizetype(carried))) << text.toStdString();
             ASSERT_EQ(few.scores.size(), carried) << text.toStdString();
             for (size_t i = 0; i < carried; ++i) {
                 if (shown.rules.scoresRead) {
@@ -198,7 +198,7 @@ TEST(IdentifierOrders, ThreadsShareOneIdentifier)
 
     std::vector<QStringList> expected;
     for (const QString &text : texts)
-        expected.push_back(codesOf(identifier.rank(text)));
+        expected.push_back(CodesOf(identifier.rank(text)));
 
     constexpr int Threads = 4;
     std::vector<std::vector<QStringList>> results(Threads);
@@ -210,7 +210,7 @@ TEST(IdentifierOrders, ThreadsShareOneIdentifier)
             for (int round = 0; round < 3; ++round) {
                 for (size_t i = 0; i < texts.size(); ++i) {
                     identifier.rank(texts[(i + size_t(t)) % texts.size()], own, identification);
-                    const QStringList codes = codesOf(identification);
+                    const QStringList codes = CodesOf(identification);
                     if (round == 0)
                         results[size_t(t)].push_back(codes);
                 }

@@ -123,7 +123,7 @@ TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryLanguage)
     addLanguage(database, "eng", profileOf("the house is on the hill and the river runs past it"));
     const Identification ranking = rankByLikelihood("the river and the hill", database);
     // The two copies tie, in document order; a code appears as often as it stands.
-    EXPECT_EQ(codesOf(ranking), QStringList({"eng", "eng", "czc", "new"}));
+    EXPECT_EQ(CodesOf(ranking), QStringList({"eng", "eng", "czc", "new"}));
     EXPECT_EQ(ranking.positions, std::vector<int>({0, 3, 1, 2}));
     EXPECT_EQ(ranking.textSize, profileOf("the river and the hill").corpusSize);
     EXPECT_EQ(rankByLikelihood("dům a řeka", database).codes.front(), QStringLiteral("czc"));
@@ -137,7 +137,7 @@ TEST(LikelihoodRanking, TiesInTheOrderOfTheCodes)
     for (const char *code : {"ger", "Eng", "itn", "dut"})
         addLanguage(database, code, profileOf("same text"));
     for (const char *text : {"same", "", "xyz"})
-        EXPECT_EQ(codesOf(rankByLikelihood(text, database)), QStringList({"dut", "Eng", "ger", "itn"})) << text;
+        EXPECT_EQ(CodesOf(rankByLikelihood(text, database)), QStringList({"dut", "Eng", "ger", "itn"})) << text;
 }
 
 TEST(LikelihoodRanking, SameRankingThroughEveryEntry)

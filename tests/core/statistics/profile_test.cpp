@@ -5,6 +5,7 @@
 
 #include "casename.h"
 #include "qtprinters.h"
+#include "ucs4.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@ namespace quendra {
 namespace {
 
 using Entries = std::vector<Frequency>;
-
-QString fromUcs4(std::initializer_list<char32_t> codePoints)
-{
-    return QString::fromUcs4(codePoints.begin(), qsizetype(codePoints.size()));
-}
 
 TEST(BuildFrequencyProfile, WorkedExample)
 {
@@ -37,7 +33,7 @@ struct ProfileCase : NamedCase {
     Entries entries;
 };
 
-const QString Emoji = fromUcs4({0x1F600});
+const QString Emoji = FromUcs4({0x1F600});
 
 const ProfileCase ProfileCases[] = {
     {"no words", {}, 0, {}},
@@ -54,8 +50,8 @@ const ProfileCase ProfileCases[] = {
       {"x" + Emoji + "_", 1}}},
     // Never a half of a pair: a lone surrogate counts as U+FFFD.
     {"lone surrogate", {QString(QChar(0xD800))}, 4,
-     {{fromUcs4({0xFFFD}), 1}, {fromUcs4({U'_', 0xFFFD}), 1}, {fromUcs4({0xFFFD, U'_'}), 1},
-      {fromUcs4({U'_', 0xFFFD, U'_'}), 1}}},
+     {{FromUcs4({0xFFFD}), 1}, {FromUcs4({U'_', 0xFFFD}), 1}, {FromUcs4({0xFFFD, U'_'}), 1},
+      {FromUcs4({U'_', 0xFFFD, U'_'}), 1}}},
 };
 
 class Profile : public testing::TestWithParam<ProfileCase> {};
@@ -92,7 +88,7 @@ TEST(BuildFrequencyProfile, CountPastTheLargestIsAnError)
 }
 
 // The building steps one length after another, with the index keyed by text.
-FrequencyProfile literalProfile(const QStringList &words)
+FrequencyProfile LiteralProfile(const QStringList &words)
 {
     FrequencyProfile profile;
     QHash<QString, size_t> index;
@@ -140,7 +136,7 @@ TEST(BuildFrequencyProfile, SameAsCountingEachLengthInTurn)
             words.append(QString::fromUcs4(word.data(), qsizetype(word.size())));
         }
         const FrequencyProfile profile = BuildFrequencyProfile(words);
-        ASSERT_EQ(profile, literalProfile(words)) << words.join(u' ').toStdString();
+        ASSERT_EQ(profile, LiteralProfile(words)) << words.join(u' ').toStdString();
 
         qint64 letters = 0;
         for (const QString &word : words)
@@ -154,16 +150,16 @@ TEST(BuildFrequencyProfile, SameAsCountingEachLengthInTurn)
 }
 
 // Texts of every kind of letter, separator and length, and random mixes.
-std::vector<QString> countingTexts()
+std::vector<QString> CountingTexts()
 {
     std::vector<QString> texts = {
         QString(), QStringLiteral(" \t\r\n.,;0123"), QStringLiteral("Abba, ABBA!"), QStringLiteral("a"),
-        QStringLiteral("\u0130stanbul \u01C5emal \u00C9T\u00C9 \u010CESKY"), fromUcs4({U'x', 0x1F600, U'Y', 0x10400}),
+        QStringLiteral("\u0130stanbul \u01C5emal \u00C9T\u00C9 \u010CESKY"), FromUcs4({U'x', 0x1F600, U'Y', 0x10400}),
         QString(QChar(0xD800)) + QStringLiteral("b") + QChar(0xDC00), QStringLiteral("end without separator"),
         QStringLiteral("\u201Equoted\u201C \u2013 dash\u00A0nbsp\u2122tm"), QString(40'000, QChar(u'z')),
     };
     const QString pieces[] = {QStringLiteral("Ab"), QStringLiteral("\u010D\u0161"), QStringLiteral(" "),
-                              QStringLiteral(", "), QStringLiteral("9"), fromUcs4({0x1F600}), QStringLiteral("\r\n")};
+                              QStringLiteral(", "), QStringLiteral("9"), FromUcs4({0x1F600}), QStringLiteral("\r\n")};
     std::mt19937 random(9);
     for (int round = 0; round < 200; ++round) {
         QString text;
@@ -174,7 +170,7 @@ std::vector<QString> countingTexts()
     return texts;
 }
 
-void expectSameCounts(const NGramCounts &counts, const NGramCounts &expected, const QString &text)
+void ExpectSameCounts(const NGramCounts &counts, const NGramCounts &expected, const QString &text)
 {
     ASSERT_EQ(counts.corpusSize, expected.corpusSize) << text.left(80).toStdString();
     ASSERT_EQ(counts.ngrams.size(), expected.ngrams.size()) << text.left(80).toStdString();
@@ -190,9 +186,9 @@ TEST(CountTextNGrams, SameAsCountingTheWordsOfTheText)
 {
     NGramCounter counter;
     NGramCounts counts;
-    for (const QString &text : countingTexts()) {
+    for (const QString &text : CountingTexts()) {
         CountTextNGrams(text, counter, counts);
-        expectSameCounts(counts, CountNGrams(SplitIntoWords(text)), text);
+        ExpectSameCounts(counts, CountNGrams(SplitIntoWords(text)), text);
     }
 }
 
@@ -203,7 +199,7 @@ TEST(PieceNGramCounting, SameAsCountingTheWholeText)
     std::mt19937 random(11);
     NGramCounter counter;
     NGramCounts counts;
-    for (const QString &text : countingTexts()) {
+    for (const QString &text : CountingTexts()) {
         PieceNGramCounting counting(counter, 16);
         for (qsizetype start = 0; start < text.size();) {
             qsizetype end = std::min<qsizetype>(text.size(), start + 1 + qsizetype(random() % 9));
@@ -213,7 +209,7 @@ TEST(PieceNGramCounting, SameAsCountingTheWholeText)
             start = end;
         }
         counting.finish(counts);
-        expectSameCounts(counts, CountNGrams(SplitIntoWords(text)), text);
+        ExpectSameCounts(counts, CountNGrams(SplitIntoWords(text)), text);
     }
 }
 
@@ -226,7 +222,7 @@ TEST(PartNGramCounts, SameAsCountingTheWholeText)
     NGramCounter part;
     NGramCounts partCounts;
     NGramCounts counts;
-    for (const QString &text : countingTexts()) {
+    for (const QString &text : CountingTexts()) {
         PartNGramCounts parts(whole);
         qsizetype start = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -239,7 +235,7 @@ TEST(PartNGramCounts, SameAsCountingTheWholeText)
         CountTextNGrams(QStringView(text).sliced(start), part, partCounts);
         parts.add(partCounts);
         parts.finish(counts);
-        expectSameCounts(counts, CountNGrams(SplitIntoWords(text)), text);
+        ExpectSameCounts(counts, CountNGrams(SplitIntoWords(text)), text);
     }
 }
 

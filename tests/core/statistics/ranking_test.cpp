@@ -8,6 +8,7 @@
 #include "casename.h"
 #include "literalranking.h"
 #include "qtprinters.h"
+#include "sorterentries.h"
 #include "testlocales.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,6 @@ FrequencyProfile eightNGrams()
     return profile;
 }
 
-QStringList entriesOf(const Sorter &sorter)
-{
-    QStringList entries;
-    for (qsizetype i = 0; i < sorter.count(); ++i)
-        entries.append(sorter.at(i));
-    return entries;
-}
-
 TEST(Identifier, WorkedExample)
 {
     LanguageDatabase database;
@@ -57,7 +50,7 @@ TEST(Identifier, WorkedExample)
         sorter.add(QStringLiteral("left over"));
         const Ranked literal = RankLiterally(QStringLiteral("a"), database, sorter);
         const QString point = locale.decimalPoint();
-        EXPECT_EQ(entriesOf(sorter), QStringList({"000000" + point + "500000 ger", "000000" + point + "500000 itn",
+        EXPECT_EQ(EntriesOf(sorter), QStringList({"000000" + point + "500000 ger", "000000" + point + "500000 itn",
                                                   "000000" + point + "612372 eng"}));
         for (const Ranked &ranking : {literal, RankAfresh(QStringLiteral("a"), database, locale)}) {
             EXPECT_EQ(ranking.codes, QStringList({"ger", "itn", "eng"}));

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The codes of an identification, closest first.
-inline QStringList codesOf(const quendra::Identification &identification)
+inline QStringList CodesOf(const quendra::Identification &identification)
 {
     return QStringList(identification.codes.begin(), identification.codes.end());
 }

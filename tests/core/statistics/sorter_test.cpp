@@ -4,6 +4,7 @@
 
 #include "casename.h"
 #include "qtprinters.h"
+#include "sorterentries.h"
 #include "testlocales.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@
 namespace quendra {
 namespace {
 
-QStringList entriesOf(const Sorter &sorter)
-{
-    QStringList entries;
-    for (qsizetype i = 0; i < sorter.count(); ++i)
-        entries.append(sorter.at(i));
-    return entries;
-}
-
 TEST(Sorter, AscendingIgnoringCaseInTheLocalesOrder)
 {
     Sorter english(English);
@@ -33,14 +26,14 @@ TEST(Sorter, AscendingIgnoringCaseInTheLocalesOrder)
         czech.add(QString::fromLatin1(entry));
     }
     // Equal entries (a and A) keep the order in which they came.
-    EXPECT_EQ(entriesOf(english), QStringList({"a", "A", "B", "c", "ch", "h", "i"}));
+    EXPECT_EQ(EntriesOf(english), QStringList({"a", "A", "B", "c", "ch", "h", "i"}));
     // In Czech, ch is a letter of its own between h and i.
-    EXPECT_EQ(entriesOf(czech), QStringList({"a", "A", "B", "c", "h", "ch", "i"}));
+    EXPECT_EQ(EntriesOf(czech), QStringList({"a", "A", "B", "c", "h", "ch", "i"}));
 
     english.clear();
     EXPECT_EQ(english.count(), 0);
     english.add(QStringLiteral("z"));
-    EXPECT_EQ(entriesOf(english), QStringList({"z"}));
+    EXPECT_EQ(EntriesOf(english), QStringList({"z"}));
 }
 
 TEST(Sorter, EntriesAddedAfterAReadLandInPlace)
@@ -51,7 +44,7 @@ TEST(Sorter, EntriesAddedAfterAReadLandInPlace)
     EXPECT_EQ(sorter.at(0), QStringLiteral("b"));
     for (const char *entry : {"c", "a", "e", "B"})
         sorter.add(QString::fromLatin1(entry));
-    EXPECT_EQ(entriesOf(sorter), QStringList({"a", "b", "B", "c", "d", "e"}));
+    EXPECT_EQ(EntriesOf(sorter), QStringList({"a", "b", "B", "c", "d", "e"}));
 }
 
 struct LocaleCase : NamedCase {
@@ -103,7 +96,7 @@ TEST(Sorter, EntriesAddedAsViewsAfterAClear)
         buffer = QString::fromLatin1(entry);
         sorter.add(QStringView(buffer));
     }
-    EXPECT_EQ(entriesOf(sorter), QStringList({"000000.500000 d", "000000.500000 e", "000001.000000 dd", "x"}));
+    EXPECT_EQ(EntriesOf(sorter), QStringList({"000000.500000 d", "000000.500000 e", "000001.000000 dd", "x"}));
     EXPECT_EQ(sorter.addedAs(0), 2);
     EXPECT_EQ(sorter.addedAs(3), 3);
     EXPECT_EQ(kept, QStringLiteral("000000.100000 aaa"));
@@ -153,7 +146,7 @@ TEST_P(SameOrder, AsTheCollator)
                          [&collator](const QString &left, const QString &right) {
                              return collator.compare(left, right) < 0;
                          });
-        ASSERT_EQ(entriesOf(sorter).join(u'|'), expected.join(u'|'));
+        ASSERT_EQ(EntriesOf(sorter).join(u'|'), expected.join(u'|'));
     }
     for (qsizetype i = 0; i < sorter.count(); ++i)
         ASSERT_EQ(sorter.at(i), entries[sorter.addedAs(i)]);

@@ -2,6 +2,7 @@
 
 #include "casename.h"
 #include "qtprinters.h"
+#include "ucs4.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,7 @@
 namespace quendra {
 namespace {
 
-QString fromUcs4(std::initializer_list<char32_t> codePoints)
-{
-    return QString::fromUcs4(codePoints.begin(), qsizetype(codePoints.size()));
-}
-
-QString lone(char16_t unit)
+QString Lone(char16_t unit)
 {
     return QString(QChar(unit));
 }
@@ -72,12 +68,12 @@ const SplitCase SplitCases[] = {
     {"runs of separators", QStringLiteral("  a \t\r\n\r\n  b\r\rc\n\n"), {"a", "b", "c"}},
     // The simple mapping keeps one letter for one: İ becomes i, not i with a dot above.
     {"simple lower-case mapping", QString::fromUtf8("\u0130"), {QStringLiteral("i")}},
-    {"outside the Basic Multilingual Plane", fromUcs4({0x10400, 0x10401, U' ', 0x1F600}),
-     {fromUcs4({0x10428, 0x10429}), fromUcs4({0x1F600})}},
-    {"lone high surrogate", QStringLiteral("a") + lone(0xD800) + QStringLiteral("B"),
-     {fromUcs4({U'a', 0xFFFD, U'b'})}},
-    {"lone low surrogate", lone(0xDC00) + QStringLiteral(" x"), {fromUcs4({0xFFFD}), QStringLiteral("x")}},
-    {"high surrogate at the end", QStringLiteral("x") + lone(0xDBFF), {fromUcs4({U'x', 0xFFFD})}},
+    {"outside the Basic Multilingual Plane", FromUcs4({0x10400, 0x10401, U' ', 0x1F600}),
+     {FromUcs4({0x10428, 0x10429}), FromUcs4({0x1F600})}},
+    {"lone high surrogate", QStringLiteral("a") + Lone(0xD800) + QStringLiteral("B"),
+     {FromUcs4({U'a', 0xFFFD, U'b'})}},
+    {"lone low surrogate", Lone(0xDC00) + QStringLiteral(" x"), {FromUcs4({0xFFFD}), QStringLiteral("x")}},
+    {"high surrogate at the end", QStringLiteral("x") + Lone(0xDBFF), {FromUcs4({U'x', 0xFFFD})}},
     {"word longer than 32,765 characters", QStringLiteral("1 ") + LongWord + QStringLiteral(" 2"), {LongWord}},
 };
 
@@ -92,14 +88,14 @@ TEST_P(Split, GivesTheLowerCaseWords)
 INSTANTIATE_TEST_SUITE_P(SplitIntoWords, Split, testing::ValuesIn(SplitCases), CaseName());
 
 // The steps one after another, as the single pass must behave.
-QString literalCollapseSpaces(QString text)
+QString LiteralCollapseSpaces(QString text)
 {
     while (text.contains(QLatin1String("  ")))
         text.replace(QLatin1String("  "), QLatin1String(" "));
     return text;
 }
 
-QStringList literalSplitIntoWords(QString text)
+QStringList LiteralSplitIntoWords(QString text)
 {
     LineBreaksToSpaces(text);
     ReplaceCharacters(text, NonLetterCharacters(), QString(NonLetterCharacters().size(), u' '));
@@ -107,7 +103,7 @@ QStringList literalSplitIntoWords(QString text)
         text.remove(0, 1);
     while (text.endsWith(u' '))
         text.chop(1);
-    text = literalCollapseSpaces(text);
+    text = LiteralCollapseSpaces(text);
     QList<char32_t> lowered;
     for (char32_t c : text.toUcs4())
         lowered.append(QChar::isSurrogate(c) ? char32_t(0xFFFD) : c == 0x0130 ? U'i' : QChar::toLower(c));
@@ -115,7 +111,7 @@ QStringList literalSplitIntoWords(QString text)
     return text.isEmpty() ? QStringList() : text.split(u' ');
 }
 
-std::string unitsOf(const QString &text)
+std::string UnitsOf(const QString &text)
 {
     std::string units;
     for (QChar c : text)
@@ -136,7 +132,7 @@ TEST(SplitIntoWords, SamePassAsTheStepsOneAfterAnother)
         QString text;
         for (int i = length(random); i > 0; --i)
             text += QChar(alphabet[pick(random)]);
-        ASSERT_EQ(SplitIntoWords(text), literalSplitIntoWords(text)) << "units " << unitsOf(text);
+        ASSERT_EQ(SplitIntoWords(text), LiteralSplitIntoWords(text)) << "units " << UnitsOf(text);
     }
 }
 
@@ -147,7 +143,7 @@ TEST(SplitIntoWords, EveryUnitOfTheLetterTable)
     QString text;
     for (char16_t unit = 0; unit < 0x2200; ++unit)
         text += QChar(unit) + QStringLiteral("a ");
-    ASSERT_EQ(SplitIntoWords(text), literalSplitIntoWords(text));
+    ASSERT_EQ(SplitIntoWords(text), LiteralSplitIntoWords(text));
 }
 
 struct EditCase : NamedCase {
@@ -203,7 +199,7 @@ TEST_P(Runs, ShrinkToOneSpace)
     QString &result = CollapseSpaces(text);
     EXPECT_EQ(&result, &text);
     EXPECT_EQ(text, c.expected);
-    EXPECT_EQ(text, literalCollapseSpaces(c.text));
+    EXPECT_EQ(text, LiteralCollapseSpaces(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(CollapseSpaces, Runs, testing::ValuesIn(SpaceCases), CaseName());

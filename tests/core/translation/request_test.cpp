@@ -1,5 +1,5 @@
 #include "core/translation/codepage.h"
-#include "core/translation/request.h"
+#include "core/translation/engines.h"
 
 #include "casename.h"
 
@@ -32,27 +32,20 @@ class EnginesForm : public testing::TestWithParam<RequestCase> {};
 TEST_P(EnginesForm, IsThePostOfTheEnginesForm)
 {
     const RequestCase &c = GetParam();
-    const std::optional<TranslationRequest> request =
-        BuildTranslationRequest(QString::fromLatin1(c.engine), c.text, c.pairCode, *CodePage::byNumber(1250));
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->path, c.path);
-    EXPECT_EQ(request->body, c.body);
+    const Engine *engine = FindEngine(QString::fromLatin1(c.engine));
+    ASSERT_TRUE(engine);
+    const TranslationRequest request = engine->buildRequest(c.text, c.pairCode, *CodePage::byNumber(1250));
+    EXPECT_EQ(request.path, c.path);
+    EXPECT_EQ(request.body, c.body);
 }
 
 INSTANTIATE_TEST_SUITE_P(TranslationRequest, EnginesForm, testing::ValuesIn(RequestCases), CaseName());
 
-TEST(TranslationRequest, IsNotBuiltForAnUnknownEngine)
-{
-    const CodePage page = *CodePage::byNumber(1250);
-    EXPECT_FALSE(BuildTranslationRequest(u"Google translate", u"Hi", u"en|de", page));
-    EXPECT_FALSE(BuildTranslationRequest(u"", u"Hi", u"en|de", page));
-}
-
 TEST(TranslationRequest, NamesTheMarkerOfEachEngine)
 {
-    EXPECT_EQ(OpeningMarker(u"Google Translate"), u"<textarea name=q ");
-    EXPECT_EQ(OpeningMarker(u"SysTran"), u"<textarea name=\"translation\" ");
-    EXPECT_TRUE(OpeningMarker(u"sysTran").isEmpty());
+    EXPECT_EQ(EngineNamed("Google Translate").form.openingMarker, u"<textarea name=q ");
+    EXPECT_EQ(EngineNamed("SysTran").form.openingMarker, u"<textarea name=\"translation\" ");
+    EXPECT_TRUE(EngineNamed("Apertium").form.openingMarker.isEmpty());
     EXPECT_EQ(QByteArray(UserAgent), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; Q312461)");
 }
 

@@ -1,4 +1,5 @@
 #include "core/database/languagecodes.h"
+#include "core/translation/engines.h"
 #include "core/translation/translationpairs.h"
 
 #include "casename.h"
@@ -15,69 +16,52 @@ namespace {
 
 TEST(TranslationPairs, HoldsTwelveGoogleRecordsThenTwentyFourSysTranThenApertium)
 {
-    ASSERT_EQ(EngineList.size(), 3u);
-    EXPECT_EQ(EngineList[0], "Google Translate");
-    EXPECT_EQ(EngineList[1], "SysTran");
-    EXPECT_EQ(EngineList[2], "Apertium");
+    ASSERT_EQ(Engines.size(), 3u);
+    EXPECT_EQ(Engines[0].name, "Google Translate");
+    EXPECT_EQ(Engines[1].name, "SysTran");
+    EXPECT_EQ(Engines[2].name, "Apertium");
 
-    ASSERT_EQ(WebPairs.size(), 36u);
-    ASSERT_EQ(TranslationPairs.size(), WebPairs.size() + ApertiumPairs.size());
-    for (std::size_t i = 0; i < TranslationPairs.size(); ++i) {
-        const std::string_view engine = i < 12 ? GoogleTranslate : i < 36 ? SysTran : Apertium;
-        EXPECT_EQ(TranslationPairs[i].engineName, engine) << "record " << i + 1;
-    }
+    ASSERT_EQ(Engines[0].pairs.size(), 12u);
+    ASSERT_EQ(Engines[1].pairs.size(), 24u);
+    EXPECT_EQ(Engines[2].pairs.data(), ApertiumPairs.data());
+    EXPECT_EQ(Engines[2].pairs.size(), ApertiumPairs.size());
 
-    const TranslationPair &first = TranslationPairs.front();
-    EXPECT_EQ(std::tie(first.sourceCode, first.targetCode, first.pairCode, first.engineName),
-              std::make_tuple("eng", "ger", "en|de", "Google Translate"));
-    const TranslationPair &lastWeb = TranslationPairs[35];
-    EXPECT_EQ(std::tie(lastWeb.sourceCode, lastWeb.targetCode, lastWeb.pairCode, lastWeb.engineName),
-              std::make_tuple("itn", "frn", "it_fr", "SysTran"));
+    const TranslationPair &first = Engines[0].pairs.front();
+    EXPECT_EQ(std::tie(first.sourceCode, first.targetCode, first.pairCode), std::make_tuple("eng", "ger", "en|de"));
+    const TranslationPair &lastWeb = Engines[1].pairs.back();
+    EXPECT_EQ(std::tie(lastWeb.sourceCode, lastWeb.targetCode, lastWeb.pairCode),
+              std::make_tuple("itn", "frn", "it_fr"));
 }
 
-// Every pair code is the two ISO 639-1 codes of its languages, joined the engine's way;
-// no record repeats; every Google pair is also a SysTran pair.
+// Every pair code is the two languages' codes in the engine's system, joined
+// the engine's way; both languages are of the starter database and differ; no
+// engine has a direction twice; every Google pair is also a SysTran pair.
 TEST(TranslationPairs, PairCodesFollowTheLanguagesAndEngines)
 {
-    const std::map<std::string_view, std::string_view> isoCode{
-        {"eng", "en"}, {"ger", "de"}, {"spn", "es"}, {"frn", "fr"},
-        {"itn", "it"}, {"por", "pt"}, {"dut", "nl"}, {"rus", "ru"},
-    };
     std::set<std::tuple<std::string_view, std::string_view, std::string_view>> seen;
-    for (const TranslationPair &pair : WebPairs) {
-        ASSERT_TRUE(isoCode.count(pair.sourceCode)) << pair.sourceCode;
-        ASSERT_TRUE(isoCode.count(pair.targetCode)) << pair.targetCode;
-        const std::string joint = pair.engineName == GoogleTranslate ? "|" : "_";
-        EXPECT_EQ(pair.pairCode, std::string(isoCode.at(pair.sourceCode)) + joint + std::string(isoCode.at(pair.targetCode)));
-        EXPECT_TRUE(seen.emplace(pair.sourceCode, pair.targetCode, pair.engineName).second)
-            << pair.sourceCode << " " << pair.targetCode << " " << pair.engineName << " twice";
-    }
-    for (const TranslationPair &pair : WebPairs) {
-        if (pair.engineName == GoogleTranslate) {
-            EXPECT_TRUE(seen.count({pair.sourceCode, pair.targetCode, SysTran})) << pair.pairCode;
+    for (const Engine &engine : Engines) {
+        std::map<std::string_view, std::string_view> isoCode;
+        for (const LanguageCodes &language : KnownLanguageCodes()) {
+            const std::string_view code =
+                engine.pairCodeSystem == CodeSystem::Iso639_1 ? language.iso639_1 : language.iso639_3;
+            if (!code.empty())
+                isoCode.emplace(language.native, code);
+        }
+        for (const TranslationPair &pair : engine.pairs) {
+            ASSERT_TRUE(isoCode.count(pair.sourceCode)) << engine.name << " " << pair.sourceCode;
+            ASSERT_TRUE(isoCode.count(pair.targetCode)) << engine.name << " " << pair.targetCode;
+            EXPECT_EQ(pair.pairCode, std::string(isoCode.at(pair.sourceCode)) + engine.pairJoint
+                                         + std::string(isoCode.at(pair.targetCode)));
+            EXPECT_NE(pair.sourceCode, pair.targetCode);
+            EXPECT_TRUE(seen.emplace(pair.sourceCode, pair.targetCode, engine.name).second)
+                << pair.sourceCode << " " << pair.targetCode << " " << engine.name << " twice";
         }
     }
-}
-
-// The local engine's pair code is what apertium-apy takes: the ISO 639-3 codes
-// of both languages of the database, joined by a bar; no direction twice.
-TEST(TranslationPairs, ApertiumPairCodesAreIsoCodesOfDatabaseLanguages)
-{
-    std::map<std::string_view, std::string_view> isoCode;
-    for (const LanguageCodes &language : KnownLanguageCodes())
-        isoCode.emplace(language.native, language.iso639_3);
-    std::set<std::pair<std::string_view, std::string_view>> seen;
-    for (const TranslationPair &pair : ApertiumPairs) {
-        ASSERT_TRUE(isoCode.count(pair.sourceCode)) << pair.sourceCode;
-        ASSERT_TRUE(isoCode.count(pair.targetCode)) << pair.targetCode;
-        EXPECT_EQ(pair.engineName, Apertium);
-        EXPECT_EQ(pair.pairCode, std::string(isoCode.at(pair.sourceCode)) + "|" + std::string(isoCode.at(pair.targetCode)));
-        EXPECT_NE(pair.sourceCode, pair.targetCode);
-        EXPECT_TRUE(seen.emplace(pair.sourceCode, pair.targetCode).second) << pair.pairCode << " twice";
-    }
+    for (const TranslationPair &pair : EngineNamed("Google Translate").pairs)
+        EXPECT_TRUE(seen.count({pair.sourceCode, pair.targetCode, "SysTran"})) << pair.pairCode;
     // The two pairs that the setup script installs for the tests.
     for (const auto &[source, target] : {std::pair{"eng", "spn"}, {"spn", "eng"}, {"eng", "esp"}, {"esp", "eng"}})
-        EXPECT_TRUE(seen.count({source, target})) << source << " " << target;
+        EXPECT_TRUE(seen.count({source, target, "Apertium"})) << source << " " << target;
 }
 
 struct QuestionsCase : NamedCase {
@@ -113,20 +97,25 @@ TEST_P(ThreeQuestions, AnswersTheThreeQuestions)
 {
     const QuestionsCase &c = GetParam();
     EXPECT_EQ(IsTranslatable(c.source, c.target), c.translatable);
-    EXPECT_EQ(EngineTranslates(u"Google Translate", c.source, c.target), c.google.has_value());
-    EXPECT_EQ(EngineTranslates(u"SysTran", c.source, c.target), c.sysTran.has_value());
-    EXPECT_EQ(PairCode(c.source, c.target, u"Google Translate"), c.google);
-    EXPECT_EQ(PairCode(c.source, c.target, u"SysTran"), c.sysTran);
-    EXPECT_EQ(EngineTranslates(u"Apertium", c.source, c.target), c.apertium.has_value());
-    EXPECT_EQ(PairCode(c.source, c.target, u"Apertium"), c.apertium);
+    constexpr const Engine &Google = EngineNamed("Google Translate");
+    constexpr const Engine &SysTran = EngineNamed("SysTran");
+    constexpr const Engine &Apertium = EngineNamed("Apertium");
+    EXPECT_EQ(EngineTranslates(Google, c.source, c.target), c.google.has_value());
+    EXPECT_EQ(EngineTranslates(SysTran, c.source, c.target), c.sysTran.has_value());
+    EXPECT_EQ(PairCode(c.source, c.target, Google), c.google);
+    EXPECT_EQ(PairCode(c.source, c.target, SysTran), c.sysTran);
+    EXPECT_EQ(EngineTranslates(Apertium, c.source, c.target), c.apertium.has_value());
+    EXPECT_EQ(PairCode(c.source, c.target, Apertium), c.apertium);
 }
 
 INSTANTIATE_TEST_SUITE_P(TranslationPairs, ThreeQuestions, testing::ValuesIn(QuestionsCases), CaseName());
 
-TEST(TranslationPairs, KnowsEnginesOnlyByTheirExactNames)
+TEST(Engines, AreKnownOnlyByTheirExactNames)
 {
-    EXPECT_FALSE(EngineTranslates(u"systran", u"eng", u"ger"));
-    EXPECT_EQ(PairCode(u"eng", u"ger", u"Babel Fish"), std::nullopt);
+    for (const Engine &engine : Engines)
+        EXPECT_EQ(FindEngine(EngineName(engine)), &engine) << engine.name;
+    for (const char16_t *name : {u"systran", u"Google translate", u"Apertium ", u"Babel Fish", u""})
+        EXPECT_EQ(FindEngine(name), nullptr) << QStringView(name).toString().toStdString();
 }
 
 }  // namespace

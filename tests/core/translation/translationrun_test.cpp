@@ -1,3 +1,4 @@
+#include "core/translation/engines.h"
 #include "core/translation/translationrun.h"
 #include "core/translation/translationsettings.h"
 
@@ -40,24 +41,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PrepareTranslation, PostsAFormInUtf8ToApertiumAndTheEnginesFormToTheWebEngines)
 {
-    TranslationSettings settings{BaseAddressFrom(QStringLiteral("http://web.test")),
-                                 BaseAddressFrom(QStringLiteral("http://web.test")),
-                                 BaseAddressFrom(QStringLiteral("http://127.0.0.1:2737")), *CodePage::byNumber(1252),
-                                 std::chrono::seconds(1)};
-    const auto apertium = PrepareTranslation(settings, u"Apertium", u"eng|spa", u"eng", u"Año\nnuevo & más");
+    constexpr const Engine &Apertium = EngineNamed("Apertium");
+    constexpr const Engine &Google = EngineNamed("Google Translate");
+    TranslationSettings settings{{}, *CodePage::byNumber(1252), std::chrono::seconds(1)};
+    settings.setBaseAddress(Google, BaseAddressFrom(QStringLiteral("http://web.test")));
+    settings.setBaseAddress(Apertium, BaseAddressFrom(QStringLiteral("http://127.0.0.1:2737")));
+    const auto apertium = PrepareTranslation(settings, Apertium, u"eng|spa", u"eng", u"Año\nnuevo & más");
     ASSERT_TRUE(apertium);
     EXPECT_EQ(apertium->url, QUrl(QStringLiteral("http://127.0.0.1:2737/translate")));
     EXPECT_EQ(apertium->body, QByteArray("q=A%C3%B1o%0Anuevo%20%26%20m%C3%A1s&langpair=eng%7Cspa"));
 
-    const auto google = PrepareTranslation(settings, u"Google Translate", u"ru|en", u"rus", u"Да\nнет");
+    const auto google = PrepareTranslation(settings, Google, u"ru|en", u"rus", u"Да\nнет");
     ASSERT_TRUE(google);
     EXPECT_EQ(google->url, QUrl(QStringLiteral("http://web.test/translate_t")));
     EXPECT_EQ(google->body, QByteArray("text=%C4%E0%0D%0A%ED%E5%F2&langpair=ru|en&hl=en&ie=Unknown&oe=ASCII"));
     EXPECT_EQ(google->codePage.number(), 1251);
 
-    settings.apertiumAddress = QUrl();
-    EXPECT_FALSE(PrepareTranslation(settings, u"Apertium", u"eng|spa", u"eng", u"x"));
-    EXPECT_FALSE(PrepareTranslation(settings, u"Babel Fish", u"en|de", u"eng", u"x"));
+    settings.setBaseAddress(Apertium, QUrl());
+    EXPECT_FALSE(PrepareTranslation(settings, Apertium, u"eng|spa", u"eng", u"x"));
+    EXPECT_FALSE(PrepareTranslation(settings, EngineNamed("SysTran"), u"en_de", u"eng", u"x"));
 }
 
 struct AnswerCase : NamedCase {
@@ -73,7 +75,7 @@ TEST_P(ApertiumAnswerTest, IsTheTranslatedTextOfAnAnswerWithStatus200)
 {
     const AnswerCase &c = GetParam();
     const TranslationOutcome outcome =
-        ReadTranslation(u"Apertium", c.status, c.answer, "application/json", *CodePage::byNumber(1252));
+        EngineNamed("Apertium").readAnswer(c.status, c.answer, "application/json", *CodePage::byNumber(1252));
     EXPECT_EQ(outcome.translation, c.translation);
     if (!c.translation) {
         EXPECT_EQ(outcome.failure, c.failure);

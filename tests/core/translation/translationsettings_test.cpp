@@ -1,3 +1,4 @@
+#include "core/translation/engines.h"
 #include "core/translation/translationsettings.h"
 
 #include "casename.h"
@@ -26,10 +27,9 @@ TEST(TranslationSettings, DefaultsWithoutAFile)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const TranslationSettings settings = ReadTranslationSettings(folder.path(), QLocale(QLocale::Czech));
-    EXPECT_EQ(settings.baseAddress(u"Google Translate"), QUrl(QStringLiteral("http://translate.google.com")));
-    EXPECT_EQ(settings.baseAddress(u"SysTran"), QUrl(QStringLiteral("http://www.systranbox.com")));
-    EXPECT_EQ(settings.baseAddress(u"Apertium"), QUrl(QStringLiteral("http://127.0.0.1:2737")));
-    EXPECT_TRUE(settings.baseAddress(u"Babel Fish").isEmpty());
+    EXPECT_EQ(settings.baseAddress(EngineNamed("Google Translate")), QUrl(QStringLiteral("http://translate.google.com")));
+    EXPECT_EQ(settings.baseAddress(EngineNamed("SysTran")), QUrl(QStringLiteral("http://www.systranbox.com")));
+    EXPECT_EQ(settings.baseAddress(EngineNamed("Apertium")), QUrl(QStringLiteral("http://127.0.0.1:2737")));
     EXPECT_EQ(settings.codePage.number(), 1250);
     EXPECT_EQ(settings.timeout, 60s);
     EXPECT_EQ(ReadTranslationSettings(folder.path(), QLocale(QLocale::German)).codePage.number(), 1252);
@@ -46,9 +46,9 @@ TEST(TranslationSettings, ReadsEverySettingOfTheFile)
                      "CodePage=windows-1257\n"
                      "TimeoutSeconds=0.25\n");
     const TranslationSettings settings = ReadTranslationSettings(folder.path(), QLocale(QLocale::Czech));
-    EXPECT_EQ(settings.baseAddress(u"Google Translate"), QUrl(QStringLiteral("http://127.0.0.1:8080")));
-    EXPECT_EQ(settings.baseAddress(u"SysTran"), QUrl(QStringLiteral("https://systran.example")));
-    EXPECT_EQ(settings.baseAddress(u"Apertium"), QUrl(QStringLiteral("http://localhost:27370")));
+    EXPECT_EQ(settings.baseAddress(EngineNamed("Google Translate")), QUrl(QStringLiteral("http://127.0.0.1:8080")));
+    EXPECT_EQ(settings.baseAddress(EngineNamed("SysTran")), QUrl(QStringLiteral("https://systran.example")));
+    EXPECT_EQ(settings.baseAddress(EngineNamed("Apertium")), QUrl(QStringLiteral("http://localhost:27370")));
     EXPECT_EQ(settings.codePage.number(), 1257);
     EXPECT_EQ(settings.timeout, 250ms);
 }
@@ -63,8 +63,8 @@ TEST(TranslationSettings, UnusableSettingsAreNotUsed)
                      "TimeoutSeconds=-5\n");
     const TranslationSettings settings = ReadTranslationSettings(folder.path(), QLocale(QLocale::Russian));
     // A wrong address sends nothing rather than the text to a host nobody named.
-    EXPECT_TRUE(settings.baseAddress(u"Google Translate").isEmpty());
-    EXPECT_EQ(settings.baseAddress(u"SysTran"), QUrl(QStringLiteral("http://www.systranbox.com")));
+    EXPECT_TRUE(settings.baseAddress(EngineNamed("Google Translate")).isEmpty());
+    EXPECT_EQ(settings.baseAddress(EngineNamed("SysTran")), QUrl(QStringLiteral("http://www.systranbox.com")));
     EXPECT_EQ(settings.codePage.number(), 1251);
     EXPECT_EQ(settings.timeout, 60s);
 }

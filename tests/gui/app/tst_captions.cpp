@@ -1,7 +1,11 @@
+#include "core/text/interfacelanguages.h"
+#include "gui/database/addlanguagedialog.h"
 #include "gui/kit/appcontext.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/screen.h"
-#include "windowbyname.h"
+#include "shared/captioncheck.h"
+#include "shared/interfacelanguagerows.h"
+#include "shared/windowbyname.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -16,20 +20,11 @@ using namespace quendra;
 
 namespace {
 
-QString TextIn(const Caption &caption, const QString &language)
-{
-    if (language == QLatin1String("czc"))
-        return QString::fromUtf8(caption.czc);
-    if (language == QLatin1String("eng"))
-        return QString::fromUtf8(caption.eng);
-    return QString::fromUtf8(caption.esp);
-}
-
 QString CaptionOf(const char *window, const char *control, const QString &language)
 {
     for (const Caption &caption : CaptionTable()) {
         if (qstrcmp(caption.window, window) == 0 && qstrcmp(caption.control, control) == 0)
-            return TextIn(caption, language);
+            return CaptionIn(caption, language);
     }
     return {};
 }
@@ -40,8 +35,6 @@ QByteArray RowName(const Caption &caption, const QString &language)
     return QByteArray(caption.window) + '/' + (*caption.control ? caption.control : "title") + '/'
            + language.toLatin1();
 }
-
-const QStringList Languages{QStringLiteral("czc"), QStringLiteral("eng"), QStringLiteral("esp")};
 
 // A screen gets its captions as it does when it opens: load, then activation.
 void ShowIn(QWidget *window, AppContext &context, const QString &language)
@@ -94,7 +87,7 @@ private:
 
 void CaptionsTest::tableListsEveryControlInOrder()
 {
-    const QStringList expected{
+    QStringList expected{
         "frmMain/cmdMenu_0", "frmMain/cmdMenu_1", "frmMain/cmdMenu_2", "frmMain/cmdMenu_3",
         "frmTraining/", "frmTraining/lblText", "frmTraining/lblLanguage", "frmTraining/cmdAddLanguage",
         "frmTraining/lblStart", "frmTraining/cmdStart", "frmTraining/lblStartMsgBox",
@@ -106,9 +99,11 @@ void CaptionsTest::tableListsEveryControlInOrder()
         "frmTranslation/lblSourceLanguage", "frmTranslation/lblTargetLanguage", "frmTranslation/lblEngine",
         "frmTranslation/lblStart", "frmTranslation/cmdStart", "frmTranslation/lblTargetText",
         "frmAddLanguage/", "frmAddLanguage/lblCode", "frmAddLanguage/lblNativeName",
-        "frmAddLanguage/lblForeignNameCZC", "frmAddLanguage/lblForeignNameENG", "frmAddLanguage/lblForeignNameESP",
-        "frmAddLanguage/cmdAdd", "frmAddLanguage/cmdCancel",
     };
+    // lblForeignNameCZC, lblForeignNameENG...: one label for each interface language.
+    for (int language = 0; language < InterfaceLanguageCount; ++language)
+        expected << QStringLiteral("frmAddLanguage/") + QString::fromLatin1(ForeignNameControl("lbl", language));
+    expected << "frmAddLanguage/cmdAdd" << "frmAddLanguage/cmdCancel";
     QStringList actual;
     for (const Caption &caption : CaptionTable())
         actual << QString::fromLatin1(caption.window) + QLatin1Char('/') + QString::fromLatin1(caption.control);
@@ -147,8 +142,8 @@ void CaptionsTest::everyTextIsWholeAndPrecomposed_data()
 {
     QTest::addColumn<QString>("text");
     for (const Caption &caption : CaptionTable()) {
-        for (const QString &language : Languages)
-            QTest::newRow(RowName(caption, language).constData()) << TextIn(caption, language);
+        for (const QString &language : InterfaceLanguageCodes())
+            QTest::newRow(RowName(caption, language).constData()) << CaptionIn(caption, language);
     }
 }
 
@@ -169,7 +164,7 @@ void CaptionsTest::titlesRepeatTheButtonsThatOpenTheWindows_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("language");
     const char *screens[] = {"frmTraining", "frmBrowsing", "frmIdentification", "frmTranslation"};
-    for (const QString &language : Languages) {
+    for (const QString &language : InterfaceLanguageCodes()) {
         const QByteArray code = language.toLatin1();
         for (int index = 0; index < 4; ++index) {
             QTest::addRow("%s/%s", screens[index], code.constData())
@@ -198,10 +193,10 @@ void CaptionsTest::captionsReachTheRealWindows_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("expected");
     for (const Caption &caption : CaptionTable()) {
-        for (const QString &language : Languages) {
+        for (const QString &language : InterfaceLanguageCodes()) {
             QTest::newRow(RowName(caption, language).constData())
                 << QString::fromLatin1(caption.window) << QString::fromLatin1(caption.control) << language
-                << TextIn(caption, language);
+                << CaptionIn(caption, language);
         }
     }
 }

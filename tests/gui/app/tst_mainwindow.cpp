@@ -3,7 +3,9 @@
 #include "gui/app/mainwindow.h"
 #include "gui/kit/programfont.h"
 #include "gui/kit/screen.h"
-#include "messagerecorder.h"
+#include "shared/filebytes.h"
+#include "shared/interfacelanguagerows.h"
+#include "shared/messagerecorder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,19 +53,6 @@ struct Program {
     QList<RecordedMessage> messages;
     QString saveAsAnswer;  // where the user saves when offered, empty to let the changes go
 };
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 NewLanguage Slovak()
 {
@@ -287,7 +276,7 @@ void MainWindowTest::closingWritesTheDatabase()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("quendra.xml"));
     if (!before.isEmpty())
-        WriteFile(path, before);
+        QVERIFY(WriteFile(path, before));
     Program program(folder.path());
     program.window->start();
     QVERIFY(program.messages.isEmpty());
@@ -310,7 +299,7 @@ void MainWindowTest::damagedDatabaseIsReportedAndKept()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("quendra.xml"));
     const QByteArray damaged("<?xml version=\"1.0\"?>\n<Quendra><Language Code=\"svk\"><Descr");
-    WriteFile(path, damaged);
+    QVERIFY(WriteFile(path, damaged));
     LanguageDatabase probe;
     const LoadReport expected = probe.loadXml(damaged);
     QCOMPARE(expected.outcome, LoadReport::Outcome::Damaged);
@@ -385,11 +374,11 @@ void MainWindowTest::damagedDatabaseStartsFromTheStarterAndIsCopiedOnce()
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("quendra.xml"));
     const QByteArray damaged("<Languages><Language Code=\"svk\"><Descr");
-    WriteFile(path, damaged);
+    QVERIFY(WriteFile(path, damaged));
     LanguageDatabase starter;
     starter.appendLanguage(Slovak());
     const QString starterPath = folder.filePath(QStringLiteral("quendra-starter.xml"));
-    WriteFile(starterPath, starter.toXml());
+    QVERIFY(WriteFile(starterPath, starter.toXml()));
     auto backups = [&folder] { return QDir(folder.path()).entryList(QDir::Files).filter(QStringLiteral("damaged")); };
 
     // A run that ends without its save (the power fails) leaves the damaged file there.
@@ -508,7 +497,7 @@ void MainWindowTest::databaseChangedOnDiskIsNotWrittenOver()
     program.window->context().database.appendLanguage(Slovak());
     // A writer that does not look at the lock.
     const QByteArray outside("<Languages><Language Code=\"out\"/></Languages>");
-    WriteFile(path, outside);
+    QVERIFY(WriteFile(path, outside));
     if (!answer.isEmpty())
         program.saveAsAnswer = folder.filePath(answer);
 
@@ -529,8 +518,8 @@ void MainWindowTest::fileWithWhatXmlCannotHoldIsReportedAndSavedWellFormed()
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("quendra.xml"));
-    WriteFile(path, "<Languages><Language Code=\"a&#12;\"><Description><NativeName>\xFF&#1;</NativeName>"
-                    "</Description></Language></Languages>");
+    QVERIFY(WriteFile(path, "<Languages><Language Code=\"a&#12;\"><Description><NativeName>\xFF&#1;</NativeName>"
+                            "</Description></Language></Languages>"));
     Program program(folder.path());
     program.window->start();
     QCOMPARE(program.messages.size(), 1);
@@ -583,7 +572,7 @@ void MainWindowTest::failedSaveIsReported()
 
     // The data folder lies below a plain file: nothing can be written there.
     QTemporaryDir folder;
-    WriteFile(folder.filePath(QStringLiteral("plain")), "x");
+    QVERIFY(WriteFile(folder.filePath(QStringLiteral("plain")), "x"));
     const QString dataFolder = folder.filePath(QStringLiteral("plain/data"));
     Program program(dataFolder);
     program.window->start();
@@ -609,9 +598,9 @@ void MainWindowTest::failedSaveIsReported()
 void MainWindowTest::defaultSizeShowsEveryCaptionWhole_data()
 {
     QTest::addColumn<int>("pick");
-    QTest::newRow("Czech") << 0;
-    QTest::newRow("English") << 1;
-    QTest::newRow("Esperanto") << 2;
+    const QStringList languages = InterfaceLanguageCodes();
+    for (int pick = 0; pick < languages.size(); ++pick)
+        QTest::newRow(qPrintable(languages[pick])) << pick;
 }
 
 void MainWindowTest::defaultSizeShowsEveryCaptionWhole()

@@ -1,8 +1,9 @@
 #include "gui/app/mainwindow.h"
 #include "gui/kit/appcontext.h"
 #include "gui/kit/screen.h"
-#include "messagerecorder.h"
-#include "windowbyname.h"
+#include "shared/controlbyname.h"
+#include "shared/messagerecorder.h"
+#include "shared/windowbyname.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,13 +57,7 @@ public:
     }
 
     QWidget *window() const { return m_window.get(); }
-    template <typename T> T *control(const QString &name) const
-    {
-        T *widget = m_window->findChild<T *>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
-    }
+    template <typename T> T *control(const QString &name) const { return ControlByName<T>(*m_window, name); }
 
     // The translation screen's choices made, so that its start button is enabled.
     void chooseTranslation()

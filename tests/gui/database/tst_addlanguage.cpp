@@ -2,6 +2,7 @@
 #include "gui/kit/appcontext.h"
 #include "gui/kit/languageselector.h"
 #include "gui/screens/trainingscreen.h"
+#include "shared/controlbyname.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,22 +22,19 @@ namespace {
 const char *const BoxNames[] = {"txtCode", "txtNativeName", "txtForeignNameCZC", "txtForeignNameENG",
                                 "txtForeignNameESP"};
 
-QLineEdit *box(QWidget *dialog, const char *name)
+QLineEdit *Box(QWidget *dialog, const char *name)
 {
-    auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(name));
-    if (!edit)
-        qFatal("no box %s", name);
-    return edit;
+    return ControlByName<QLineEdit>(*dialog, QString::fromLatin1(name));
 }
 
-void fillBoxes(QWidget *dialog, const QStringList &texts)
+void FillBoxes(QWidget *dialog, const QStringList &texts)
 {
     for (int i = 0; i < texts.size(); ++i)
-        box(dialog, BoxNames[i])->setText(texts[i]);
+        Box(dialog, BoxNames[i])->setText(texts[i]);
 }
 
 // Runs action on the modal dialog once it is open, then lets the caller's exec() return.
-void whenDialogOpens(std::function<void(AddLanguageDialog *)> action)
+void WhenDialogOpens(std::function<void(AddLanguageDialog *)> action)
 {
     QTimer::singleShot(0, [action] {
         auto *dialog = qobject_cast<AddLanguageDialog *>(QApplication::activeModalWidget());
@@ -51,7 +49,7 @@ void whenDialogOpens(std::function<void(AddLanguageDialog *)> action)
 // The ways a user closes the dialog.
 enum class Closing { AddButton, Enter, CancelButton, Escape, CloseBox };
 
-void closeBy(AddLanguageDialog *dialog, Closing closing)
+void CloseBy(AddLanguageDialog *dialog, Closing closing)
 {
     switch (closing) {
     case Closing::AddButton:
@@ -74,7 +72,7 @@ void closeBy(AddLanguageDialog *dialog, Closing closing)
 
 // The last Language of a document written out as element names, attributes and
 // texts, so that its shape and order can be compared in one line.
-QString lastLanguageShape(const QByteArray &xml)
+QString LastLanguageShape(const QByteArray &xml)
 {
     QXmlStreamReader reader(xml);
     QString shape;
@@ -132,18 +130,18 @@ private slots:
         context.interfaceLanguage = QStringLiteral("eng");
         AddLanguageDialog dialog(context, nullptr);
 
-        whenDialogOpens([](AddLanguageDialog *open) {
-            fillBoxes(open, {"xx", "Xx", "xx cz", "xx en", "xx eo"});
-            closeBy(open, Closing::AddButton);
+        WhenDialogOpens([](AddLanguageDialog *open) {
+            FillBoxes(open, {"xx", "Xx", "xx cz", "xx en", "xx eo"});
+            CloseBy(open, Closing::AddButton);
         });
         dialog.exec();
         QVERIFY(dialog.Result);
 
         bool openedClean = false;
-        whenDialogOpens([&](AddLanguageDialog *open) {
+        WhenDialogOpens([&](AddLanguageDialog *open) {
             openedClean = !open->Result;
-            fillBoxes(open, {"yy", "Yy", "yy cz", "yy en", "yy eo"});
-            closeBy(open, closing);
+            FillBoxes(open, {"yy", "Yy", "yy cz", "yy en", "yy eo"});
+            CloseBy(open, closing);
         });
         dialog.exec();
         QVERIFY(openedClean);
@@ -157,9 +155,9 @@ private slots:
         AppContext context;
         context.interfaceLanguage = QStringLiteral("eng");
         AddLanguageDialog dialog(context, nullptr);
-        whenDialogOpens([](AddLanguageDialog *open) {
-            fillBoxes(open, {"a", "b", "c", "d", "e"});
-            closeBy(open, Closing::AddButton);
+        WhenDialogOpens([](AddLanguageDialog *open) {
+            FillBoxes(open, {"a", "b", "c", "d", "e"});
+            CloseBy(open, Closing::AddButton);
         });
         dialog.exec();
 
@@ -167,12 +165,12 @@ private slots:
         QStringList textsAtOpening;
         QString title;
         QString czechLabel;
-        whenDialogOpens([&](AddLanguageDialog *open) {
+        WhenDialogOpens([&](AddLanguageDialog *open) {
             for (const char *name : BoxNames)
-                textsAtOpening << box(open, name)->text();
+                textsAtOpening << Box(open, name)->text();
             title = open->windowTitle();
             czechLabel = open->findChild<QLabel *>("lblForeignNameCZC")->text();
-            closeBy(open, Closing::CancelButton);
+            CloseBy(open, Closing::CancelButton);
         });
         dialog.exec();
         QCOMPARE(textsAtOpening, QStringList({"", "", "", "", ""}));
@@ -188,11 +186,11 @@ private slots:
         context.interfaceLanguage = QStringLiteral("czc");
         AddLanguageDialog dialog(context, nullptr);
         QString codeAfterActivation;
-        whenDialogOpens([&](AddLanguageDialog *open) {
-            fillBoxes(open, {"qq"});
+        WhenDialogOpens([&](AddLanguageDialog *open) {
+            FillBoxes(open, {"qq"});
             open->activate();
-            codeAfterActivation = box(open, "txtCode")->text();
-            closeBy(open, Closing::Enter);
+            codeAfterActivation = Box(open, "txtCode")->text();
+            CloseBy(open, Closing::Enter);
         });
         dialog.exec();
         QCOMPARE(codeAfterActivation, QStringLiteral("qq"));
@@ -239,14 +237,14 @@ private slots:
         auto *selector = screen.findChild<QComboBox *>("cmbLanguage");
         selector->setCurrentIndex(0);
 
-        whenDialogOpens([&](AddLanguageDialog *open) {
-            fillBoxes(open, typed);
-            closeBy(open, Closing::AddButton);
+        WhenDialogOpens([&](AddLanguageDialog *open) {
+            FillBoxes(open, typed);
+            CloseBy(open, Closing::AddButton);
         });
         QTest::mouseClick(screen.findChild<QPushButton *>("cmdAddLanguage"), Qt::LeftButton);
 
         QCOMPARE(context.database.languageCount(), 2);
-        QCOMPARE(lastLanguageShape(context.database.toXml()), shape);
+        QCOMPARE(LastLanguageShape(context.database.toXml()), shape);
         QCOMPARE(selector->count(), 2);
         QCOMPARE(selector->itemText(0), QStringLiteral("CES Czech"));
         QCOMPARE(selector->itemText(1), entry);
@@ -281,13 +279,13 @@ private slots:
 
         bool stayedOpen = false;
         QStringList kept;
-        whenDialogOpens([&](AddLanguageDialog *open) {
-            fillBoxes(open, typed);
-            closeBy(open, Closing::AddButton);
+        WhenDialogOpens([&](AddLanguageDialog *open) {
+            FillBoxes(open, typed);
+            CloseBy(open, Closing::AddButton);
             stayedOpen = open->isVisible();
             for (const char *name : BoxNames)
-                kept << box(open, name)->text();
-            closeBy(open, Closing::CancelButton);
+                kept << Box(open, name)->text();
+            CloseBy(open, Closing::CancelButton);
         });
         dialog.exec();
         QVERIFY(stayedOpen);
@@ -318,9 +316,9 @@ private slots:
         auto *selector = screen.findChild<QComboBox *>("cmbLanguage");
         selector->setCurrentIndex(1);
 
-        whenDialogOpens([&](AddLanguageDialog *open) {
-            fillBoxes(open, {"xx", "Xx", "xx", "xx", "xx"});
-            closeBy(open, closing);
+        WhenDialogOpens([&](AddLanguageDialog *open) {
+            FillBoxes(open, {"xx", "Xx", "xx", "xx", "xx"});
+            CloseBy(open, closing);
         });
         QTest::mouseClick(screen.findChild<QPushButton *>("cmdAddLanguage"), Qt::LeftButton);
 

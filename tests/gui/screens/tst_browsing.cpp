@@ -1,6 +1,8 @@
-#include "captioncheck.h"
 #include "gui/screens/browsingscreen.h"
-#include "messagerecorder.h"
+#include "shared/captioncheck.h"
+#include "shared/controlbyname.h"
+#include "shared/interfacelanguagerows.h"
+#include "shared/messagerecorder.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -23,7 +25,7 @@ struct StoredLanguage {
     const char *frequencies;  // the Frequencies element, or nullptr for a language never trained
 };
 
-QByteArray databaseXml(const std::vector<StoredLanguage> &languages)
+QByteArray DatabaseXml(const std::vector<StoredLanguage> &languages)
 {
     QByteArray xml = "<?xml version=\"1.0\"?><Languages>";
     for (const StoredLanguage &language : languages) {
@@ -67,20 +69,14 @@ public:
     {
         context.interfaceLanguage = interfaceLanguage;
         context.orderList = Sorter(locale);
-        if (context.database.loadXml(databaseXml(Languages)).outcome != LoadReport::Outcome::Loaded)
+        if (context.database.loadXml(DatabaseXml(Languages)).outcome != LoadReport::Outcome::Loaded)
             qFatal("the test database does not load");
         RecordMessages(context, messages);
         screen.load();
         screen.activate();
     }
 
-    template <typename T> T *control(const QString &name)
-    {
-        T *widget = screen.findChild<T *>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
-    }
+    template <typename T> T *control(const QString &name) { return ControlByName<T>(screen, name); }
     QComboBox *selector(int column) { return control<QComboBox>(QStringLiteral("cmbLanguage_%1").arg(column)); }
 
     void pick(int column, int position) { selector(column)->setCurrentIndex(position); }
@@ -120,10 +116,7 @@ private slots:
 
 void TestBrowsing::controlsCarryTheirCaptions_data()
 {
-    QTest::addColumn<QString>("interfaceLanguage");
-    QTest::newRow("czc") << QStringLiteral("czc");
-    QTest::newRow("eng") << QStringLiteral("eng");
-    QTest::newRow("esp") << QStringLiteral("esp");
+    AddInterfaceLanguageRows();
 }
 
 void TestBrowsing::controlsCarryTheirCaptions()
@@ -234,7 +227,7 @@ void TestBrowsing::listsEveryNgramOfALargeProfile()
 
     Fixture fixture;
     const std::vector<StoredLanguage> large{{"big", "Large", frequencies.constData()}};
-    QCOMPARE(fixture.context.database.loadXml(databaseXml(large)).outcome, LoadReport::Outcome::Loaded);
+    QCOMPARE(fixture.context.database.loadXml(DatabaseXml(large)).outcome, LoadReport::Outcome::Loaded);
     fixture.screen.load();
     fixture.pick(0, 0);
     const QStringList lines = fixture.lines(0);

@@ -1,10 +1,12 @@
-#include "captioncheck.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/identifier.h"
 #include "core/statistics/words.h"
 #include "gui/kit/progressanimation.h"
 #include "gui/screens/identificationscreen.h"
-#include "messagerecorder.h"
+#include "shared/captioncheck.h"
+#include "shared/controlbyname.h"
+#include "shared/interfacelanguagerows.h"
+#include "shared/messagerecorder.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -62,10 +64,7 @@ public:
 
     template <typename T> T *control(const char *name)
     {
-        T *widget = screen.findChild<T *>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
+        return ControlByName<T>(screen, QString::fromLatin1(name));
     }
 
     void identify(const QString &text)
@@ -107,10 +106,7 @@ private slots:
 
 void TestIdentification::controlsCarryTheirCaptions_data()
 {
-    QTest::addColumn<QString>("interfaceLanguage");
-    QTest::newRow("czc") << QStringLiteral("czc");
-    QTest::newRow("eng") << QStringLiteral("eng");
-    QTest::newRow("esp") << QStringLiteral("esp");
+    AddInterfaceLanguageRows();
 }
 
 void TestIdentification::controlsCarryTheirCaptions()

@@ -1,6 +1,7 @@
 #include "gui/kit/appcontext.h"
 #include "gui/screens/trainingscreen.h"
-#include "messagerecorder.h"
+#include "shared/messagerecorder.h"
+#include "shared/profileof.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,16 +44,8 @@ struct Fixture {
 
 const NewLanguage Xish{"xx", "Iksa", "iksština", "Xish", "la Iksa"};
 
-FrequencyProfile profileOf(qint32 corpusSize, std::initializer_list<std::pair<const char *, qint32>> entries)
-{
-    FrequencyProfile profile{corpusSize, {}};
-    for (const auto &[sequence, value] : entries)
-        profile.entries.push_back({QString::fromUtf8(sequence), value});
-    return profile;
-}
-
 // "Abba, ABBA!": the words abba and abba.
-const std::initializer_list<std::pair<const char *, qint32>> Abba2{
+const std::vector<Frequency> Abba2{
     {"a", 4},  {"b", 4},   {"_a", 2},  {"ab", 2},  {"bb", 2},  {"ba", 2},
     {"a_", 2}, {"_ab", 2}, {"abb", 2}, {"bba", 2}, {"ba_", 2},
 };
@@ -61,7 +54,7 @@ const QString Confirmation = QStringLiteral(
     "Findings made during the procession of the text have been successfully stored into the database of "
     "language characteristics.");
 
-QByteArray databaseWith(const char *frequencies)
+QByteArray DatabaseWith(const char *frequencies)
 {
     return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Languages><Language Code=\"xx\"><Description>"
                       "<NativeName>Iksa</NativeName><ForeignName Language=\"czc\">iksština</ForeignName>"
@@ -84,19 +77,19 @@ private slots:
         QTest::addColumn<FrequencyProfile>("stored");
 
         QTest::newRow("first training stores the text's profile")
-            << QStringList{"Abba, ABBA!"} << profileOf(26, Abba2);
+            << QStringList{"Abba, ABBA!"} << ProfileOf(26, Abba2);
         QTest::newRow("the same text twice doubles")
             << QStringList{"Abba, ABBA!", "abba abba"}
-            << profileOf(52, {{"a", 8}, {"b", 8}, {"_a", 4}, {"ab", 4}, {"bb", 4}, {"ba", 4},
+            << ProfileOf(52, {{"a", 8}, {"b", 8}, {"_a", 4}, {"ab", 4}, {"bb", 4}, {"ba", 4},
                               {"a_", 4}, {"_ab", 4}, {"abb", 4}, {"bba", 4}, {"ba_", 4}});
         // abc brings c, bc, c_, abc, bc_: new ones follow all older entries, by length.
         QTest::newRow("shared entries stay, new ones follow")
             << QStringList{"Abba, ABBA!", "abc"}
-            << profileOf(36, {{"a", 5}, {"b", 5}, {"_a", 3}, {"ab", 3}, {"bb", 2}, {"ba", 2},
+            << ProfileOf(36, {{"a", 5}, {"b", 5}, {"_a", 3}, {"ab", 3}, {"bb", 2}, {"ba", 2},
                               {"a_", 2}, {"_ab", 3}, {"abb", 2}, {"bba", 2}, {"ba_", 2},
                               {"c", 1}, {"bc", 1}, {"c_", 1}, {"abc", 1}, {"bc_", 1}});
         QTest::newRow("an empty text creates an empty profile") << QStringList{""} << FrequencyProfile{0, {}};
-        QTest::newRow("start again with the emptied box") << QStringList{"Abba, ABBA!", ""} << profileOf(26, Abba2);
+        QTest::newRow("start again with the emptied box") << QStringList{"Abba, ABBA!", ""} << ProfileOf(26, Abba2);
     }
 
     // Every run confirms in the interface language, empties the text and keeps the selection.
@@ -154,19 +147,19 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("problem");  // a word of the problem's description
         QTest::newRow("Value past the limit")
-            << databaseWith("<Frequencies CorpusSize=\"100\"><Frequency Sequence=\"a\" Value=\"2147483647\"/>"
+            << DatabaseWith("<Frequencies CorpusSize=\"100\"><Frequency Sequence=\"a\" Value=\"2147483647\"/>"
                             "</Frequencies>")
             << "a" << "2147483647";
         QTest::newRow("CorpusSize past the limit")
-            << databaseWith("<Frequencies CorpusSize=\"2147483645\"><Frequency Sequence=\"b\" Value=\"5\"/>"
+            << DatabaseWith("<Frequencies CorpusSize=\"2147483645\"><Frequency Sequence=\"b\" Value=\"5\"/>"
                             "</Frequencies>")
             << "a" << "2147483647";
         QTest::newRow("duplicate Sequence")
-            << databaseWith("<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"a\" Value=\"1\"/>"
+            << DatabaseWith("<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"a\" Value=\"1\"/>"
                             "<Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>")
             << "a" << "twice";
         QTest::newRow("Value not a number")
-            << databaseWith("<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"q\" Value=\"two\"/></Frequencies>")
+            << DatabaseWith("<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"q\" Value=\"two\"/></Frequencies>")
             << "a" << "\"two\"";
     }
 

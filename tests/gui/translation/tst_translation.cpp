@@ -1,10 +1,12 @@
-#include "captioncheck.h"
 #include "gui/kit/appcontext.h"
 #include "gui/kit/progressanimation.h"
 #include "gui/translation/translationscreen.h"
 #include "network/transfer.h"
 #include "shared/apertiumserver.h"
+#include "shared/captioncheck.h"
+#include "shared/controlbyname.h"
 #include "shared/engineserver.h"
+#include "shared/interfacelanguagerows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -125,13 +127,9 @@ private:
     void start(const std::function<void()> &during = {});
     QStringList entries(QComboBox *selector) const;
 
-    template <typename T>
-    T *control(const char *name) const
+    template <typename T> T *control(const char *name) const
     {
-        T *found = m_screen->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return ControlByName<T>(*m_screen, QString::fromLatin1(name));
     }
     QPlainTextEdit *sourceText() const { return control<QPlainTextEdit>("txtSourceText"); }
     QPlainTextEdit *targetText() const { return control<QPlainTextEdit>("txtTargetText"); }
@@ -407,21 +405,18 @@ void TestTranslation::emptyDatabaseStaysAtStageTwo()
 
 void TestTranslation::captionsFitInEveryLanguage_data()
 {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("Czech") << "czc";
-    QTest::newRow("English") << "eng";
-    QTest::newRow("Esperanto") << "esp";
+    AddInterfaceLanguageRows();
 }
 
 void TestTranslation::captionsFitInEveryLanguage()
 {
-    QFETCH(QString, language);
-    m_context->interfaceLanguage = language;
+    QFETCH(QString, interfaceLanguage);
+    m_context->interfaceLanguage = interfaceLanguage;
     m_screen->activate();
     m_screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
 
-    VerifyCaptions(*m_screen, language, true);
+    VerifyCaptions(*m_screen, interfaceLanguage, true);
 }
 
 void TestTranslation::sendsTheEnginesForm_data()
@@ -785,12 +780,10 @@ void TestTranslation::statusLineTakesNoRoomOfItsOwn_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("smallest");
-    QTest::newRow("Czech, default size") << "czc" << false;
-    QTest::newRow("English, default size") << "eng" << false;
-    QTest::newRow("Esperanto, default size") << "esp" << false;
-    QTest::newRow("Czech, smallest size") << "czc" << true;
-    QTest::newRow("English, smallest size") << "eng" << true;
-    QTest::newRow("Esperanto, smallest size") << "esp" << true;
+    for (const bool smallest : {false, true}) {
+        for (const QString &language : InterfaceLanguageCodes())
+            QTest::addRow("%s, %s size", qPrintable(language), smallest ? "smallest" : "default") << language << smallest;
+    }
 }
 
 void TestTranslation::statusLineTakesNoRoomOfItsOwn()

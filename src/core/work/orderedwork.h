@@ -1,7 +1,6 @@
 #pragma once
 
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include "core/work/threads.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -10,35 +9,33 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
-namespace quendra::cli {
+namespace quendra {
 
 // Jobs done on several threads and handed back on the calling thread in the
 // order in which they were given, so the output of many threads reads as that
 // of one. Each thread makes its own worker first (what it keeps between jobs).
 // A job that throws is handed back as that exception, in its turn. With one
-// thread no thread is started: each job is done and handed back at once.
+// thread, or when no thread can be started, the jobs are done on the calling
+// thread, each handed back at once.
 template<typename Job>
 class OrderedWork {
 public:
     using Worker = std::function<void(Job &)>;
 
     // Up to inFlight jobs per thread are under way: enough that a thread the
-    // system keeps waiting does not hold the others up.
+    // system keeps waiting does not hold the others up. jobDone, if given, is
+    // called on the working thread after each job, for a caller that waits
+    // for something else as well (see deliverReady()).
     OrderedWork(int threads, std::function<Worker()> makeWorker, std::function<void(Job &)> deliver,
-                int inFlight = 16)
+                int inFlight = 16, std::function<void()> jobDone = {})
         : m_makeWorker(std::move(makeWorker))
         , m_deliver(std::move(deliver))
-        , m_limit(size_t(inFlight) * size_t(threads))
+        , m_jobDone(std::move(jobDone))
     {
         if (threads <= 1)
             return;
-        m_doneSignal = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        m_threads.reserve(size_t(threads));
-        for (int i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { work(); });
+        m_limit = size_t(inFlight) * size_t(m_threads.start(threads, [this] { work(); }));
     }
 
     ~OrderedWork()
@@ -48,10 +45,7 @@ public:
             m_stopping = true;
         }
         m_workToDo.notify_all();
-        for (std::thread &thread : m_threads)
-            thread.join();
-        if (m_doneSignal >= 0)
-            close(m_doneSignal);
+        m_threads.join();
     }
 
     OrderedWork(const OrderedWork &) = delete;
@@ -87,16 +81,6 @@ public:
         std::lock_guard lock(m_mutex);
         return m_inFlight.empty();
     }
-    // A descriptor that becomes readable when a job has finished (-1 with one
-    // thread), so that a caller can wait for that and for its input at once;
-    // clearDone() reads it empty.
-    int doneDescriptor() const { return m_doneSignal; }
-    void clearDone()
-    {
-        std::uint64_t count;
-        if (m_doneSignal >= 0)
-            (void)!read(m_doneSignal, &count, sizeof count);
-    }
 
 private:
     struct Slot {
@@ -116,7 +100,7 @@ private:
                 if (m_inFlight.empty())
                     return;
                 if (m_inFlight.size() > limit)
-                    m_jobDone.wait(lock, [this] { return m_inFlight.front()->done; });
+                    m_doneOne.wait(lock, [this] { return m_inFlight.front()->done; });
                 else if (!m_inFlight.front()->done)
                     return;
                 slot = std::move(m_inFlight.front());
@@ -154,25 +138,25 @@ private:
             }
             lock.lock();
             slot->done = true;
-            m_jobDone.notify_all();
-            const std::uint64_t one = 1;
-            (void)!write(m_doneSignal, &one, sizeof one);
+            m_doneOne.notify_all();
+            if (m_jobDone)
+                m_jobDone();
         }
     }
 
     std::function<Worker()> m_makeWorker;
     std::function<void(Job &)> m_deliver;
-    const size_t m_limit;
+    std::function<void()> m_jobDone;
+    size_t m_limit = 0;
     Worker m_inlineWorker;
 
     std::mutex m_mutex;
     std::condition_variable m_workToDo;
-    std::condition_variable m_jobDone;
+    std::condition_variable m_doneOne;
     std::deque<std::unique_ptr<Slot>> m_inFlight;  // oldest first
     size_t m_nextToStart = 0;                      // index in m_inFlight of the first job not yet taken
     bool m_stopping = false;
-    int m_doneSignal = -1;
-    std::vector<std::thread> m_threads;  // last: started after everything they use
+    ThreadGroup m_threads;  // last: started after everything they use
 };
 
-}  // namespace quendra::cli
+}  // namespace quendra

@@ -12,7 +12,7 @@ namespace {
 
 // A GIF of two 1 x 1 frames of 20 ms each, without a loop count: a player
 // left to itself shows it once.
-QByteArray playOnceClip()
+QByteArray PlayOnceClip()
 {
     const QByteArray header = QByteArray::fromHex("474946383961" "01000100" "800000" "000000ffffff");
     const QByteArray frame0 = QByteArray::fromHex("21f90400020000" "00" "2c00000000010001000000" "0202440100");
@@ -20,13 +20,13 @@ QByteArray playOnceClip()
     return header + frame0 + frame1 + QByteArray::fromHex("3b");
 }
 
-QByteArray projectClip()
+QByteArray ProjectClip()
 {
     QFile file(QStringLiteral(QUENDRA_PROGRESS_CLIP));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeClip(const QTemporaryDir &folder, const QByteArray &bytes)
+void WriteClip(const QTemporaryDir &folder, const QByteArray &bytes)
 {
     QFile file(folder.filePath(QString::fromLatin1(ProgressClipFileName)));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -48,9 +48,9 @@ void TestProgressAnimation::startsHiddenAndPlaysFromStartToStop()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QByteArray clip = projectClip();
+    const QByteArray clip = ProjectClip();
     QVERIFY2(!clip.isEmpty(), "the program's own clip is missing");
-    writeClip(folder, clip);
+    WriteClip(folder, clip);
 
     QWidget window;
     ProgressAnimation animation(&window);
@@ -78,7 +78,7 @@ void TestProgressAnimation::keepsLoopingAClipMadeToPlayOnce()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    writeClip(folder, playOnceClip());
+    WriteClip(folder, PlayOnceClip());
 
     QWidget window;
     ProgressAnimation animation(&window);
@@ -103,7 +103,7 @@ void TestProgressAnimation::clipThatCannotBePlayed_data()
     QTest::newRow("missing") << false << QByteArray();
     QTest::newRow("empty") << true << QByteArray();
     QTest::newRow("not a picture") << true << QByteArray("RIFF....AVI LIST this is no clip");
-    QTest::newRow("cut off after its header") << true << playOnceClip().left(19);
+    QTest::newRow("cut off after its header") << true << PlayOnceClip().left(19);
 }
 
 void TestProgressAnimation::clipThatCannotBePlayed()
@@ -113,7 +113,7 @@ void TestProgressAnimation::clipThatCannotBePlayed()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     if (present)
-        writeClip(folder, bytes);
+        WriteClip(folder, bytes);
 
     QWidget window;
     ProgressAnimation animation(&window);
@@ -124,7 +124,7 @@ void TestProgressAnimation::clipThatCannotBePlayed()
     QVERIFY(animation.isHidden());
 
     // The same control plays a good clip afterwards.
-    writeClip(folder, projectClip());
+    WriteClip(folder, ProjectClip());
     animation.StartProgressAnimation(folder.path());
     QVERIFY(!animation.isHidden());
     QCOMPARE(animation.movie()->state(), QMovie::Running);

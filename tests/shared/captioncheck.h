@@ -10,10 +10,7 @@ namespace quendra {
 
 inline QString CaptionIn(const Caption &caption, const QString &interfaceLanguage)
 {
-    const char *text = interfaceLanguage == QLatin1String("czc")   ? caption.czc
-                       : interfaceLanguage == QLatin1String("eng") ? caption.eng
-                                                                    : caption.esp;
-    return QString::fromUtf8(text);
+    return InLanguage(caption.text, interfaceLanguage);
 }
 
 // Every row of window's caption table shows its text in interfaceLanguage on

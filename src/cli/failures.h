@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace quendra::cli {
+
+// A mistake in the command line: the tool says what and exits with WrongUsage.
+struct UsageError {
+    QString message;
+};
+
+// A command that cannot be carried out: the tool says why and exits with Failure.
+struct CommandFailure {
+    QString message;
+};
+
+}  // namespace quendra::cli
