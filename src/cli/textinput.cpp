@@ -5,11 +5,11 @@
 #include "core/database/frequencies.h"
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/wordletters.h"
+#include "core/text/utf8.h"
 #include "core/work/orderedwork.h"
 
 #include <QFileInfo>
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -19,142 +19,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace quendra::cli {
 
 namespace {
-
-// The length of the UTF-8 sequence a byte begins, 0 for a byte that begins none.
-int sequenceLength(uchar lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// Whether the second byte of a sequence fits its lead: a continuation byte,
-// in a narrower range after the leads that could otherwise spell an overlong
-// form, a surrogate or too large a value.
-bool secondByteFits(uchar lead, uchar second)
-{
-    uchar low = 0x80;
-    uchar high = 0xBF;
-    if (lead == 0xE0)
-        low = 0xA0;
-    else if (lead == 0xED)
-        high = 0x9F;
-    else if (lead == 0xF0)
-        low = 0x90;
-    else if (lead == 0xF4)
-        high = 0x8F;
-    return second >= low && second <= high;
-}
-
-// The offset of the first byte that is not part of well-formed UTF-8 (no
-// overlong forms, surrogates or code points past U+10FFFF), or -1. Bytes that
-// begin a sequence the data cuts off count as malformed.
-qsizetype firstMalformedUtf8(const uchar *data, qsizetype size)
-{
-    qsizetype i = 0;
-    while (i < size) {
-        // Plain ASCII eight bytes at a time.
-        while (i + 8 <= size) {
-            quint64 word;
-            std::memcpy(&word, data + i, 8);
-            if (word & 0x8080808080808080ull)
-                break;
-            i += 8;
-        }
-        if (i >= size)
-            break;
-        const uchar lead = data[i];
-        const int length = sequenceLength(lead);
-        if (length == 1) {
-            ++i;
-            continue;
-        }
-        if (length == 0 || i + length > size)
-            return i;
-        if (!secondByteFits(lead, data[i + 1]))
-            return i;
-        for (int k = 2; k < length; ++k) {
-            if ((data[i + k] & 0xC0) != 0x80)
-                return i;
-        }
-        i += length;
-    }
-    return -1;
-}
-
-// Well-formed UTF-8 (as firstMalformedUtf8 tells it) as UTF-16 into out,
-// which has room for size units; the number of units, or -1 for bytes that
-// are not well formed, which the caller then leaves to the decoder.
-qsizetype decodeWellFormedUtf8(const uchar *bytes, qsizetype size, char16_t *out)
-{
-    char16_t *const start = out;
-    qsizetype i = 0;
-    while (i < size) {
-        const uchar lead = bytes[i];
-        if (lead < 0x80) {
-#ifdef __SSE2__
-            // ASCII sixteen bytes at a time: all sixteen are widened, and as
-            // many kept as come before the first byte that is not ASCII.
-            if (i + 16 <= size) {
-                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-                const __m128i zero = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(chunk, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, zero));
-                const int ascii = std::countr_zero(unsigned(_mm_movemask_epi8(chunk)) | 0x10000u);
-                i += ascii;
-                out += ascii;
-                continue;
-            }
-#endif
-            *out++ = lead;
-            ++i;
-            continue;
-        }
-        // Two bytes are the most common after ASCII: Latin letters with marks,
-        // Greek, Cyrillic.
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            if (i + 1 >= size || (bytes[i + 1] & 0xC0) != 0x80)
-                return -1;
-            *out++ = char16_t((lead & 0x1F) << 6 | (bytes[i + 1] & 0x3F));
-            i += 2;
-            continue;
-        }
-        const int length = sequenceLength(lead);
-        if (length == 0 || i + length > size)
-            return -1;
-        const uchar second = bytes[i + 1];
-        const uchar third = bytes[i + 2];
-        if (!secondByteFits(lead, second) || (third & 0xC0) != 0x80)
-            return -1;
-        if (length == 3) {
-            *out++ = char16_t((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
-            i += 3;
-            continue;
-        }
-        const uchar fourth = bytes[i + 3];
-        if ((fourth & 0xC0) != 0x80)
-            return -1;
-        const char32_t code = char32_t(lead & 0x07) << 18 | char32_t(second & 0x3F) << 12
-                              | char32_t(third & 0x3F) << 6 | char32_t(fourth & 0x3F);
-        *out++ = QChar::highSurrogate(code);
-        *out++ = QChar::lowSurrogate(code);
-        i += 4;
-    }
-    return out - start;
-}
 
 struct ByteOrderMark {
     const char *bytes;
@@ -302,7 +169,7 @@ qsizetype TextInput::completePrefix() const
         // A sequence cut off at the end waits for the rest of its bytes.
         for (qsizetype i = size - 1; i >= 0 && i >= size - 3; --i) {
             if ((bytes[i] & 0xC0) != 0x80) {
-                const int length = sequenceLength(bytes[i]);
+                const int length = Utf8SequenceLength(bytes[i]);
                 return length > 1 && i + length > size ? i : size;
             }
         }
@@ -337,7 +204,7 @@ void TextInput::noteMalformed(qsizetype begin, qsizetype end)
         if (!m_decoder.hasError())
             return;
         const qsizetype offset =
-            firstMalformedUtf8(reinterpret_cast<const uchar *>(m_bytes.constData()) + begin, end - begin);
+            FirstMalformedUtf8(reinterpret_cast<const uchar *>(m_bytes.constData()) + begin, end - begin);
         if (offset < 0)
             return;
         m_warning = QStringLiteral("warning: %1 is not valid UTF-8 from byte offset %2 on; malformed bytes are read as U+FFFD")
@@ -517,7 +384,7 @@ void TextInput::appendDecoded(QString &text, qsizetype begin, qsizetype end, qsi
     const qsizetype start = text.size();
     text.resize(start + (lineEnd - begin));
     const qsizetype units =
-        decodeWellFormedUtf8(bytes + begin, lineEnd - begin, reinterpret_cast<char16_t *>(text.data()) + start);
+        DecodeWellFormedUtf8(bytes + begin, lineEnd - begin, reinterpret_cast<char16_t *>(text.data()) + start);
     if (units >= 0) {
         text.resize(start + units);
         return;

@@ -12,6 +12,7 @@
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
 #include "core/statistics/words.h"
+#include "core/text/interfacelanguages.h"
 
 #include <QLocale>
 #include <QXmlStreamReader>
@@ -45,9 +46,11 @@ Contents Read(const LanguageDatabase &database)
     Contents contents;
     for (int position = 0; position < database.languageCount(); ++position) {
         QStringList texts{database.code(position).value_or(QStringLiteral("(none)")), database.nativeName(position)};
-        for (const char *language : {"czc", "eng", "esp"})
-            texts << database.foreignName(position, QLatin1String(language)).value_or(QStringLiteral("(none)"))
-                  << LanguageEntry(database, position, QLatin1String(language));
+        for (const InterfaceLanguage &language : InterfaceLanguages) {
+            const QLatin1String code(language.code);
+            texts << database.foreignName(position, code).value_or(QStringLiteral("(none)"))
+                  << LanguageEntry(database, position, code);
+        }
         contents.texts.push_back(texts);
         try {
             contents.profiles.push_back(database.storedProfile(position));

@@ -1,5 +1,6 @@
 #include "core/database/xmlform.h"
 
+#include "core/text/utf8.h"
 #include "core/work/orderedwork.h"
 #include "core/work/threads.h"
 
@@ -17,44 +18,6 @@ namespace {
 constexpr char Declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr char Replacement[] = "\xEF\xBF\xBD";  // U+FFFD
 constexpr size_t FlushSize = 1 << 18;
-
-// One UTF-8 sequence at p, in text that ends with a zero byte: its length and
-// character, or 0 when the bytes are not UTF-8 (overlong forms and surrogates
-// included). The zero byte is never a continuation, so nothing past it is read.
-int decode(const unsigned char *p, char32_t &c)
-{
-    const unsigned char b = p[0];
-    if (b < 0x80) {
-        c = b;
-        return 1;
-    }
-    auto continuation = [&](int i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return p[i] >= low && p[i] <= high;
-    };
-    if (b >= 0xC2 && b <= 0xDF) {
-        if (!continuation(1))
-            return 0;
-        c = char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
-        return 2;
-    }
-    if (b >= 0xE0 && b <= 0xEF) {
-        const unsigned char low = b == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = b == 0xED ? 0x9F : 0xBF;
-        if (!continuation(1, low, high) || !continuation(2))
-            return 0;
-        c = char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-        return 3;
-    }
-    if (b >= 0xF0 && b <= 0xF4) {
-        const unsigned char low = b == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = b == 0xF4 ? 0x8F : 0xBF;
-        if (!continuation(1, low, high) || !continuation(2) || !continuation(3))
-            return 0;
-        c = char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
-        return 4;
-    }
-    return 0;
-}
 
 // The characters of XML 1.0.
 bool isWritable(char32_t c)
@@ -321,7 +284,8 @@ bool RepairText(const char *text, std::string &out, Repairs &repairs)
     };
     while (*p) {
         char32_t c = 0;
-        const int length = decode(p, c);
+        // The zero byte that ends the text fits no sequence, so no byte past it is read.
+        const int length = DecodeUtf8(p, p + 4, c);
         if (length == 0) {
             replace(p, 1, true);
             ++p;
@@ -376,7 +340,7 @@ const unsigned char *skipEntry(const unsigned char *p, const unsigned char *end)
             continue;
         }
         char32_t character = 0;
-        const int length = *p >= 0x80 && end - p >= 4 ? decode(p, character) : 0;
+        const int length = *p >= 0x80 && end - p >= 4 ? DecodeUtf8(p, end, character) : 0;
         if (length == 0 || !isWritable(character))
             return nullptr;
         p += length;
@@ -407,7 +371,7 @@ bool NeedsNoRepair(const char *bytes, size_t size)
                 continue;
             }
             char32_t character = 0;
-            const int length = *p >= 0x80 && end - p >= 4 ? decode(p, character) : 0;
+            const int length = *p >= 0x80 && end - p >= 4 ? DecodeUtf8(p, end, character) : 0;
             if (length == 0 || !isWritable(character))
                 return false;
             p += length;

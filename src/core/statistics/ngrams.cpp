@@ -4,6 +4,7 @@
 #include "core/database/frequencies.h"
 #include "core/statistics/codepoints.h"
 #include "core/statistics/wordletters.h"
+#include "core/text/utf8.h"
 
 #include <limits>
 
@@ -66,29 +67,18 @@ NGramKey KeyOfUtf8(std::string_view sequence)
 {
     // Up to three code points of well-formed UTF-8 decoded here; anything
     // else goes through the text, as QString::fromUtf8 makes it.
+    const auto *p = reinterpret_cast<const unsigned char *>(sequence.data());
+    const auto *const end = p + sequence.size();
     NGramKey key = 0;
-    int length = 0;
-    for (size_t i = 0; i < sequence.size(); ++length) {
+    for (int length = 0; p < end; ++length) {
         if (length == 3)
             return 0;
-        const auto lead = quint8(sequence[i]);
-        const int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
-                                          : lead >= 0xF0 && lead < 0xF5                     ? 3
-                                                                                            : -1;
-        if (extra < 0 || i + size_t(extra) >= sequence.size())
-            return KeyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
-        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = quint8(sequence[i + size_t(k)]);
-            if ((next & 0xC0) != 0x80)
-                return KeyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
-            c = c << 6 | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not well formed.
-        if ((extra == 2 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)))
+        char32_t c;
+        const int size = DecodeUtf8(p, end, c);
+        if (size == 0)
             return KeyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
         key |= (NGramKey(c) + 1) << (KeyBits * length);
-        i += size_t(extra) + 1;
+        p += size;
     }
     return key;
 }

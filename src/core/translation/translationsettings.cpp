@@ -1,6 +1,7 @@
 #include "core/translation/translationsettings.h"
 
 #include <QDir>
+#include <QLatin1StringView>
 #include <QLocale>
 #include <QSettings>
 
@@ -10,6 +11,11 @@
 namespace quendra {
 
 namespace {
+
+QLatin1StringView Latin1(std::string_view text)
+{
+    return QLatin1StringView(text.data(), qsizetype(text.size()));
+}
 
 constexpr std::chrono::milliseconds DefaultTimeout = std::chrono::seconds(60);
 
@@ -50,14 +56,12 @@ TranslationSettings ReadTranslationSettings(const QString &folder, const QLocale
 {
     const QSettings file(QDir(folder).filePath(QString::fromLatin1(SettingsFileName)), QSettings::IniFormat);
     const auto setting = [&file](std::string_view key, const QString &fallback) {
-        return file.value(QLatin1StringView("Translation/") + QLatin1StringView(key.data(), qsizetype(key.size())),
-                          fallback)
-            .toString();
+        return file.value(QLatin1StringView("Translation/") + Latin1(key), fallback).toString();
     };
     std::array<QUrl, Engines.size()> addresses;
     for (const Engine &engine : Engines) {
-        const QString fallback = QString::fromLatin1(engine.defaultAddress.data(), qsizetype(engine.defaultAddress.size()));
-        addresses[EnginePosition(engine)] = BaseAddressFrom(setting(engine.addressKey, fallback));
+        const QString address = setting(engine.addressKey, Latin1(engine.defaultAddress).toString());
+        addresses[EnginePosition(engine)] = BaseAddressFrom(address);
     }
     return TranslationSettings{
         addresses,

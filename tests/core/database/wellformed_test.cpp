@@ -1,5 +1,6 @@
 #include "core/database/languagedatabase.h"
 #include "core/database/programfiles.h"
+#include "core/text/interfacelanguages.h"
 
 #include "casename.h"
 #include "shared/filebytes.h"
@@ -32,9 +33,10 @@ QStringList TextsOf(const LanguageDatabase &database)
 {
     if (database.languageCount() == 0)
         return {};
-    return {database.code(0).value_or("(none)"), database.nativeName(0),
-            database.foreignName(0, "czc").value_or("(none)"), database.foreignName(0, "eng").value_or("(none)"),
-            database.foreignName(0, "esp").value_or("(none)")};
+    QStringList texts{database.code(0).value_or("(none)"), database.nativeName(0)};
+    for (const InterfaceLanguage &language : InterfaceLanguages)
+        texts << database.foreignName(0, QLatin1String(language.code)).value_or("(none)");
+    return texts;
 }
 
 struct HostileCase {

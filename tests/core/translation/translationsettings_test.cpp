@@ -27,7 +27,8 @@ TEST(TranslationSettings, DefaultsWithoutAFile)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const TranslationSettings settings = ReadTranslationSettings(folder.path(), QLocale(QLocale::Czech));
-    EXPECT_EQ(settings.baseAddress(EngineNamed("Google Translate")), QUrl(QStringLiteral("http://translate.google.com")));
+    EXPECT_EQ(settings.baseAddress(EngineNamed("Google Translate")),
+              QUrl(QStringLiteral("http://translate.google.com")));
     EXPECT_EQ(settings.baseAddress(EngineNamed("SysTran")), QUrl(QStringLiteral("http://www.systranbox.com")));
     EXPECT_EQ(settings.baseAddress(EngineNamed("Apertium")), QUrl(QStringLiteral("http://127.0.0.1:2737")));
     EXPECT_EQ(settings.codePage.number(), 1250);

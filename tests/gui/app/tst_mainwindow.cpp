@@ -3,6 +3,7 @@
 #include "gui/app/mainwindow.h"
 #include "gui/kit/programfont.h"
 #include "gui/kit/screen.h"
+#include "shared/controls.h"
 #include "shared/filebytes.h"
 #include "shared/interfacelanguagerows.h"
 #include "shared/messagerecorder.h"
@@ -159,10 +160,7 @@ void MainWindowTest::selectionChangesTheMenuAtOnce()
         QCOMPARE(program.button(index), menu[index]);
     QCOMPARE(program.window->windowTitle(), QStringLiteral("Quendra"));
     QCOMPARE(label->text(), QStringLiteral("Jazyk / Language / Lingvo:"));
-    QStringList entries;
-    for (int index = 0; index < program.selector()->count(); ++index)
-        entries << program.selector()->itemText(index);
-    QCOMPARE(entries, (QStringList{QString::fromUtf16(u"\u010Cesky"), "English", "Esperanto"}));
+    QCOMPARE(EntriesOf(*program.selector()), (QStringList{QString::fromUtf16(u"\u010Cesky"), "English", "Esperanto"}));
 }
 
 void MainWindowTest::menuOpensEachScreenModalOverTheMainWindow_data()

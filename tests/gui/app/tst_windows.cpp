@@ -1,7 +1,7 @@
 #include "gui/app/mainwindow.h"
 #include "gui/kit/appcontext.h"
 #include "gui/kit/screen.h"
-#include "shared/controlbyname.h"
+#include "shared/controls.h"
 #include "shared/messagerecorder.h"
 #include "shared/windowbyname.h"
 

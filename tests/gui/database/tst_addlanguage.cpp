@@ -2,7 +2,7 @@
 #include "gui/kit/appcontext.h"
 #include "gui/kit/languageselector.h"
 #include "gui/screens/trainingscreen.h"
-#include "shared/controlbyname.h"
+#include "shared/controls.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "gui/screens/browsingscreen.h"
 #include "shared/captioncheck.h"
-#include "shared/controlbyname.h"
+#include "shared/controls.h"
 #include "shared/interfacelanguagerows.h"
 #include "shared/messagerecorder.h"
 

@@ -4,7 +4,7 @@
 #include "gui/kit/progressanimation.h"
 #include "gui/screens/identificationscreen.h"
 #include "shared/captioncheck.h"
-#include "shared/controlbyname.h"
+#include "shared/controls.h"
 #include "shared/interfacelanguagerows.h"
 #include "shared/messagerecorder.h"
 

@@ -4,7 +4,7 @@
 #include "network/transfer.h"
 #include "shared/apertiumserver.h"
 #include "shared/captioncheck.h"
-#include "shared/controlbyname.h"
+#include "shared/controls.h"
 #include "shared/engineserver.h"
 #include "shared/interfacelanguagerows.h"
 
@@ -125,7 +125,6 @@ private:
     void pickAll(const QString &text, const QString &source, const QString &target, const QString &engine);
     // Presses Start and, while the request runs, calls during once.
     void start(const std::function<void()> &during = {});
-    QStringList entries(QComboBox *selector) const;
 
     template <typename T> T *control(const char *name) const
     {
@@ -243,14 +242,6 @@ void TestTranslation::start(const std::function<void()> &during)
     QVERIFY(animation()->isHidden());
 }
 
-QStringList TestTranslation::entries(QComboBox *selector) const
-{
-    QStringList texts;
-    for (int i = 0; i < selector->count(); ++i)
-        texts.append(selector->itemText(i));
-    return texts;
-}
-
 // Enabled and chosen, stage by stage: source, target, engine, start, target text.
 #define QCOMPARE_STATE(sourceOn, targetOn, engineOn, startOn)                                                          \
     do {                                                                                                               \
@@ -302,7 +293,7 @@ void TestTranslation::stateTable()
 
     pick(sourceLanguage(), QStringLiteral("FRN "));
     QCOMPARE_STATE(true, true, false, false);
-    QCOMPARE(entries(targetLanguage()), QStringList({"ENG English", "GER German", "DUT Dutch", "SPN Spanish"}));
+    QCOMPARE(EntriesOf(*targetLanguage()), QStringList({"ENG English", "GER German", "DUT Dutch", "SPN Spanish"}));
     QVERIFY(!targetText()->isEnabled());
     QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
 
@@ -361,7 +352,7 @@ void TestTranslation::targetsFollowTheTableInDatabaseOrder()
 
     sourceText()->setPlainText(QStringLiteral("text"));
     pick(sourceLanguage(), source);
-    QCOMPARE(entries(targetLanguage()), targets);
+    QCOMPARE(EntriesOf(*targetLanguage()), targets);
     QCOMPARE(targetLanguage()->currentIndex(), -1);
     // Without a target to pick the screen stays at stage 3.
     QCOMPARE_STATE(true, true, false, false);
@@ -390,7 +381,7 @@ void TestTranslation::enginesFollowThePair()
     sourceText()->setPlainText(QStringLiteral("text"));
     pick(sourceLanguage(), source);
     pick(targetLanguage(), target);
-    QCOMPARE(entries(engine()), engines);
+    QCOMPARE(EntriesOf(*engine()), engines);
     QCOMPARE(engine()->currentIndex(), -1);
     QCOMPARE_STATE(true, true, true, false);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QComboBox>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace quendra {
 
@@ -13,6 +15,15 @@ template <typename T> T *ControlByName(const QObject &window, const QString &nam
     if (!control)
         qFatal("no control %s", qPrintable(name));
     return control;
+}
+
+// The entries of a selector in its order.
+inline QStringList EntriesOf(const QComboBox &selector)
+{
+    QStringList entries;
+    for (int index = 0; index < selector.count(); ++index)
+        entries << selector.itemText(index);
+    return entries;
 }
 
 }  // namespace quendra
