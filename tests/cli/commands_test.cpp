@@ -147,6 +147,23 @@ TEST_P(CommandHelp, BeginsWithItsUsageLine)
     EXPECT_EQ(run({"help", command}).output, help.output);
 }
 
+// The help and the parser read one table: every option the help names is
+// one the command takes (a wrong value, a value for a switch or too few
+// arguments are other mistakes).
+TEST_P(CommandHelp, NamesOnlyOptionsTheCommandTakes)
+{
+    const char *command = GetParam();
+    const QString help = run({command, "--help"}).output;
+    QStringList named;
+    for (const QRegularExpressionMatch &match : QRegularExpression(QStringLiteral("(?<![\\w-])(--[a-z-]+|-H)\\b")).globalMatch(help))
+        named.append(match.captured(1));
+    named.removeDuplicates();
+    for (const QString &option : named) {
+        const ToolRun result = runOn({command, option + QStringLiteral("=-1")});
+        EXPECT_FALSE(result.error.contains(QStringLiteral("unknown option"))) << command << ' ' << option.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(CliTest, CommandHelp,
                          testing::Values("identify", "train", "add", "languages", "ngrams", "compare", "translate"),
                          CaseName());
