@@ -3,9 +3,9 @@
 #include "core/statistics/likelihoodscorer_p.h"
 
 #include "addlanguage.h"
-#include "qtprinters.h"
 #include "rankingcodes.h"
 #include "shared/profileof.h"
+#include "shared/qtprinters.h"
 #include "testlocales.h"
 
 #include <gtest/gtest.h>

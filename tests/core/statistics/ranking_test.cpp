@@ -8,7 +8,7 @@
 #include "addlanguage.h"
 #include "casename.h"
 #include "literalranking.h"
-#include "qtprinters.h"
+#include "shared/qtprinters.h"
 #include "sorterentries.h"
 #include "testlocales.h"
 
