@@ -1,6 +1,6 @@
 #include "core/statistics/identificationsettings.h"
 
-#include "core/translation/translationsettings.h"
+#include "core/database/filenames.h"
 
 #include <QDir>
 #include <QSettings>

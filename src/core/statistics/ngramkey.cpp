@@ -1,6 +1,6 @@
 #include "core/statistics/ngramkey.h"
 
-#include "core/statistics/codepoints.h"
+#include "core/text/codepoints.h"
 #include "core/text/utf8.h"
 
 #include <string>
@@ -56,8 +56,8 @@ QString SequenceOfKey(NGramKey key)
 {
     std::u16string sequence;
     for (; key != 0; key >>= KeyBits)
-        appendCodePoint(sequence, char32_t((key & ((NGramKey(1) << KeyBits) - 1)) - 1));
-    return toQString(sequence);
+        AppendCodePoint(sequence, char32_t((key & ((NGramKey(1) << KeyBits) - 1)) - 1));
+    return ToQString(sequence);
 }
 
 }  // namespace quendra
