@@ -333,9 +333,9 @@ TEST(Identifier, RanksIntoTheAnswerOfItsRules)
     identifier.refresh(database, English, RankingMethod::Likelihood);
     EXPECT_EQ(identifier.rank(u"text").noAnswer, NoAnswer::NoLanguage);
 
-    addLanguage(database, "eng", BuildFrequencyProfile(SplitIntoWords("the house on the hill")));
-    addLanguage(database, "dut", BuildFrequencyProfile(SplitIntoWords("het huis op de heuvel")));
-    addLanguage(database, "new", std::nullopt);
+    AddLanguage(database, "eng", BuildFrequencyProfile(SplitIntoWords("the house on the hill")));
+    AddLanguage(database, "dut", BuildFrequencyProfile(SplitIntoWords("het huis op de heuvel")));
+    AddLanguage(database, "new", std::nullopt);
     identifier.refresh(database, English, RankingMethod::Likelihood);
     EXPECT_EQ(identifier.rank(u"12, 34!").noAnswer, NoAnswer::NoLetters);
 
