@@ -10,6 +10,7 @@
 #include "core/statistics/profile.h"
 #include "core/statistics/ranking.h"
 #include "core/statistics/sorter.h"
+#include "core/work/threads.h"
 
 #include <QElapsedTimer>
 
@@ -53,7 +54,7 @@ void Identify(const Options &options, Context &context)
     // The distance gives no confidence that could be trusted as one.
     if ((style.confidences || style.minConfidence) && method != RankingMethod::Likelihood)
         throw UsageError{QStringLiteral("--scores and --min-confidence need the likelihood method (--method likelihood)")};
-    const int jobs = options.jobs.value_or(DefaultJobs());
+    const int jobs = options.jobs.value_or(UsableThreads());  // one per core
     const QString &encoding = options.encoding;
 
     QElapsedTimer clock;
