@@ -5,8 +5,7 @@
 // starter languages; and filling the cache.
 #include "core/database/languagedatabase.h"
 #include "core/database/programfiles.h"
-#include "core/statistics/ranking.h"
-#include "core/statistics/sorter.h"
+#include "core/statistics/identifier.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,11 +63,12 @@ const QString Sentence = QStringLiteral("Every morning the ferry leaves the harb
 void RankAgainstStarter(benchmark::State &state, const QString &text)
 {
     const LanguageDatabase &database = StarterDatabase();
-    Sorter orderList;
-    RankingCache cache;
-    RankLanguages(text, database, orderList, &cache);  // the cache is built once per run of the tool
+    Identifier identifier;
+    identifier.refresh(database, QLocale::system(), RankingMethod::Distance);  // once per run of the tool
     for (auto _ : state) {
-        LanguageRanking ranking = RankLanguages(text, database, orderList, &cache);
+        // As the identification screen ranks: refreshed first, which then reads nothing.
+        identifier.refresh(database, QLocale::system(), RankingMethod::Distance);
+        Identification ranking = identifier.rank(text);
         benchmark::DoNotOptimize(ranking);
     }
     state.counters["characters"] = double(text.size());
@@ -125,12 +125,13 @@ void BM_RankOverSharedCache(benchmark::State &state)
 {
     const LanguageDatabase &database = StarterLanguages(int(state.range(0)));
     const std::vector<QString> snippets = Snippets(state.range(1));
-    RankingCache cache;
-    cache.update(database, QLocale::system());
-    RankingBuffers buffers;
+    Identifier identifier;
+    identifier.refresh(database, QLocale::system(), RankingMethod::Distance);
+    Identifier::Buffers buffers;
+    Identification ranking;
     size_t next = 0;
     for (auto _ : state) {
-        LanguageRanking ranking = RankLanguages(snippets[next], database, cache, buffers);
+        identifier.rank(snippets[next], buffers, ranking);
         benchmark::DoNotOptimize(ranking);
         next = next + 1 == snippets.size() ? 0 : next + 1;
     }
@@ -141,31 +142,40 @@ BENCHMARK(BM_RankOverSharedCache)
     ->ArgNames({"languages", "characters"})
     ->Unit(benchmark::kMicrosecond);
 
-// Target: under 10 ms for the 42 starter languages.
+// The first refresh reads every stored profile into the index, and for the
+// likelihood method derives its gains. Target: under 10 ms for the 42
+// starter languages.
 void BM_FillCache(benchmark::State &state)
 {
     const LanguageDatabase &database = StarterLanguages(int(state.range(0)));
+    const RankingMethod method = state.range(1) == 1 ? RankingMethod::Likelihood : RankingMethod::Distance;
     for (auto _ : state) {
-        RankingCache cache;
-        cache.update(database, QLocale::system());
-        benchmark::DoNotOptimize(cache);
+        Identifier identifier;
+        identifier.refresh(database, QLocale::system(), method);
+        benchmark::DoNotOptimize(identifier);
     }
 }
-BENCHMARK(BM_FillCache)->Arg(23)->Arg(42)->ArgNames({"languages"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillCache)
+    ->ArgsProduct({{23, 42}, {0, 1}})
+    ->ArgNames({"languages", "method"})
+    ->Unit(benchmark::kMillisecond);
 
 // Both methods side by side on texts of the starter languages, as
-// `quendra-cli identify --lines` ranks: one cache, buffers kept. The
+// `quendra-cli identify --lines` ranks: one identifier, buffers kept. The
 // likelihood method should be no slower than the distance.
 void BM_RankStarterByMethod(benchmark::State &state)
 {
     const LanguageDatabase &database = StarterDatabase();
     const RankingMethod method = state.range(0) == 1 ? RankingMethod::Likelihood : RankingMethod::Distance;
     const QString &text = state.range(1) == 0 ? Sentence : EnglishText;
-    RankingCache cache;
-    cache.update(database, QLocale::system());
-    RankingBuffers buffers;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RankLanguages(text, database, cache, buffers, method));
+    Identifier identifier;
+    identifier.refresh(database, QLocale::system(), method);
+    Identifier::Buffers buffers;
+    Identification ranking;
+    for (auto _ : state) {
+        identifier.rank(text, buffers, ranking);
+        benchmark::DoNotOptimize(ranking);
+    }
     state.SetLabel(method == RankingMethod::Likelihood ? "likelihood" : "distance");
     state.counters["texts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -7,7 +7,9 @@
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/ranking.h"
+#include "core/statistics/distance.h"
+#include "core/statistics/identifier.h"
+#include "core/statistics/languageorder_p.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
 #include "core/statistics/words.h"
@@ -209,11 +211,14 @@ void BM_RankLanguages(benchmark::State &state)
 {
     const LanguageDatabase &database = databaseOf(int(state.range(1)));
     const QString text = LetterModel(3).text(state.range(0));
-    Sorter orderList(QLocale(QLocale::Czech));
-    RankingCache cache;
-    RankLanguages(text, database, orderList, &cache);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RankLanguages(text, database, orderList, &cache));
+    const QLocale czech(QLocale::Czech);
+    Identifier identifier;
+    identifier.refresh(database, czech, RankingMethod::Distance);
+    for (auto _ : state) {
+        // As the identification screen ranks: refreshed first, which then reads nothing.
+        identifier.refresh(database, czech, RankingMethod::Distance);
+        benchmark::DoNotOptimize(identifier.rank(text));
+    }
     state.counters["languages"] = database.languageCount();
 }
 BENCHMARK(BM_RankLanguages)
@@ -226,7 +231,7 @@ BENCHMARK(BM_RankLanguages)
     ->Unit(benchmark::kMicrosecond);
 
 // Both methods side by side as `quendra-cli identify --lines` ranks: one
-// cache brought up to date once, buffers kept. Arguments: characters, n-grams
+// identifier refreshed once, buffers kept. Arguments: characters, n-grams
 // per language, method (0 distance, 1 likelihood). Target for the likelihood
 // method: at most 20 µs for 100 characters against 50 × 20,000 n-grams, and
 // no slower than the distance.
@@ -235,11 +240,14 @@ void BM_RankByMethod(benchmark::State &state)
     const LanguageDatabase &database = databaseOf(int(state.range(1)));
     const QString text = LetterModel(3).text(state.range(0));
     const RankingMethod method = state.range(2) == 1 ? RankingMethod::Likelihood : RankingMethod::Distance;
-    RankingCache cache;
-    cache.update(database, QLocale(QLocale::Czech));
-    RankingBuffers buffers;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RankLanguages(text, database, cache, buffers, method));
+    Identifier identifier;
+    identifier.refresh(database, QLocale(QLocale::Czech), method);
+    Identifier::Buffers buffers;
+    Identification ranking;
+    for (auto _ : state) {
+        identifier.rank(text, buffers, ranking);
+        benchmark::DoNotOptimize(ranking);
+    }
     state.SetLabel(method == RankingMethod::Likelihood ? "likelihood" : "distance");
 }
 BENCHMARK(BM_RankByMethod)
@@ -252,26 +260,39 @@ BENCHMARK(BM_RankByMethod)
     ->Args({10'000, 20'000, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// For comparison: ProfileDistance for every language, as without a cache.
+// For comparison: the ranking by its definition, ProfileDistance for every
+// language and the order through the sorter.
 void BM_RankLanguagesWithoutCache(benchmark::State &state)
 {
     const LanguageDatabase &database = databaseOf(20'000);
     const QString text = LetterModel(3).text(state.range(0));
     Sorter orderList(QLocale(QLocale::Czech));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RankLanguages(text, database, orderList, nullptr));
+    std::vector<QString> codes;
+    for (int position = 0; position < database.languageCount(); ++position)
+        codes.push_back(database.code(position).value_or(QString()));
+    for (auto _ : state) {
+        const FrequencyProfile textProfile = BuildFrequencyProfile(SplitIntoWords(text));
+        std::vector<double> distances;
+        for (int position = 0; position < database.languageCount(); ++position) {
+            const std::optional<FrequencyProfile> stored = database.storedProfile(position);
+            distances.push_back(ProfileDistance(&textProfile, stored ? &*stored : nullptr));
+        }
+        std::vector<int> order;
+        OrderThroughSorter(distances, codes, orderList, order);
+        benchmark::DoNotOptimize(order);
+    }
 }
 BENCHMARK(BM_RankLanguagesWithoutCache)->Arg(1'000)->Unit(benchmark::kMillisecond);
 
-// The first ranking after start-up or training fills the cache.
+// The first ranking after start-up or training fills the index.
 void BM_FillRankingCache(benchmark::State &state)
 {
     const LanguageDatabase &database = databaseOf(20'000);
     const QString text = LetterModel(3).text(100);
-    Sorter orderList(QLocale(QLocale::Czech));
     for (auto _ : state) {
-        RankingCache cache;
-        benchmark::DoNotOptimize(RankLanguages(text, database, orderList, &cache));
+        Identifier identifier;
+        identifier.refresh(database, QLocale(QLocale::Czech), RankingMethod::Distance);
+        benchmark::DoNotOptimize(identifier.rank(text));
     }
 }
 BENCHMARK(BM_FillRankingCache)->Unit(benchmark::kMillisecond);

@@ -7,9 +7,8 @@
 #include "cli/textinput.h"
 
 #include "core/statistics/identificationsettings.h"
+#include "core/statistics/identifier.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/ranking.h"
-#include "core/statistics/sorter.h"
 #include "core/work/threads.h"
 
 #include <QElapsedTimer>
@@ -52,7 +51,7 @@ void Identify(const Options &options, Context &context)
     const ResultStyle style = StyleOf(options, names.size());
     const RankingMethod method = MethodOf(options, context);
     // The distance gives no confidence that could be trusted as one.
-    if ((style.confidences || style.minConfidence) && method != RankingMethod::Likelihood)
+    if ((style.confidences || style.minConfidence) && !ScorerOf(method).givesConfidences)
         throw UsageError{QStringLiteral("--scores and --min-confidence need the likelihood method (--method likelihood)")};
     const int jobs = options.jobs.value_or(UsableThreads());  // one per core
     const QString &encoding = options.encoding;
@@ -75,27 +74,24 @@ void Identify(const Options &options, Context &context)
         context.output.setLineBuffered(true);
 
     clock.restart();
-    // One cache for every thread, filled before they start; each thread ranks
-    // with buffers of its own.
-    RankingCache cache;
+    // One identifier for every thread, refreshed before they start; each
+    // thread ranks with buffers of its own.
+    Identifier identifier;
     try {
-        cache.update(database, context.setup.locale);
+        identifier.refresh(database, context.setup.locale, method);
     } catch (const ProfileError &error) {
         throw Inconsistent(database, error);
     }
     const auto makeAnswerer = [&] {
         // What a thread keeps from text to text: the ranking's buffers, the
-        // ranking itself and the writer.
+        // identification itself and the writer.
         struct Answering {
-            RankingBuffers buffers;
-            LanguageRanking ranking;
+            Identifier::Buffers buffers;
+            Identification identification;
             std::unique_ptr<ResultWriter> writer;
         };
         auto kept = std::make_shared<Answering>();
-        // the closest language and the alternatives, or only the alternatives
-        // when the closest is not sure enough
-        kept->buffers.shown = size_t(std::max(style.alternatives, 0)) + 1;
-        kept->buffers.scoresRead = style.distances || style.format == ResultFormat::Jsonl;
+        kept->buffers.rules = AnswerRulesOf(style);
         kept->writer = std::make_unique<ResultWriter>(style);
         const auto answer = [&database, &names, kept](const auto &rank, qsizetype input, qint64 line,
                                                       QByteArray &answers) {
@@ -104,20 +100,16 @@ void Identify(const Options &options, Context &context)
             } catch (const ProfileError &error) {
                 throw Inconsistent(database, error);
             }
-            kept->writer->append(answers, kept->ranking, TextSource{names[input], line});
+            kept->writer->append(answers, kept->identification, TextSource{names[input], line});
         };
         // A whole input is counted as it is read, never held.
         return TextAnswerer{
-            [&database, &cache, kept, answer, method](QStringView text, qsizetype input, qint64 line,
-                                                      QByteArray &answers) {
-                answer([&] { RankLanguages(text, database, cache, kept->buffers, method, kept->ranking); }, input,
-                       line, answers);
+            [&identifier, kept, answer](QStringView text, qsizetype input, qint64 line, QByteArray &answers) {
+                answer([&] { identifier.rank(text, kept->buffers, kept->identification); }, input, line, answers);
             },
-            [&database, &cache, kept, answer, method](TextInput &text, qsizetype input, int threads,
-                                                      QByteArray &answers) {
+            [&identifier, kept, answer](TextInput &text, qsizetype input, int threads, QByteArray &answers) {
                 CountInput(text, kept->buffers.counter, kept->buffers.text, threads);
-                answer([&] { RankCountedText(database, cache, kept->buffers, method, kept->ranking); }, input, 0,
-                       answers);
+                answer([&] { identifier.rankCounted(kept->buffers, kept->identification); }, input, 0, answers);
             }};
     };
     const qint64 texts = IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);

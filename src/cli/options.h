@@ -4,7 +4,7 @@
 #include "cli/resultformat.h"
 
 #include "core/database/languagecodes.h"
-#include "core/statistics/ranking.h"
+#include "core/statistics/scorer.h"
 
 #include <QString>
 #include <QStringList>

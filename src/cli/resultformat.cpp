@@ -1,9 +1,8 @@
 #include "cli/resultformat.h"
 
 #include "cli/context.h"
-#include "cli/identifyanswer.h"
 
-#include "core/statistics/ranking.h"
+#include "core/statistics/identifier.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,32 +146,37 @@ void ResultWriter::appendCode(std::string &out, QStringView code)
         AppendText(out, code);
 }
 
-void ResultWriter::appendLanguage(std::string &out, const IdentifyAnswer::Language &language)
+void ResultWriter::appendLanguage(std::string &out, const Identification &identification, size_t place)
 {
+    const QStringView code = identification.codes[place];
+    const double score = identification.scores[place];
+    const std::optional<double> confidence = place < identification.confidences.size()
+                                                 ? std::optional(identification.confidences[place])
+                                                 : std::nullopt;
     if (m_style.format == ResultFormat::Jsonl) {
         // The likelihood method's score is no distance: a reader must not take one for the other.
         out += "\"language\":";
-        appendCode(out, language.code);
-        out += language.confidence ? ",\"score\":" : ",\"distance\":";
-        AppendFixed(out, language.score, 6);
-        if (language.confidence) {
+        appendCode(out, code);
+        out += confidence ? ",\"score\":" : ",\"distance\":";
+        AppendFixed(out, score, 6);
+        if (confidence) {
             out += ",\"confidence\":";
-            AppendFixed(out, *language.confidence, 3);
+            AppendFixed(out, *confidence, 3);
         }
         return;
     }
-    appendCode(out, language.code);
+    appendCode(out, code);
     if (m_style.distances) {
         out += ':';
-        AppendFixed(out, language.score, 6);
+        AppendFixed(out, score, 6);
     }
-    if (m_style.confidences && language.confidence) {
+    if (m_style.confidences && confidence) {
         out += ':';
-        AppendFixed(out, *language.confidence, 3);
+        AppendFixed(out, *confidence, 3);
     }
 }
 
-void ResultWriter::append(QByteArray &answers, const LanguageRanking &ranking, const TextSource &source)
+void ResultWriter::append(QByteArray &answers, const Identification &answer, const TextSource &source)
 {
     // Written into a string of its own first, which grows without the
     // checks of each QByteArray append, then added whole.
@@ -189,15 +193,14 @@ void ResultWriter::append(QByteArray &answers, const LanguageRanking &ranking, c
             m_fileText = m_file.toStdString() + '\t';
     }
     out += m_fileText;
-    const IdentifyAnswer answer = AnswerOf(ranking, m_style.alternatives, m_style.minConfidence);
     if (json) {
         if (m_style.lines) {
             out += ",\"line\":";
             AppendWhole(out, quint64(source.line));
         }
         out += ',';
-        if (answer.answered)
-            appendLanguage(out, answer.at(0));
+        if (answer.answered())
+            appendLanguage(out, answer, 0);
         else
             out.append("\"language\":\"").append(UnknownLanguage).append("\"");
         out += ",\"alternatives\":[";
@@ -205,30 +208,41 @@ void ResultWriter::append(QByteArray &answers, const LanguageRanking &ranking, c
             if (place > answer.firstAlternative)
                 out += ',';
             out += '{';
-            appendLanguage(out, answer.at(place));
+            appendLanguage(out, answer, place);
             out += '}';
         }
         out += "]}\n";
     } else {
-        if (answer.answered)
-            appendLanguage(out, answer.at(0));
+        if (answer.answered())
+            appendLanguage(out, answer, 0);
         else
             out += UnknownLanguage;
         out += '\t';
         for (size_t place = answer.firstAlternative; place < answer.endAlternative; ++place) {
             if (place > answer.firstAlternative)
                 out += ',';
-            appendLanguage(out, answer.at(place));
+            appendLanguage(out, answer, place);
         }
         out += '\n';
     }
     answers.append(out.data(), qsizetype(out.size()));
 }
 
-QString FormatResult(const LanguageRanking &ranking, const TextSource &source, const ResultStyle &style)
+AnswerRules AnswerRulesOf(const ResultStyle &style)
 {
+    AnswerRules rules;
+    rules.alternatives = std::max(style.alternatives, 0);
+    rules.minConfidence = style.minConfidence;
+    rules.scoresRead = style.distances || style.format == ResultFormat::Jsonl;
+    return rules;
+}
+
+QString FormatResult(const Identification &identification, const TextSource &source, const ResultStyle &style)
+{
+    Identification answered = identification;
+    DecideAnswer(answered, AnswerRulesOf(style));
     QByteArray text;
-    ResultWriter(style).append(text, ranking, source);
+    ResultWriter(style).append(text, answered, source);
     text.chop(1);
     return QString::fromUtf8(text);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/identifyanswer.h"
 
 #include "core/database/languagecodes.h"
+#include "core/statistics/identifier.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -45,13 +45,13 @@ class ResultWriter {
 public:
     explicit ResultWriter(const ResultStyle &style) : m_style(style) {}
 
-    // One text's answer and a line break. A text without letters, and one
-    // whose closest language falls below minConfidence, is answered "und".
-    void append(QByteArray &answers, const LanguageRanking &ranking, const TextSource &source);
+    // One text's answer and a line break: UnknownLanguage where the
+    // identification has no answer, then its alternatives.
+    void append(QByteArray &answers, const Identification &answer, const TextSource &source);
 
 private:
     void appendCode(std::string &out, QStringView code);
-    void appendLanguage(std::string &out, const IdentifyAnswer::Language &language);
+    void appendLanguage(std::string &out, const Identification &identification, size_t place);
 
     ResultStyle m_style;
     QString m_file;            // the file of the last answer,
@@ -65,8 +65,13 @@ private:
     std::string m_answer;
 };
 
-// One text's answer, without the line break, as ResultWriter writes it.
-QString FormatResult(const LanguageRanking &ranking, const TextSource &source, const ResultStyle &style);
+// What the style asks of each answer: its alternatives, the bound of
+// --min-confidence, and whether the scores are written.
+AnswerRules AnswerRulesOf(const ResultStyle &style);
+
+// One text's answer, without the line break, as ResultWriter writes it, its
+// languages answered by the style's rules.
+QString FormatResult(const Identification &identification, const TextSource &source, const ResultStyle &style);
 
 // text as a JSON string, quotes included.
 QString JsonString(const QString &text);

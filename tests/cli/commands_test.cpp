@@ -4,7 +4,7 @@
 #include "core/database/programfiles.h"
 #include "core/statistics/distance.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/ranking.h"
+#include "core/statistics/identifier.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
 #include "core/statistics/words.h"
@@ -25,6 +25,15 @@
 using namespace quendra;
 
 namespace {
+
+// What the identification screen shows for a text: the identifier's ranking.
+Identification rankAsTheScreen(const QString &text, const LanguageDatabase &database,
+                               RankingMethod method = RankingMethod::Distance)
+{
+    Identifier identifier;
+    identifier.refresh(database, QLocale::c(), method);
+    return identifier.rank(text);
+}
 
 // Samples long enough to tell the three languages apart.
 const QString English = QStringLiteral(
@@ -136,6 +145,23 @@ TEST_P(CommandHelp, BeginsWithItsUsageLine)
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.output.startsWith(QStringLiteral("Usage: quendra-cli %1").arg(command)));
     EXPECT_EQ(run({"help", command}).output, help.output);
+}
+
+// The help and the parser read one table: every option the help names is
+// one the command takes (a wrong value, a value for a switch or too few
+// arguments are other mistakes).
+TEST_P(CommandHelp, NamesOnlyOptionsTheCommandTakes)
+{
+    const char *command = GetParam();
+    const QString help = run({command, "--help"}).output;
+    QStringList named;
+    for (const QRegularExpressionMatch &match : QRegularExpression(QStringLiteral("(?<![\\w-])(--[a-z-]+|-H)\\b")).globalMatch(help))
+        named.append(match.captured(1));
+    named.removeDuplicates();
+    for (const QString &option : named) {
+        const ToolRun result = runOn({command, option + QStringLiteral("=-1")});
+        EXPECT_FALSE(result.error.contains(QStringLiteral("unknown option"))) << command << ' ' << option.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CliTest, CommandHelp,
@@ -278,14 +304,12 @@ TEST_F(CliTest, IdentifyGivesTheRankingOfTheIdentificationScreen)
 
     LanguageDatabase stored;
     stored.LoadDatabase(database());
-    Sorter orderList(QLocale::c());
-    const LanguageRanking ranking = RankLanguages("Jeder hat das Recht auf Bildung.", stored, orderList);
-    ASSERT_TRUE(ranking.hasLanguage);
-    EXPECT_EQ(ranking.language, "ger");
-    QString expected = ranking.language + ':' + QString::number(ranking.distances[0], 'f', 6) + '\t';
-    for (int i = 0; i < ranking.alternativeLanguages.size(); ++i)
-        expected += (i ? "," : "") + ranking.alternativeLanguages[i] + ':'
-                    + QString::number(ranking.distances[size_t(i) + 1], 'f', 6);
+    const Identification ranking = rankAsTheScreen("Jeder hat das Recht auf Bildung.", stored);
+    ASSERT_EQ(ranking.codes.size(), 3u);
+    EXPECT_EQ(ranking.codes[0], "ger");
+    QString expected = ranking.codes[0] + ':' + QString::number(ranking.scores[0], 'f', 6) + '\t';
+    for (size_t i = 1; i < ranking.codes.size(); ++i)
+        expected += (i > 1 ? "," : "") + ranking.codes[i] + ':' + QString::number(ranking.scores[i], 'f', 6);
     EXPECT_EQ(result.output, expected + '\n');
 }
 
@@ -295,14 +319,12 @@ TEST_F(CliTest, IdentifyByLikelihoodWithConfidences)
     const QString text = QStringLiteral("Jeder hat das Recht auf Bildung.");
     LanguageDatabase stored;
     stored.LoadDatabase(database());
-    Sorter orderList(QLocale::c());
-    const LanguageRanking ranking = RankLanguages(text, stored, orderList, nullptr, RankingMethod::Likelihood);
-    ASSERT_EQ(ranking.language, "ger");
-    const QStringList codes = QStringList{ranking.language} + ranking.alternativeLanguages;
+    const Identification ranking = rankAsTheScreen(text, stored, RankingMethod::Likelihood);
+    ASSERT_EQ(ranking.codes.front(), "ger");
     QString expected;
     for (size_t i = 0; i < ranking.positions.size(); ++i) {
         expected += i == 0 ? "" : i == 1 ? "\t" : ",";
-        expected += codes[qsizetype(i)] + ':' + QString::number(ranking.distances[i], 'f', 6) + ':'
+        expected += ranking.codes[i] + ':' + QString::number(ranking.scores[i], 'f', 6) + ':'
                     + QString::number(ranking.confidences[i], 'f', 3);
     }
     const QStringList arguments = {"identify", "--distances", "--scores"};
@@ -355,12 +377,11 @@ TEST_P(IdentifyUnknown, AnswersUnd)
     buildThreeLanguages();
     LanguageDatabase stored;
     stored.LoadDatabase(database());
-    Sorter orderList(QLocale::c());
-    const LanguageRanking ranking = RankLanguages("in", stored, orderList, nullptr, RankingMethod::Likelihood);
+    const Identification ranking = rankAsTheScreen("in", stored, RankingMethod::Likelihood);
     const double confidence = ranking.confidences.front();
     ASSERT_LT(confidence, 0.999);
     const auto filled = [&](QString text) {
-        return text.replace("{closest}", ranking.language + ':' + QString::number(confidence, 'f', 3))
+        return text.replace("{closest}", ranking.codes.front() + ':' + QString::number(confidence, 'f', 3))
             .replace("{above}", QString::number(confidence + 0.0005, 'f', 4))
             .replace("{below}", QString::number(confidence - 0.0005, 'f', 4));
     };
@@ -386,12 +407,11 @@ TEST_F(CliTest, LongTextIsLearntAndIdentifiedAsAWhole)
 
     LanguageDatabase before;
     ASSERT_EQ(before.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
-    Sorter orderList(QLocale::c());
-    const LanguageRanking ranking = RankLanguages(text, before, orderList);
+    const Identification ranking = rankAsTheScreen(text, before);
     for (const char *jobs : {"1", "4"}) {
         const ToolRun identified = runOn({"identify", "--jobs", jobs, "--distances", "--alternatives", "0", file});
         ASSERT_EQ(identified.status, 0) << identified.error.toStdString();
-        EXPECT_EQ(identified.output, ranking.language + ':' + QString::number(ranking.distances[0], 'f', 6) + "\t\n")
+        EXPECT_EQ(identified.output, ranking.codes.front() + ':' + QString::number(ranking.scores[0], 'f', 6) + "\t\n")
             << jobs;
     }
 

@@ -1,6 +1,6 @@
 #include "cli/resultformat.h"
 
-#include "core/statistics/ranking.h"
+#include "core/statistics/identifier.h"
 
 #include <gtest/gtest.h>
 
@@ -14,31 +14,29 @@ using namespace quendra::cli;
 namespace {
 
 // A Czech text's ranking over three languages.
-LanguageRanking CzechRanking()
+Identification CzechRanking()
 {
-    LanguageRanking ranking;
-    ranking.hasLanguage = true;
-    ranking.language = QStringLiteral("czc");
-    ranking.alternativeLanguages = {QStringLiteral("slo"), QStringLiteral("xx")};
+    Identification ranking;
+    ranking.codes = {QStringLiteral("czc"), QStringLiteral("slo"), QStringLiteral("xx")};
     ranking.positions = {0, 1, 2};
-    ranking.distances = {0.1049274, 0.25, 1.0 / 3};
+    ranking.scores = {0.1049274, 0.25, 1.0 / 3};
     ranking.textSize = 40;
     return ranking;
 }
 
 // The same by likelihood, with a confidence per language.
-LanguageRanking CzechRankingByLikelihood()
+Identification CzechRankingByLikelihood()
 {
-    LanguageRanking ranking = CzechRanking();
-    ranking.distances = {6.25, 6.5, 7.125};
+    Identification ranking = CzechRanking();
+    ranking.scores = {6.25, 6.5, 7.125};
     ranking.confidences = {0.8125, 0.1874, 0.0001};
     return ranking;
 }
 
 // The ranking of a text without letters.
-LanguageRanking NoLetters()
+Identification NoLetters()
 {
-    LanguageRanking ranking = CzechRankingByLikelihood();
+    Identification ranking = CzechRankingByLikelihood();
     ranking.textSize = 0;
     return ranking;
 }
@@ -102,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct AnswerCase {
     const char *name;
-    LanguageRanking (*ranking)();
+    Identification (*ranking)();
     ResultStyle style;
     QString expected;
 };

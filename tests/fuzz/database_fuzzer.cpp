@@ -7,10 +7,11 @@
 #include "core/database/languageentry.h"
 #include "core/statistics/distance.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/ranking.h"
-#include "core/statistics/rankingcache.h"
+#include "core/statistics/identifier.h"
+#include "core/statistics/languageorder_p.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
+#include "core/statistics/words.h"
 #include "core/text/interfacelanguages.h"
 
 #include <QLocale>
@@ -79,11 +80,24 @@ void Use(const LanguageDatabase &database, const Contents &contents)
     }
     const QString text = QStringLiteral("Všichni lidé rodí se svobodní. All human beings are born free.");
     try {
-        RankingCache cache;
-        const LanguageRanking plain = RankLanguages(text, database, sorter);
-        const LanguageRanking cached = RankLanguages(text, database, sorter, &cache);
-        if (plain.language != cached.language || plain.alternativeLanguages != cached.alternativeLanguages)
-            Fail("the ranking with the cache differs from the one without");
+        // The identifier against the ranking by definition: ProfileDistance
+        // to every stored profile, ordered through the sorter.
+        const FrequencyProfile textProfile = BuildFrequencyProfile(SplitIntoWords(text));
+        std::vector<double> distances;
+        std::vector<QString> codes;
+        for (int position = 0; position < database.languageCount(); ++position) {
+            distances.push_back(WithLanguagePosition(position, [&] {
+                const std::optional<FrequencyProfile> stored = database.storedProfile(position);
+                return ProfileDistance(&textProfile, stored ? &*stored : nullptr);
+            }));
+            codes.push_back(database.code(position).value_or(QString()));
+        }
+        std::vector<int> order;
+        OrderThroughSorter(distances, codes, sorter, order);
+        Identifier identifier;
+        identifier.refresh(database, QLocale::c(), RankingMethod::Distance);
+        if (identifier.rank(text).positions != order)
+            Fail("the identifier's ranking differs from the literal one");
         if (!allUsable)
             Fail("a ranking over an unusable profile did not fail");
     } catch (const ProfileError &) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/filenames.h"
 #include "core/database/filestamp.h"
 #include "core/database/frequencies.h"
 #include "core/text/interfacelanguages.h"
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace quendra {
-
-inline constexpr char DatabaseFileName[] = "quendra.xml";
 
 struct LoadReport {
     enum class Outcome {

@@ -6,8 +6,6 @@
 
 namespace quendra {
 
-inline constexpr char StarterDatabaseFileName[] = "quendra-starter.xml";
-
 // Path of a file in a folder (the program's, the data's): the folder, one
 // separator unless the folder already ends with one, then the file name.
 QString FileInFolder(const QString &folder, const QString &fileName);

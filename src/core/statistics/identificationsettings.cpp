@@ -1,6 +1,6 @@
 #include "core/statistics/identificationsettings.h"
 
-#include "core/translation/translationsettings.h"
+#include "core/database/filenames.h"
 
 #include <QDir>
 #include <QSettings>
@@ -16,10 +16,11 @@ RankingMethod ReadIdentificationMethod(const QString &folder)
 
 std::optional<RankingMethod> MethodFromName(QStringView name)
 {
-    if (name.compare(u"distance", Qt::CaseInsensitive) == 0)
-        return RankingMethod::Distance;
-    if (name.compare(u"likelihood", Qt::CaseInsensitive) == 0)
-        return RankingMethod::Likelihood;
+    for (const Scorer &scorer : Scorers()) {
+        const QLatin1StringView word(scorer.settingWord.data(), qsizetype(scorer.settingWord.size()));
+        if (name.compare(word, Qt::CaseInsensitive) == 0)
+            return scorer.method;
+    }
     return std::nullopt;
 }
 

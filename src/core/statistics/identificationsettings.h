@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statistics/ranking.h"
+#include "core/statistics/scorer.h"
 
 #include <QString>
 #include <QStringView>

@@ -2,7 +2,7 @@
 
 #include "core/statistics/decimals_p.h"
 #include "core/statistics/distance.h"
-#include "core/statistics/rankingcache.h"
+#include "core/statistics/storedindex_p.h"
 #include "core/statistics/sorter.h"
 
 #include <algorithm>
@@ -84,7 +84,7 @@ void OrderThroughSorter(std::vector<double> &distances, const std::vector<QStrin
         order.push_back(int(orderList.addedAs(i)));
 }
 
-bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, OrderBuffers &buffers,
+bool OrderByNumbers(std::vector<double> &distances, const StoredIndex &index, std::vector<quint64> &orderKeys,
                     std::vector<int> &order, size_t ordered, size_t written)
 {
     // millionths in the high bits, the code place in the low ones
@@ -93,7 +93,7 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
     const size_t count = distances.size();
     if (count > (size_t(1) << PlaceBits))
         return false;
-    buffers.keys.resize(count);
+    orderKeys.resize(count);
     // The rare distances that need their written digits, out of the loop.
     const auto writtenMillionths = [](double distance) -> std::optional<quint64> {
         const std::optional<WrittenDecimal> written = certainDigits(distance);
@@ -105,7 +105,7 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
         return rounded;
     };
     const double *const values = distances.data();
-    quint64 *const keys = buffers.keys.data();
+    quint64 *const keys = orderKeys.data();
     for (size_t position = 0; position < count; ++position) {
         const double distance = values[position];
         // The written digits round as the distance itself does unless the
@@ -123,21 +123,21 @@ bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, O
                 return false;
             millionths = *written;
         }
-        keys[position] = millionths << PlaceBits | cache.codePlace(position);
+        keys[position] = millionths << PlaceBits | index.codePlace(position);
     }
     // Keys are unique (the code place), so the closest few are the same
     // whether the rest is ordered or not.
     const size_t shown = std::min(ordered, count);
-    const auto closest = buffers.keys.begin() + std::ptrdiff_t(shown);
+    const auto closest = orderKeys.begin() + std::ptrdiff_t(shown);
     if (shown == count)
-        std::sort(buffers.keys.begin(), buffers.keys.end());
+        std::sort(orderKeys.begin(), orderKeys.end());
     else if (shown > 0 && shown <= SmallSelection)
-        SelectSmallest(buffers.keys, shown);
+        SelectSmallest(orderKeys, shown);
     else
-        std::partial_sort(buffers.keys.begin(), closest, buffers.keys.end());
+        std::partial_sort(orderKeys.begin(), closest, orderKeys.end());
     order.clear();
-    for (auto key = buffers.keys.begin(); key != closest; ++key)
-        order.push_back(int(cache.positionAtPlace(quint32(*key & ((quint64(1) << PlaceBits) - 1)))));
+    for (auto key = orderKeys.begin(); key != closest; ++key)
+        order.push_back(int(index.positionAtPlace(quint32(*key & ((quint64(1) << PlaceBits) - 1)))));
     // Writing 15 digits is the dear part of ordering and the keys above need
     // none, so only the distances a reader gets are written.
     for (size_t place = 0; place < std::min(shown, written); ++place) {

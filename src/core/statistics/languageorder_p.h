@@ -7,7 +7,7 @@
 
 namespace quendra {
 
-class RankingCache;
+class StoredIndex;
 class Sorter;
 
 // The stage "order" of a ranking: from one distance per language position to
@@ -22,15 +22,13 @@ void OrderThroughSorter(std::vector<double> &distances, const std::vector<QStrin
                         std::vector<int> &order);
 
 // The same without any text: by the whole number of millionths the entry's
-// digits spell, ties in the cache's code places. False, with nothing changed,
+// digits spell, ties in the index's code places (keys is room kept between
+// texts). False, with nothing changed,
 // where a distance has no such number of at most six integer digits; the
 // sorter then decides. Only the closest `ordered` languages are ordered
 // (order holds their positions alone), and only the closest `written` of them
 // have their distance written so; the other distances stay as given.
-struct OrderBuffers {
-    std::vector<quint64> keys;
-};
-bool OrderByNumbers(std::vector<double> &distances, const RankingCache &cache, OrderBuffers &buffers,
+bool OrderByNumbers(std::vector<double> &distances, const StoredIndex &index, std::vector<quint64> &keys,
                     std::vector<int> &order, size_t ordered = SIZE_MAX, size_t written = SIZE_MAX);
 
 }  // namespace quendra

@@ -2,7 +2,7 @@
 #include "core/statistics/ngramkey.h"
 
 #include "core/database/frequencies.h"
-#include "core/statistics/codepoints.h"
+#include "core/text/codepoints.h"
 #include "core/statistics/wordletters.h"
 #include "core/text/utf8.h"
 
@@ -29,7 +29,7 @@ qint64 CheckCorpusSize(const QStringList &words)
     qint64 size = 0;
     for (const QString &word : words) {
         if (!word.isEmpty())
-            size += 3 * qint64(codePointCount(QStringView(word).utf16(), word.size())) + 1;
+            size += 3 * qint64(CodePointCount(QStringView(word).utf16(), word.size())) + 1;
     }
     if (size > LargestCount)
         throw ProfileError(ProfileProblem::CountOverflow);
@@ -87,8 +87,8 @@ QString SequenceOfKey(NGramKey key)
 {
     std::u16string sequence;
     for (; key != 0; key >>= KeyBits)
-        appendCodePoint(sequence, char32_t((key & ((NGramKey(1) << KeyBits) - 1)) - 1));
-    return toQString(sequence);
+        AppendCodePoint(sequence, char32_t((key & ((NGramKey(1) << KeyBits) - 1)) - 1));
+    return ToQString(sequence);
 }
 
 NGramCounts CountNGrams(const QStringList &words)
@@ -103,7 +103,7 @@ NGramCounts CountNGrams(const QStringList &words)
         const char16_t *position = QStringView(word).utf16();
         const char16_t *const end = position + word.size();
         while (position < end)
-            ngrams.letter(nextCodePoint(position, end));
+            ngrams.letter(NextCodePoint(position, end));
         ngrams.wordEnd();
     }
     NGramCounts counts{ngrams.corpusSize(), {}};
@@ -138,7 +138,7 @@ void PieceNGramCounting::add(QStringView piece)
         const char16_t *position = piece.utf16();
         const char16_t *const end = position + piece.size();
         while (position < end) {
-            if (IsSeparator(nextCodePoint(position, end))) {
+            if (IsSeparator(NextCodePoint(position, end))) {
                 inWord = false;
                 continue;
             }

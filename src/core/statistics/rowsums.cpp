@@ -1,7 +1,5 @@
 #include "core/statistics/rowsums_p.h"
 
-#include "core/statistics/likelihood.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -28,7 +26,7 @@ struct RowGroup {
     size_t first;
 };
 
-// Gain rows are scattered and large (four bytes an entry): each is asked
+// Weight rows are scattered and large (four bytes an entry): each is asked
 // for from memory some rows ahead, every cache line of its bytes.
 constexpr size_t RowsAhead = 4;
 
@@ -151,9 +149,9 @@ __attribute__((target("avx2"))) void AddCountGroupAvx2(const RowGroup &group, co
     }
 }
 
-// Gain rows one at a time, each entry widened to double precision.
+// Weight rows one at a time, each entry widened to double precision.
 template <int Chunks>
-void AddGainGroupSse2(const RowGroup &group, const float *data, double *sums)
+void AddWeightGroupSse2(const RowGroup &group, const float *data, double *sums)
 {
     __m128d parts[Chunks][4];
     for (int c = 0; c < Chunks; ++c) {
@@ -183,7 +181,7 @@ void AddGainGroupSse2(const RowGroup &group, const float *data, double *sums)
 
 // 16 entries a step, and a last 8 (Half) where the group ends there.
 template <int Chunks, bool Half>
-__attribute__((target("avx2,fma"))) void AddGainGroupAvx2(const RowGroup &group, const float *data, double *sums)
+__attribute__((target("avx2,fma"))) void AddWeightGroupAvx2(const RowGroup &group, const float *data, double *sums)
 {
     constexpr int Parts = 4 * Chunks + (Half ? 2 : 0);
     __m256d parts[Parts];
@@ -218,13 +216,13 @@ bool HasAvx2AndFma()
 #endif
 
 // Rows whose text counts are narrow and whose sums stay below NarrowSumLimit.
-void AddNarrowCountRows(const FoundRow *rows, size_t count, const RankingCache &cache, quint64 *sums,
+void AddNarrowCountRows(const FoundRow *rows, size_t count, const StoredIndex &index, quint64 *sums,
                         RowInstructions instructions)
 {
     if (count == 0)
         return;
-    const size_t width = cache.rowWidth();
-    const qint16 *data = cache.countRow(0);
+    const size_t width = index.rowWidth();
+    const qint16 *data = index.countRow(0);
 #if QUENDRA_ROW_SIMD
     // Groups of up to 64 entries (AVX2) or 32: their sums fill the registers.
     if (instructions == RowInstructions::Widest && HasAvx2()) {
@@ -262,65 +260,64 @@ void AddNarrowCountRows(const FoundRow *rows, size_t count, const RankingCache &
 #endif
 }
 
-void AddWideCountRow(const FoundRow &found, const RankingCache &cache, quint64 *sums)
+void AddWideCountRow(const FoundRow &found, const StoredIndex &index, quint64 *sums)
 {
-    const qint16 *row = cache.countRow(found.row);
-    for (size_t l = 0; l < cache.rowWidth(); ++l)
+    const qint16 *row = index.countRow(found.row);
+    for (size_t l = 0; l < index.rowWidth(); ++l)
         sums[l] += quint64(found.count) * quint64(row[l]);
 }
 
 }  // namespace
 
-void AddCountRows(std::span<const FoundRow> rows, qint64 occurrences, const RankingCache &cache, quint64 *sums,
+void AddCountRows(std::span<const FoundRow> rows, qint64 occurrences, const StoredIndex &index, quint64 *sums,
                   RowInstructions instructions)
 {
     // The text counts add up to occurrences: none is wide, and the sums
     // stay below occurrences × LargestRowCount.
     if (occurrences <= NarrowCount) {
-        AddNarrowCountRows(rows.data(), rows.size(), cache, sums, instructions);
+        AddNarrowCountRows(rows.data(), rows.size(), index, sums, instructions);
         return;
     }
-    const quint64 largest = quint64(RankingCache::LargestRowCount);
+    const quint64 largest = quint64(StoredIndex::LargestRowCount);
     size_t first = 0;
     quint64 bound = 0;  // of every sum of the rows from first on
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].count > NarrowCount) {
-            AddNarrowCountRows(rows.data() + first, i - first, cache, sums, instructions);
-            AddWideCountRow(rows[i], cache, sums);
+            AddNarrowCountRows(rows.data() + first, i - first, index, sums, instructions);
+            AddWideCountRow(rows[i], index, sums);
             first = i + 1;
             bound = 0;
             continue;
         }
         const quint64 most = quint64(rows[i].count) * largest;
         if (bound + most > NarrowSumLimit) {
-            AddNarrowCountRows(rows.data() + first, i - first, cache, sums, instructions);
+            AddNarrowCountRows(rows.data() + first, i - first, index, sums, instructions);
             first = i;
             bound = 0;
         }
         bound += most;
     }
-    AddNarrowCountRows(rows.data() + first, rows.size() - first, cache, sums, instructions);
+    AddNarrowCountRows(rows.data() + first, rows.size() - first, index, sums, instructions);
 }
 
-void AddGainRows(std::span<const FoundRow> rows, const RankingCache &cache, double *sums,
-                 RowInstructions instructions)
+void AddWeightRows(std::span<const FoundRow> rows, const float *weightRows, size_t width, double *sums,
+                   RowInstructions instructions)
 {
     if (rows.empty())
         return;
-    const size_t width = cache.rowWidth();
-    const float *data = cache.gainRow(0);
+    const float *data = weightRows;
 #if QUENDRA_ROW_SIMD
     // Groups of up to 48 entries (AVX2) or 16.
     if (instructions == RowInstructions::Widest && HasAvx2AndFma()) {
         for (size_t first = 0; first < width; first += 48) {
             const RowGroup group{rows.data(), rows.size(), width, first};
             switch (std::min<size_t>(width - first, 48) / 8) {
-            case 1: AddGainGroupAvx2<0, true>(group, data, sums); break;
-            case 2: AddGainGroupAvx2<1, false>(group, data, sums); break;
-            case 3: AddGainGroupAvx2<1, true>(group, data, sums); break;
-            case 4: AddGainGroupAvx2<2, false>(group, data, sums); break;
-            case 5: AddGainGroupAvx2<2, true>(group, data, sums); break;
-            default: AddGainGroupAvx2<3, false>(group, data, sums); break;
+            case 1: AddWeightGroupAvx2<0, true>(group, data, sums); break;
+            case 2: AddWeightGroupAvx2<1, false>(group, data, sums); break;
+            case 3: AddWeightGroupAvx2<1, true>(group, data, sums); break;
+            case 4: AddWeightGroupAvx2<2, false>(group, data, sums); break;
+            case 5: AddWeightGroupAvx2<2, true>(group, data, sums); break;
+            default: AddWeightGroupAvx2<3, false>(group, data, sums); break;
             }
         }
         return;
@@ -328,9 +325,9 @@ void AddGainRows(std::span<const FoundRow> rows, const RankingCache &cache, doub
     for (size_t first = 0; first < width; first += 16) {
         const RowGroup group{rows.data(), rows.size(), width, first};
         if (width - first >= 16)
-            AddGainGroupSse2<2>(group, data, sums);
+            AddWeightGroupSse2<2>(group, data, sums);
         else
-            AddGainGroupSse2<1>(group, data, sums);
+            AddWeightGroupSse2<1>(group, data, sums);
     }
 #else
     Q_UNUSED(instructions);
@@ -340,17 +337,6 @@ void AddGainRows(std::span<const FoundRow> rows, const RankingCache &cache, doub
             sums[l] += double(found.count) * double(row[l]);
     }
 #endif
-}
-
-bool GainSumsExact(qint64 occurrences)
-{
-    // A gain is 0 or that of a count from 1 to 2^31 − 1: from 3.5 to 25.1,
-    // a float, so a whole multiple of 2^−22; and so is every product and
-    // partial sum. Below 2^31 (2^53 of those places) each one is exact.
-    // Taken with a margin: a logarithm is rounded.
-    static const double most = 2.0 * double(LikelihoodGain(std::numeric_limits<qint32>::max()));
-    static const bool placesOf2To22 = LikelihoodGain(1) >= 2.5f;
-    return placesOf2To22 && double(occurrences) * most < std::ldexp(1.0, 31);
 }
 
 }  // namespace quendra

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statistics/codepoints.h"
+#include "core/text/codepoints.h"
 
 #include <QStringView>
 
@@ -79,14 +79,14 @@ void ForEachWordLetterOfPiece(QStringView piece, bool &inWord, Letter &&letter, 
             within = true;
             continue;
         }
-        const char32_t c = nextCodePoint(position, end);
+        const char32_t c = NextCodePoint(position, end);
         if (IsSeparator(c)) {
             if (within)
                 wordEnd();
             within = false;
             continue;
         }
-        letter(lowerCase(c));
+        letter(LowerCase(c));
         within = true;
     }
     inWord = within;

@@ -11,7 +11,7 @@ const std::array<char16_t, SeparatorLimit> &LowerLetters()
     static const std::array<char16_t, SeparatorLimit> table = [] {
         std::array<char16_t, SeparatorLimit> lower{};
         for (char32_t c = 0; c < SeparatorLimit; ++c)
-            lower[c] = IsSeparator(c) ? NotALetter : char16_t(lowerCase(c));
+            lower[c] = IsSeparator(c) ? NotALetter : char16_t(LowerCase(c));
         return lower;
     }();
     return table;
@@ -69,24 +69,6 @@ QString &ReplaceCharacters(QString &text, QStringView fromSet, QStringView toSet
                 c = toSet[i];
         }
     }
-    return text;
-}
-
-QString &CollapseSpaces(QString &text)
-{
-    // Halving pairs until none is left shrinks every run of spaces to one.
-    if (!text.contains(QLatin1String("  ")))
-        return text;
-    qsizetype kept = 0;
-    bool afterSpace = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u' ' && afterSpace)
-            continue;
-        afterSpace = c == u' ';
-        text[kept++] = c;
-    }
-    text.truncate(kept);
     return text;
 }
 

@@ -16,6 +16,5 @@ QStringList SplitIntoWords(const QString &text);
 // These change text in place and return it.
 QString &LineBreaksToSpaces(QString &text);
 QString &ReplaceCharacters(QString &text, QStringView fromSet, QStringView toSet);
-QString &CollapseSpaces(QString &text);
 
 }  // namespace quendra

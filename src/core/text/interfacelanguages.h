@@ -19,9 +19,9 @@ struct InterfaceLanguage {
     const char *letters;        // its letters beyond a to z, small and capital: the program font must have them
 };
 
-// The main window's selector in its order; start-up chooses the first. Every
-// LocalText and Caption gives its texts in this order, and a new language its
-// ForeignNames.
+// The main window's selector in its order, with the design's codes and
+// entries; start-up chooses the first. Every LocalText and Caption gives its
+// texts in this order, and a new language its ForeignNames.
 inline constexpr InterfaceLanguage InterfaceLanguages[] = {
     {"czc", "Česky", "Czech", "áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"},
     {"eng", "English", "English", ""},
@@ -41,7 +41,8 @@ constexpr int InterfaceLanguagePosition(std::string_view code)
 }
 int InterfaceLanguagePosition(QStringView code);
 
-// English: what a text falls back to for a code outside the table, and the tool's language.
+// English: what a text falls back to for a code outside the table, and the
+// tool's --interface when none is given.
 inline constexpr int FallbackInterfaceLanguage = InterfaceLanguagePosition("eng");
 static_assert(FallbackInterfaceLanguage >= 0);
 

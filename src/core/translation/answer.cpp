@@ -1,6 +1,6 @@
 #include "core/translation/answer.h"
 
-#include "core/statistics/words.h"
+#include "core/text/spaces.h"
 #include "core/translation/codepage.h"
 
 #include <QByteArrayMatcher>

@@ -1,5 +1,7 @@
 #include "core/translation/translationsettings.h"
 
+#include "core/database/filenames.h"
+
 #include <QDir>
 #include <QLatin1StringView>
 #include <QLocale>

@@ -13,8 +13,6 @@ class QLocale;
 
 namespace quendra {
 
-inline constexpr char SettingsFileName[] = "quendra.ini";
-
 // What quendra.ini may say about translating, all of it optional:
 //   [Translation]
 //   GoogleTranslateAddress=http://translate.google.com   (each engine's addressKey)

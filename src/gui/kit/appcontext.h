@@ -2,7 +2,7 @@
 
 #include "core/database/languagedatabase.h"
 #include "core/database/programfiles.h"
-#include "core/statistics/ranking.h"
+#include "core/statistics/identifier.h"
 #include "core/statistics/sorter.h"
 
 #include <QMessageBox>
@@ -24,7 +24,7 @@ struct AppContext {
     LanguageDatabase database;  // LanguageDatabase
     QString interfaceLanguage;  // InterfaceLanguage: empty until start-up, then a code of InterfaceLanguages
     Sorter orderList;           // lstOrderList, owned by the main window and lent to the screens
-    RankingCache rankingCache;  // what the ranking keeps per stored profile between calls
+    Identifier identifier;      // refreshed before each identification: it rereads only what changed
     MessageHook messageHook;    // empty: every window shows its messages in a QMessageBox
 
     QString databasePath() const { return FileInFolder(dataFolder, DatabaseFileName); }

@@ -2,7 +2,7 @@
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/identificationsettings.h"
-#include "core/statistics/ranking.h"
+#include "core/statistics/identifier.h"
 #include "core/text/localtext.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
@@ -109,12 +109,13 @@ void IdentificationScreen::identify()
     // Paints the emptied labels and the animation before the work starts.
     QCoreApplication::processEvents();
 
-    std::optional<LanguageRanking> ranking;
+    std::optional<Identification> ranking;
     QString failure;
     try {
         const WaitCursor wait;
-        ranking = RankLanguages(m_txtText->toPlainText(), m_context.database, m_context.orderList,
-                                &m_context.rankingCache, ReadIdentificationMethod(m_context.dataFolder));
+        m_context.identifier.refresh(m_context.database, m_context.orderList.locale(),
+                                     ReadIdentificationMethod(m_context.dataFolder));
+        ranking = m_context.identifier.rank(m_txtText->toPlainText());
     } catch (const ProfileError &error) {
         failure = ProfileWarningText(m_context.database, error, m_context.interfaceLanguage);
     } catch (const std::exception &error) {
@@ -131,23 +132,24 @@ void IdentificationScreen::identify()
         showMessage(QMessageBox::Warning, failure);
 }
 
-void IdentificationScreen::showRanking(const LanguageRanking &ranking)
+void IdentificationScreen::showRanking(const Identification &ranking)
 {
-    if (!ranking.hasLanguage) {
+    // The closest language is named even for a text without letters.
+    if (ranking.codes.empty()) {
         m_lblLanguageText->setText(InLanguage(NoLanguagesText, m_context.interfaceLanguage));
         m_lblAlternativeLanguagesText->clear();
         return;
     }
-    m_lblLanguageText->setText(nameOf(ranking.language));
+    m_lblLanguageText->setText(nameOf(ranking.codes.front()));
 
     // A separator only where the label already shows something, so that an
     // empty name in front adds nothing.
     QString alternatives;
-    const qsizetype shown = std::min<qsizetype>(ranking.alternativeLanguages.size(), ShownAlternatives);
-    for (qsizetype i = 0; i < shown; ++i) {
+    const size_t shown = std::min<size_t>(ranking.codes.size(), 1 + ShownAlternatives);
+    for (size_t i = 1; i < shown; ++i) {
         if (!alternatives.isEmpty())
             alternatives += QLatin1String(", ");
-        alternatives += nameOf(ranking.alternativeLanguages.at(i));
+        alternatives += nameOf(ranking.codes[i]);
     }
     m_lblAlternativeLanguagesText->setText(alternatives);
 }

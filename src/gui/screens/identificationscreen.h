@@ -9,7 +9,7 @@ class QPushButton;
 namespace quendra {
 
 class ProgressAnimation;
-struct LanguageRanking;
+struct Identification;
 
 // frmIdentification: ranks the stored languages by their distance to a text
 // and names the closest one and up to three alternatives.
@@ -24,7 +24,7 @@ public:
 
 private:
     void identify();
-    void showRanking(const LanguageRanking &ranking);
+    void showRanking(const Identification &ranking);
     QString nameOf(const QString &code) const;
 
     QLabel *m_lblText;

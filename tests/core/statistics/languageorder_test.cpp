@@ -1,14 +1,15 @@
-// The ranking over a shared cache, ordered by numbers, against the literal
-// ranking through the sorter: the same codes in the same order with the same
+// The identifier's ranking, ordered by numbers, against the literal ranking
+// through the sorter: the same codes in the same order with the same
 // printed distances, in locales whose collators order letters differently,
 // with ties among codes that those collators disagree on.
 #include "core/database/languagedatabase.h"
 #include "core/statistics/decimals_p.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/ranking.h"
+#include "core/statistics/identifier.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/words.h"
 
+#include "literalranking.h"
 #include "qtprinters.h"
 #include "rankingcodes.h"
 
@@ -101,57 +102,59 @@ void PrintTo(const OrderCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class RankingOverSharedCache : public testing::TestWithParam<OrderCase> {};
+class IdentifierOrder : public testing::TestWithParam<OrderCase> {};
 
-QStringList printed(const LanguageRanking &ranking, const QLocale &locale)
+QStringList printed(const std::vector<double> &scores, const QLocale &locale)
 {
     QStringList distances;
-    for (double distance : ranking.distances)
+    for (double distance : scores)
         distances.append(FormatFixed(distance, 6, 6, locale));
     return distances;
 }
 
-TEST_P(RankingOverSharedCache, EqualsTheRankingThroughTheSorter)
+TEST_P(IdentifierOrder, EqualsTheRankingThroughTheSorter)
 {
     const OrderCase &c = GetParam();
     const QLocale locale(QString::fromLatin1(c.locale));
     LanguageDatabase database;
     c.fill(database);
-    RankingCache cache;
-    cache.update(database, locale);
-    ASSERT_TRUE(cache.isCurrent(database, locale));
-    RankingBuffers buffers;
+    Identifier identifier;
+    identifier.refresh(database, locale, RankingMethod::Distance);
+    ASSERT_TRUE(identifier.isCurrent(database, locale, RankingMethod::Distance));
+    Identifier::Buffers buffers;
     // a reader that shows a few languages gets the same few: the closest
     // one, two, or twenty (more than are picked in one pass, fewer than all)
     // and one that reads no score gets them as computed
-    RankingBuffers fewShown[4];
-    fewShown[0].shown = 1;
-    fewShown[1].shown = 2;
-    fewShown[2].shown = 20;
-    fewShown[3].shown = 3;
-    fewShown[3].scoresRead = false;
+    Identifier::Buffers fewShown[4];
+    fewShown[0].rules.alternatives = 0;
+    fewShown[1].rules.alternatives = 1;
+    fewShown[2].rules.alternatives = 19;
+    fewShown[3].rules.alternatives = 2;
+    fewShown[3].rules.scoresRead = false;
     Sorter sorter(locale);
+    Identification shared;
+    Identification few;
     for (const QString &text : textsToRank(c.prefixStep)) {
-        const LanguageRanking literal = RankLanguages(text, database, sorter, nullptr);
-        const LanguageRanking shared = RankLanguages(text, database, cache, buffers);
-        ASSERT_EQ(CodesOf(shared), CodesOf(literal)) << text.toStdString();
+        const Ranked literal = RankLiterally(text, database, sorter);
+        identifier.rank(text, buffers, shared);
+        ASSERT_EQ(CodesOf(shared), literal.codes) << text.toStdString();
         ASSERT_EQ(shared.positions, literal.positions) << text.toStdString();
-        ASSERT_EQ(printed(shared, locale), printed(literal, locale)) << text.toStdString();
-        for (size_t i = 0; i < shared.distances.size(); ++i)
-            ASSERT_LE(std::abs(shared.distances[i] - literal.distances[i]), 1e-12) << text.toStdString();
-        for (RankingBuffers &shown : fewShown) {
-            const LanguageRanking few = RankLanguages(text, database, cache, shown);
-            const size_t carried = std::min(shown.shown, shared.positions.size());
+        ASSERT_EQ(printed(shared.scores, locale), printed(literal.distances, locale)) << text.toStdString();
+        for (size_t i = 0; i < shared.scores.size(); ++i)
+            ASSERT_LE(std::abs(shared.scores[i] - literal.distances[i]), 1e-12) << text.toStdString();
+        for (Identifier::Buffers &shown : fewShown) {
+            identifier.rank(text, shown, few);
+            const size_t carried = std::min(size_t(shown.rules.alternatives) + 1, shared.positions.size());
             ASSERT_EQ(few.positions,
                       std::vector<int>(shared.positions.begin(), shared.positions.begin() + std::ptrdiff_t(carried)))
                 << text.toStdString();
             ASSERT_EQ(CodesOf(few), CodesOf(shared).mid(0, qsizetype(carried))) << text.toStdString();
-            ASSERT_EQ(few.distances.size(), carried) << text.toStdString();
+            ASSERT_EQ(few.scores.size(), carried) << text.toStdString();
             for (size_t i = 0; i < carried; ++i) {
-                if (shown.scoresRead) {
-                    ASSERT_EQ(few.distances[i], shared.distances[i]) << text.toStdString();
+                if (shown.rules.scoresRead) {
+                    ASSERT_EQ(few.scores[i], shared.scores[i]) << text.toStdString();
                 } else {
-                    ASSERT_LE(std::abs(few.distances[i] - shared.distances[i]), 1e-12) << text.toStdString();
+                    ASSERT_LE(std::abs(few.scores[i] - shared.scores[i]), 1e-12) << text.toStdString();
                 }
             }
         }
@@ -160,22 +163,18 @@ TEST_P(RankingOverSharedCache, EqualsTheRankingThroughTheSorter)
 
 // The collators really disagree on the tie codes, so the rows test the order
 // of ties and not only the numbers.
-TEST(SharedRankingCache, LocalesOrderTheTieCodesDifferently)
+TEST(IdentifierOrders, LocalesOrderTheTieCodesDifferently)
 {
     LanguageDatabase database;
     fillTies(database);
     QStringList orders;
-    for (const char *name : {"C", "cs_CZ", "de_DE", "sv_SE"}) {
-        RankingCache cache;
-        RankingBuffers buffers;
-        cache.update(database, QLocale(QString::fromLatin1(name)));
-        orders.append(CodesOf(RankLanguages(QStringLiteral("q"), database, cache, buffers)).join(u' '));
-    }
+    for (const char *name : {"C", "cs_CZ", "de_DE", "sv_SE"})
+        orders.append(RankAfresh(QStringLiteral("q"), database, QLocale(QString::fromLatin1(name))).codes.join(u' '));
     orders.removeDuplicates();
     EXPECT_GE(orders.size(), 3) << orders.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, RankingOverSharedCache,
+INSTANTIATE_TEST_SUITE_P(Locales, IdentifierOrder,
                          testing::Values(OrderCase{"TiesInC", "C", fillTies, 3},
                                          OrderCase{"TiesInCzech", "cs_CZ", fillTies, 3},
                                          OrderCase{"TiesInGerman", "de_DE", fillTies, 3},
@@ -186,31 +185,32 @@ INSTANTIATE_TEST_SUITE_P(Locales, RankingOverSharedCache,
                                          OrderCase{"StarterInSwedish", "sv_SE", fillStarter, 0}),
                          [](const testing::TestParamInfo<OrderCase> &info) { return info.param.name; });
 
-// Threads ranking over one cache, each with its own buffers, give what one
-// thread gives.
-TEST(SharedRankingCache, ThreadsShareOneCache)
+// Threads ranking with one identifier, each with its own buffers, give what
+// one thread gives.
+TEST(IdentifierOrders, ThreadsShareOneIdentifier)
 {
     LanguageDatabase database;
     fillStarter(database);
     const QLocale locale(QStringLiteral("cs_CZ"));
-    RankingCache cache;
-    cache.update(database, locale);
+    Identifier identifier;
+    identifier.refresh(database, locale, RankingMethod::Distance);
     const std::vector<QString> texts = textsToRank(5);
 
     std::vector<QStringList> expected;
-    RankingBuffers buffers;
     for (const QString &text : texts)
-        expected.push_back(CodesOf(RankLanguages(text, database, cache, buffers)));
+        expected.push_back(CodesOf(identifier.rank(text)));
 
     constexpr int Threads = 4;
     std::vector<std::vector<QStringList>> results(Threads);
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t) {
         threads.emplace_back([&, t] {
-            RankingBuffers own;
+            Identifier::Buffers own;
+            Identification identification;
             for (int round = 0; round < 3; ++round) {
                 for (size_t i = 0; i < texts.size(); ++i) {
-                    const QStringList codes = CodesOf(RankLanguages(texts[(i + size_t(t)) % texts.size()], database, cache, own));
+                    identifier.rank(texts[(i + size_t(t)) % texts.size()], own, identification);
+                    const QStringList codes = CodesOf(identification);
                     if (round == 0)
                         results[size_t(t)].push_back(codes);
                 }

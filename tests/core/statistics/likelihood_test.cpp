@@ -1,8 +1,7 @@
 #include "core/database/languagedatabase.h"
-#include "core/statistics/likelihood.h"
+#include "core/statistics/identifier.h"
+#include "core/statistics/likelihoodscorer_p.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/ranking.h"
-#include "core/statistics/sorter.h"
 #include "core/statistics/words.h"
 
 #include "qtprinters.h"
@@ -35,7 +34,7 @@ FrequencyProfile profileOf(const QString &text)
 // The score as its definition reads: the mean over the text's n-gram
 // occurrences of −log((Value + Smoothing) / (CorpusSize + Smoothing × UnseenAllowance)),
 // by brute force over the stored entries. With asKept, log(1 + Value / Smoothing)
-// is rounded to single precision, as the ranking cache keeps it.
+// is rounded to single precision, as the scorer keeps it.
 double literalScore(const FrequencyProfile &text, const std::optional<FrequencyProfile> &stored, bool asKept)
 {
     if (text.corpusSize == 0)
@@ -57,10 +56,11 @@ double literalScore(const FrequencyProfile &text, const std::optional<FrequencyP
     return double(sum / text.corpusSize);
 }
 
-LanguageRanking rankByLikelihood(const QString &text, const LanguageDatabase &database)
+Identification rankByLikelihood(const QString &text, const LanguageDatabase &database)
 {
-    Sorter sorter(English);
-    return RankLanguages(text, database, sorter, nullptr, RankingMethod::Likelihood);
+    Identifier identifier;
+    identifier.refresh(database, English, RankingMethod::Likelihood);
+    return identifier.rank(text);
 }
 
 struct ScoreCase {
@@ -87,17 +87,17 @@ TEST_P(LikelihoodScore, MatchesTheDefinitionFiniteAndNotBelowZero)
     const QByteArray before = database.toXml();
     const FrequencyProfile text = profileOf(QString::fromUtf8(c.text));
 
-    const LanguageRanking ranking = rankByLikelihood(QString::fromUtf8(c.text), database);
+    const Identification ranking = rankByLikelihood(QString::fromUtf8(c.text), database);
     ASSERT_EQ(ranking.positions.size(), c.languages.size());
     for (size_t place = 0; place < ranking.positions.size(); ++place) {
         const size_t position = size_t(ranking.positions[place]);
-        const double score = ranking.distances[place];
+        const double score = ranking.scores[place];
         EXPECT_TRUE(std::isfinite(score)) << place;
         EXPECT_GE(score, 0.0) << place;
         EXPECT_NEAR(score, literalScore(text, c.languages[position], true), 1e-9) << "language " << position;
         EXPECT_NEAR(score, literalScore(text, c.languages[position], false), 2e-6) << "language " << position;
         if (place > 0) {
-            EXPECT_LE(ranking.distances[place - 1], score);
+            EXPECT_LE(ranking.scores[place - 1], score);
         }
     }
     EXPECT_EQ(database.toXml(), before);
@@ -121,12 +121,12 @@ TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryLanguage)
     addLanguage(database, "czc", profileOf("dům stojí na kopci a kolem něj teče řeka"));
     addLanguage(database, "new", std::nullopt);
     addLanguage(database, "eng", profileOf("the house is on the hill and the river runs past it"));
-    const LanguageRanking ranking = rankByLikelihood("the river and the hill", database);
+    const Identification ranking = rankByLikelihood("the river and the hill", database);
     // The two copies tie, in document order; a code appears as often as it stands.
     EXPECT_EQ(CodesOf(ranking), QStringList({"eng", "eng", "czc", "new"}));
     EXPECT_EQ(ranking.positions, std::vector<int>({0, 3, 1, 2}));
     EXPECT_EQ(ranking.textSize, profileOf("the river and the hill").corpusSize);
-    EXPECT_EQ(rankByLikelihood("dům a řeka", database).language, QStringLiteral("czc"));
+    EXPECT_EQ(rankByLikelihood("dům a řeka", database).codes.front(), QStringLiteral("czc"));
 }
 
 // Equal scores come in the order the distance ranking gives equal distances:
@@ -148,44 +148,56 @@ TEST(LikelihoodRanking, SameRankingThroughEveryEntry)
     addLanguage(database, "ger", profileOf("das Haus steht auf dem Hügel"));
     const QString text = QStringLiteral("the house on the heuvel");
 
-    const LanguageRanking uncached = rankByLikelihood(text, database);
-    RankingCache cache;
-    Sorter sorter(English);
-    const LanguageRanking cached = RankLanguages(text, database, sorter, &cache, RankingMethod::Likelihood);
-    RankingBuffers buffers;
-    const LanguageRanking shared = RankLanguages(text, database, cache, buffers, RankingMethod::Likelihood);
-    for (const LanguageRanking *other : {&cached, &shared}) {
-        EXPECT_EQ(CodesOf(*other), CodesOf(uncached));
-        EXPECT_EQ(other->distances, uncached.distances);
-        EXPECT_EQ(other->confidences, uncached.confidences);
+    const Identification alone = rankByLikelihood(text, database);
+    Identifier identifier;
+    identifier.refresh(database, English, RankingMethod::Likelihood);
+    Identifier::Buffers buffers;
+    Identification kept;
+    identifier.rank(text, buffers, kept);
+    Identification counted;
+    PieceNGramCounting counting(buffers.counter, text.size());
+    counting.add(QStringView(text).first(7));
+    counting.add(QStringView(text).sliced(7));
+    counting.finish(buffers.text);
+    identifier.rankCounted(buffers, counted);
+    EXPECT_EQ(alone.confidences.size(), alone.codes.size());
+    for (const Identification *other : {&kept, &counted}) {
+        EXPECT_EQ(other->codes, alone.codes);
+        EXPECT_EQ(other->scores, alone.scores);
+        EXPECT_EQ(other->confidences, alone.confidences);
     }
 }
 
-TEST(LikelihoodRanking, CacheFollowsTraining)
+// The gains are derived again when training changes the index, and when the
+// method changes back and forth.
+TEST(LikelihoodRanking, IdentifierFollowsTrainingAndTheMethod)
 {
     LanguageDatabase database;
     addLanguage(database, "eng", profileOf("the house is on the hill"));
     const int czech = addLanguage(database, "czc", std::nullopt);
-    RankingCache cache;
-    Sorter sorter(English);
+    Identifier identifier;
     const QString text = QStringLiteral("dům na kopci");
     for (const char *training : {"", "kočka", "dům stojí na kopci"}) {
         if (*training)
             database.mergeIntoStoredProfile(czech, profileOf(QString::fromUtf8(training)));
-        const LanguageRanking kept = RankLanguages(text, database, sorter, &cache, RankingMethod::Likelihood);
-        const LanguageRanking fresh = rankByLikelihood(text, database);
-        EXPECT_EQ(CodesOf(kept), CodesOf(fresh)) << training;
-        EXPECT_EQ(kept.distances, fresh.distances) << training;
+        identifier.refresh(database, English, RankingMethod::Distance);
+        identifier.rank(text);
+        identifier.refresh(database, English, RankingMethod::Likelihood);
+        const Identification kept = identifier.rank(text);
+        const Identification fresh = rankByLikelihood(text, database);
+        EXPECT_EQ(kept.codes, fresh.codes) << training;
+        EXPECT_EQ(kept.scores, fresh.scores) << training;
     }
-    EXPECT_EQ(RankLanguages(text, database, sorter, &cache, RankingMethod::Likelihood).language, "czc");
+    EXPECT_EQ(identifier.rank(text).codes.front(), "czc");
 }
 
 TEST(LikelihoodRanking, DistanceRankingHasNoConfidences)
 {
     LanguageDatabase database;
     addLanguage(database, "eng", profileOf("the house"));
-    Sorter sorter(English);
-    EXPECT_TRUE(RankLanguages("house", database, sorter).confidences.empty());
+    Identifier identifier;
+    identifier.refresh(database, English, RankingMethod::Distance);
+    EXPECT_TRUE(identifier.rank(u"house").confidences.empty());
 }
 
 struct ConfidenceCase {

@@ -1,13 +1,13 @@
 #include "core/database/languagedatabase.h"
 #include "core/statistics/distance.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/ranking.h"
+#include "core/statistics/identifier.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/words.h"
 
 #include "casename.h"
+#include "literalranking.h"
 #include "qtprinters.h"
-#include "rankingcodes.h"
 #include "sorterentries.h"
 #include "testlocales.h"
 
@@ -38,28 +38,24 @@ FrequencyProfile eightNGrams()
     return profile;
 }
 
-TEST(RankLanguages, WorkedExample)
+TEST(Identifier, WorkedExample)
 {
     LanguageDatabase database;
     addLanguage(database, "eng", eightNGrams());
     addLanguage(database, "itn", std::nullopt);
     addLanguage(database, "ger", std::nullopt);
 
-    for (const bool cached : {false, true}) {
-        for (const QLocale &locale : {English, Czech}) {
-            RankingCache cache;
-            Sorter sorter(locale);
-            sorter.add(QStringLiteral("left over"));
-            const LanguageRanking ranking =
-                RankLanguages(QStringLiteral("a"), database, sorter, cached ? &cache : nullptr);
-            ASSERT_TRUE(ranking.hasLanguage);
-            EXPECT_EQ(ranking.language, QStringLiteral("ger"));
-            EXPECT_EQ(ranking.alternativeLanguages, QStringList({"itn", "eng"}));
+    for (const QLocale &locale : {English, Czech}) {
+        Sorter sorter(locale);
+        sorter.add(QStringLiteral("left over"));
+        const Ranked literal = RankLiterally(QStringLiteral("a"), database, sorter);
+        const QString point = locale.decimalPoint();
+        EXPECT_EQ(EntriesOf(sorter), QStringList({"000000" + point + "500000 ger", "000000" + point + "500000 itn",
+                                                  "000000" + point + "612372 eng"}));
+        for (const Ranked &ranking : {literal, RankAfresh(QStringLiteral("a"), database, locale)}) {
+            EXPECT_EQ(ranking.codes, QStringList({"ger", "itn", "eng"}));
             EXPECT_EQ(ranking.positions, std::vector<int>({2, 1, 0}));
             EXPECT_EQ(ranking.distances, std::vector<double>({0.5, 0.5, 0.612372435695794}));
-            const QString point = locale.decimalPoint();
-            EXPECT_EQ(EntriesOf(sorter), QStringList({"000000" + point + "500000 ger", "000000" + point + "500000 itn",
-                                                      "000000" + point + "612372 eng"}));
         }
     }
 }
@@ -93,21 +89,20 @@ const RankingCase RankingCases[] = {
 
 class Ranking : public testing::TestWithParam<RankingCase> {};
 
-// With and without the cache alike.
+// The identifier and the literal way alike.
 TEST_P(Ranking, OrdersTheCodesClosestFirst)
 {
     const RankingCase &c = GetParam();
     LanguageDatabase database;
     for (const StoredLanguage &language : c.languages)
         addLanguage(database, language.code, language.profile);
-    for (const bool cached : {false, true}) {
-        SCOPED_TRACE(cached ? "cached" : "without a cache");
-        RankingCache cache;
-        Sorter sorter(English);
-        const LanguageRanking ranking = RankLanguages(c.text, database, sorter, cached ? &cache : nullptr);
-        EXPECT_EQ(ranking.hasLanguage, !c.codes.isEmpty());
-        EXPECT_EQ(CodesOf(ranking), c.codes);
-        EXPECT_EQ(sorter.count(), qsizetype(c.languages.size()));
+    Sorter sorter(English);
+    const Ranked literal = RankLiterally(c.text, database, sorter);
+    EXPECT_EQ(sorter.count(), qsizetype(c.languages.size()));
+    for (const bool literally : {true, false}) {
+        SCOPED_TRACE(literally ? "literally" : "by the identifier");
+        const Ranked ranking = literally ? literal : RankAfresh(c.text, database, English);
+        EXPECT_EQ(ranking.codes, c.codes);
         std::vector<int> positions = ranking.positions;
         std::sort(positions.begin(), positions.end());
         for (size_t i = 0; i < positions.size(); ++i)
@@ -115,9 +110,9 @@ TEST_P(Ranking, OrdersTheCodesClosestFirst)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RankLanguages, Ranking, testing::ValuesIn(RankingCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Identifier, Ranking, testing::ValuesIn(RankingCases), CaseName());
 
-TEST(RankLanguages, InconsistentStoredProfileFailsWithItsPosition)
+TEST(Identifier, InconsistentStoredProfileFailsWithItsPosition)
 {
     const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Quendra>
@@ -131,11 +126,15 @@ TEST(RankLanguages, InconsistentStoredProfileFailsWithItsPosition)
 </Quendra>)";
     LanguageDatabase database;
     ASSERT_EQ(database.loadXml(xml).outcome, LoadReport::Outcome::Loaded);
-    RankingCache cache;
-    for (RankingCache *usedCache : {static_cast<RankingCache *>(nullptr), &cache, &cache}) {
+    Identifier identifier;
+    for (int round = 0; round < 3; ++round) {
         Sorter sorter(English);
         try {
-            RankLanguages(QStringLiteral("ab"), database, sorter, usedCache);
+            // Literally, then twice by one identifier: the faulty language is read again.
+            if (round == 0)
+                RankLiterally(QStringLiteral("ab"), database, sorter);
+            else
+                RankWith(identifier, QStringLiteral("ab"), database, English);
             ADD_FAILURE() << "no error";
         } catch (const ProfileError &error) {
             EXPECT_EQ(error.problem(), ProfileProblem::DuplicateSequence);
@@ -178,9 +177,9 @@ private:
     std::vector<double> m_weights;
 };
 
-// The cached ranking against ProfileDistance itself: every distance within
+// The identifier against ProfileDistance itself: every distance within
 // 1e-12, the same order, also after training changes a profile.
-TEST(RankLanguages, CachedDistancesMatchProfileDistance)
+TEST(Identifier, DistancesMatchProfileDistance)
 {
     std::vector<char32_t> letters;
     for (char32_t c = U'a'; c <= U'z'; ++c)
@@ -208,19 +207,19 @@ TEST(RankLanguages, CachedDistancesMatchProfileDistance)
         texts.push_back(models[size_t(round) % models.size()].text(1 + int(random() % 3000)));
     texts.insert(texts.end(), trainingTexts.begin(), trainingTexts.end());
 
-    RankingCache cache;
+    Identifier identifier;
     Sorter sorter(Czech);
     double largestDifference = 0.0;
     for (size_t t = 0; t < texts.size(); ++t) {
         if (t % 9 == 8) {
-            // Training between rankings must reach the cache.
+            // Training between rankings must reach the identifier.
             const int position = int(t / 9) % 10;
             database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(texts[t])));
         }
-        const LanguageRanking literal = RankLanguages(texts[t], database, sorter, nullptr);
-        const LanguageRanking fast = RankLanguages(texts[t], database, sorter, &cache);
+        const Ranked literal = RankLiterally(texts[t], database, sorter);
+        const Ranked fast = RankWith(identifier, texts[t], database, Czech);
         ASSERT_EQ(fast.positions, literal.positions) << "text " << t;
-        ASSERT_EQ(CodesOf(fast), CodesOf(literal)) << "text " << t;
+        ASSERT_EQ(fast.codes, literal.codes) << "text " << t;
 
         const FrequencyProfile textProfile = BuildFrequencyProfile(SplitIntoWords(texts[t]));
         for (size_t i = 0; i < fast.positions.size(); ++i) {
@@ -234,7 +233,7 @@ TEST(RankLanguages, CachedDistancesMatchProfileDistance)
     RecordProperty("LargestDifference", QString::number(largestDifference, 'g', 3).toStdString());
 }
 
-TEST(RankLanguages, CacheFollowsTheDatabaseItIsGiven)
+TEST(Identifier, FollowsTheDatabaseItIsGiven)
 {
     LanguageDatabase first;
     addLanguage(first, "aaa", FrequencyProfile{4, {{"a", 3}, {"b", 1}}});
@@ -242,30 +241,30 @@ TEST(RankLanguages, CacheFollowsTheDatabaseItIsGiven)
     LanguageDatabase second;
     addLanguage(second, "ccc", FrequencyProfile{2, {{"b", 2}}});
 
-    RankingCache cache;
+    Identifier identifier;
     Sorter sorter(English);
-    EXPECT_EQ(CodesOf(RankLanguages(QStringLiteral("b"), first, sorter, &cache)), QStringList({"bbb", "aaa"}));
-    const LanguageRanking ranking = RankLanguages(QStringLiteral("b"), second, sorter, &cache);
-    EXPECT_EQ(CodesOf(ranking), QStringList({"ccc"}));
-    EXPECT_EQ(ranking.distances, RankLanguages(QStringLiteral("b"), second, sorter, nullptr).distances);
+    EXPECT_EQ(RankWith(identifier, QStringLiteral("b"), first, English).codes, QStringList({"bbb", "aaa"}));
+    const Ranked ranking = RankWith(identifier, QStringLiteral("b"), second, English);
+    EXPECT_EQ(ranking.codes, QStringList({"ccc"}));
+    EXPECT_EQ(ranking.distances, RankLiterally(QStringLiteral("b"), second, sorter).distances);
 }
 
-// The cache keeps codes and postings per language: a language added after a
-// ranking joins the next one, and a new document in the same database brings
-// its own codes and profiles.
-TEST(RankLanguages, CacheFollowsNewLanguagesAndNewDocuments)
+// The identifier keeps codes and postings per language: a language added
+// after a ranking joins the next one, and a new document in the same
+// database brings its own codes and profiles.
+TEST(Identifier, FollowsNewLanguagesAndNewDocuments)
 {
     LanguageDatabase database;
     addLanguage(database, "aaa", FrequencyProfile{4, {{"a", 3}, {"b", 1}}});
-    RankingCache cache;
+    Identifier identifier;
     Sorter sorter(English);
-    EXPECT_EQ(CodesOf(RankLanguages(QStringLiteral("b"), database, sorter, &cache)), QStringList({"aaa"}));
+    EXPECT_EQ(RankWith(identifier, QStringLiteral("b"), database, English).codes, QStringList({"aaa"}));
 
     addLanguage(database, "bbb", FrequencyProfile{4, {{"b", 2}, {"_b", 2}}});
     addLanguage(database, "new", std::nullopt);
-    const LanguageRanking added = RankLanguages(QStringLiteral("b"), database, sorter, &cache);
-    const LanguageRanking literal = RankLanguages(QStringLiteral("b"), database, sorter, nullptr);
-    EXPECT_EQ(CodesOf(added), QStringList({"bbb", "new", "aaa"}));
+    const Ranked added = RankWith(identifier, QStringLiteral("b"), database, English);
+    const Ranked literal = RankLiterally(QStringLiteral("b"), database, sorter);
+    EXPECT_EQ(added.codes, QStringList({"bbb", "new", "aaa"}));
     EXPECT_EQ(added.positions, literal.positions);
     EXPECT_EQ(added.distances, literal.distances);
 
@@ -273,9 +272,9 @@ TEST(RankLanguages, CacheFollowsNewLanguagesAndNewDocuments)
     addLanguage(other, "ccc", FrequencyProfile{2, {{"c", 2}}});
     addLanguage(other, "ddd", FrequencyProfile{2, {{"b", 2}}});
     ASSERT_EQ(database.loadXml(other.toXml()).outcome, LoadReport::Outcome::Loaded);
-    const LanguageRanking reloaded = RankLanguages(QStringLiteral("b"), database, sorter, &cache);
-    EXPECT_EQ(CodesOf(reloaded), QStringList({"ddd", "ccc"}));
-    EXPECT_EQ(reloaded.distances, RankLanguages(QStringLiteral("b"), database, sorter, nullptr).distances);
+    const Ranked reloaded = RankWith(identifier, QStringLiteral("b"), database, English);
+    EXPECT_EQ(reloaded.codes, QStringList({"ddd", "ccc"}));
+    EXPECT_EQ(reloaded.distances, RankLiterally(QStringLiteral("b"), database, sorter).distances);
 }
 
 }  // namespace

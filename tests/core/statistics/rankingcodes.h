@@ -1,14 +1,11 @@
 #pragma once
 
-#include "core/statistics/ranking.h"
+#include "core/statistics/identifier.h"
 
 #include <QStringList>
 
-// The codes of a ranking, closest first: the language, then the alternatives.
-inline QStringList CodesOf(const quendra::LanguageRanking &ranking)
+// The codes of an identification, closest first.
+inline QStringList CodesOf(const quendra::Identification &identification)
 {
-    QStringList codes;
-    if (ranking.hasLanguage)
-        codes.append(ranking.language);
-    return codes + ranking.alternativeLanguages;
+    return QStringList(identification.codes.begin(), identification.codes.end());
 }

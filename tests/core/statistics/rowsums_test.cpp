@@ -1,10 +1,10 @@
 #include "core/database/languagedatabase.h"
-#include "core/statistics/distancescores.h"
-#include "core/statistics/likelihood.h"
+#include "core/statistics/distancescorer_p.h"
+#include "core/statistics/likelihoodscorer_p.h"
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/ngramkey.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/rankingcache.h"
+#include "core/statistics/storedindex_p.h"
 #include "core/statistics/rowsums_p.h"
 #include "core/statistics/words.h"
 
@@ -106,7 +106,7 @@ protected:
         int postings = 0;
         int ones = 0;
         for (const NGramCount &ngram : text.ngrams) {
-            if (const RankingCache::EntryPlace *place = cache.find(ngram.key))
+            if (const StoredIndex::EntryPlace *place = cache.find(ngram.key))
                 ++(place->isRow() ? rows : place->isOne() ? ones : postings);
         }
         ASSERT_GT(rows, 0);
@@ -114,14 +114,14 @@ protected:
         ASSERT_GT(ones, 0);
     }
 
-    RankingCache cache;
+    StoredIndex cache;
     NGramCounts text;
 };
 
 // Whole numbers, whatever way they are added: the same as one by one.
 TEST_P(RowSums, DistanceSumsAsTheCountsOneByOne)
 {
-    DistanceBuffers buffers;
+    DistanceRoom buffers;
     std::vector<double> distances;
     DistanceScores(text, cache, tenLanguages(), buffers, distances);
 
@@ -138,9 +138,10 @@ TEST_P(RowSums, DistanceSumsAsTheCountsOneByOne)
 // n-grams gives them, below the limit where every add is exact and above.
 TEST_P(RowSums, LikelihoodSumsAsInTheOrderOfTheText)
 {
-    LikelihoodBuffers buffers;
+    const std::unique_ptr<ScorerData> gains = PrepareLikelihood(cache);
+    LikelihoodRoom buffers;
     std::vector<double> scores;
-    LikelihoodScores(text, cache, buffers, scores);
+    LikelihoodScores(text, cache, static_cast<const LikelihoodData &>(*gains), buffers, scores);
 
     const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(tenLanguages());
     for (size_t position = 0; position < stored.size(); ++position) {
@@ -177,9 +178,11 @@ TEST_P(RowWidths, BothInstructionSetsAddAsTheEntriesOneByOne)
 {
     LanguageDatabase database;
     addLanguagesOverOneAlphabet(database, GetParam());
-    RankingCache cache;
+    StoredIndex cache;
     cache.update(database, QLocale::c());
     const size_t width = cache.rowWidth();
+    const std::unique_ptr<ScorerData> prepared = PrepareLikelihood(cache);
+    const auto &likelihood = static_cast<const LikelihoodData &>(*prepared);
     for (const char *text : {"abba cadge hag fed", "abba cadge hag fed a"}) {
         NGramCounts counts;
         NGramCounter counter;
@@ -193,7 +196,7 @@ TEST_P(RowWidths, BothInstructionSetsAddAsTheEntriesOneByOne)
         for (const FoundRow &row : found.rows) {
             for (size_t l = 0; l < width; ++l) {
                 expectedCounts[l] += quint64(row.count) * quint64(cache.countRow(row.row)[l]);
-                expectedGains[l] += double(row.count) * double(cache.gainRow(row.row)[l]);
+                expectedGains[l] += double(row.count) * double(likelihood.gainRow(row.row, width)[l]);
             }
         }
         for (const RowInstructions instructions : {RowInstructions::Widest, RowInstructions::Baseline}) {
@@ -201,7 +204,7 @@ TEST_P(RowWidths, BothInstructionSetsAddAsTheEntriesOneByOne)
             AddCountRows(found.rows, counts.corpusSize, cache, sums.data(), instructions);
             EXPECT_EQ(sums, expectedCounts) << text << (instructions == RowInstructions::Widest ? ", widest" : "");
             std::vector<double> gains(width, 0.0);
-            AddGainRows(found.rows, cache, gains.data(), instructions);
+            AddWeightRows(found.rows, likelihood.rowGains.data(), width, gains.data(), instructions);
             EXPECT_EQ(gains, expectedGains) << text << (instructions == RowInstructions::Widest ? ", widest" : "");
         }
     }

@@ -88,13 +88,6 @@ TEST_P(Split, GivesTheLowerCaseWords)
 INSTANTIATE_TEST_SUITE_P(SplitIntoWords, Split, testing::ValuesIn(SplitCases), CaseName());
 
 // The steps one after another, as the single pass must behave.
-QString LiteralCollapseSpaces(QString text)
-{
-    while (text.contains(QLatin1String("  ")))
-        text.replace(QLatin1String("  "), QLatin1String(" "));
-    return text;
-}
-
 QStringList LiteralSplitIntoWords(QString text)
 {
     LineBreaksToSpaces(text);
@@ -103,12 +96,12 @@ QStringList LiteralSplitIntoWords(QString text)
         text.remove(0, 1);
     while (text.endsWith(u' '))
         text.chop(1);
-    text = LiteralCollapseSpaces(text);
     QList<char32_t> lowered;
     for (char32_t c : text.toUcs4())
         lowered.append(QChar::isSurrogate(c) ? char32_t(0xFFFD) : c == 0x0130 ? U'i' : QChar::toLower(c));
     text = QString::fromUcs4(lowered.constData(), lowered.size());
-    return text.isEmpty() ? QStringList() : text.split(u' ');
+    // Splitting without the empty parts is collapsing the runs of spaces.
+    return text.split(u' ', Qt::SkipEmptyParts);
 }
 
 std::string UnitsOf(const QString &text)
@@ -180,29 +173,6 @@ TEST(ReplaceCharacters, EachPositionInTurnOverTheWholeText)
     // a becomes b, then every b (the new one too) becomes c; A is not a.
     EXPECT_EQ(text, QStringLiteral("cccA"));
 }
-
-const EditCase SpaceCases[] = {
-    {"four spaces", QStringLiteral("a    b"), QStringLiteral("a b")},
-    {"single spaces around", QStringLiteral(" a "), QStringLiteral(" a ")},
-    {"leading and trailing runs", QStringLiteral("   a  b   "), QStringLiteral(" a b ")},
-    {"only spaces", QStringLiteral("     "), QStringLiteral(" ")},
-    {"other white space stays", QStringLiteral("a \t  b"), QStringLiteral("a \t b")},
-    {"empty", QString(), QString()},
-};
-
-class Runs : public testing::TestWithParam<EditCase> {};
-
-TEST_P(Runs, ShrinkToOneSpace)
-{
-    const EditCase &c = GetParam();
-    QString text = c.text;
-    QString &result = CollapseSpaces(text);
-    EXPECT_EQ(&result, &text);
-    EXPECT_EQ(text, c.expected);
-    EXPECT_EQ(text, LiteralCollapseSpaces(c.text));
-}
-
-INSTANTIATE_TEST_SUITE_P(CollapseSpaces, Runs, testing::ValuesIn(SpaceCases), CaseName());
 
 }  // namespace
 }  // namespace quendra

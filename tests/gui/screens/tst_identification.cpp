@@ -1,5 +1,5 @@
 #include "core/statistics/profile.h"
-#include "core/statistics/ranking.h"
+#include "core/statistics/identifier.h"
 #include "core/statistics/words.h"
 #include "gui/kit/progressanimation.h"
 #include "gui/screens/identificationscreen.h"
@@ -315,10 +315,11 @@ void TestIdentification::usesTheConfiguredMethod()
             words += QString(first) + second + letters.at((first.unicode() + second.unicode()) % letters.size()) + u' ';
     train(database, spread, words);
 
-    Sorter orderList;
-    const QString byDistance = RankLanguages(TextToIdentify, database, orderList).language;
-    const QString byLikelihood =
-        RankLanguages(TextToIdentify, database, orderList, nullptr, RankingMethod::Likelihood).language;
+    Identifier identifier;
+    identifier.refresh(database, QLocale::system(), RankingMethod::Distance);
+    const QString byDistance = identifier.rank(TextToIdentify).codes.front();
+    identifier.refresh(database, QLocale::system(), RankingMethod::Likelihood);
+    const QString byLikelihood = identifier.rank(TextToIdentify).codes.front();
     QCOMPARE(byDistance, QStringLiteral("spr"));
     QCOMPARE(byLikelihood, QStringLiteral("hld"));
 

@@ -1,10 +1,11 @@
-#include "core/statistics/rankingcache.h"
+#include "core/statistics/storedindex_p.h"
 
 #include "core/database/languagedatabase.h"
-#include "core/statistics/ranking.h"
+#include "core/statistics/identifier.h"
 #include "core/statistics/sorter.h"
 
 #include "casename.h"
+#include "literalranking.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,8 @@ QByteArray entry(const QByteArray &sequence, int value)
 const QByteArray Sequences[] = {"a", "_a", "ab_", "ř", "_ř", "क", "aक_", "𐌰", "b𐌰", "abcd", "b"};
 
 // One profile in the form the program writes and in other forms a file may
-// hold: the cache reads both as the same profile, as the literal distance does.
-TEST(RankingCache, ReadsStoredEntriesInAnyForm)
+// hold: the index reads both as the same profile, as the literal distance does.
+TEST(StoredIndex, ReadsStoredEntriesInAnyForm)
 {
     QByteArray own;
     QByteArray other = "<Note>text</Note>";
@@ -61,7 +62,7 @@ TEST(RankingCache, ReadsStoredEntriesInAnyForm)
     LanguageDatabase database;
     load(database, languageXml("own", "<Frequencies CorpusSize=\"66\">" + own + "</Frequencies>")
                        + languageXml("oth", "<Frequencies CorpusSize=\"66\">" + other + "</Frequencies>"));
-    RankingCache cache;
+    StoredIndex cache;
     cache.update(database, English);
     EXPECT_EQ(cache.corpusSize(0), 66);
     EXPECT_EQ(cache.corpusSize(1), 66);
@@ -71,9 +72,8 @@ TEST(RankingCache, ReadsStoredEntriesInAnyForm)
     for (const QString &text : {QStringLiteral("a ab ř ř क"), QStringLiteral("aक 𐌰 b𐌰 b"), QStringLiteral("abcd")}) {
         SCOPED_TRACE(text.toStdString());
         Sorter sorter(English);
-        const LanguageRanking literal = RankLanguages(text, database, sorter, nullptr);
-        RankingBuffers buffers;
-        const LanguageRanking cached = RankLanguages(text, database, cache, buffers);
+        const Ranked literal = RankLiterally(text, database, sorter);
+        const Ranked cached = RankAfresh(text, database, English);
         ASSERT_EQ(cached.distances.size(), 2u);
         EXPECT_EQ(cached.distances[0], cached.distances[1]);
         EXPECT_EQ(cached.positions, literal.positions);
@@ -123,12 +123,12 @@ const InconsistentCase InconsistentCases[] = {
          + "</Frequencies>"},
 };
 
-class InconsistentProfileInCache : public testing::TestWithParam<InconsistentCase> {};
+class InconsistentProfileInIndex : public testing::TestWithParam<InconsistentCase> {};
 
-// The cache refuses what storedProfile refuses, with the same problem, the
+// The index refuses what storedProfile refuses, with the same problem, the
 // same n-gram and the language's position; it reads the language again the
 // next time.
-TEST_P(InconsistentProfileInCache, IsRefusedAsStoredProfileRefusesIt)
+TEST_P(InconsistentProfileInIndex, IsRefusedAsStoredProfileRefusesIt)
 {
     LanguageDatabase database;
     load(database, languageXml("a", "<Frequencies CorpusSize=\"1\">" + entry("a", 1) + "</Frequencies>")
@@ -141,11 +141,11 @@ TEST_P(InconsistentProfileInCache, IsRefusedAsStoredProfileRefusesIt)
     }
     ASSERT_TRUE(expected);
 
-    RankingCache cache;
+    StoredIndex cache;
     for (int round = 0; round < 2; ++round) {
         try {
             cache.update(database, English);
-            ADD_FAILURE() << "the cache accepted it";
+            ADD_FAILURE() << "the index accepted it";
         } catch (const ProfileError &error) {
             EXPECT_EQ(error.problem(), expected->problem());
             EXPECT_EQ(error.sequence(), expected->sequence());
@@ -156,11 +156,11 @@ TEST_P(InconsistentProfileInCache, IsRefusedAsStoredProfileRefusesIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RankingCache, InconsistentProfileInCache, testing::ValuesIn(InconsistentCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(StoredIndex, InconsistentProfileInIndex, testing::ValuesIn(InconsistentCases), CaseName());
 
 // Many languages are read at once, yet the first faulty one in document
 // order gives the error, whichever fault is found first.
-TEST(RankingCache, FirstFaultyLanguageInDocumentOrderGivesTheError)
+TEST(StoredIndex, FirstFaultyLanguageInDocumentOrderGivesTheError)
 {
     QByteArray languages;
     for (int position = 0; position < 48; ++position) {
@@ -176,10 +176,10 @@ TEST(RankingCache, FirstFaultyLanguageInDocumentOrderGivesTheError)
     }
     LanguageDatabase database;
     load(database, languages);
-    RankingCache cache;
+    StoredIndex cache;
     try {
         cache.update(database, English);
-        ADD_FAILURE() << "the cache accepted them";
+        ADD_FAILURE() << "the index accepted them";
     } catch (const ProfileError &error) {
         EXPECT_EQ(error.problem(), ProfileProblem::MissingCorpusSize);
         EXPECT_EQ(error.languagePosition(), 17);

@@ -21,23 +21,25 @@ struct Posting {
     qint32 count;      // its Value
 };
 
-// What the ranking keeps of the stored profiles between texts, so that one
-// ranking costs about (distinct n-grams of the text) x (languages holding
-// each): per language its code, CorpusSize and sum of squared counts; per
-// n-gram held by many languages a row of the counts of all languages, per
-// n-gram of one language that language and its count, per other n-gram the
-// postings of every language that holds it, side by side in document order
-// of the languages; the collator's order of the codes.
+// What every ranking reads of the stored profiles, kept between texts, so
+// that one ranking costs about (distinct n-grams of the text) x (languages
+// holding each): per language its code, CorpusSize and sum of squared
+// counts; per n-gram held by many languages a row of the counts of all
+// languages, per n-gram of one language that language and its count, per
+// other n-gram the postings of every language that holds it, side by side in
+// document order of the languages; the collator's order of the codes. It
+// knows no scorer: what a scorer derives from these counts is its own
+// (scorer.h).
 //
 // One writer brings it up to date (update()); after that any number of
-// rankings may read it at once, each with its own RankingBuffers, as long as
-// nobody changes the database or calls update() meanwhile.
-class RankingCache {
+// rankings may read it at once, as long as nobody changes the database or
+// calls update() meanwhile.
+class StoredIndex {
 public:
-    RankingCache();
-    ~RankingCache();
-    RankingCache(const RankingCache &) = delete;
-    RankingCache &operator=(const RankingCache &) = delete;
+    StoredIndex();
+    ~StoredIndex();
+    StoredIndex(const StoredIndex &) = delete;
+    StoredIndex &operator=(const StoredIndex &) = delete;
 
     // Reads again every stored profile whose profileRevision changed (all of
     // them for another database), and orders the codes by locale's collator
@@ -89,21 +91,18 @@ public:
     void prefetch(NGramKey key) const { m_ranges.prefetch(key); }
 
     const Posting *postings() const { return m_postings.data(); }
-    // The same postings with the likelihood method's LikelihoodGain of each
-    // count in place of the count, worked out once here rather than per text.
-    struct Gain {
-        quint32 language;
-        float gain;
-    };
-    const Gain *gains() const { return m_gains.data(); }
+    size_t postingCount() const { return m_postings.size(); }
 
     // Entries in a row: languageCount() rounded up to a multiple of 8.
     size_t rowWidth() const { return m_rowWidth; }
     // The stored counts of a row: from 0 to LargestRowCount.
     const qint16 *countRow(quint32 row) const { return m_rowCounts.data() + size_t(row) * m_rowWidth; }
-    // The LikelihoodGain of those counts (0 where the language lacks the n-gram).
-    const float *gainRow(quint32 row) const { return m_rowGains.data() + size_t(row) * m_rowWidth; }
+    size_t rowCount() const { return m_rowWidth == 0 ? 0 : m_rowCounts.size() / m_rowWidth; }
     static constexpr qint32 LargestRowCount = 32767;
+
+    // Counts up whenever the postings and rows are laid out anew: what a
+    // scorer derived from them is good while this stays the same.
+    quint64 generation() const { return m_generation; }
 
 private:
     struct Language {
@@ -129,11 +128,10 @@ private:
     std::vector<Language> m_languages;
     NGramTable<EntryPlace> m_ranges;
     std::vector<Posting> m_postings;
-    std::vector<Gain> m_gains;  // of m_postings, in the same places
     size_t m_rowWidth = 0;
     std::vector<qint16> m_rowCounts;
-    std::vector<float> m_rowGains;
     bool m_postingsStale = true;
+    quint64 m_generation = 0;
     QLocale m_locale;
     std::vector<quint32> m_codePlaces;
     std::vector<quint32> m_positionsAtPlaces;
@@ -171,7 +169,7 @@ struct FoundEntries {
 // texts. With Squares, gives Σ count² over the text's n-grams on the way
 // (else 0).
 template <bool Squares = false>
-quint64 FindEntries(const std::vector<NGramCount> &ngrams, const RankingCache &cache, FoundEntries &found)
+quint64 FindEntries(const std::vector<NGramCount> &ngrams, const StoredIndex &index, FoundEntries &found)
 {
     // Room for every n-gram first, then written through pointers that
     // nothing else can change.
@@ -189,10 +187,10 @@ quint64 FindEntries(const std::vector<NGramCount> &ngrams, const RankingCache &c
     constexpr size_t LookAhead = 8;
     for (size_t n = 0; n < size; ++n) {
         if (n + LookAhead < size)
-            cache.prefetch(text[n + LookAhead].key);
+            index.prefetch(text[n + LookAhead].key);
         if constexpr (Squares)
             squares += quint64(text[n].count) * quint64(text[n].count);
-        const RankingCache::EntryPlace *place = cache.find(text[n].key);
+        const StoredIndex::EntryPlace *place = index.find(text[n].key);
         if (!place)
             continue;
         if (place->isRow())

@@ -14,7 +14,7 @@ inline constexpr char32_t ReplacementCharacter = 0xFFFD;
 
 // The code point at position, which moves past it. A lone surrogate, which no
 // XML file can hold, reads as U+FFFD.
-inline char32_t nextCodePoint(const char16_t *&position, const char16_t *end)
+inline char32_t NextCodePoint(const char16_t *&position, const char16_t *end)
 {
     const char16_t unit = *position++;
     if (!QChar::isSurrogate(unit))
@@ -25,7 +25,7 @@ inline char32_t nextCodePoint(const char16_t *&position, const char16_t *end)
 }
 
 // The simple one-to-one lower-case mapping, without language-specific rules.
-inline char32_t lowerCase(char32_t c)
+inline char32_t LowerCase(char32_t c)
 {
     if (c < 0x80)
         return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
@@ -36,7 +36,7 @@ inline char32_t lowerCase(char32_t c)
     return QChar::toLower(c);
 }
 
-inline void appendCodePoint(std::u16string &text, char32_t c)
+inline void AppendCodePoint(std::u16string &text, char32_t c)
 {
     if (QChar::requiresSurrogates(c)) {
         text.push_back(QChar::highSurrogate(c));
@@ -46,13 +46,13 @@ inline void appendCodePoint(std::u16string &text, char32_t c)
     }
 }
 
-inline QString toQString(const std::u16string &text)
+inline QString ToQString(const std::u16string &text)
 {
     return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
 }
 
 // How many letters text holds, a lone surrogate counting as one.
-inline qsizetype codePointCount(const char16_t *text, qsizetype size)
+inline qsizetype CodePointCount(const char16_t *text, qsizetype size)
 {
     qsizetype pairs = 0;
     for (qsizetype i = 0; i + 1 < size; ++i)

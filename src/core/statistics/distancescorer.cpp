@@ -1,4 +1,4 @@
-#include "core/statistics/distancescores.h"
+#include "core/statistics/distancescorer_p.h"
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/distance.h"
@@ -24,26 +24,26 @@ double SquareOf(qint64 value)
 // and Q: d² = Σ p_s² / P² + Σ q_s² / Q² − 2 Σ p_s q_s / (P Q). The three sums
 // are whole numbers, exact in 64 bits: the text's counts add up to P, so
 // Σ p_s q_s ≤ P × (largest count) < 2^62, and Σ p_s² ≤ P².
-void DistanceScores(const NGramCounts &text, const RankingCache &cache, const LanguageDatabase &database,
-                    DistanceBuffers &buffers, std::vector<double> &distances)
+void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase &database,
+                    DistanceRoom &room, std::vector<double> &distances)
 {
-    const size_t languageCount = cache.languageCount();
-    std::vector<quint64> &shared = buffers.sharedCounts;
-    shared.assign(cache.rowWidth(), 0);
-    const quint64 textSquares = FindEntries<true>(text.ngrams, cache, buffers.found);
-    AddOverPostings(buffers.found.postings, cache.postings(), shared.data(),
+    const size_t languageCount = index.languageCount();
+    std::vector<quint64> &shared = room.sharedCounts;
+    shared.assign(index.rowWidth(), 0);
+    const quint64 textSquares = FindEntries<true>(text.ngrams, index, room.found);
+    AddOverPostings(room.found.postings, index.postings(), shared.data(),
                     [](qint32 count, const Posting &posting) { return quint64(count) * quint64(posting.count); });
-    AddCountRows(buffers.found.rows, text.corpusSize, cache, shared.data());
-    for (const FoundOne &one : buffers.found.ones)
+    AddCountRows(room.found.rows, text.corpusSize, index, shared.data());
+    for (const FoundOne &one : room.found.ones)
         shared[one.language] += quint64(one.count) * quint64(one.stored);
 
     const double p = text.corpusSize > 0 ? double(textSquares) / SquareOf(text.corpusSize) : 0.0;
     std::optional<FrequencyProfile> textProfile;
     distances.resize(languageCount);
     for (size_t position = 0; position < languageCount; ++position) {
-        const qint32 corpusSize = cache.corpusSize(position);
-        if (cache.squaredCounts(position)) {
-            const double q = cache.squaredShare(position);
+        const qint32 corpusSize = index.corpusSize(position);
+        if (index.squaredCounts(position)) {
+            const double q = index.squaredShare(position);
             // The sum stays below 2^62: as a signed number, the same value.
             const double s = text.corpusSize > 0 && corpusSize > 0
                                  ? double(qint64(shared[position])) / (double(text.corpusSize) * double(corpusSize))
@@ -71,6 +71,20 @@ void DistanceScores(const NGramCounts &text, const RankingCache &cache, const La
             return ProfileDistance(&*textProfile, stored ? &*stored : nullptr);
         });
     }
+}
+
+std::unique_ptr<ScorerData> PrepareDistance(const StoredIndex &)
+{
+    return nullptr;
+}
+
+void ScoreDistance(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room, std::vector<double> &scores,
+                   std::vector<double> &confidences)
+{
+    if (!room)
+        room = std::make_unique<DistanceRoom>();
+    DistanceScores(input.text, input.index, input.database, static_cast<DistanceRoom &>(*room), scores);
+    confidences.clear();
 }
 
 }  // namespace quendra

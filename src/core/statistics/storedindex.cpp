@@ -1,8 +1,7 @@
-#include "core/statistics/rankingcache.h"
+#include "core/statistics/storedindex_p.h"
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/decimals_p.h"
-#include "core/statistics/likelihood.h"
 #include "core/statistics/sorter.h"
 #include "core/work/threads.h"
 
@@ -15,10 +14,10 @@
 
 namespace quendra {
 
-RankingCache::RankingCache() = default;
-RankingCache::~RankingCache() = default;
+StoredIndex::StoredIndex() = default;
+StoredIndex::~StoredIndex() = default;
 
-void RankingCache::update(const LanguageDatabase &database, const QLocale &locale)
+void StoredIndex::update(const LanguageDatabase &database, const QLocale &locale)
 {
     const size_t count = size_t(std::max(database.languageCount(), 0));
     if (m_database != &database || m_languages.size() > count) {
@@ -45,7 +44,7 @@ void RankingCache::update(const LanguageDatabase &database, const QLocale &local
     }
 }
 
-bool RankingCache::isCurrent(const LanguageDatabase &database, const QLocale &locale) const
+bool StoredIndex::isCurrent(const LanguageDatabase &database, const QLocale &locale) const
 {
     if (m_database != &database || m_languages.size() != size_t(std::max(database.languageCount(), 0))
         || m_postingsStale || m_codePlacesStale || locale != m_locale)
@@ -94,7 +93,7 @@ Q_ALWAYS_INLINE NGramKey KeyOfStoredText(const char *text)
 // The keys of one stored profile read so far, to find a Sequence that
 // occurs twice: open addressing over keys alone, cleared as a whole, small
 // enough to stay near.
-class RankingCache::SeenKeys {
+class StoredIndex::SeenKeys {
 public:
     void clear()
     {
@@ -150,7 +149,7 @@ private:
 };
 
 // What a reading thread keeps from one language to the next.
-struct RankingCache::ReadRoom {
+struct StoredIndex::ReadRoom {
     SeenKeys seen;
     std::vector<NGramKey> keys;
     std::vector<qint32> counts;
@@ -158,7 +157,7 @@ struct RankingCache::ReadRoom {
 
 // The stored counts straight from the document, with the check of
 // ProfileDistance that the database leaves to its reader: no Sequence twice.
-RankingCache::Language RankingCache::readLanguage(const LanguageDatabase &database, int position, ReadRoom &room)
+StoredIndex::Language StoredIndex::readLanguage(const LanguageDatabase &database, int position, ReadRoom &room)
 {
     Language language;
     language.revision = database.profileRevision(position);
@@ -210,7 +209,7 @@ RankingCache::Language RankingCache::readLanguage(const LanguageDatabase &databa
 // are cores to run them, each taking the next language left. The database is
 // only read meanwhile. The first failing language in document order gives the
 // error, as reading one by one would.
-void RankingCache::readLanguages(const std::vector<int> &positions)
+void StoredIndex::readLanguages(const std::vector<int> &positions)
 {
     m_postingsStale = true;
     std::vector<std::optional<Language>> read(positions.size());
@@ -250,7 +249,7 @@ void RankingCache::readLanguages(const std::vector<int> &positions)
 // take no language number; below that its postings are smaller and fewer.
 constexpr size_t RowShare = 8;
 
-void RankingCache::rebuildPostings()
+void StoredIndex::rebuildPostings()
 {
     size_t total = 0;
     for (Language &language : m_languages) {
@@ -296,9 +295,7 @@ void RankingCache::rebuildPostings()
         }
     });
     m_postings.resize(next);
-    m_gains.resize(next);
     m_rowCounts.assign(size_t(rows) * m_rowWidth, 0);
-    m_rowGains.assign(size_t(rows) * m_rowWidth, 0.0f);
     for (size_t position = 0; position < languageCount; ++position) {
         const Language &language = m_languages[position];
         for (size_t i = 0; i < language.keys.size(); ++i) {
@@ -309,23 +306,22 @@ void RankingCache::rebuildPostings()
             if (place.isRow()) {
                 const size_t at = size_t(place.row()) * m_rowWidth + position;
                 m_rowCounts[at] = qint16(count);
-                m_rowGains[at] = LikelihoodGain(count);
             } else if (place.isOne()) {
                 place.begin = OneMark | quint32(position);
                 place.end = quint32(count);
             } else {
-                m_gains[place.end] = Gain{quint32(position), LikelihoodGain(count)};
                 m_postings[place.end++] = Posting{quint32(position), count};
             }
         }
     }
     m_postingsStale = false;
+    ++m_generation;
 }
 
 // Two sort entries with the same number part are ordered by what follows it,
 // the code, whatever the number: the sorter orders once the entries of every
 // language with one number, and that is the order of any ties.
-void RankingCache::placeCodes()
+void StoredIndex::placeCodes()
 {
     Sorter sorter(m_locale);
     const QString number = FormatFixed(0.0, 6, 6, m_locale) + u' ';

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/statistics/scorer.h"
+#include "core/statistics/storedindex_p.h"
+
+#include <memory>
+#include <vector>
+
+namespace quendra {
+
+// The distance method's scorer: ProfileDistance(text profile, stored profile)
+// for every language of the index, within 1e-12 and with the same six-decimal
+// sort entry, from exact whole-number sums of the counts, and by
+// ProfileDistance itself for the few languages where that cannot be certain.
+// It derives nothing from the index beyond the counts it holds.
+
+// What DistanceScores writes, kept between texts.
+struct DistanceRoom : ScorerRoom {
+    FoundEntries found;
+    std::vector<quint64> sharedCounts;  // per language (and row entry): Σ text count × stored count
+};
+
+// database is the one the index was brought up to date with.
+void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase &database,
+                    DistanceRoom &room, std::vector<double> &distances);
+
+// Its row in the scorer table.
+std::unique_ptr<ScorerData> PrepareDistance(const StoredIndex &index);
+void ScoreDistance(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room, std::vector<double> &scores,
+                   std::vector<double> &confidences);
+
+}  // namespace quendra

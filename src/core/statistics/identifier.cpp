@@ -1,0 +1,123 @@
+#include "core/statistics/identifier.h"
+
+#include "core/database/languagedatabase.h"
+#include "core/statistics/languageorder_p.h"
+#include "core/statistics/sorter.h"
+#include "core/statistics/storedindex_p.h"
+
+#include <algorithm>
+
+namespace quendra {
+
+// A ranking reads top to bottom: the text's letters and words, counted once
+// into its 1-, 2- and 3-grams (CountTextNGrams); a score per language from
+// those counts and the stored index, by the method's scorer (scorer.h); the
+// languages in order of their scores (languageorder_p.h); the closest codes
+// and the answer.
+
+Identifier::Identifier()
+    : m_index(std::make_unique<StoredIndex>())
+{
+}
+
+Identifier::~Identifier() = default;
+
+void Identifier::refresh(const LanguageDatabase &database, const QLocale &locale, RankingMethod method)
+{
+    m_preparedValid = m_preparedValid && method == m_method;
+    m_database = &database;
+    m_method = method;
+    m_index->update(database, locale);
+    if (!m_preparedValid || m_preparedGeneration != m_index->generation()) {
+        m_prepared = ScorerOf(method).prepare(*m_index);
+        m_preparedGeneration = m_index->generation();
+        m_preparedValid = true;
+    }
+}
+
+bool Identifier::isCurrent(const LanguageDatabase &database, const QLocale &locale, RankingMethod method) const
+{
+    return m_preparedValid && method == m_method && m_index->isCurrent(database, locale)
+           && m_preparedGeneration == m_index->generation();
+}
+
+const QLocale &Identifier::locale() const
+{
+    return m_index->locale();
+}
+
+Identification Identifier::rank(QStringView text) const
+{
+    Buffers buffers;
+    Identification identification;
+    rank(text, buffers, identification);
+    return identification;
+}
+
+void Identifier::rank(QStringView text, Buffers &buffers, Identification &identification) const
+{
+    CountTextNGrams(text, buffers.counter, buffers.text);
+    rankCounted(buffers, identification);
+}
+
+void Identifier::rankCounted(Buffers &buffers, Identification &identification) const
+{
+    Q_ASSERT(m_database && isCurrent(*m_database, locale(), m_method));
+    const StoredIndex &index = *m_index;
+    if (buffers.roomMethod != m_method) {
+        buffers.room.reset();
+        buffers.roomMethod = m_method;
+    }
+    ScorerOf(m_method).score(ScoringInput{buffers.text, index, *m_database, m_prepared.get()}, buffers.room,
+                             buffers.scores, buffers.confidences);
+
+    const AnswerRules &rules = buffers.rules;
+    const size_t shown = rules.alternatives < 0 ? SIZE_MAX : size_t(rules.alternatives) + 1;
+    if (!OrderByNumbers(buffers.scores, index, buffers.orderKeys, buffers.order, shown,
+                        rules.scoresRead ? shown : 0)) {
+        std::vector<QString> codes;
+        for (size_t position = 0; position < index.languageCount(); ++position)
+            codes.push_back(index.code(position));
+        Sorter orderList(index.locale());
+        OrderThroughSorter(buffers.scores, codes, orderList, buffers.order);
+    }
+
+    // Refilled in place: the lists keep what they have allocated.
+    const size_t carried = std::min(shown, buffers.order.size());
+    identification.positions.assign(buffers.order.begin(), buffers.order.begin() + std::ptrdiff_t(carried));
+    identification.codes.clear();
+    identification.scores.clear();
+    identification.confidences.clear();
+    for (const int position : identification.positions) {
+        identification.codes.push_back(index.code(size_t(position)));
+        identification.scores.push_back(buffers.scores[size_t(position)]);
+        if (!buffers.confidences.empty())
+            identification.confidences.push_back(buffers.confidences[size_t(position)]);
+    }
+    identification.textSize = buffers.text.corpusSize;
+
+    DecideAnswer(identification, rules);
+}
+
+void DecideAnswer(Identification &identification, const AnswerRules &rules)
+{
+    const size_t carried = identification.codes.size();
+    identification.firstAlternative = identification.endAlternative = 0;
+    if (carried == 0) {
+        identification.noAnswer = NoAnswer::NoLanguage;
+        return;
+    }
+    if (identification.textSize == 0) {
+        identification.noAnswer = NoAnswer::NoLetters;
+        return;
+    }
+    const bool unsure = rules.minConfidence && !identification.confidences.empty()
+                        && identification.confidences.front() < *rules.minConfidence;
+    identification.noAnswer = unsure ? NoAnswer::BelowMinConfidence : NoAnswer::None;
+    identification.firstAlternative = unsure ? 0 : 1;
+    const size_t alternatives = rules.alternatives < 0 ? carried : size_t(rules.alternatives);
+    identification.endAlternative =
+        std::max(identification.firstAlternative, std::min(carried, identification.firstAlternative + alternatives));
+}
+
+}  // namespace quendra

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "core/statistics/ngramcounting.h"
+#include "core/statistics/scorer.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quendra {
+
+class LanguageDatabase;
+class StoredIndex;
+
+// The code answered when the language cannot be told.
+inline constexpr char UnknownLanguage[] = "und";
+
+// Why a text is answered UnknownLanguage.
+enum class NoAnswer {
+    None,                // it is answered with its closest language
+    NoLanguage,          // the database holds no language
+    NoLetters,           // the text holds no letter
+    BelowMinConfidence,  // the closest language's confidence is below AnswerRules::minConfidence
+};
+
+// What a reader wants of each answer.
+struct AnswerRules {
+    // How many alternatives at most; below 0, every other language. Only the
+    // closest languages that an answer carries are ordered, so a reader that
+    // shows a few pays for no more.
+    int alternatives = -1;
+    std::optional<double> minConfidence;  // for a method that gives confidences
+    // Whether the reader reads the scores: when not, they are carried as
+    // computed, not as their 15 written digits give them.
+    bool scoresRead = true;
+};
+
+// One text's identification. The languages it carries are the closest,
+// closest first: the answer and its alternatives, or every language when
+// the rules ask for every alternative.
+struct Identification {
+    std::vector<int> positions;       // database positions
+    std::vector<QString> codes;
+    std::vector<double> scores;       // distances, or likelihood scores: the closest smallest
+    std::vector<double> confidences;  // empty for a method that gives none
+    qint32 textSize = 0;              // the text's n-gram occurrences: 0 when it holds no letter
+    NoAnswer noAnswer = NoAnswer::NoLanguage;
+    // The alternatives are the carried languages from firstAlternative up to
+    // endAlternative: after the answer, or from the closest when there is none.
+    size_t firstAlternative = 0;
+    size_t endAlternative = 0;
+
+    bool answered() const { return noAnswer == NoAnswer::None; }
+};
+
+// The answer of an identification from the languages it carries, by rules:
+// noAnswer and the alternatives.
+void DecideAnswer(Identification &identification, const AnswerRules &rules);
+
+// The one way the program identifies a language: refreshed from a database,
+// a locale (the order of tied codes) and a method, it ranks texts against
+// every language of that database. Ranking only reads what refresh() made,
+// so any number of threads may rank at once, each with its own Buffers, as
+// long as nobody changes the database or refreshes meanwhile.
+class Identifier {
+public:
+    // What one ranking writes, stage by stage, kept from text to text by
+    // whoever ranks many texts: one set per thread.
+    struct Buffers {
+        AnswerRules rules;
+        // Where a text read in pieces is counted (PieceNGramCounting over
+        // counter into text) before rankCounted().
+        NGramCounter counter;
+        NGramCounts text;
+
+    private:
+        friend class Identifier;
+        std::unique_ptr<ScorerRoom> room;
+        RankingMethod roomMethod = RankingMethod::Distance;
+        std::vector<double> scores;       // per language position
+        std::vector<double> confidences;  // per language position
+        std::vector<quint64> orderKeys;
+        std::vector<int> order;           // closest first
+    };
+
+    Identifier();
+    ~Identifier();
+    Identifier(const Identifier &) = delete;
+    Identifier &operator=(const Identifier &) = delete;
+
+    // Reads again every stored profile that changed since the last refresh
+    // (all of them for another database) and what the method derives from
+    // them. Throws ProfileError, with the language position set, when a
+    // stored profile is inconsistent; that language is read again next time.
+    void refresh(const LanguageDatabase &database, const QLocale &locale, RankingMethod method);
+    // Whether refresh() would read nothing.
+    bool isCurrent(const LanguageDatabase &database, const QLocale &locale, RankingMethod method) const;
+
+    RankingMethod method() const { return m_method; }
+    const QLocale &locale() const;
+
+    // A text's identification, with buffers of its own and every alternative.
+    Identification rank(QStringView text) const;
+    // The same with buffers kept between texts, into an identification whose
+    // lists are refilled rather than made anew.
+    void rank(QStringView text, Buffers &buffers, Identification &identification) const;
+    // The same for the text already counted into buffers.text.
+    void rankCounted(Buffers &buffers, Identification &identification) const;
+
+private:
+    std::unique_ptr<StoredIndex> m_index;
+    const LanguageDatabase *m_database = nullptr;
+    RankingMethod m_method = RankingMethod::Distance;
+    std::unique_ptr<ScorerData> m_prepared;
+    bool m_preparedValid = false;
+    quint64 m_preparedGeneration = 0;  // of the index it was prepared from
+};
+
+}  // namespace quendra

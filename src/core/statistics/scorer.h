@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/statistics/ngramcounting.h"
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace quendra {
+
+class LanguageDatabase;
+class StoredIndex;
+
+// How languages are scored: one row of the scorer table each.
+enum class RankingMethod { Distance, Likelihood };
+
+// What a scorer derives from the stored index, once for every text after:
+// kept by the Identifier until the index changes.
+class ScorerData {
+public:
+    virtual ~ScorerData() = default;
+};
+
+// What a scorer writes for one text, kept from text to text: one per thread.
+class ScorerRoom {
+public:
+    virtual ~ScorerRoom() = default;
+};
+
+// What a scorer reads for one text: its counts, the index, the database the
+// index was brought up to date with, and what prepare gave (may be null).
+struct ScoringInput {
+    const NGramCounts &text;
+    const StoredIndex &index;
+    const LanguageDatabase &database;
+    const ScorerData *prepared;
+};
+
+// The stage "scores per language" of a ranking. A scorer takes the text's
+// counts and the index, and writes one score per language position, the
+// closest language smallest (the order stage takes them as they are), and
+// where it gives them, one confidence per position from 0 to 1; else it
+// leaves confidences empty. The index and the prepared data are shared and
+// only read; the room is the caller's, one per thread, made by the scorer
+// when it is null.
+struct Scorer {
+    RankingMethod method;
+    std::string_view settingWord;  // Method= in quendra.ini, the tool's --method
+    bool givesConfidences;
+    std::unique_ptr<ScorerData> (*prepare)(const StoredIndex &index);
+    void (*score)(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room, std::vector<double> &scores,
+                  std::vector<double> &confidences);
+};
+
+// The table, in the order of RankingMethod.
+std::span<const Scorer> Scorers();
+const Scorer &ScorerOf(RankingMethod method);
+
+}  // namespace quendra

@@ -1,0 +1,38 @@
+#include "core/statistics/scorer.h"
+
+#include "core/statistics/distancescorer_p.h"
+#include "core/statistics/likelihoodscorer_p.h"
+
+namespace quendra {
+
+namespace {
+
+// One row per method, in the order of RankingMethod.
+constexpr Scorer ScorerTable[] = {
+    {RankingMethod::Distance, "distance", false, PrepareDistance, ScoreDistance},
+    {RankingMethod::Likelihood, "likelihood", true, PrepareLikelihood, ScoreLikelihood},
+};
+
+constexpr bool InMethodOrder()
+{
+    for (size_t i = 0; i < std::size(ScorerTable); ++i) {
+        if (size_t(ScorerTable[i].method) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(InMethodOrder());
+
+}  // namespace
+
+std::span<const Scorer> Scorers()
+{
+    return ScorerTable;
+}
+
+const Scorer &ScorerOf(RankingMethod method)
+{
+    return ScorerTable[size_t(method)];
+}
+
+}  // namespace quendra
