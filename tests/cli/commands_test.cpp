@@ -27,7 +27,7 @@ using namespace quendra;
 namespace {
 
 // What the identification screen shows for a text: the identifier's ranking.
-Identification rankAsTheScreen(const QString &text, const LanguageDatabase &database,
+Identification RankAsTheScreen(const QString &text, const LanguageDatabase &database,
                                RankingMethod method = RankingMethod::Distance)
 {
     Identifier identifier;
@@ -304,7 +304,7 @@ TEST_F(CliTest, IdentifyGivesTheRankingOfTheIdentificationScreen)
 
     LanguageDatabase stored;
     stored.LoadDatabase(database());
-    const Identification ranking = rankAsTheScreen("Jeder hat das Recht auf Bildung.", stored);
+    const Identification ranking = RankAsTheScreen("Jeder hat das Recht auf Bildung.", stored);
     ASSERT_EQ(ranking.codes.size(), 3u);
     EXPECT_EQ(ranking.codes[0], "ger");
     QString expected = ranking.codes[0] + ':' + QString::number(ranking.scores[0], 'f', 6) + '\t';
@@ -319,7 +319,7 @@ TEST_F(CliTest, IdentifyByLikelihoodWithConfidences)
     const QString text = QStringLiteral("Jeder hat das Recht auf Bildung.");
     LanguageDatabase stored;
     stored.LoadDatabase(database());
-    const Identification ranking = rankAsTheScreen(text, stored, RankingMethod::Likelihood);
+    const Identification ranking = RankAsTheScreen(text, stored, RankingMethod::Likelihood);
     ASSERT_EQ(ranking.codes.front(), "ger");
     QString expected;
     for (size_t i = 0; i < ranking.positions.size(); ++i) {
@@ -377,7 +377,7 @@ TEST_P(IdentifyUnknown, AnswersUnd)
     buildThreeLanguages();
     LanguageDatabase stored;
     stored.LoadDatabase(database());
-    const Identification ranking = rankAsTheScreen("in", stored, RankingMethod::Likelihood);
+    const Identification ranking = RankAsTheScreen("in", stored, RankingMethod::Likelihood);
     const double confidence = ranking.confidences.front();
     ASSERT_LT(confidence, 0.999);
     const auto filled = [&](QString text) {
@@ -407,7 +407,7 @@ TEST_F(CliTest, LongTextIsLearntAndIdentifiedAsAWhole)
 
     LanguageDatabase before;
     ASSERT_EQ(before.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
-    const Identification ranking = rankAsTheScreen(text, before);
+    const Identification ranking = RankAsTheScreen(text, before);
     for (const char *jobs : {"1", "4"}) {
         const ToolRun identified = runOn({"identify", "--jobs", jobs, "--distances", "--alternatives", "0", file});
         ASSERT_EQ(identified.status, 0) << identified.error.toStdString();

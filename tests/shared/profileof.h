@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/database/frequencies.h"
+#include "core/statistics/profile.h"
+#include "core/statistics/words.h"
+
+#include <QString>
 
 #include <vector>
 
@@ -11,6 +15,12 @@ namespace quendra {
 inline FrequencyProfile ProfileOf(qint32 corpusSize, std::vector<Frequency> entries)
 {
     return FrequencyProfile{corpusSize, std::move(entries)};
+}
+
+// The profile a training on text stores: its words, counted.
+inline FrequencyProfile ProfileOfText(const QString &text)
+{
+    return BuildFrequencyProfile(SplitIntoWords(text));
 }
 
 }  // namespace quendra

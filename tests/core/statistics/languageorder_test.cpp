@@ -4,14 +4,14 @@
 // with ties among codes that those collators disagree on.
 #include "core/database/languagedatabase.h"
 #include "core/statistics/decimals_p.h"
-#include "core/statistics/profile.h"
 #include "core/statistics/identifier.h"
 #include "core/statistics/sorter.h"
-#include "core/statistics/words.h"
 
+#include "addlanguage.h"
 #include "literalranking.h"
 #include "qtprinters.h"
 #include "rankingcodes.h"
+#include "shared/profileof.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ const char *const Texts[] = {
 };
 
 // The texts, and with a step their prefixes of every step-th length.
-std::vector<QString> textsToRank(int step)
+std::vector<QString> TextsToRank(int step)
 {
     std::vector<QString> texts;
     for (const char *text : Texts) {
@@ -55,37 +55,25 @@ std::vector<QString> textsToRank(int step)
     return texts;
 }
 
-void addLanguage(LanguageDatabase &database, const QString &code, const std::optional<FrequencyProfile> &profile)
-{
-    const int position = database.appendLanguage(NewLanguage{code, code, code, code, code});
-    if (profile)
-        database.mergeIntoStoredProfile(position, *profile);
-}
-
-FrequencyProfile profileOf(const char *text)
-{
-    return BuildFrequencyProfile(SplitIntoWords(QString::fromUtf8(text)));
-}
-
 // Half the tie codes never trained, the other half sharing one profile, and a
 // few languages of their own between them.
-void fillTies(LanguageDatabase &database)
+void FillTies(LanguageDatabase &database)
 {
-    const FrequencyProfile shared = profileOf(Texts[0]);
+    const FrequencyProfile shared = ProfileOfText(Texts[0]);
     for (size_t i = 0; i < std::size(TieCodes); ++i)
-        addLanguage(database, QString::fromUtf8(TieCodes[i]), i % 2 ? std::optional(shared) : std::nullopt);
+        AddLanguage(database, QString::fromUtf8(TieCodes[i]), i % 2 ? std::optional(shared) : std::nullopt);
     for (size_t i = 1; i < 7; ++i)
-        addLanguage(database, QStringLiteral("own%1").arg(i), profileOf(Texts[i]));
+        AddLanguage(database, QStringLiteral("own%1").arg(i), ProfileOfText(Texts[i]));
 }
 
 // The starter database, and copies of three of its languages under tie codes.
-void fillStarter(LanguageDatabase &database)
+void FillStarter(LanguageDatabase &database)
 {
     ASSERT_EQ(database.LoadDatabase(QStringLiteral(QUENDRA_STARTER_DATABASE)).outcome, LoadReport::Outcome::Loaded);
     const int original = database.languageCount();
     for (size_t i = 0; i < std::size(TieCodes); ++i) {
         const std::optional<FrequencyProfile> profile = database.storedProfile(int(i % 3));
-        addLanguage(database, QString::fromUtf8(TieCodes[i]), profile);
+        AddLanguage(database, QString::fromUtf8(TieCodes[i]), profile);
     }
     ASSERT_GT(database.languageCount(), original);
 }
@@ -104,7 +92,7 @@ void PrintTo(const OrderCase &c, std::ostream *out)
 
 class IdentifierOrder : public testing::TestWithParam<OrderCase> {};
 
-QStringList printed(const std::vector<double> &scores, const QLocale &locale)
+QStringList Printed(const std::vector<double> &scores, const QLocale &locale)
 {
     QStringList distances;
     for (double distance : scores)
@@ -134,12 +122,12 @@ TEST_P(IdentifierOrder, EqualsTheRankingThroughTheSorter)
     Sorter sorter(locale);
     Identification shared;
     Identification few;
-    for (const QString &text : textsToRank(c.prefixStep)) {
+    for (const QString &text : TextsToRank(c.prefixStep)) {
         const Ranked literal = RankLiterally(text, database, sorter);
         identifier.rank(text, buffers, shared);
         ASSERT_EQ(CodesOf(shared), literal.codes) << text.toStdString();
         ASSERT_EQ(shared.positions, literal.positions) << text.toStdString();
-        ASSERT_EQ(printed(shared.scores, locale), printed(literal.distances, locale)) << text.toStdString();
+        ASSERT_EQ(Printed(shared.scores, locale), Printed(literal.distances, locale)) << text.toStdString();
         for (size_t i = 0; i < shared.scores.size(); ++i)
             ASSERT_LE(std::abs(shared.scores[i] - literal.distances[i]), 1e-12) << text.toStdString();
         for (Identifier::Buffers &shown : fewShown) {
@@ -166,7 +154,7 @@ TEST_P(IdentifierOrder, EqualsTheRankingThroughTheSorter)
 TEST(IdentifierOrders, LocalesOrderTheTieCodesDifferently)
 {
     LanguageDatabase database;
-    fillTies(database);
+    FillTies(database);
     QStringList orders;
     for (const char *name : {"C", "cs_CZ", "de_DE", "sv_SE"})
         orders.append(RankAfresh(QStringLiteral("q"), database, QLocale(QString::fromLatin1(name))).codes.join(u' '));
@@ -175,14 +163,14 @@ TEST(IdentifierOrders, LocalesOrderTheTieCodesDifferently)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, IdentifierOrder,
-                         testing::Values(OrderCase{"TiesInC", "C", fillTies, 3},
-                                         OrderCase{"TiesInCzech", "cs_CZ", fillTies, 3},
-                                         OrderCase{"TiesInGerman", "de_DE", fillTies, 3},
-                                         OrderCase{"TiesInSwedish", "sv_SE", fillTies, 3},
-                                         OrderCase{"StarterInC", "C", fillStarter, 0},
-                                         OrderCase{"StarterInCzech", "cs_CZ", fillStarter, 0},
-                                         OrderCase{"StarterInGerman", "de_DE", fillStarter, 0},
-                                         OrderCase{"StarterInSwedish", "sv_SE", fillStarter, 0}),
+                         testing::Values(OrderCase{"TiesInC", "C", FillTies, 3},
+                                         OrderCase{"TiesInCzech", "cs_CZ", FillTies, 3},
+                                         OrderCase{"TiesInGerman", "de_DE", FillTies, 3},
+                                         OrderCase{"TiesInSwedish", "sv_SE", FillTies, 3},
+                                         OrderCase{"StarterInC", "C", FillStarter, 0},
+                                         OrderCase{"StarterInCzech", "cs_CZ", FillStarter, 0},
+                                         OrderCase{"StarterInGerman", "de_DE", FillStarter, 0},
+                                         OrderCase{"StarterInSwedish", "sv_SE", FillStarter, 0}),
                          [](const testing::TestParamInfo<OrderCase> &info) { return info.param.name; });
 
 // Threads ranking with one identifier, each with its own buffers, give what
@@ -190,11 +178,11 @@ INSTANTIATE_TEST_SUITE_P(Locales, IdentifierOrder,
 TEST(IdentifierOrders, ThreadsShareOneIdentifier)
 {
     LanguageDatabase database;
-    fillStarter(database);
+    FillStarter(database);
     const QLocale locale(QStringLiteral("cs_CZ"));
     Identifier identifier;
     identifier.refresh(database, locale, RankingMethod::Distance);
-    const std::vector<QString> texts = textsToRank(5);
+    const std::vector<QString> texts = TextsToRank(5);
 
     std::vector<QStringList> expected;
     for (const QString &text : texts)

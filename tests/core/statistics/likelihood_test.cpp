@@ -1,11 +1,12 @@
 #include "core/database/languagedatabase.h"
 #include "core/statistics/identifier.h"
 #include "core/statistics/likelihoodscorer_p.h"
-#include "core/statistics/profile.h"
-#include "core/statistics/words.h"
 
+#include "addlanguage.h"
 #include "qtprinters.h"
 #include "rankingcodes.h"
+#include "shared/profileof.h"
+#include "testlocales.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,11 @@
 namespace quendra {
 namespace {
 
-const QLocale English(QLocale::English, QLocale::UnitedStates);
-
-int addLanguage(LanguageDatabase &database, const QString &code, const std::optional<FrequencyProfile> &profile)
-{
-    const int position = database.appendLanguage(NewLanguage{code, code, code, code, code});
-    if (profile)
-        database.mergeIntoStoredProfile(position, *profile);
-    return position;
-}
-
-FrequencyProfile profileOf(const QString &text)
-{
-    return BuildFrequencyProfile(SplitIntoWords(text));
-}
-
 // The score as its definition reads: the mean over the text's n-gram
 // occurrences of −log((Value + Smoothing) / (CorpusSize + Smoothing × UnseenAllowance)),
 // by brute force over the stored entries. With asKept, log(1 + Value / Smoothing)
 // is rounded to single precision, as the scorer keeps it.
-double literalScore(const FrequencyProfile &text, const std::optional<FrequencyProfile> &stored, bool asKept)
+double LiteralScore(const FrequencyProfile &text, const std::optional<FrequencyProfile> &stored, bool asKept)
 {
     if (text.corpusSize == 0)
         return 0.0;
@@ -56,7 +42,7 @@ double literalScore(const FrequencyProfile &text, const std::optional<FrequencyP
     return double(sum / text.corpusSize);
 }
 
-Identification rankByLikelihood(const QString &text, const LanguageDatabase &database)
+Identification RankByLikelihood(const QString &text, const LanguageDatabase &database)
 {
     Identifier identifier;
     identifier.refresh(database, English, RankingMethod::Likelihood);
@@ -70,7 +56,7 @@ struct ScoreCase {
     std::vector<std::optional<FrequencyProfile>> languages;
 };
 
-FrequencyProfile hugeCounts()
+FrequencyProfile HugeCounts()
 {
     // CorpusSize at the 32-bit limit, a Value just below it.
     return FrequencyProfile{2147483647, {{"a", 2147483000}, {"_a", 600}, {"a_", 47}}};
@@ -83,19 +69,19 @@ TEST_P(LikelihoodScore, MatchesTheDefinitionFiniteAndNotBelowZero)
     const ScoreCase &c = GetParam();
     LanguageDatabase database;
     for (size_t i = 0; i < c.languages.size(); ++i)
-        addLanguage(database, QStringLiteral("l%1").arg(i), c.languages[i]);
+        AddLanguage(database, QStringLiteral("l%1").arg(i), c.languages[i]);
     const QByteArray before = database.toXml();
-    const FrequencyProfile text = profileOf(QString::fromUtf8(c.text));
+    const FrequencyProfile text = ProfileOfText(QString::fromUtf8(c.text));
 
-    const Identification ranking = rankByLikelihood(QString::fromUtf8(c.text), database);
+    const Identification ranking = RankByLikelihood(QString::fromUtf8(c.text), database);
     ASSERT_EQ(ranking.positions.size(), c.languages.size());
     for (size_t place = 0; place < ranking.positions.size(); ++place) {
         const size_t position = size_t(ranking.positions[place]);
         const double score = ranking.scores[place];
         EXPECT_TRUE(std::isfinite(score)) << place;
         EXPECT_GE(score, 0.0) << place;
-        EXPECT_NEAR(score, literalScore(text, c.languages[position], true), 1e-9) << "language " << position;
-        EXPECT_NEAR(score, literalScore(text, c.languages[position], false), 2e-6) << "language " << position;
+        EXPECT_NEAR(score, LiteralScore(text, c.languages[position], true), 1e-9) << "language " << position;
+        EXPECT_NEAR(score, LiteralScore(text, c.languages[position], false), 2e-6) << "language " << position;
         if (place > 0) {
             EXPECT_LE(ranking.scores[place - 1], score);
         }
@@ -106,27 +92,27 @@ TEST_P(LikelihoodScore, MatchesTheDefinitionFiniteAndNotBelowZero)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LikelihoodScore,
     testing::Values(
-        ScoreCase{"TextOfTheLanguage", "kočka leze dírou", {profileOf("kočka leze dírou do díry"), profileOf("the cat")}},
-        ScoreCase{"UnseenNGrams", "xyz qqq", {profileOf("abc abd"), profileOf("xy")}},
-        ScoreCase{"NeverTrained", "abc", {std::nullopt, profileOf("abc")}},
-        ScoreCase{"EmptyText", "12, 34!", {profileOf("abc"), std::nullopt}},
-        ScoreCase{"TinyLanguage", "a long sentence of words", {profileOf("a"), profileOf("a long day of sun")}},
-        ScoreCase{"CountsNearTheLimit", "a aa", {hugeCounts(), profileOf("b")}}),
+        ScoreCase{"TextOfTheLanguage", "kočka leze dírou", {ProfileOfText("kočka leze dírou do díry"), ProfileOfText("the cat")}},
+        ScoreCase{"UnseenNGrams", "xyz qqq", {ProfileOfText("abc abd"), ProfileOfText("xy")}},
+        ScoreCase{"NeverTrained", "abc", {std::nullopt, ProfileOfText("abc")}},
+        ScoreCase{"EmptyText", "12, 34!", {ProfileOfText("abc"), std::nullopt}},
+        ScoreCase{"TinyLanguage", "a long sentence of words", {ProfileOfText("a"), ProfileOfText("a long day of sun")}},
+        ScoreCase{"CountsNearTheLimit", "a aa", {HugeCounts(), ProfileOfText("b")}}),
     [](const testing::TestParamInfo<ScoreCase> &info) { return std::string(info.param.name); });
 
 TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryLanguage)
 {
     LanguageDatabase database;
-    addLanguage(database, "eng", profileOf("the house is on the hill and the river runs past it"));
-    addLanguage(database, "czc", profileOf("dům stojí na kopci a kolem něj teče řeka"));
-    addLanguage(database, "new", std::nullopt);
-    addLanguage(database, "eng", profileOf("the house is on the hill and the river runs past it"));
-    const Identification ranking = rankByLikelihood("the river and the hill", database);
+    AddLanguage(database, "eng", ProfileOfText("the house is on the hill and the river runs past it"));
+    AddLanguage(database, "czc", ProfileOfText("dům stojí na kopci a kolem něj teče řeka"));
+    AddLanguage(database, "new", std::nullopt);
+    AddLanguage(database, "eng", ProfileOfText("the house is on the hill and the river runs past it"));
+    const Identification ranking = RankByLikelihood("the river and the hill", database);
     // The two copies tie, in document order; a code appears as often as it stands.
     EXPECT_EQ(CodesOf(ranking), QStringList({"eng", "eng", "czc", "new"}));
     EXPECT_EQ(ranking.positions, std::vector<int>({0, 3, 1, 2}));
-    EXPECT_EQ(ranking.textSize, profileOf("the river and the hill").corpusSize);
-    EXPECT_EQ(rankByLikelihood("dům a řeka", database).codes.front(), QStringLiteral("czc"));
+    EXPECT_EQ(ranking.textSize, ProfileOfText("the river and the hill").corpusSize);
+    EXPECT_EQ(RankByLikelihood("dům a řeka", database).codes.front(), QStringLiteral("czc"));
 }
 
 // Equal scores come in the order the distance ranking gives equal distances:
@@ -135,20 +121,20 @@ TEST(LikelihoodRanking, TiesInTheOrderOfTheCodes)
 {
     LanguageDatabase database;
     for (const char *code : {"ger", "Eng", "itn", "dut"})
-        addLanguage(database, code, profileOf("same text"));
+        AddLanguage(database, code, ProfileOfText("same text"));
     for (const char *text : {"same", "", "xyz"})
-        EXPECT_EQ(CodesOf(rankByLikelihood(text, database)), QStringList({"dut", "Eng", "ger", "itn"})) << text;
+        EXPECT_EQ(CodesOf(RankByLikelihood(text, database)), QStringList({"dut", "Eng", "ger", "itn"})) << text;
 }
 
 TEST(LikelihoodRanking, SameRankingThroughEveryEntry)
 {
     LanguageDatabase database;
-    addLanguage(database, "eng", profileOf("the house is on the hill"));
-    addLanguage(database, "dut", profileOf("het huis staat op de heuvel"));
-    addLanguage(database, "ger", profileOf("das Haus steht auf dem Hügel"));
+    AddLanguage(database, "eng", ProfileOfText("the house is on the hill"));
+    AddLanguage(database, "dut", ProfileOfText("het huis staat op de heuvel"));
+    AddLanguage(database, "ger", ProfileOfText("das Haus steht auf dem Hügel"));
     const QString text = QStringLiteral("the house on the heuvel");
 
-    const Identification alone = rankByLikelihood(text, database);
+    const Identification alone = RankByLikelihood(text, database);
     Identifier identifier;
     identifier.refresh(database, English, RankingMethod::Likelihood);
     Identifier::Buffers buffers;
@@ -173,18 +159,18 @@ TEST(LikelihoodRanking, SameRankingThroughEveryEntry)
 TEST(LikelihoodRanking, IdentifierFollowsTrainingAndTheMethod)
 {
     LanguageDatabase database;
-    addLanguage(database, "eng", profileOf("the house is on the hill"));
-    const int czech = addLanguage(database, "czc", std::nullopt);
+    AddLanguage(database, "eng", ProfileOfText("the house is on the hill"));
+    const int czech = AddLanguage(database, "czc", std::nullopt);
     Identifier identifier;
     const QString text = QStringLiteral("dům na kopci");
     for (const char *training : {"", "kočka", "dům stojí na kopci"}) {
         if (*training)
-            database.mergeIntoStoredProfile(czech, profileOf(QString::fromUtf8(training)));
+            database.mergeIntoStoredProfile(czech, ProfileOfText(QString::fromUtf8(training)));
         identifier.refresh(database, English, RankingMethod::Distance);
         identifier.rank(text);
         identifier.refresh(database, English, RankingMethod::Likelihood);
         const Identification kept = identifier.rank(text);
-        const Identification fresh = rankByLikelihood(text, database);
+        const Identification fresh = RankByLikelihood(text, database);
         EXPECT_EQ(kept.codes, fresh.codes) << training;
         EXPECT_EQ(kept.scores, fresh.scores) << training;
     }
@@ -194,7 +180,7 @@ TEST(LikelihoodRanking, IdentifierFollowsTrainingAndTheMethod)
 TEST(LikelihoodRanking, DistanceRankingHasNoConfidences)
 {
     LanguageDatabase database;
-    addLanguage(database, "eng", profileOf("the house"));
+    AddLanguage(database, "eng", ProfileOfText("the house"));
     Identifier identifier;
     identifier.refresh(database, English, RankingMethod::Distance);
     EXPECT_TRUE(identifier.rank(u"house").confidences.empty());

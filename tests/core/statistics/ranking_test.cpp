@@ -1,10 +1,11 @@
 #include "core/database/languagedatabase.h"
 #include "core/statistics/distance.h"
-#include "core/statistics/profile.h"
 #include "core/statistics/identifier.h"
+#include "core/statistics/profile.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/words.h"
 
+#include "addlanguage.h"
 #include "casename.h"
 #include "literalranking.h"
 #include "qtprinters.h"
@@ -20,17 +21,9 @@
 namespace quendra {
 namespace {
 
-int addLanguage(LanguageDatabase &database, const QString &code, const std::optional<FrequencyProfile> &profile)
-{
-    const int position = database.appendLanguage(NewLanguage{code, code, code, code, code});
-    if (profile)
-        database.mergeIntoStoredProfile(position, *profile);
-    return position;
-}
-
 // Eight n-grams of one occurrence each: at distance √0.375 from the text "a",
 // whose four n-grams share nothing with them.
-FrequencyProfile eightNGrams()
+FrequencyProfile EightNGrams()
 {
     FrequencyProfile profile{8, {}};
     for (const char *sequence : {"b", "c", "d", "e", "f", "g", "h", "i"})
@@ -41,9 +34,9 @@ FrequencyProfile eightNGrams()
 TEST(Identifier, WorkedExample)
 {
     LanguageDatabase database;
-    addLanguage(database, "eng", eightNGrams());
-    addLanguage(database, "itn", std::nullopt);
-    addLanguage(database, "ger", std::nullopt);
+    AddLanguage(database, "eng", EightNGrams());
+    AddLanguage(database, "itn", std::nullopt);
+    AddLanguage(database, "ger", std::nullopt);
 
     for (const QLocale &locale : {English, Czech}) {
         Sorter sorter(locale);
@@ -95,7 +88,7 @@ TEST_P(Ranking, OrdersTheCodesClosestFirst)
     const RankingCase &c = GetParam();
     LanguageDatabase database;
     for (const StoredLanguage &language : c.languages)
-        addLanguage(database, language.code, language.profile);
+        AddLanguage(database, language.code, language.profile);
     Sorter sorter(English);
     const Ranked literal = RankLiterally(c.text, database, sorter);
     EXPECT_EQ(sorter.count(), qsizetype(c.languages.size()));
@@ -193,13 +186,13 @@ TEST(Identifier, DistancesMatchProfileDistance)
     for (unsigned i = 0; i < 10; ++i) {
         models.emplace_back(i + 1, letters);
         trainingTexts.push_back(models.back().text(200 + int(i) * 700));
-        addLanguage(database, QStringLiteral("l%1").arg(i),
+        AddLanguage(database, QStringLiteral("l%1").arg(i),
                     BuildFrequencyProfile(SplitIntoWords(trainingTexts.back())));
     }
-    addLanguage(database, QStringLiteral("new"), std::nullopt);
+    AddLanguage(database, QStringLiteral("new"), std::nullopt);
     // Sequences no text n-gram can equal: too long, or not lower case.
-    addLanguage(database, QStringLiteral("odd"), FrequencyProfile{6, {{"abcd", 3}, {"A", 2}, {"a", 1}}});
-    addLanguage(database, QStringLiteral("one"), FrequencyProfile{3, {{"e", 3}}});
+    AddLanguage(database, QStringLiteral("odd"), FrequencyProfile{6, {{"abcd", 3}, {"A", 2}, {"a", 1}}});
+    AddLanguage(database, QStringLiteral("one"), FrequencyProfile{3, {{"e", 3}}});
 
     std::vector<QString> texts = {QString(), QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("abcd")};
     std::mt19937 random(11);
@@ -236,10 +229,10 @@ TEST(Identifier, DistancesMatchProfileDistance)
 TEST(Identifier, FollowsTheDatabaseItIsGiven)
 {
     LanguageDatabase first;
-    addLanguage(first, "aaa", FrequencyProfile{4, {{"a", 3}, {"b", 1}}});
-    addLanguage(first, "bbb", FrequencyProfile{4, {{"b", 2}, {"_b", 2}}});
+    AddLanguage(first, "aaa", FrequencyProfile{4, {{"a", 3}, {"b", 1}}});
+    AddLanguage(first, "bbb", FrequencyProfile{4, {{"b", 2}, {"_b", 2}}});
     LanguageDatabase second;
-    addLanguage(second, "ccc", FrequencyProfile{2, {{"b", 2}}});
+    AddLanguage(second, "ccc", FrequencyProfile{2, {{"b", 2}}});
 
     Identifier identifier;
     Sorter sorter(English);
@@ -255,13 +248,13 @@ TEST(Identifier, FollowsTheDatabaseItIsGiven)
 TEST(Identifier, FollowsNewLanguagesAndNewDocuments)
 {
     LanguageDatabase database;
-    addLanguage(database, "aaa", FrequencyProfile{4, {{"a", 3}, {"b", 1}}});
+    AddLanguage(database, "aaa", FrequencyProfile{4, {{"a", 3}, {"b", 1}}});
     Identifier identifier;
     Sorter sorter(English);
     EXPECT_EQ(RankWith(identifier, QStringLiteral("b"), database, English).codes, QStringList({"aaa"}));
 
-    addLanguage(database, "bbb", FrequencyProfile{4, {{"b", 2}, {"_b", 2}}});
-    addLanguage(database, "new", std::nullopt);
+    AddLanguage(database, "bbb", FrequencyProfile{4, {{"b", 2}, {"_b", 2}}});
+    AddLanguage(database, "new", std::nullopt);
     const Ranked added = RankWith(identifier, QStringLiteral("b"), database, English);
     const Ranked literal = RankLiterally(QStringLiteral("b"), database, sorter);
     EXPECT_EQ(added.codes, QStringList({"bbb", "new", "aaa"}));
@@ -269,8 +262,8 @@ TEST(Identifier, FollowsNewLanguagesAndNewDocuments)
     EXPECT_EQ(added.distances, literal.distances);
 
     LanguageDatabase other;
-    addLanguage(other, "ccc", FrequencyProfile{2, {{"c", 2}}});
-    addLanguage(other, "ddd", FrequencyProfile{2, {{"b", 2}}});
+    AddLanguage(other, "ccc", FrequencyProfile{2, {{"c", 2}}});
+    AddLanguage(other, "ddd", FrequencyProfile{2, {{"b", 2}}});
     ASSERT_EQ(database.loadXml(other.toXml()).outcome, LoadReport::Outcome::Loaded);
     const Ranked reloaded = RankWith(identifier, QStringLiteral("b"), database, English);
     EXPECT_EQ(reloaded.codes, QStringList({"ddd", "ccc"}));

@@ -4,8 +4,8 @@
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/ngramkey.h"
 #include "core/statistics/profile.h"
-#include "core/statistics/storedindex_p.h"
 #include "core/statistics/rowsums_p.h"
+#include "core/statistics/storedindex_p.h"
 #include "core/statistics/words.h"
 
 #include "casename.h"
@@ -24,7 +24,7 @@ namespace {
 
 // Languages over one alphabet, so that many n-grams are held by most of
 // them (rows), each with a word of its own, three times.
-void addLanguagesOverOneAlphabet(LanguageDatabase &database, int count)
+void AddLanguagesOverOneAlphabet(LanguageDatabase &database, int count)
 {
     std::mt19937 random(5);
     const QString letters = QStringLiteral("abcdefgh");
@@ -48,7 +48,7 @@ const LanguageDatabase &tenLanguages()
 {
     static const LanguageDatabase *database = [] {
         auto *result = new LanguageDatabase;
-        addLanguagesOverOneAlphabet(*result, 10);
+        AddLanguagesOverOneAlphabet(*result, 10);
         const int wide = result->appendLanguage(NewLanguage{"big", "big", "big", "big", "big"});
         result->mergeIntoStoredProfile(wide, FrequencyProfile{400000, {{"a", 100000},
                                                                        {"b", 40000},
@@ -83,7 +83,7 @@ struct CountsCase : NamedCase {
     qint32 factor;  // every count of the text multiplied by it
 };
 
-NGramCounts countsOf(const CountsCase &c)
+NGramCounts CountsOf(const CountsCase &c)
 {
     NGramCounts counts;
     NGramCounter counter;
@@ -99,7 +99,7 @@ protected:
     void SetUp() override
     {
         cache.update(tenLanguages(), QLocale::c());
-        text = countsOf(GetParam());
+        text = CountsOf(GetParam());
         // Every kind of stored entries is met: rows, postings, and n-grams
         // of one language.
         int rows = 0;
@@ -177,7 +177,7 @@ class RowWidths : public testing::TestWithParam<int> {};
 TEST_P(RowWidths, BothInstructionSetsAddAsTheEntriesOneByOne)
 {
     LanguageDatabase database;
-    addLanguagesOverOneAlphabet(database, GetParam());
+    AddLanguagesOverOneAlphabet(database, GetParam());
     StoredIndex cache;
     cache.update(database, QLocale::c());
     const size_t width = cache.rowWidth();

@@ -7,6 +7,7 @@
 #include "casename.h"
 #include "literalranking.h"
 #include "qtprinters.h"
+#include "testlocales.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@
 namespace quendra {
 namespace {
 
-const QLocale English(QLocale::English, QLocale::UnitedStates);
-
-QByteArray languageXml(const QByteArray &code, const QByteArray &statistics)
+QByteArray LanguageXml(const QByteArray &code, const QByteArray &statistics)
 {
     return "<Language Code=\"" + code + "\"><Description><NativeName>" + code
            + "</NativeName><ForeignName Language=\"czc\">" + code + "</ForeignName><ForeignName Language=\"eng\">" + code
@@ -27,13 +26,13 @@ QByteArray languageXml(const QByteArray &code, const QByteArray &statistics)
            + statistics + "</Statistics></Language>";
 }
 
-void load(LanguageDatabase &database, const QByteArray &languages)
+void Load(LanguageDatabase &database, const QByteArray &languages)
 {
     const LoadReport report = database.loadXml("<Languages>" + languages + "</Languages>");
     ASSERT_EQ(report.outcome, LoadReport::Outcome::Loaded) << report.reason.toStdString();
 }
 
-QByteArray entry(const QByteArray &sequence, int value)
+QByteArray Entry(const QByteArray &sequence, int value)
 {
     return "<Frequency Sequence=\"" + sequence + "\" Value=\"" + QByteArray::number(value) + "\"/>";
 }
@@ -50,7 +49,7 @@ TEST(StoredIndex, ReadsStoredEntriesInAnyForm)
     QByteArray other = "<Note>text</Note>";
     for (size_t i = 0; i < std::size(Sequences); ++i) {
         const int value = int(i + 1);
-        own += entry(Sequences[i], value);
+        own += Entry(Sequences[i], value);
         const QByteArray number = QByteArray::number(value);
         switch (i % 4) {
         case 0: other += "<Frequency Value=\"" + number + "\" Sequence=\"" + Sequences[i] + "\"/>"; break;
@@ -60,8 +59,8 @@ TEST(StoredIndex, ReadsStoredEntriesInAnyForm)
         }
     }
     LanguageDatabase database;
-    load(database, languageXml("own", "<Frequencies CorpusSize=\"66\">" + own + "</Frequencies>")
-                       + languageXml("oth", "<Frequencies CorpusSize=\"66\">" + other + "</Frequencies>"));
+    Load(database, LanguageXml("own", "<Frequencies CorpusSize=\"66\">" + own + "</Frequencies>")
+                       + LanguageXml("oth", "<Frequencies CorpusSize=\"66\">" + other + "</Frequencies>"));
     StoredIndex cache;
     cache.update(database, English);
     EXPECT_EQ(cache.corpusSize(0), 66);
@@ -83,11 +82,11 @@ TEST(StoredIndex, ReadsStoredEntriesInAnyForm)
 }
 
 // A profile of count entries "e0", "e1", ... with the given text at place.
-QByteArray manyEntries(int count, int place, const QByteArray &text)
+QByteArray ManyEntries(int count, int place, const QByteArray &text)
 {
     QByteArray entries;
     for (int i = 0; i < count; ++i)
-        entries += i == place ? text : entry("e" + QByteArray::number(i), 1);
+        entries += i == place ? text : Entry("e" + QByteArray::number(i), 1);
     return entries;
 }
 
@@ -96,8 +95,8 @@ struct InconsistentCase : NamedCase {
 };
 
 const InconsistentCase InconsistentCases[] = {
-    {"no CorpusSize", "<Frequencies>" + entry("a", 1) + "</Frequencies>"},
-    {"CorpusSize 0 with entries", "<Frequencies CorpusSize=\"0\">" + entry("a", 1) + "</Frequencies>"},
+    {"no CorpusSize", "<Frequencies>" + Entry("a", 1) + "</Frequencies>"},
+    {"CorpusSize 0 with entries", "<Frequencies CorpusSize=\"0\">" + Entry("a", 1) + "</Frequencies>"},
     {"no Value", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\"/></Frequencies>"},
     {"Value past 32 bits", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Value=\"2147483648\"/></Frequencies>"},
     {"Value before Sequence, past 32 bits",
@@ -107,19 +106,19 @@ const InconsistentCase InconsistentCases[] = {
      "<Frequencies CorpusSize=\"1\"><Frequency Sequenc=\"a\" Value=\"1\"/></Frequencies>"},
     {"a Value in another attribute's name",
      "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" Values=\"1\"/></Frequencies>"},
-    {"a Sequence twice", "<Frequencies CorpusSize=\"3\">" + entry("ab", 1) + entry("b", 1) + entry("ab", 1) + "</Frequencies>"},
-    {"a long Sequence twice", "<Frequencies CorpusSize=\"3\">" + entry("abcd", 1) + entry("b", 1) + entry("abcd", 1) + "</Frequencies>"},
+    {"a Sequence twice", "<Frequencies CorpusSize=\"3\">" + Entry("ab", 1) + Entry("b", 1) + Entry("ab", 1) + "</Frequencies>"},
+    {"a long Sequence twice", "<Frequencies CorpusSize=\"3\">" + Entry("abcd", 1) + Entry("b", 1) + Entry("abcd", 1) + "</Frequencies>"},
     {"a Sequence twice, then one without Value",
-     "<Frequencies CorpusSize=\"3\">" + entry("a", 1) + entry("a", 1) + "<Frequency Sequence=\"b\"/></Frequencies>"},
+     "<Frequencies CorpusSize=\"3\">" + Entry("a", 1) + Entry("a", 1) + "<Frequency Sequence=\"b\"/></Frequencies>"},
     {"one without Value, then a Sequence twice",
-     "<Frequencies CorpusSize=\"3\"><Frequency Sequence=\"b\"/>" + entry("a", 1) + entry("a", 1) + "</Frequencies>"},
-    {"a Sequence twice and no CorpusSize", "<Frequencies>" + entry("a", 1) + entry("a", 1) + "</Frequencies>"},
+     "<Frequencies CorpusSize=\"3\"><Frequency Sequence=\"b\"/>" + Entry("a", 1) + Entry("a", 1) + "</Frequencies>"},
+    {"a Sequence twice and no CorpusSize", "<Frequencies>" + Entry("a", 1) + Entry("a", 1) + "</Frequencies>"},
     {"a Sequence twice far apart",
-     "<Frequencies CorpusSize=\"5000\">" + manyEntries(5000, 4000, entry("e3", 1)) + "</Frequencies>"},
+     "<Frequencies CorpusSize=\"5000\">" + ManyEntries(5000, 4000, Entry("e3", 1)) + "</Frequencies>"},
     {"a Sequence twice far apart, then one without Value",
-     "<Frequencies CorpusSize=\"5000\">" + manyEntries(5000, 4000, entry("e3", 1)) + "<Frequency Sequence=\"x\"/></Frequencies>"},
+     "<Frequencies CorpusSize=\"5000\">" + ManyEntries(5000, 4000, Entry("e3", 1)) + "<Frequency Sequence=\"x\"/></Frequencies>"},
     {"one without Value after many entries, then a Sequence twice",
-     "<Frequencies CorpusSize=\"5000\">" + manyEntries(5000, 1500, "<Frequency Sequence=\"x\"/>") + entry("e3", 1)
+     "<Frequencies CorpusSize=\"5000\">" + ManyEntries(5000, 1500, "<Frequency Sequence=\"x\"/>") + Entry("e3", 1)
          + "</Frequencies>"},
 };
 
@@ -131,8 +130,8 @@ class InconsistentProfileInIndex : public testing::TestWithParam<InconsistentCas
 TEST_P(InconsistentProfileInIndex, IsRefusedAsStoredProfileRefusesIt)
 {
     LanguageDatabase database;
-    load(database, languageXml("a", "<Frequencies CorpusSize=\"1\">" + entry("a", 1) + "</Frequencies>")
-                       + languageXml("b", GetParam().frequencies) + languageXml("c", ""));
+    Load(database, LanguageXml("a", "<Frequencies CorpusSize=\"1\">" + Entry("a", 1) + "</Frequencies>")
+                       + LanguageXml("b", GetParam().frequencies) + LanguageXml("c", ""));
     std::optional<ProfileError> expected;
     try {
         (void)database.storedProfile(1);
@@ -164,18 +163,18 @@ TEST(StoredIndex, FirstFaultyLanguageInDocumentOrderGivesTheError)
 {
     QByteArray languages;
     for (int position = 0; position < 48; ++position) {
-        const QByteArray entries = manyEntries(300, -1, {});
+        const QByteArray entries = ManyEntries(300, -1, {});
         QByteArray frequencies;
         if (position == 17)  // no CorpusSize: found after every entry
             frequencies = "<Frequencies>" + entries + "</Frequencies>";
         else if (position > 17 && position % 5 == 0)  // a Sequence twice: found at once
-            frequencies = "<Frequencies CorpusSize=\"301\">" + entry("e0", 1) + entries + "</Frequencies>";
+            frequencies = "<Frequencies CorpusSize=\"301\">" + Entry("e0", 1) + entries + "</Frequencies>";
         else
             frequencies = "<Frequencies CorpusSize=\"300\">" + entries + "</Frequencies>";
-        languages += languageXml("l" + QByteArray::number(position), frequencies);
+        languages += LanguageXml("l" + QByteArray::number(position), frequencies);
     }
     LanguageDatabase database;
-    load(database, languages);
+    Load(database, languages);
     StoredIndex cache;
     try {
         cache.update(database, English);

@@ -1,6 +1,6 @@
 #include "gui/kit/progressanimation.h"
+#include "shared/filebytes.h"
 
-#include <QFile>
 #include <QMovie>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,15 +22,12 @@ QByteArray PlayOnceClip()
 
 QByteArray ProjectClip()
 {
-    QFile file(QStringLiteral(QUENDRA_PROGRESS_CLIP));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadFile(QStringLiteral(QUENDRA_PROGRESS_CLIP));
 }
 
 void WriteClip(const QTemporaryDir &folder, const QByteArray &bytes)
 {
-    QFile file(folder.filePath(QString::fromLatin1(ProgressClipFileName)));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    QVERIFY(WriteFile(folder.filePath(QString::fromLatin1(ProgressClipFileName)), bytes));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
-#include "core/statistics/profile.h"
 #include "core/statistics/identifier.h"
-#include "core/statistics/words.h"
 #include "gui/kit/progressanimation.h"
 #include "gui/screens/identificationscreen.h"
 #include "shared/captioncheck.h"
 #include "shared/controls.h"
 #include "shared/interfacelanguagerows.h"
 #include "shared/messagerecorder.h"
+#include "shared/profileof.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -27,20 +26,20 @@ namespace {
 const QString TextToIdentify = QStringLiteral("kočka leze dírou");
 const QString ForeignWord = QStringLiteral("wxyq");
 
-void train(LanguageDatabase &database, int position, const QString &text)
+void Train(LanguageDatabase &database, int position, const QString &text)
 {
-    database.mergeIntoStoredProfile(position, BuildFrequencyProfile(SplitIntoWords(text)));
+    database.mergeIntoStoredProfile(position, ProfileOfText(text));
 }
 
 // Appends a language named "Name<k>" in English that lies at rank k from the text.
-void addLanguageAtRank(LanguageDatabase &database, int rank, const QString &englishName)
+void AddLanguageAtRank(LanguageDatabase &database, int rank, const QString &englishName)
 {
     const int position = database.appendLanguage({QStringLiteral("l%1").arg(rank), QStringLiteral("native%1").arg(rank),
                                                   QStringLiteral("jazyk%1").arg(rank), englishName,
                                                   QStringLiteral("lingvo%1").arg(rank)});
-    train(database, position, TextToIdentify);
+    Train(database, position, TextToIdentify);
     for (int i = 0; i < rank; ++i)
-        train(database, position, ForeignWord);
+        Train(database, position, ForeignWord);
 }
 
 class Fixture {
@@ -141,7 +140,7 @@ void TestIdentification::namesTheClosestAndUpToThreeAlternatives()
     QFETCH(QString, alternatives);
     Fixture fixture;
     for (int rank : ranksInDocumentOrder)
-        addLanguageAtRank(fixture.context.database, rank, QStringLiteral("Name%1").arg(rank));
+        AddLanguageAtRank(fixture.context.database, rank, QStringLiteral("Name%1").arg(rank));
     const QByteArray before = fixture.context.database.toXml();
 
     // Twice: the labels are emptied and filled again with the same result.
@@ -159,8 +158,8 @@ void TestIdentification::namesTheClosestAndUpToThreeAlternatives()
 void TestIdentification::namesFollowTheInterfaceLanguage()
 {
     Fixture fixture(QStringLiteral("esp"));
-    addLanguageAtRank(fixture.context.database, 1, QStringLiteral("Name1"));
-    addLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
+    AddLanguageAtRank(fixture.context.database, 1, QStringLiteral("Name1"));
+    AddLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
     fixture.identify(TextToIdentify);
     QCOMPARE(fixture.language(), QStringLiteral("lingvo0"));
     QCOMPARE(fixture.alternatives(), QStringLiteral("lingvo1"));
@@ -183,7 +182,7 @@ void TestIdentification::separatorOnlyAfterAShownName()
     QFETCH(QString, alternatives);
     Fixture fixture;
     for (int rank = 0; rank < namesByRank.size(); ++rank)
-        addLanguageAtRank(fixture.context.database, rank, namesByRank.at(rank));
+        AddLanguageAtRank(fixture.context.database, rank, namesByRank.at(rank));
     fixture.identify(TextToIdentify);
     QCOMPARE(fixture.language(), namesByRank.first());
     QCOMPARE(fixture.alternatives(), alternatives);
@@ -202,7 +201,7 @@ void TestIdentification::emptyDatabaseSaysThereIsNothingToCompareWith()
 void TestIdentification::damagedProfileIsReportedAndTheDatabaseKept()
 {
     Fixture fixture;
-    addLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
+    AddLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
     QByteArray xml = fixture.context.database.toXml();
     // A second language whose stored count is not a number.
     const QByteArray damaged =
@@ -236,7 +235,7 @@ void TestIdentification::animationPlaysOnlyWhileTheRankingRuns()
 {
     Fixture fixture;
     fixture.provideClip();
-    addLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
+    AddLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
     fixture.identify(TextToIdentify);
     QCOMPARE(fixture.language(), QStringLiteral("Name0"));
 
@@ -262,8 +261,8 @@ void TestIdentification::animationPlaysOnlyWhileTheRankingRuns()
 void TestIdentification::missingClipChangesOnlyTheAnimation()
 {
     Fixture fixture;  // its program folder holds no clip
-    addLanguageAtRank(fixture.context.database, 1, QStringLiteral("Name1"));
-    addLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
+    AddLanguageAtRank(fixture.context.database, 1, QStringLiteral("Name1"));
+    AddLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
     fixture.identify(TextToIdentify);
     QCOMPARE(fixture.language(), QStringLiteral("Name0"));
     QCOMPARE(fixture.alternatives(), QStringLiteral("Name1"));
@@ -274,7 +273,7 @@ void TestIdentification::missingClipChangesOnlyTheAnimation()
 void TestIdentification::loadEmptiesTextAndResults()
 {
     Fixture fixture;
-    addLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
+    AddLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
     fixture.identify(TextToIdentify);
     QVERIFY(!fixture.language().isEmpty());
     fixture.screen.load();
@@ -306,14 +305,14 @@ void TestIdentification::usesTheConfiguredMethod()
     }
     LanguageDatabase &database = fixture.context.database;
     const int holding = database.appendLanguage({"hld", "h", "h", "Holding", "h"});
-    train(database, holding, TextToIdentify + QStringLiteral(" oo").repeated(400));
+    Train(database, holding, TextToIdentify + QStringLiteral(" oo").repeated(400));
     const int spread = database.appendLanguage({"spr", "s", "s", "Spread", "s"});
     const QString letters = QStringLiteral("fghjmnpstvwxyq");
     QString words;
     for (QChar first : letters)
         for (QChar second : letters)
             words += QString(first) + second + letters.at((first.unicode() + second.unicode()) % letters.size()) + u' ';
-    train(database, spread, words);
+    Train(database, spread, words);
 
     Identifier identifier;
     identifier.refresh(database, QLocale::system(), RankingMethod::Distance);
