@@ -9,6 +9,7 @@
 #include "casename.h"
 #include "literalranking.h"
 #include "qtprinters.h"
+#include "rankingcodes.h"
 #include "sorterentries.h"
 #include "testlocales.h"
 
@@ -268,6 +269,88 @@ TEST(Identifier, FollowsNewLanguagesAndNewDocuments)
     const Ranked reloaded = RankWith(identifier, QStringLiteral("b"), database, English);
     EXPECT_EQ(reloaded.codes, QStringList({"ddd", "ccc"}));
     EXPECT_EQ(reloaded.distances, RankLiterally(QStringLiteral("b"), database, sorter).distances);
+}
+
+struct AnswerCase : NamedCase {
+    size_t carried;  // languages, closest first, with the confidences 0.7, 0.2, 0.1, ...
+    bool confidences;
+    qint32 textSize;
+    AnswerRules rules;
+    NoAnswer noAnswer;
+    size_t firstAlternative;
+    size_t endAlternative;
+};
+
+AnswerRules Rules(int alternatives, std::optional<double> minConfidence = std::nullopt)
+{
+    AnswerRules rules;
+    rules.alternatives = alternatives;
+    rules.minConfidence = minConfidence;
+    return rules;
+}
+
+const AnswerCase AnswerCases[] = {
+    {"answered with every alternative", 4, false, 10, Rules(-1), NoAnswer::None, 1, 4},
+    {"answered with fewer alternatives", 4, false, 10, Rules(2), NoAnswer::None, 1, 3},
+    {"more alternatives asked than there are", 2, false, 10, Rules(5), NoAnswer::None, 1, 2},
+    {"no alternatives", 4, false, 10, Rules(0), NoAnswer::None, 1, 1},
+    {"no language", 0, false, 10, Rules(3), NoAnswer::NoLanguage, 0, 0},
+    {"no letters", 4, true, 0, Rules(3), NoAnswer::NoLetters, 0, 0},
+    {"at the bound", 4, true, 10, Rules(3, 0.7), NoAnswer::None, 1, 4},
+    {"below the bound: the alternatives start with the closest", 4, true, 10, Rules(2, 0.75),
+     NoAnswer::BelowMinConfidence, 0, 2},
+    {"a bound without confidences", 4, false, 10, Rules(3, 0.99), NoAnswer::None, 1, 4},
+};
+
+class Answer : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(Answer, FollowsTheRules)
+{
+    const AnswerCase &c = GetParam();
+    Identification identification;
+    for (size_t i = 0; i < c.carried; ++i) {
+        identification.positions.push_back(int(i));
+        identification.codes.push_back(QStringLiteral("l%1").arg(i));
+        identification.scores.push_back(double(i));
+        if (c.confidences)
+            identification.confidences.push_back(i == 0 ? 0.7 : 0.3 / double(1 << i));
+    }
+    identification.textSize = c.textSize;
+    DecideAnswer(identification, c.rules);
+    EXPECT_EQ(identification.noAnswer, c.noAnswer);
+    EXPECT_EQ(identification.answered(), c.noAnswer == NoAnswer::None);
+    EXPECT_EQ(identification.firstAlternative, c.firstAlternative);
+    EXPECT_EQ(identification.endAlternative, c.endAlternative);
+}
+
+INSTANTIATE_TEST_SUITE_P(Identifier, Answer, testing::ValuesIn(AnswerCases), CaseName());
+
+// The identifier carries the answer and as many alternatives as the rules ask.
+TEST(Identifier, RanksIntoTheAnswerOfItsRules)
+{
+    LanguageDatabase database;
+    Identifier identifier;
+    identifier.refresh(database, English, RankingMethod::Likelihood);
+    EXPECT_EQ(identifier.rank(u"text").noAnswer, NoAnswer::NoLanguage);
+
+    AddLanguage(database, "eng", BuildFrequencyProfile(SplitIntoWords("the house on the hill")));
+    AddLanguage(database, "dut", BuildFrequencyProfile(SplitIntoWords("het huis op de heuvel")));
+    AddLanguage(database, "new", std::nullopt);
+    identifier.refresh(database, English, RankingMethod::Likelihood);
+    EXPECT_EQ(identifier.rank(u"12, 34!").noAnswer, NoAnswer::NoLetters);
+
+    Identifier::Buffers buffers;
+    buffers.rules = Rules(1, 0.0);
+    Identification identification;
+    identifier.rank(u"the hill", buffers, identification);
+    EXPECT_EQ(identification.noAnswer, NoAnswer::None);
+    EXPECT_EQ(CodesOf(identification), QStringList({"eng", "dut"}));
+    EXPECT_EQ(identification.confidences.size(), 2u);
+    buffers.rules = Rules(1, 1.0);
+    identifier.rank(u"the hill", buffers, identification);
+    EXPECT_EQ(identification.noAnswer, NoAnswer::BelowMinConfidence);
+    EXPECT_EQ(identification.firstAlternative, 0u);
+    EXPECT_EQ(identification.endAlternative, 1u);
 }
 
 }  // namespace
