@@ -9,9 +9,9 @@
 
 #include "addlanguage.h"
 #include "literalranking.h"
-#include "qtprinters.h"
 #include "rankingcodes.h"
 #include "shared/profileof.h"
+#include "shared/qtprinters.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "addlanguage.h"
 #include "casename.h"
-#include "qtprinters.h"
 #include "rankingcodes.h"
 #include "shared/profileof.h"
+#include "shared/qtprinters.h"
 #include "testlocales.h"
 
 #include <gtest/gtest.h>

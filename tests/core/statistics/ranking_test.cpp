@@ -8,8 +8,8 @@
 #include "addlanguage.h"
 #include "casename.h"
 #include "literalranking.h"
-#include "qtprinters.h"
 #include "rankingcodes.h"
+#include "shared/qtprinters.h"
 #include "sorterentries.h"
 #include "testlocales.h"
 

@@ -6,7 +6,7 @@
 
 #include "casename.h"
 #include "literalranking.h"
-#include "qtprinters.h"
+#include "shared/qtprinters.h"
 #include "testlocales.h"
 
 #include <gtest/gtest.h>
