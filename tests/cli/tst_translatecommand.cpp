@@ -1,7 +1,7 @@
 #include "core/database/languagecodes.h"
 #include "shared/apertiumserver.h"
 #include "shared/engineserver.h"
-#include "toolrun.h"
+#include "shared/toolrun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
