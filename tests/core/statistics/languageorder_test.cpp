@@ -8,8 +8,8 @@
 #include "core/statistics/sorter.h"
 
 #include "addlanguage.h"
-#include "literalranking.h"
 #include "rankingcodes.h"
+#include "shared/literalranking.h"
 #include "shared/profileof.h"
 #include "shared/qtprinters.h"
 

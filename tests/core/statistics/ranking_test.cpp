@@ -7,8 +7,8 @@
 
 #include "addlanguage.h"
 #include "casename.h"
-#include "literalranking.h"
 #include "rankingcodes.h"
+#include "shared/literalranking.h"
 #include "shared/qtprinters.h"
 #include "sorterentries.h"
 #include "testlocales.h"

@@ -5,7 +5,7 @@
 #include "core/statistics/sorter.h"
 
 #include "casename.h"
-#include "literalranking.h"
+#include "shared/literalranking.h"
 #include "shared/qtprinters.h"
 #include "testlocales.h"
 
