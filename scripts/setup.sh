@@ -7,12 +7,13 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libpugixml-dev
+    qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-dev
     help2man appstream desktop-file-utils dpkg-dev file lintian
     time
+    wrk
 )
 
 missing=()

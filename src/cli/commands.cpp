@@ -18,7 +18,7 @@ namespace quendra::cli {
 namespace {
 
 const std::array Commands{&IdentifyCommand, &TrainCommand,     &AddCommand,       &LanguagesCommand,
-                          &NgramsCommand,   &CompareCommand,   &TranslateCommand};
+                          &NgramsCommand,   &CompareCommand,   &TranslateCommand, &ServeCommand};
 
 constexpr char ToolUsage[] = "Usage: quendra-cli [--db PATH] COMMAND [OPTIONS] [ARGUMENTS]\n";
 

@@ -13,5 +13,6 @@ extern const Command LanguagesCommand;  // browsingcommands.cpp
 extern const Command NgramsCommand;
 extern const Command CompareCommand;
 extern const Command TranslateCommand;  // translatecommand.cpp
+extern const Command ServeCommand;      // servecommand.cpp
 
 }  // namespace quendra::cli

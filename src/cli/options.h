@@ -43,6 +43,13 @@ struct Options {
     std::optional<double> minConfidence;  // from 0 to 1
     bool timing = false;
 
+    // serve
+    std::optional<QString> listen;  // ADDRESS:PORT, checked by the command
+    std::optional<qint64> maxBody;
+    std::optional<int> maxTexts;
+    std::optional<int> maxConnections;
+    std::optional<int> timeout;
+
     // languages
     std::optional<QString> interfaceLanguage;  // czc, eng or esp
     // ngrams
@@ -84,6 +91,7 @@ extern const CommandOptions LanguagesOptions;
 extern const CommandOptions NgramsOptions;
 extern const CommandOptions CompareOptions;
 extern const CommandOptions TranslateOptions;
+extern const CommandOptions ServeOptions;
 
 // Reads the tool's options that stand before the command, up to the first
 // argument that is none; it stops early at --help or --version. Returns where

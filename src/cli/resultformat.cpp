@@ -186,17 +186,17 @@ void ResultWriter::append(QByteArray &answers, const Identification &answer, con
         m_fileWritten = true;
         m_fileText.clear();
         if (json)
-            m_fileText = "{\"file\":" + JsonString(m_file).toStdString();
+            m_fileText = m_style.fileField ? "{\"file\":" + JsonString(m_file).toStdString() + ',' : "{";
         else if (m_style.withFileName)
             m_fileText = m_file.toStdString() + '\t';
     }
     out += m_fileText;
     if (json) {
         if (m_style.lines) {
-            out += ",\"line\":";
+            out += "\"line\":";
             AppendWhole(out, quint64(source.line));
+            out += ',';
         }
-        out += ',';
         if (answer.answered())
             appendLanguage(out, answer, 0);
         else
