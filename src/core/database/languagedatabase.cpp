@@ -1,5 +1,6 @@
 #include "core/database/languagedatabase.h"
 
+#include "core/database/canonicalpath.h"
 #include "core/database/documentmemory.h"
 #include "core/database/xmlform.h"
 #include "core/text/utf8.h"
@@ -548,9 +549,7 @@ constexpr unsigned int ParseOptions = pugi::parse_default & ~pugi::parse_eol;
 // The file a path names, however it is spelt.
 QString absolutePath(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    return CanonicalPath(path);
 }
 
 }  // namespace
