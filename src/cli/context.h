@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/toolsetup.h"
 
 #include "core/database/databaselock.h"
 #include "core/database/languagedatabase.h"

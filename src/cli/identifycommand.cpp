@@ -9,6 +9,7 @@
 #include "core/statistics/identificationsettings.h"
 #include "core/statistics/identifier.h"
 #include "core/statistics/profile.h"
+#include "core/work/threads.h"
 
 #include <QElapsedTimer>
 
@@ -52,7 +53,7 @@ void Identify(const Options &options, Context &context)
     // The distance gives no confidence that could be trusted as one.
     if ((style.confidences || style.minConfidence) && !ScorerOf(method).givesConfidences)
         throw UsageError{QStringLiteral("--scores and --min-confidence need the likelihood method (--method likelihood)")};
-    const int jobs = options.jobs.value_or(DefaultJobs());
+    const int jobs = options.jobs.value_or(UsableThreads());  // one per core
     const QString &encoding = options.encoding;
 
     QElapsedTimer clock;

@@ -3,7 +3,6 @@
 #include "cli/context.h"
 #include "cli/textinput.h"
 #include "core/work/orderedwork.h"
-#include "core/work/threads.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -198,11 +197,6 @@ qint64 IdentifyInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, boo
 {
     return lines ? IdentifyLines(inputs, jobs, makeAnswerer, context)
                  : IdentifyWholeInputs(inputs, jobs, makeAnswerer, context);
-}
-
-int DefaultJobs()
-{
-    return UsableThreads();
 }
 
 }  // namespace quendra::cli

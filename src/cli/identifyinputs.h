@@ -30,7 +30,4 @@ struct TextAnswerer {
 qint64 IdentifyInputs(const std::vector<std::unique_ptr<TextInput>> &inputs, bool lines, int jobs,
                       const std::function<TextAnswerer()> &makeAnswerer, Context &context);
 
-// The number of threads --jobs means when it is not given: one per core.
-int DefaultJobs();
-
 }  // namespace quendra::cli

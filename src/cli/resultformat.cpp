@@ -1,7 +1,5 @@
 #include "cli/resultformat.h"
 
-#include "cli/context.h"
-
 #include "core/statistics/identifier.h"
 
 #include <algorithm>

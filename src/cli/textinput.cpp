@@ -167,13 +167,7 @@ qsizetype TextInput::completePrefix() const
     switch (m_form) {
     case Form::Utf8:
         // A sequence cut off at the end waits for the rest of its bytes.
-        for (qsizetype i = size - 1; i >= 0 && i >= size - 3; --i) {
-            if ((bytes[i] & 0xC0) != 0x80) {
-                const int length = Utf8SequenceLength(bytes[i]);
-                return length > 1 && i + length > size ? i : size;
-            }
-        }
-        return size;
+        return WholeUtf8Prefix(bytes, size);
     case Form::Utf16LE:
     case Form::Utf16BE: {
         qsizetype whole = size & ~qsizetype(1);

@@ -1,15 +1,14 @@
 #include "cli/commandtable.h"
 
 #include "cli/context.h"
-#include "cli/identifyinputs.h"
 #include "cli/textinput.h"
 
 #include "core/database/textcheck.h"
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/profile.h"
 #include "core/text/interfacelanguages.h"
+#include "core/work/threads.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace quendra::cli {
@@ -31,7 +30,7 @@ void Train(const Options &options, Context &context)
 
     const QString &encoding = options.encoding;
     // Counting is shared out; more threads than these only add parts in flight.
-    const int jobs = options.jobs.value_or(std::min(DefaultJobs(), 8));
+    const int jobs = options.jobs.value_or(UsableThreads(8));
 
     const auto opened = Open(context, Access::Write, options.wait.value_or(DefaultWaitSeconds));
     const int position = PositionOf(opened->database, code);

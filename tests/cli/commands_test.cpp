@@ -12,7 +12,7 @@
 
 #include "casename.h"
 #include "shared/filebytes.h"
-#include "toolrun.h"
+#include "toolinprocess.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,9 @@
 
 #include "core/database/languagedatabase.h"
 
+#include "shared/filebytes.h"
+#include "shared/toolprocess.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -22,37 +25,6 @@
 using namespace quendra;
 
 namespace {
-
-struct Finished {
-    int status = -1;
-    QString error;
-};
-
-std::unique_ptr<QProcess> StartTool(const QStringList &arguments)
-{
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(QStringLiteral(QUENDRA_CLI_PROGRAM));
-    process->setArguments(arguments);
-    process->start();
-    return process;
-}
-
-Finished Finish(QProcess &process, const QByteArray &input = {})
-{
-    if (!input.isEmpty()) {
-        process.write(input);
-        process.waitForBytesWritten();
-    }
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000)) << process.arguments().join(' ').toStdString();
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
-
-Finished RunTool(const QStringList &arguments, const QByteArray &input = {})
-{
-    const auto process = StartTool(arguments);
-    return Finish(*process, input);
-}
 
 // Waits until the process holds the database's lock, as its lock file names it.
 bool HoldsLock(const QString &database, const QProcess &process)
@@ -79,7 +51,7 @@ protected:
     QStringList on(QStringList arguments) const { return QStringList{"--db", database()} + arguments; }
     void add(const QString &code) const
     {
-        ASSERT_EQ(RunTool(on({"add", code, "n", "c", "e", "o"})).status, 0);
+        ASSERT_EQ(RunToolProcess(on({"add", code, "n", "c", "e", "o"})).status, 0);
     }
     std::unique_ptr<LanguageDatabase> stored() const
     {
@@ -109,7 +81,7 @@ TEST_F(ToolProcessTest, TwentyTrainingsStartedTogetherAreAllKept)
         runs[size_t(i)]->closeWriteChannel();
     }
     for (const auto &run : runs) {
-        const Finished finished = Finish(*run);
+        const ToolRun finished = FinishTool(*run);
         EXPECT_EQ(finished.status, 0) << finished.error.toStdString();
     }
 
@@ -131,7 +103,7 @@ TEST_F(ToolProcessTest, AWriterWaitsForAnotherRunOfTheToolOrFailsWhenTheWaitEnds
     const auto holder = StartTool(on({"train", "eng"}));
     ASSERT_TRUE(HoldsLock(database(), *holder));
 
-    const Finished impatient = RunTool(on({"add", "--wait", "0", "ger", "n", "c", "e", "o"}));
+    const ToolRun impatient = RunToolProcess(on({"add", "--wait", "0", "ger", "n", "c", "e", "o"}));
     EXPECT_EQ(impatient.status, 1);
     EXPECT_TRUE(impatient.error.contains("quendra-cli")) << impatient.error.toStdString();
     EXPECT_TRUE(impatient.error.contains(QString::number(holder->processId()))) << impatient.error.toStdString();
@@ -139,8 +111,8 @@ TEST_F(ToolProcessTest, AWriterWaitsForAnotherRunOfTheToolOrFailsWhenTheWaitEnds
 
     const auto patient = StartTool(on({"add", "--wait", "60", "fra", "n", "c", "e", "o"}));
     ASSERT_TRUE(patient->waitForStarted());
-    EXPECT_EQ(Finish(*holder, "some english words").status, 0);
-    const Finished waited = Finish(*patient);
+    EXPECT_EQ(FinishTool(*holder, "some english words").status, 0);
+    const ToolRun waited = FinishTool(*patient);
     EXPECT_EQ(waited.status, 0) << waited.error.toStdString();
 
     const auto result = stored();
@@ -159,7 +131,7 @@ TEST_F(ToolProcessTest, TheLockOfAProcessThatDiedIsTakenOver)
     ASSERT_TRUE(holder->waitForFinished());
     ASSERT_TRUE(QFile::exists(database() + ".lock"));
 
-    const Finished added = RunTool(on({"add", "--wait", "0", "ger", "n", "c", "e", "o"}));
+    const ToolRun added = RunToolProcess(on({"add", "--wait", "0", "ger", "n", "c", "e", "o"}));
     EXPECT_EQ(added.status, 0) << added.error.toStdString();
     EXPECT_EQ(stored()->languageCount(), 2);
 }
@@ -167,35 +139,27 @@ TEST_F(ToolProcessTest, TheLockOfAProcessThatDiedIsTakenOver)
 TEST_F(ToolProcessTest, ADatabaseHeldByAnotherProgramFailsAtOnceNamingIt)
 {
     add("eng");
-    const QByteArray before = [this] {
-        QFile file(database());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray before = ReadFile(database());
     // This test program holds it, as the program does for a whole session.
     QLockFile session(database() + ".lock");
     ASSERT_TRUE(session.tryLock(0));
 
-    const Finished refused = RunTool(on({"add", "--wait", "60", "ger", "n", "c", "e", "o"}));
+    const ToolRun refused = RunToolProcess(on({"add", "--wait", "60", "ger", "n", "c", "e", "o"}));
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.error.contains(QString::number(QCoreApplication::applicationPid()))) << refused.error.toStdString();
     EXPECT_TRUE(refused.error.contains("open in")) << refused.error.toStdString();
-    QFile file(database());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(ReadFile(database()), before);
 
     // Reading needs no lock.
-    EXPECT_EQ(RunTool(on({"languages"})).status, 0);
+    EXPECT_EQ(RunToolProcess(on({"languages"})).status, 0);
 }
 
 TEST_F(ToolProcessTest, ReadingADamagedDatabaseNeverCopiesIt)
 {
-    QFile file(database());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<Languages><Language Code=\"eng\">");
-    file.close();
+    ASSERT_TRUE(WriteFile(database(), "<Languages><Language Code=\"eng\">"));
     for (int run = 0; run < 3; ++run) {
         for (const QStringList &arguments : {QStringList{"languages"}, QStringList{"identify", "-"}}) {
-            const Finished finished = RunTool(on(arguments), "text");
+            const ToolRun finished = RunToolProcess(on(arguments), "text");
             EXPECT_EQ(finished.status, 1);
             EXPECT_TRUE(finished.error.contains("damaged")) << finished.error.toStdString();
             EXPECT_TRUE(finished.error.contains("at byte")) << finished.error.toStdString();
@@ -212,9 +176,9 @@ TEST_F(ToolProcessTest, AFullDiskIsReportedOnStandardErrorInTheSystemsWords)
     if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint.path()}) != 0)
         GTEST_SKIP() << "mount failed";
     const QString path = mountPoint.filePath("quendra.xml");
-    ASSERT_EQ(RunTool({"--db", path, "add", "eng", "n", "c", "e", "o"}).status, 0);
+    ASSERT_EQ(RunToolProcess({"--db", path, "add", "eng", "n", "c", "e", "o"}).status, 0);
 
-    const Finished added = RunTool({"--db", path, "add", "ger", QString(60000, 'n'), "c", "e", "o"});
+    const ToolRun added = RunToolProcess({"--db", path, "add", "ger", QString(60000, 'n'), "c", "e", "o"});
     QProcess::execute("umount", {mountPoint.path()});
     EXPECT_EQ(added.status, 1);
     EXPECT_TRUE(added.error.contains("No space left on device")) << added.error.toStdString();

@@ -4,7 +4,7 @@
 
 #include "core/database/languagedatabase.h"
 
-#include "toolrun.h"
+#include "toolinprocess.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "cli/textinput.h"
 
 #include "casename.h"
-#include "core/statistics/qtprinters.h"
 #include "shared/filebytes.h"
+#include "shared/qtprinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/database/languagecodes.h"
 #include "shared/apertiumserver.h"
 #include "shared/engineserver.h"
-#include "toolrun.h"
+#include "shared/toolrun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -124,15 +124,13 @@ void TestTranslateCommand::failsWithTheReason()
     QFETCH(int, status);
     QFETCH(QString, message);
 
-    ApertiumServer stopped;
     EngineServer malformed;
     malformed.setPage("{\"responseData\": ", "application/json");
     QString address = m_apertium.address();
     if (failure == u"stopped") {
         QString why;
-        QVERIFY2(stopped.start(why), qPrintable(why));
-        stopped.stop();
-        address = stopped.address();
+        address = ApertiumServer::StoppedAddress(why);
+        QVERIFY2(!address.isEmpty(), qPrintable(why));
     } else if (failure == u"malformed") {
         address = malformed.address();
     }

@@ -8,11 +8,11 @@
 #include "core/statistics/distance.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/identifier.h"
-#include "core/statistics/languageorder_p.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
-#include "core/statistics/words.h"
 #include "core/text/interfacelanguages.h"
+
+#include "shared/literalranking.h"
 
 #include <QLocale>
 #include <QXmlStreamReader>
@@ -82,18 +82,7 @@ void Use(const LanguageDatabase &database, const Contents &contents)
     try {
         // The identifier against the ranking by definition: ProfileDistance
         // to every stored profile, ordered through the sorter.
-        const FrequencyProfile textProfile = BuildFrequencyProfile(SplitIntoWords(text));
-        std::vector<double> distances;
-        std::vector<QString> codes;
-        for (int position = 0; position < database.languageCount(); ++position) {
-            distances.push_back(WithLanguagePosition(position, [&] {
-                const std::optional<FrequencyProfile> stored = database.storedProfile(position);
-                return ProfileDistance(&textProfile, stored ? &*stored : nullptr);
-            }));
-            codes.push_back(database.code(position).value_or(QString()));
-        }
-        std::vector<int> order;
-        OrderThroughSorter(distances, codes, sorter, order);
+        const std::vector<int> order = RankLiterally(text, database, sorter).positions;
         Identifier identifier;
         identifier.refresh(database, QLocale::c(), RankingMethod::Distance);
         if (identifier.rank(text).positions != order)

@@ -68,6 +68,17 @@ public:
         }
     }
 
+    // Where a server listened and no longer does: nothing answers there.
+    // Empty, with why, when it could not start.
+    static QString StoppedAddress(QString &why)
+    {
+        ApertiumServer server;
+        if (!server.start(why))
+            return {};
+        server.stop();
+        return server.address();
+    }
+
     quint16 port() const { return m_port; }
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
 

@@ -3,6 +3,7 @@
 #include "core/database/languagedatabase.h"
 #include "core/statistics/decimals_p.h"
 #include "core/statistics/sorter.h"
+#include "core/text/utf8.h"
 #include "core/work/threads.h"
 
 #include <QSet>
@@ -60,7 +61,7 @@ bool StoredIndex::isCurrent(const LanguageDatabase &database, const QLocale &loc
 namespace {
 
 // KeyOfUtf8 of a sequence that ends in '\0', without measuring it first: up
-// to three well-formed code points decoded here, anything else there.
+// to three code points of one to three bytes decoded here, anything else there.
 Q_ALWAYS_INLINE NGramKey KeyOfStoredText(const char *text)
 {
     NGramKey key = 0;
@@ -72,16 +73,12 @@ Q_ALWAYS_INLINE NGramKey KeyOfStoredText(const char *text)
                 return key;
             point = c[0];
             c += 1;
-        } else if (c[0] >= 0xC2 && c[0] < 0xE0 && (c[1] & 0xC0) == 0x80) {
-            point = char32_t(c[0] & 0x1F) << 6 | (c[1] & 0x3F);
-            c += 2;
-        } else if (c[0] >= 0xE0 && c[0] < 0xF0 && (c[1] & 0xC0) == 0x80 && (c[2] & 0xC0) == 0x80) {
-            point = char32_t(c[0] & 0x0F) << 12 | char32_t(c[1] & 0x3F) << 6 | (c[2] & 0x3F);
-            if (point < 0x800 || (point >= 0xD800 && point < 0xE000))
-                return KeyOfUtf8(text);
-            c += 3;
         } else {
-            return KeyOfUtf8(text);
+            // The '\0' fits no sequence, so no byte past it is read.
+            const int size = DecodeUtf8(c, c + 4, point);
+            if (size == 0 || size == 4)
+                return KeyOfUtf8(text);
+            c += size;
         }
         key |= (NGramKey(point) + 1) << (KeyBits * length);
     }

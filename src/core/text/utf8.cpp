@@ -11,6 +11,37 @@
 
 namespace quendra {
 
+namespace {
+
+// The length of the sequence a lead byte begins, 0 for a byte that begins none.
+int Utf8SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+}  // namespace
+
+qsizetype WholeUtf8Prefix(const unsigned char *data, qsizetype size)
+{
+    // A sequence is at most four bytes, so its lead is among the last three
+    // when its end is cut off.
+    for (qsizetype i = size - 1; i >= 0 && i >= size - 3; --i) {
+        if ((data[i] & 0xC0) != 0x80) {
+            const int length = Utf8SequenceLength(data[i]);
+            return length > 1 && i + length > size ? i : size;
+        }
+    }
+    return size;
+}
+
 qsizetype FirstMalformedUtf8(const unsigned char *data, qsizetype size)
 {
     const unsigned char *const end = data + size;

@@ -10,20 +10,6 @@ namespace quendra {
 // forms, no surrogates, nothing past U+10FFFF and no sequence cut off. What a
 // caller makes of the rest (U+FFFD, a repair, an error) is its own choice.
 
-// The length of the sequence a lead byte begins, 0 for a byte that begins none.
-inline int Utf8SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
 // The well-formed sequence at p, which must be before end: its length (1 to 4)
 // with its code point in c, or 0 when the bytes at p are not one. Reads no
 // byte past the first that does not fit, so a text ending in a zero byte may
@@ -65,6 +51,10 @@ inline int DecodeUtf8(const unsigned char *p, const unsigned char *end, char32_t
     }
     return 0;
 }
+
+// The bytes of data before a sequence that its end cuts off: all of them when
+// the last lead byte's sequence is complete (or no sequence at all).
+qsizetype WholeUtf8Prefix(const unsigned char *data, qsizetype size);
 
 // The offset of the first byte of data that does not begin a well-formed
 // sequence, or -1 when all of it is well formed.

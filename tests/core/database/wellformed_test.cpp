@@ -39,8 +39,7 @@ QStringList TextsOf(const LanguageDatabase &database)
     return texts;
 }
 
-struct HostileCase {
-    const char *name;
+struct HostileCase : NamedCase {
     QByteArray file;            // loaded when not empty
     NewLanguage language;       // else appended
     FrequencyProfile profile;   // merged into the first language
@@ -124,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<![CDATA[  ]]></ForeignName><ForeignName Language=\"esp\"> &#32; </ForeignName></Description>"
                     "</Language></Languages>",
                     {}, {}}),
-    [](const ::testing::TestParamInfo<HostileCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 const QString Replacement(QChar(0xFFFD));
 

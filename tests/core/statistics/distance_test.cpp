@@ -1,8 +1,8 @@
 #include "core/statistics/distance.h"
 
 #include "casename.h"
-#include "qtprinters.h"
 #include "shared/profileof.h"
+#include "shared/qtprinters.h"
 
 #include <gtest/gtest.h>
 

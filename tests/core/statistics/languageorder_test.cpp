@@ -8,10 +8,10 @@
 #include "core/statistics/sorter.h"
 
 #include "addlanguage.h"
-#include "literalranking.h"
-#include "qtprinters.h"
 #include "rankingcodes.h"
+#include "shared/literalranking.h"
 #include "shared/profileof.h"
+#include "shared/qtprinters.h"
 
 #include <gtest/gtest.h>
 

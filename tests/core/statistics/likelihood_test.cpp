@@ -3,9 +3,10 @@
 #include "core/statistics/likelihoodscorer_p.h"
 
 #include "addlanguage.h"
-#include "qtprinters.h"
+#include "casename.h"
 #include "rankingcodes.h"
 #include "shared/profileof.h"
+#include "shared/qtprinters.h"
 #include "testlocales.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,7 @@ Identification RankByLikelihood(const QString &text, const LanguageDatabase &dat
     return identifier.rank(text);
 }
 
-struct ScoreCase {
-    const char *name;
+struct ScoreCase : NamedCase {
     const char *text;
     // Stored profiles: nullopt for a language never trained.
     std::vector<std::optional<FrequencyProfile>> languages;
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"EmptyText", "12, 34!", {ProfileOfText("abc"), std::nullopt}},
         ScoreCase{"TinyLanguage", "a long sentence of words", {ProfileOfText("a"), ProfileOfText("a long day of sun")}},
         ScoreCase{"CountsNearTheLimit", "a aa", {HugeCounts(), ProfileOfText("b")}}),
-    [](const testing::TestParamInfo<ScoreCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryLanguage)
 {
@@ -186,8 +186,7 @@ TEST(LikelihoodRanking, DistanceRankingHasNoConfidences)
     EXPECT_TRUE(identifier.rank(u"house").confidences.empty());
 }
 
-struct ConfidenceCase {
-    const char *name;
+struct ConfidenceCase : NamedCase {
     std::vector<double> scores;
     qint64 occurrences;
 };
@@ -227,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConfidenceCase{"NoOccurrences", {0.0, 0.0}, 0}, ConfidenceCase{"OneLanguage", {4.2}, 12},
                     ConfidenceCase{"FarApartOnALongText", {5.0, 9.0, 12.0}, 2000000000},
                     ConfidenceCase{"NoLanguages", {}, 5}),
-    [](const testing::TestParamInfo<ConfidenceCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace quendra

@@ -4,7 +4,7 @@
 #include "core/statistics/words.h"
 
 #include "casename.h"
-#include "qtprinters.h"
+#include "shared/qtprinters.h"
 #include "ucs4.h"
 
 #include <gtest/gtest.h>

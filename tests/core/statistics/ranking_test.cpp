@@ -7,9 +7,9 @@
 
 #include "addlanguage.h"
 #include "casename.h"
-#include "literalranking.h"
-#include "qtprinters.h"
 #include "rankingcodes.h"
+#include "shared/literalranking.h"
+#include "shared/qtprinters.h"
 #include "sorterentries.h"
 #include "testlocales.h"
 

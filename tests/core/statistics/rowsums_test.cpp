@@ -9,7 +9,7 @@
 #include "core/statistics/words.h"
 
 #include "casename.h"
-#include "qtprinters.h"
+#include "shared/qtprinters.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/statistics/decimals_p.h"
 
 #include "casename.h"
-#include "qtprinters.h"
+#include "shared/qtprinters.h"
 #include "sorterentries.h"
 #include "testlocales.h"
 

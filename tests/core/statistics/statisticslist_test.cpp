@@ -2,7 +2,7 @@
 #include "core/statistics/statisticslist.h"
 
 #include "casename.h"
-#include "qtprinters.h"
+#include "shared/qtprinters.h"
 #include "testlocales.h"
 
 #include <gtest/gtest.h>

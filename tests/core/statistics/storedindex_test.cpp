@@ -5,8 +5,8 @@
 #include "core/statistics/sorter.h"
 
 #include "casename.h"
-#include "literalranking.h"
-#include "qtprinters.h"
+#include "shared/literalranking.h"
+#include "shared/qtprinters.h"
 #include "testlocales.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/statistics/words.h"
 
 #include "casename.h"
-#include "qtprinters.h"
+#include "shared/qtprinters.h"
 #include "ucs4.h"
 
 #include <gtest/gtest.h>

@@ -69,6 +69,34 @@ TEST_P(Utf8, DecodesWellFormedTextAsQtDoes)
 
 INSTANTIATE_TEST_SUITE_P(Texts, Utf8, testing::ValuesIn(Utf8Cases), CaseName());
 
+struct PrefixCase : NamedCase {
+    std::string bytes;
+    qsizetype whole;
+};
+
+// Where a block read so far may be cut so that no sequence is split.
+const PrefixCase PrefixCases[] = {
+    {{"ascii"}, "abc", 3},
+    {{"empty"}, "", 0},
+    {{"two bytes cut after one"}, "ab\xC4", 2},
+    {{"three bytes cut after two"}, "a\xE2\x82", 1},
+    {{"four bytes cut after three"}, "a\xF0\x9F\x98", 1},
+    {{"four bytes whole"}, "a\xF0\x9F\x98\x80", 5},
+    {{"stray continuation"}, "ab\x80", 3},
+    {{"byte that begins nothing"}, "ab\xFF", 3},
+    {{"continuations past three"}, "\xF0\x80\x80\x80\x80", 5},
+};
+
+class WholePrefix : public testing::TestWithParam<PrefixCase> {};
+
+TEST_P(WholePrefix, EndsBeforeACutOffSequence)
+{
+    const std::string &bytes = GetParam().bytes;
+    EXPECT_EQ(WholeUtf8Prefix(bytesOf(bytes), qsizetype(bytes.size())), GetParam().whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, WholePrefix, testing::ValuesIn(PrefixCases), CaseName());
+
 // Every sequence of two and three bytes, and every second byte of four, against
 // Qt's decoder (which keeps a leading byte-order mark as a letter here): a sequence is accepted exactly when Qt reads it as one code
 // point that is not the replacement for a fault.

@@ -7,6 +7,7 @@
 #include "shared/filebytes.h"
 #include "shared/interfacelanguagerows.h"
 #include "shared/messagerecorder.h"
+#include "shared/toolprocess.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -425,20 +426,16 @@ void MainWindowTest::toolWritingWhileTheProgramIsOpenLosesNothing()
     QVERIFY(program.messages.isEmpty());
     program.window->context().database.appendLanguage(Slovak());
 
-    QProcess tool;
-    tool.start(QStringLiteral(QUENDRA_CLI_PROGRAM), {"--db", path, "add", "ger", "Deutsch", "c", "German", "o"});
-    QVERIFY(tool.waitForFinished(60000));
-    const QString error = QString::fromUtf8(tool.readAllStandardError());
-    QCOMPARE(tool.exitCode(), 1);
-    QVERIFY2(error.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(error));
-    QVERIFY2(error.contains(QStringLiteral("nothing was changed")), qPrintable(error));
+    const QStringList adding{"--db", path, "add", "ger", "Deutsch", "c", "German", "o"};
+    const ToolRun refused = RunToolProcess(adding);
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.error.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(refused.error));
+    QVERIFY2(refused.error.contains(QStringLiteral("nothing was changed")), qPrintable(refused.error));
 
     QVERIFY(program.window->close());
     QVERIFY(program.messages.isEmpty());
 
-    tool.start(QStringLiteral(QUENDRA_CLI_PROGRAM), {"--db", path, "add", "ger", "Deutsch", "c", "German", "o"});
-    QVERIFY(tool.waitForFinished(60000));
-    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(RunToolProcess(adding).status, 0);
     LanguageDatabase reread;
     QCOMPARE(reread.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
     QCOMPARE(reread.languageCount(), 3);

@@ -852,13 +852,11 @@ void TestTranslation::apertiumRunsFail()
 {
     QFETCH(QString, failure);
     QFETCH(QString, status);
-    ApertiumServer stopped;
     QString address = m_apertium.address();
     if (failure == u"stopped") {
         QString why;
-        QVERIFY2(stopped.start(why), qPrintable(why));
-        stopped.stop();
-        address = stopped.address();
+        address = ApertiumServer::StoppedAddress(why);
+        QVERIFY2(!address.isEmpty(), qPrintable(why));
     }
     writeSettings({}, "ApertiumAddress=" + address.toLatin1() + "\n");
     makeScreen(ApertiumLanguages);

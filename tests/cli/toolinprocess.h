@@ -2,19 +2,14 @@
 
 #include "cli/commands.h"
 
+#include "shared/toolrun.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace quendra {
-
-// What one run of the tool gave back: its exit status and what it wrote.
-struct ToolRun {
-    int status = -1;
-    QString output;
-    QString error;
-};
 
 // Runs one command line of the tool in the test process, standardInput as its
 // standard input.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+
+namespace quendra::cli {
+
+// Where the tool finds its files when no --db is given, and the locale whose
+// text order breaks ties between equal distances, as on the screens.
+struct ToolSetup {
+    QString programFolder;                // the starter database ships here
+    std::function<QString()> dataFolder;  // asked only for the default database and for quendra.ini
+    QLocale locale = QLocale::system();
+};
+
+enum ExitStatus : int {
+    Success = 0,
+    Failure = 1,     // a file, the database or a language could not be used
+    WrongUsage = 2,  // unknown command or option, missing or extra arguments
+};
+
+}  // namespace quendra::cli
