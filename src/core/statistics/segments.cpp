@@ -14,7 +14,7 @@ namespace quendra {
 
 // A text is cut in three steps: its sentences (QTextBoundaryFinder) and
 // words; the language of every word by the least-cost path over the words,
-// where a change of language costs SegmentModel's amount; runs too short to
+// where a change of language costs SegmentModel::SwitchCost; runs too short to
 // trust given to a neighbour. The runs become spans, a sentence without
 // letters a span of its own, and each span is ranked as a text of its own.
 
@@ -146,7 +146,8 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     qsizetype wordBegin = 0;
     qsizetype wordEnd = 0;
     const auto endWord = [&] {
-        buffers.words.push_back(SegmentBuffers::Word{wordBegin, wordEnd, sentence, costsOf(letters)});
+        buffers.words.push_back(
+            SegmentBuffers::Word{wordBegin, wordEnd, sentence, int(3 * letters.size() + 1), costsOf(letters)});
         letters.clear();
     };
     for (const char16_t *position = begin; position < end;) {
@@ -189,9 +190,7 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         path.assign(costs + words[0].costs, costs + words[0].costs + languageCount);
         for (size_t w = 1; w < words.size(); ++w) {
             const size_t best = size_t(std::min_element(path.begin(), path.end()) - path.begin());
-            const double switchCost = words[w].sentence != words[w - 1].sentence ? SegmentModel::SentenceSwitch
-                                                                                  : SegmentModel::WordSwitch;
-            const double switched = path[best] + switchCost;
+            const double switched = path[best] + SegmentModel::SwitchCost;
             const float *wordCosts = costs + words[w].costs;
             quint8 *from = buffers.switched.data() + w * languageCount;
             for (size_t position = 0; position < languageCount; ++position) {
@@ -211,7 +210,7 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         }
     }
 
-    // Runs of too few words go to the neighbour that costs them less.
+    // Runs too short or too weakly ahead go to the neighbour that costs them less.
     struct Run {
         size_t first;
         size_t end;
@@ -230,22 +229,45 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
             sum += double(buffers.costs[words[w].costs + size_t(language)]);
         return sum;
     };
+    const auto ngramsOf = [&](const Run &run) {
+        double sum = 0.0;
+        for (size_t w = run.first; w < run.end; ++w)
+            sum += double(words[w].ngrams);
+        return sum;
+    };
+    constexpr size_t minWords = size_t(SegmentModel::MinWords);
     while (runs.size() > 1) {
-        size_t shortest = 0;
-        for (size_t r = 1; r < runs.size(); ++r) {
-            if (runs[r].end - runs[r].first < runs[shortest].end - runs[shortest].first)
-                shortest = r;
+        // The weakest run: too short, else the one whose language is least
+        // ahead of a neighbour's, per n-gram.
+        size_t weakest = 0;
+        size_t into = 0;
+        double weakestMargin = std::numeric_limits<double>::infinity();
+        for (size_t r = 0; r < runs.size(); ++r) {
+            double least = std::numeric_limits<double>::infinity();
+            size_t neighbour = 0;
+            for (const size_t n : {r - 1, r + 1}) {
+                if (n >= runs.size())
+                    continue;
+                const double cost = costUnder(runs[r], runs[n].language);
+                if (cost < least) {
+                    least = cost;
+                    neighbour = n;
+                }
+            }
+            const double margin = runs[r].end - runs[r].first < minWords
+                                      ? -std::numeric_limits<double>::infinity()
+                                      : (least - costUnder(runs[r], runs[r].language)) / ngramsOf(runs[r]);
+            if (margin < weakestMargin) {
+                weakestMargin = margin;
+                weakest = r;
+                into = neighbour;
+            }
         }
-        if (runs[shortest].end - runs[shortest].first >= size_t(SegmentModel::MinWords))
+        if (weakestMargin >= SegmentModel::MinMargin)
             break;
-        const bool toLeft = shortest > 0
-                            && (shortest + 1 == runs.size()
-                                || costUnder(runs[shortest], runs[shortest - 1].language)
-                                       <= costUnder(runs[shortest], runs[shortest + 1].language));
-        const size_t into = toLeft ? shortest - 1 : shortest + 1;
-        runs[into].first = std::min(runs[into].first, runs[shortest].first);
-        runs[into].end = std::max(runs[into].end, runs[shortest].end);
-        runs.erase(runs.begin() + std::ptrdiff_t(shortest));
+        runs[into].first = std::min(runs[into].first, runs[weakest].first);
+        runs[into].end = std::max(runs[into].end, runs[weakest].end);
+        runs.erase(runs.begin() + std::ptrdiff_t(weakest));
         // The neighbours may now have one language.
         for (size_t r = 1; r < runs.size(); ++r) {
             if (runs[r].language == runs[r - 1].language) {

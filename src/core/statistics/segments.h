@@ -28,14 +28,19 @@ struct Segment {
 // How a text is cut. Every word costs, for each language, the negative
 // log-likelihood of its n-grams under that language (the likelihood model,
 // whatever method answers the spans); the cut is the one of least total
-// cost where moving into another language costs a fixed amount, less at
-// the start of a sentence than inside one. Chosen by
-// scripts/evaluate-segments.mjs on mixed texts written for the project.
+// cost where moving into another language costs SwitchCost (in nats), at a
+// sentence's start as inside one: a cheaper switch at the start lets it slip
+// to a word after it, a dearer one inside misses the short spans. Chosen by
+// scripts/evaluate-segments.mjs --tune on mixed texts written for the
+// project.
 struct SegmentModel {
-    static constexpr double SentenceSwitch = 60.0;
-    static constexpr double WordSwitch = 120.0;
+    static constexpr double SwitchCost = 90.0;
     // A run of fewer words goes to the neighbour whose language costs it less.
     static constexpr int MinWords = 3;
+    // A run whose n-grams are, on average, less than this much more likely
+    // (in nats) under its language than under a neighbour's goes to that
+    // neighbour: near relatives trade short runs by chance.
+    static constexpr double MinMargin = 0.3;
 };
 
 // What segmenting writes from text to text, kept by whoever segments many
@@ -50,6 +55,7 @@ private:
         qsizetype begin;  // in the text, UTF-16
         qsizetype end;
         int sentence;
+        int ngrams;
         size_t costs;     // where its costs start in costs
     };
     std::vector<qsizetype> sentenceStarts;  // UTF-16, with the text's end last
