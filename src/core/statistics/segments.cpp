@@ -33,6 +33,21 @@ void FindSentences(QStringView text, std::vector<qsizetype> &starts)
     for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
         starts.push_back(at);
     starts.push_back(text.size());
+    // Every empty line is a sentence: a run of white space goes with the
+    // sentence before it, or at the start with the one after it.
+    const auto blank = [&](size_t sentence) {
+        const QStringView part = text.sliced(starts[sentence], starts[sentence + 1] - starts[sentence]);
+        return std::all_of(part.begin(), part.end(), [](QChar c) { return c.isSpace(); });
+    };
+    size_t kept = 1;
+    for (size_t sentence = 1; sentence + 1 < starts.size(); ++sentence) {
+        if (!blank(sentence))
+            starts[kept++] = starts[sentence];
+    }
+    starts[kept++] = text.size();
+    starts.resize(kept);
+    if (starts.size() > 2 && blank(0))
+        starts.erase(starts.begin() + 1);
 }
 
 // The n-grams of "_" + letters + "_", as WordNGrams counts them.
