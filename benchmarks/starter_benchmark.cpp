@@ -1,8 +1,10 @@
 // Identification against the starter database that ships with the program:
 // the ranking of a 1,000-character text, and of the one-sentence texts that
-// `quendra-cli identify --lines` gets; the ranking over a shared cache, as the
-// tool does it, of texts of 20 to 1,000 characters against the 23 and the 42
-// starter languages; and filling the cache.
+// `quendra-cli identify --lines` gets; the ranking with one identifier and
+// buffers kept (the names say "shared cache", as they did before the
+// identifier, so that figures stay comparable), as the tool does it, of texts
+// of 20 to 1,000 characters against the 23 and the 42 starter languages; and
+// the first refresh, which fills the stored index.
 #include "core/database/languagedatabase.h"
 #include "core/database/programfiles.h"
 #include "core/statistics/identifier.h"

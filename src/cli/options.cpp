@@ -95,7 +95,7 @@ constexpr OptionSpec Encoding{"--encoding", nullptr, "NAME", [](Options &o, cons
 constexpr OptionSpec Method{"--method", nullptr, "NAME", [](Options &o, const QString &v) {
     o.method = MethodFromName(v);
     if (!o.method)
-        throw UsageError{QStringLiteral("--method is distance or likelihood, not \"%1\"").arg(v)};
+        throw UsageError{QStringLiteral("--method is %1, not \"%2\"").arg(MethodNames(), v)};
 }};
 constexpr OptionSpec Scores{"--scores", nullptr, nullptr, [](Options &o, const QString &) { o.scores = true; }};
 constexpr OptionSpec MinConfidence{"--min-confidence", nullptr, "X", [](Options &o, const QString &v) {
