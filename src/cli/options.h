@@ -42,6 +42,7 @@ struct Options {
     bool scores = false;
     std::optional<double> minConfidence;  // from 0 to 1
     bool timing = false;
+    bool segments = false;
 
     // serve
     std::optional<QString> listen;  // ADDRESS:PORT, checked by the command
