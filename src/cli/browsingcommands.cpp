@@ -2,6 +2,7 @@
 
 #include "cli/context.h"
 #include "cli/resultformat.h"
+#include "cli/safetext.h"
 #include "cli/similaritypicture.h"
 
 #include "core/statistics/distance.h"
@@ -26,8 +27,8 @@ void Languages(const Options &options, Context &context)
     const auto opened = Open(context, Access::Read);
     const LanguageDatabase &database = opened->database;
     for (int position = 0; position < database.languageCount(); ++position)
-        context.output.line(CodeIn(database.code(position).value_or(QString()), codes) + '\t'
-                            + LanguageName(database, position, interfaceLanguage));
+        context.output.line(SafeField(CodeIn(database.code(position).value_or(QString()), codes)) + '\t'
+                            + SafeField(LanguageName(database, position, interfaceLanguage)));
 }
 
 void Ngrams(const Options &options, Context &context)
@@ -52,7 +53,7 @@ void Ngrams(const Options &options, Context &context)
     for (qsizetype i = 0; i < shown; ++i) {
         const qsizetype percent = lines[i].indexOf(QLatin1Char('%'));
         context.output.line(lines[i].left(percent).replace(orderList.decimalPoint(), QLatin1String("."))
-                            + lines[i].mid(percent));
+                            + SafeField(lines[i].mid(percent)));
     }
 }
 
@@ -93,10 +94,12 @@ void Similarity(const Options &options, Context &context)
         throw Inconsistent(database, error);
     }
     const std::vector<int> order = SimilarityOrder(matrix);
+    // No control character in a field, nor in the picture, where XML has no
+    // way to write most of them.
     QStringList labels;
     for (int position = 0; position < database.languageCount(); ++position) {
-        labels << (options.names ? LanguageName(database, position, *options.names)
-                                 : CodeIn(database.code(position).value_or(QString()), options.codes));
+        labels << SafeField(options.names ? LanguageName(database, position, *options.names)
+                                          : CodeIn(database.code(position).value_or(QString()), options.codes));
     }
 
     if (options.similarityFormat == SimilarityFormat::Svg) {

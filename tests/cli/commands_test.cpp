@@ -866,6 +866,23 @@ TEST_F(CliTest, SimilarityPictureIsWellFormedWithEveryNameEscaped)
     EXPECT_TRUE(czech.output.contains(QStringLiteral(">Lichý<")));
 }
 
+// A name with a control character, which XML cannot hold, from a database
+// edited by hand.
+TEST_F(CliTest, SimilarityPictureReplacesControlCharacters)
+{
+    writeText("languages.xml",
+              "<Languages><Language Code=\"ctl\"><Description><NativeName>x</NativeName>"
+              "<ForeignName Language=\"czc\">x</ForeignName><ForeignName Language=\"eng\">Ab&#27;c</ForeignName>"
+              "<ForeignName Language=\"esp\">x</ForeignName></Description><Statistics/></Language></Languages>");
+    const ToolRun result = runOn({"similarity", "--format", "svg", "--names", "en"});
+    ASSERT_EQ(result.status, 0) << result.error.toStdString();
+    QXmlStreamReader reader(result.output);
+    while (!reader.atEnd())
+        reader.readNext();
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral(">Ab\uFFFDc<"))) << result.output.toStdString();
+}
+
 const ArgumentsCase DamagedDatabaseCases[] = {
     {"identify", {"identify"}},
     {"languages", {"languages"}},
