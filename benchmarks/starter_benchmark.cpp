@@ -1,13 +1,13 @@
 // Identification against the starter database that ships with the program:
 // the ranking of a 1,000-character text, and of the one-sentence texts that
-// `quendra-cli identify --lines` gets; the ranking over a shared cache, as the
-// tool does it, of texts of 20 to 1,000 characters against the 23 and the 42
-// starter languages; filling the cache; and the similarity map of the
-// starter languages.
+// `quendra-cli identify --lines` gets; the ranking with one identifier and
+// buffers kept (the names say "shared cache", as they did before the
+// identifier, so that figures stay comparable), as the tool does it, of texts
+// of 20 to 1,000 characters against the 23 and the 42 starter languages; and
+// the first refresh, which fills the stored index.
 #include "core/database/languagedatabase.h"
 #include "core/database/programfiles.h"
 #include "core/statistics/identifier.h"
-#include "core/statistics/similarity.h"
 
 #include <benchmark/benchmark.h>
 
@@ -189,28 +189,5 @@ BENCHMARK(BM_RankStarterByMethod)
     ->Args({0, 1})
     ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
-
-// The browsing screen's map: the similarity index of all 861 pairs of the 42
-// starter languages from the loaded database, read profiles and all, and the
-// order of the picture. Target: under 100 ms with the machine's threads; the
-// second row gives one thread as a measure, not a target.
-void BM_StarterSimilarityMap(benchmark::State &state)
-{
-    const LanguageDatabase &database = StarterDatabase();
-    const bool oneThread = state.range(0) == 1;
-    for (auto _ : state) {
-        SimilarityMatrix matrix;
-        if (oneThread) {
-            std::vector<std::optional<FrequencyProfile>> profiles;
-            for (int position = 0; position < database.languageCount(); ++position)
-                profiles.push_back(database.storedProfile(position));
-            matrix = SimilarityMatrixOf(profiles, 1);
-        } else {
-            matrix = StoredSimilarity(database);
-        }
-        benchmark::DoNotOptimize(SimilarityOrder(matrix));
-    }
-}
-BENCHMARK(BM_StarterSimilarityMap)->ArgName("oneThread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

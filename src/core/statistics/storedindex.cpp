@@ -201,7 +201,7 @@ StoredIndex::Language StoredIndex::readLanguage(const LanguageDatabase &database
     return language;
 }
 
-// Reading the document is most of filling the cache, and languages are read
+// Reading the document is most of filling the index, and languages are read
 // independently: many at once are read by several threads, as many as there
 // are cores to run them, each taking the next language left. The database is
 // only read meanwhile. The first failing language in document order gives the
