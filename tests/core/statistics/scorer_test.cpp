@@ -37,12 +37,14 @@ TEST(ScorerTable, EveryRowIsReadAsItSays)
         EXPECT_EQ(&ScorerOf(scorer.method), &scorer);
         EXPECT_EQ(MethodFromName(word), scorer.method);
         EXPECT_EQ(MethodFromName(word.toUpper()), scorer.method);
+        EXPECT_TRUE(MethodNames().contains(word));
         Identifier identifier;
         identifier.refresh(database, QLocale::c(), scorer.method);
         const Identification identification = identifier.rank(u"the hill");
         EXPECT_EQ(identification.codes.size(), 2u);
         EXPECT_EQ(identification.confidences.size(), scorer.givesConfidences ? 2u : 0u);
     }
+    EXPECT_EQ(MethodNames(), QStringLiteral("distance or likelihood"));
     EXPECT_EQ(MethodFromName(u"distances"), std::nullopt);
     EXPECT_EQ(MethodFromName(u""), std::nullopt);
 }
