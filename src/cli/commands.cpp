@@ -17,8 +17,9 @@ namespace quendra::cli {
 
 namespace {
 
-const std::array Commands{&IdentifyCommand, &TrainCommand,     &AddCommand,       &LanguagesCommand,
-                          &NgramsCommand,   &CompareCommand,   &TranslateCommand, &ServeCommand};
+const std::array Commands{&IdentifyCommand, &TrainCommand,   &AddCommand,        &LanguagesCommand,
+                          &NgramsCommand,   &CompareCommand, &SimilarityCommand, &TranslateCommand,
+                          &ServeCommand};
 
 constexpr char ToolUsage[] = "Usage: quendra-cli [--db PATH] COMMAND [OPTIONS] [ARGUMENTS]\n";
 
