@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -176,7 +177,7 @@ void BM_RankStarterByMethod(benchmark::State &state)
         identifier.rank(text, buffers, ranking);
         benchmark::DoNotOptimize(ranking);
     }
-    state.SetLabel(method == RankingMethod::Likelihood ? "likelihood" : "distance");
+    state.SetLabel(std::string(ScorerOf(method).settingWord));
     state.counters["texts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RankStarterByMethod)

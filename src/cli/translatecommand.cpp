@@ -1,6 +1,7 @@
 #include "cli/commandtable.h"
 
 #include "cli/context.h"
+#include "cli/safetext.h"
 #include "cli/textinput.h"
 
 #include "core/translation/engines.h"
@@ -91,7 +92,7 @@ void Translate(const Options &options, Context &context)
     QString translation = *outcome.translation;
     if (translation.endsWith(u'\n'))
         translation.chop(1);
-    context.output.line(translation);
+    context.output.line(SafeText(translation));
 }
 
 }  // namespace

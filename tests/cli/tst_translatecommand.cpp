@@ -29,6 +29,7 @@ private slots:
     void failsWithTheReason();
     void listHoldsThePairsTheServerLists();
     void webEngineGetsTheScreensForm();
+    void hostileAnswerReachesNoTerminal();
 
 private:
     // Runs the tool while this process's event loop keeps serving.
@@ -186,6 +187,28 @@ void TestTranslateCommand::webEngineGetsTheScreensForm()
     QCOMPARE(web.requests.size(), 1);
     QCOMPARE(web.requests[0].requestLine, QByteArray("POST /translate_t HTTP/1.1"));
     QCOMPARE(web.requests[0].body, QByteArray("text=Good%20morning&langpair=en|de&hl=en&ie=Unknown&oe=ASCII"));
+}
+
+void TestTranslateCommand::hostileAnswerReachesNoTerminal()
+{
+    // An engine that answers with what would clear the screen, set the
+    // window's title, hide text behind a NUL and a lone CR, and a CSI of C1.
+    EngineServer hostile;
+    hostile.setPage("{\"responseData\": {\"translatedText\": \"\\u001b[2J\\u001b]0;owned\\u0007Buenos\\u0000 "
+                    "d\\u00edas\\r\\u009b31m\\tsi\\r\\nno\\u007f\"}, \"responseStatus\": 200}",
+                    "application/json");
+    QProcess tool;
+    tool.start(QStringLiteral(QUENDRA_CLI), {"translate", "--engine", "Apertium", "--from", "eng", "--to", "spn",
+                                             "--address", hostile.address()});
+    tool.write("Good morning");
+    tool.closeWriteChannel();
+    QSignalSpy finished(&tool, &QProcess::finished);
+    QVERIFY(finished.wait(60000));
+    const QByteArray output = tool.readAllStandardOutput();
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(output, QStringLiteral("\uFFFD[2J\uFFFD]0;owned\uFFFDBuenos\uFFFD días\uFFFD\uFFFD31m\tsi\r\nno\uFFFD\n").toUtf8());
+    for (const char byte : {'\x1b', '\a', '\0', '\x7f'})
+        QVERIFY2(!output.contains(byte), output.toHex().constData());
 }
 
 QTEST_GUILESS_MAIN(TestTranslateCommand)

@@ -116,6 +116,7 @@ private:
     std::unique_ptr<StoredIndex> m_index;
     const LanguageDatabase *m_database = nullptr;
     RankingMethod m_method = RankingMethod::Distance;
+    const Scorer *m_scorer = nullptr;  // the method's row of the scorer table
     std::unique_ptr<ScorerData> m_prepared;
     bool m_preparedValid = false;
     quint64 m_preparedGeneration = 0;  // of the index it was prepared from

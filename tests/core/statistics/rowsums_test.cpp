@@ -44,7 +44,7 @@ void AddLanguagesOverOneAlphabet(LanguageDatabase &database, int count)
 
 // Ten such languages and one that holds counts too large for a row and
 // others large enough that their sums take more than 32 bits.
-const LanguageDatabase &tenLanguages()
+const LanguageDatabase &TenLanguages()
 {
     static const LanguageDatabase *database = [] {
         auto *result = new LanguageDatabase;
@@ -98,7 +98,7 @@ class RowSums : public testing::TestWithParam<CountsCase> {
 protected:
     void SetUp() override
     {
-        cache.update(tenLanguages(), QLocale::c());
+        cache.update(TenLanguages(), QLocale::c());
         text = CountsOf(GetParam());
         // Every kind of stored entries is met: rows, postings, and n-grams
         // of one language.
@@ -123,9 +123,9 @@ TEST_P(RowSums, DistanceSumsAsTheCountsOneByOne)
 {
     DistanceRoom buffers;
     std::vector<double> distances;
-    DistanceScores(text, cache, tenLanguages(), buffers, distances);
+    DistanceScores(text, cache, TenLanguages(), buffers, distances);
 
-    const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(tenLanguages());
+    const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(TenLanguages());
     for (size_t position = 0; position < stored.size(); ++position) {
         quint64 expected = 0;
         for (const NGramCount &ngram : text.ngrams)
@@ -143,7 +143,7 @@ TEST_P(RowSums, LikelihoodSumsAsInTheOrderOfTheText)
     std::vector<double> scores;
     LikelihoodScores(text, cache, static_cast<const LikelihoodData &>(*gains), buffers, scores);
 
-    const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(tenLanguages());
+    const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(TenLanguages());
     for (size_t position = 0; position < stored.size(); ++position) {
         double expected = 0.0;
         for (const NGramCount &ngram : text.ngrams) {
