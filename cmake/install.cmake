@@ -19,9 +19,16 @@ if(TARGET core_tests)
 endif()
 
 install(TARGETS quendra quendra-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The starter database comes with the library, which every user of it has.
 foreach(shipped quendra-starter.xml inprogress.gif)
+    if(shipped STREQUAL quendra-starter.xml)
+        set(component library)
+    else()
+        set(component program)
+    endif()
     if(EXISTS ${PROJECT_SOURCE_DIR}/data/${shipped})
-        install(FILES ${PROJECT_SOURCE_DIR}/data/${shipped} DESTINATION ${CMAKE_INSTALL_DATADIR}/quendra)
+        install(FILES ${PROJECT_SOURCE_DIR}/data/${shipped} DESTINATION ${CMAKE_INSTALL_DATADIR}/quendra
+                COMPONENT ${component})
     endif()
 endforeach()
 # The menu entry and the software centres' description share the program's

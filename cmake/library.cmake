@@ -5,6 +5,8 @@ include(CMakePackageConfigHelpers)
 install(TARGETS quendra_core EXPORT QuendraTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library NAMELINK_COMPONENT development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/quendra DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/library.md ${PROJECT_SOURCE_DIR}/docs/scale.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libquendra-dev COMPONENT development OPTIONAL)
 
 set(QUENDRA_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quendra)
 install(EXPORT QuendraTargets NAMESPACE Quendra:: DESTINATION ${QUENDRA_CMAKEDIR} COMPONENT development)

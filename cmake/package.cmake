@@ -3,7 +3,9 @@
 set(CPACK_PACKAGE_NAME quendra)
 set(CPACK_PACKAGE_VENDOR "The Quendra developers")
 set(CPACK_PACKAGE_CONTACT "The Quendra developers <quendra@quendra.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tells which language a text is written in")
+# Each package's description starts with its own summary (CPack would put a
+# CPACK_PACKAGE_DESCRIPTION_SUMMARY before every one).
+set(QUENDRA_SUMMARY "tells which language a text is written in")
 set(CPACK_PACKAGE_DESCRIPTION
     "Quendra identifies the language of a text from the statistics of its
 letters: how often every sequence of one, two and three letters occurs in
@@ -27,6 +29,7 @@ endif()
 set(QUENDRA_LIBRARY_PACKAGE libquendra${PROJECT_VERSION_MAJOR})
 set(QUENDRA_EXACT_LIBRARY "${QUENDRA_LIBRARY_PACKAGE} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME quendra)
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${QUENDRA_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS ${QUENDRA_EXACT_LIBRARY})
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME ${QUENDRA_LIBRARY_PACKAGE})
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
@@ -34,9 +37,11 @@ set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "library that tells which language a text i
 The shared library of Quendra, which identifies the language of a text from
 the statistics of its letters: how often every sequence of one, two and three
 letters occurs in it, compared with what it learnt from sample texts of each
-language. The program quendra, its tool quendra-cli and the Python module use it.")
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_GENERATE_SHLIBS_POLICY "=")
+language. The program quendra, its tool quendra-cli and the Python module
+use it.")
+# Only the library has a SONAME, so only its package gets a shlibs file.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/triggers ${CMAKE_BINARY_DIR}/packaging/library/triggers COPYONLY)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/library/triggers)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libquendra-dev)
@@ -65,9 +70,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link come from dpkg-shlibdeps; a font with every
 # Czech and Esperanto letter is recommended beside them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core | fonts-noto-core | fonts-liberation2")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "fonts-dejavu-core | fonts-noto-core | fonts-liberation2")
 # The local translation engine, for translating without a web service.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "apertium-apy")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SUGGESTS "apertium-apy")
 
 # A native package's changelog, in Debian's format and compressed as Debian wants.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)

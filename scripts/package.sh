@@ -17,7 +17,8 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 "$root/scripts/build.sh" "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DQUENDRA_BUILD_TESTS=OFF -DQUENDRA_BUILD_BENCHMARKS=OFF \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" -DCMAKE_STRIP="$root/packaging/strip" >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" -DCMAKE_STRIP="$root/packaging/strip" >/dev/null
 rm -f "$tree"/*.deb
 (cd "$tree" && cpack -G DEB >/dev/null)
 packages=("$tree"/quendra_*.deb "$tree"/libquendra1_*.deb "$tree"/libquendra-dev_*.deb "$tree"/python3-quendra_*.deb)
