@@ -2,6 +2,7 @@
 
 #include "cli/candidates.h"
 #include "cli/context.h"
+#include "cli/filenames.h"
 #include "cli/identifyinputs.h"
 #include "cli/resultformat.h"
 #include "cli/textinput.h"
@@ -37,7 +38,7 @@ ResultStyle StyleOf(const Options &options, qsizetype fileCount)
     style.codes = options.codes;
     style.alternatives = options.alternatives.value_or(style.alternatives);
     style.distances = options.distances;
-    style.withFileName = options.withFileName || fileCount > 1;
+    style.withFileName = options.withFileName || (fileCount > 1 && !options.noFileName);
     style.lines = options.lines;
     style.confidences = options.scores;
     style.minConfidence = options.minConfidence;
@@ -47,8 +48,10 @@ ResultStyle StyleOf(const Options &options, qsizetype fileCount)
 void Identify(const Options &options, Context &context)
 {
     const bool lines = options.lines;
-    const QStringList names = options.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : options.arguments;
-    const ResultStyle style = StyleOf(options, names.size());
+    const QStringList given = options.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : options.arguments;
+    if (options.withFileName && options.noFileName)
+        throw UsageError{QStringLiteral("-H and --no-filename exclude each other")};
+    const ResultStyle style = StyleOf(options, given.size());
     const RankingMethod method = MethodOf(options, context);
     // The distance gives no confidence that could be trusted as one.
     if ((style.confidences || style.minConfidence) && !ScorerOf(method).givesConfidences)
@@ -65,11 +68,20 @@ void Identify(const Options &options, Context &context)
     const LanguageDatabase &database = opened->database;
     const double loadingSeconds = double(clock.nsecsElapsed()) / 1e9;
 
-    // Every file is opened before the first result, so that a wrong name does
-    // not leave a partial list behind.
+    // Every file is opened before the first result; one that cannot be is
+    // reported and the others answered, as grep does.
     std::vector<std::unique_ptr<TextInput>> inputs;
-    for (const QString &name : names)
-        inputs.push_back(std::make_unique<TextInput>(name, context.input, encoding));
+    QStringList names;  // of the inputs, as the answers show them
+    bool unread = false;
+    for (const QString &name : given) {
+        try {
+            inputs.push_back(std::make_unique<TextInput>(name, context.input, encoding));
+            names.append(ShownFileName(name));
+        } catch (const CommandFailure &failure) {
+            context.message(failure.message);
+            unread = true;
+        }
+    }
     if (options.lineBuffered)
         context.output.setLineBuffered(true);
 
@@ -112,8 +124,10 @@ void Identify(const Options &options, Context &context)
                 answer([&] { identifier.rankCounted(kept->buffers, kept->identification); }, input, 0, answers);
             }};
     };
-    const qint64 texts = IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);
+    const qint64 texts = inputs.empty() ? 0 : IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);
     context.output.flush();
+    if (unread)
+        throw InputsUnread{};
 
     if (options.timing) {
         const double identifyingSeconds = double(clock.nsecsElapsed()) / 1e9;
@@ -129,17 +143,22 @@ void Identify(const Options &options, Context &context)
 
 const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
     "  identify [--lines] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
-    "           [--format tsv|jsonl] [-H] [--codes native|iso639-1|iso639-3]\n"
-    "           [--only CODES] [--ignore CODES] [--jobs N] [--encoding NAME]\n"
+    "           [--format tsv|jsonl] [-H | --no-filename]\n"
+    "           [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
+    "           [--jobs N] [--line-buffered] [--encoding NAME] [--method NAME]\n"
+    "           [--scores] [--min-confidence X]\n"
     "      the closest language of each text and the next closest ones\n",
-    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--format tsv|jsonl] [-H]\n"
-    "                            [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
-    "                            [--jobs N] [--line-buffered] [--encoding NAME] [--method NAME] [--scores]\n"
-    "                            [--min-confidence X] [--timing] [FILE ...]\n"
+    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--format tsv|jsonl]\n"
+    "                            [-H | --no-filename] [--codes native|iso639-1|iso639-3]\n"
+    "                            [--only CODES] [--ignore CODES] [--jobs N] [--line-buffered]\n"
+    "                            [--encoding NAME] [--method NAME] [--scores] [--min-confidence X]\n"
+    "                            [--timing] [FILE ...]\n"
     "\n"
     "Identifies the language of each text: every FILE is one text (standard input\n"
     "when there is none, or for \"-\"). For each text one line: the code of the\n"
     "closest language, a tab, the codes of the next closest joined by \",\".\n"
-    "A text without letters is answered \"und\" (unknown).\n"};
+    "A text without letters is answered \"und\" (unknown).\n",
+    "A FILE that cannot be read is reported and the others are answered; the\n"
+    "exit status is then 2, as grep's.\n"};
 
 }  // namespace quendra::cli
