@@ -133,7 +133,7 @@ void BM_SaveDatabase(benchmark::State &state)
 }
 BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond);
 
-// What the ranking cache reads after a load: every stored profile once.
+// What the stored index reads after a load: every stored profile once.
 void BM_ReadEveryStoredProfile(benchmark::State &state)
 {
     FullDatabase &full = FullDatabase::instance();

@@ -186,23 +186,8 @@ void ResultWriter::append(QByteArray &answers, const Identification &answer, con
     std::string &out = m_answer;
     out.clear();
     const bool json = m_style.format == ResultFormat::Jsonl;
-    if (!m_fileWritten || !(source.file.isSharedWith(m_file) || source.file == m_file)) {
-        m_file = source.file;
-        m_fileWritten = true;
-        m_fileText.clear();
-        if (json)
-            m_fileText = "{\"file\":" + JsonString(m_file).toStdString();
-        else if (m_style.withFileName) {
-            AppendText(m_fileText, m_file);
-            m_fileText += '\t';
-        }
-    }
-    out += m_fileText;
+    appendFile(out, source);
     if (json) {
-        if (m_style.lines) {
-            out += ",\"line\":";
-            AppendWhole(out, quint64(source.line));
-        }
         out += ',';
         if (answer.answered())
             appendLanguage(out, answer, 0);
@@ -231,6 +216,53 @@ void ResultWriter::append(QByteArray &answers, const Identification &answer, con
         out += '\n';
     }
     answers.append(out.data(), qsizetype(out.size()));
+}
+
+void ResultWriter::appendFile(std::string &out, const TextSource &source)
+{
+    const bool json = m_style.format == ResultFormat::Jsonl;
+    if (!m_fileWritten || !(source.file.isSharedWith(m_file) || source.file == m_file)) {
+        m_file = source.file;
+        m_fileWritten = true;
+        m_fileText.clear();
+        if (json)
+            m_fileText = "{\"file\":" + JsonString(m_file).toStdString();
+        else if (m_style.withFileName) {
+            AppendText(m_fileText, m_file);
+            m_fileText += '\t';
+        }
+    }
+    out += m_fileText;
+    if (json && m_style.lines) {
+        out += ",\"line\":";
+        AppendWhole(out, quint64(source.line));
+    }
+}
+
+void ResultWriter::appendSegments(QByteArray &answers, const std::vector<Segment> &segments, const TextSource &source)
+{
+    std::string &out = m_answer;
+    const bool json = m_style.format == ResultFormat::Jsonl;
+    for (const Segment &segment : segments) {
+        out.clear();
+        appendFile(out, source);
+        out += json ? ",\"start\":" : "";
+        AppendWhole(out, quint64(segment.start));
+        out += json ? ",\"end\":" : "\t";
+        AppendWhole(out, quint64(segment.end));
+        out += json ? ",\"code\":" : "\t";
+        if (segment.noAnswer == NoAnswer::None)
+            appendCode(out, segment.code);
+        else
+            out.append(json ? "\"" : "").append(UnknownLanguage).append(json ? "\"" : "");
+        out += json ? ",\"confidence\":" : "\t";
+        if (segment.confidence)
+            AppendFixed(out, *segment.confidence, 3);
+        else if (json)
+            out += "null";
+        out += json ? "}\n" : "\n";
+        answers.append(out.data(), qsizetype(out.size()));
+    }
 }
 
 AnswerRules AnswerRulesOf(const ResultStyle &style)

@@ -16,6 +16,8 @@ namespace quendra {
 
 class LanguageDatabase;
 class StoredIndex;
+struct Segment;
+struct SegmentBuffers;
 
 // The code answered when the language cannot be told.
 inline constexpr char UnknownLanguage[] = "und";
@@ -111,6 +113,13 @@ public:
     void rank(QStringView text, Buffers &buffers, Identification &identification) const;
     // The same for the text already counted into buffers.text.
     void rankCounted(Buffers &buffers, Identification &identification) const;
+
+    // The text cut into spans of one language each (segments.h), in text
+    // order, together the whole text; none for an empty text. Each span is
+    // answered by the method under buffers.ranking.rules; a span without
+    // letters is answered UnknownLanguage. Thread-safe as rank() is.
+    void segment(QStringView text, SegmentBuffers &buffers, std::vector<Segment> &segments) const;
+    std::vector<Segment> segment(QStringView text) const;
 
 private:
     std::unique_ptr<StoredIndex> m_index;
