@@ -343,13 +343,13 @@ TEST(Server, ReadsTheDatabaseAgainWhenItChanges)
 // the server ends.
 TEST(Server, FinishesRequestsInFlightOnSigterm)
 {
-    Server server;
+    // One thread, so that the server has read the half request before it answers the next.
+    Server server({QStringLiteral("--jobs"), QStringLiteral("1")});
     const quint16 port = server.port();
     QTcpSocket inFlight;
     ASSERT_TRUE(Connect(inFlight, port));
     const QByteArray request = Request("POST", "/identify", R"({"text":"a request cut in two"})");
     Send(inFlight, request.left(request.size() - 10));
-    // Only a connection the server has taken is in flight.
     ASSERT_EQ(Exchange(port, Request("GET", "/health")).status, 200);
 
     server.process().terminate();
