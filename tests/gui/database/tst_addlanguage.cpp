@@ -248,7 +248,8 @@ private slots:
         QCOMPARE(selector->count(), 2);
         QCOMPARE(selector->itemText(0), QStringLiteral("CES Czech"));
         QCOMPARE(selector->itemText(1), entry);
-        QCOMPARE(selector->currentIndex(), -1);
+        // The language just added is the one to train.
+        QCOMPARE(selector->currentIndex(), 1);
     }
 
     void unusableEntriesAreRefusedAndKept_data()
