@@ -1,3 +1,4 @@
+#include "core/database/databaselock.h"
 #include "core/database/languagedatabase.h"
 #include "gui/app/magnifyingglass.h"
 #include "gui/app/mainwindow.h"
@@ -29,6 +30,9 @@
 #include <algorithm>
 #include <memory>
 
+#include <csignal>
+
+#include <signal.h>
 #include <unistd.h>
 
 using namespace quendra;
@@ -143,6 +147,8 @@ private slots:
     void failedSaveOffersSaveAs();
     void saveAsQuestionSpeaksTheInterfaceLanguage_data();
     void saveAsQuestionSpeaksTheInterfaceLanguage();
+    void stopSignalEndsThroughTheShutDown_data();
+    void stopSignalEndsThroughTheShutDown();
     void readOnlyCopySaysSoAndStandsApart_data();
     void readOnlyCopySaysSoAndStandsApart();
     void defaultSizeShowsEveryCaptionWhole_data();
@@ -747,6 +753,58 @@ void MainWindowTest::saveAsQuestionSpeaksTheInterfaceLanguage()
     shown.sort();
     buttons.sort();
     QCOMPARE(shown, buttons);
+}
+
+void MainWindowTest::stopSignalEndsThroughTheShutDown_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << "screen-closed";
+    QTest::newRow("SIGINT while the training screen is open") << int(SIGINT) << "screen-open";
+    QTest::newRow("SIGHUP") << int(SIGHUP) << "screen-closed";
+}
+
+void MainWindowTest::stopSignalEndsThroughTheShutDown()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QString, mode);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    {
+        LanguageDatabase first;
+        first.appendLanguage(Slovak());
+        QVERIFY(first.SaveDatabase(path).saved);
+    }
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(QUENDRA_STOPPED_PROGRAM), {folder.path(), mode});
+    QVERIFY(program.waitForStarted());
+    QByteArray said;
+    while (!said.contains("ready\n") && program.waitForReadyRead(60000))
+        said += program.readAllStandardOutput();
+    QVERIFY2(said.contains("ready\n"), said.constData());
+
+    // The training is in the file before anything ends the program.
+    LanguageDatabase trained;
+    QCOMPARE(trained.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
+    QVERIFY(trained.hasStoredProfile(0));
+    QCOMPARE(trained.languageCount(), 1);
+    const QString lockPath = DatabaseLock(path).path();
+    QVERIFY(QFileInfo::exists(lockPath));
+
+    QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    // The language added without a save came with the shut-down's.
+    LanguageDatabase after;
+    QCOMPARE(after.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
+    QCOMPARE(after.languageCount(), 2);
+    QVERIFY(after.hasStoredProfile(0));
+    QCOMPARE(after.findLanguage(QStringLiteral("ger")), 1);
+    QVERIFY(!QFileInfo::exists(lockPath));
 }
 
 void MainWindowTest::readOnlyCopySaysSoAndStandsApart_data()
