@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cstdio>
 
@@ -25,7 +26,12 @@ int main(int argc, char *argv[])
     setup.programFolder = programFolder;
     setup.dataFolder = [programFolder] { return quendra::ChooseDataFolder(programFolder); };
 
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    // Decoded here: QCoreApplication::arguments() drops a leading U+FEFF
+    // unseen, which add refuses instead.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::ConvertInitialBom);
+        arguments << decoder(QByteArrayView(argv[i]));
+    }
     return quendra::cli::RunTool(arguments, setup, input, output, error);
 }
