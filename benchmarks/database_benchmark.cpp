@@ -50,7 +50,7 @@ std::vector<QString> allNgrams()
 }
 
 // A profile of count distinct n-grams with counts falling off as in a text.
-FrequencyProfile generatedProfile(int count, unsigned seed, qint32 topCount)
+FrequencyProfile GeneratedProfile(int count, unsigned seed, qint32 topCount)
 {
     static const std::vector<QString> ngrams = allNgrams();
     std::vector<QString> picked = ngrams;
@@ -75,7 +75,7 @@ struct FullDatabase {
         for (int i = 0; i < LanguageCount; ++i) {
             const QString code = QStringLiteral("l%1").arg(i, 2, 10, QLatin1Char('0'));
             database.appendLanguage({code, code, code, code, code});
-            database.mergeIntoStoredProfile(i, generatedProfile(NgramsPerLanguage, unsigned(i), 300'000));
+            database.mergeIntoStoredProfile(i, GeneratedProfile(NgramsPerLanguage, unsigned(i), 300'000));
         }
         if (!database.SaveDatabase(path).saved)
             std::abort();
@@ -91,7 +91,7 @@ struct FullDatabase {
 // The memory the process holds: the allocator's and the blocks a loaded
 // document takes straight from the system alike. Freed memory is given back
 // first, so that what a load takes shows as new.
-size_t residentBytes()
+size_t ResidentBytes()
 {
     malloc_trim(0);
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -114,9 +114,9 @@ void BM_LoadDatabase(benchmark::State &state)
 
     const double fileBytes = double(QFileInfo(full.path).size());
     auto database = std::make_unique<LanguageDatabase>();
-    const size_t before = residentBytes();
+    const size_t before = ResidentBytes();
     database->LoadDatabase(full.path);
-    const double documentBytes = double(residentBytes() - before);
+    const double documentBytes = double(ResidentBytes() - before);
     state.counters["file_MB"] = fileBytes / 1e6;
     state.counters["document_MB"] = documentBytes / 1e6;
     state.counters["memory_per_file_byte"] = documentBytes / fileBytes;
@@ -133,7 +133,7 @@ void BM_SaveDatabase(benchmark::State &state)
 }
 BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond);
 
-// What the ranking cache reads after a load: every stored profile once.
+// What the stored index reads after a load: every stored profile once.
 void BM_ReadEveryStoredProfile(benchmark::State &state)
 {
     FullDatabase &full = FullDatabase::instance();
@@ -149,11 +149,11 @@ void BM_MergeLargeText(benchmark::State &state)
 {
     LanguageDatabase stored;
     stored.appendLanguage({"ces", "", "", "", ""});
-    stored.mergeIntoStoredProfile(0, generatedProfile(50'000, 1, 1'000'000));
+    stored.mergeIntoStoredProfile(0, GeneratedProfile(50'000, 1, 1'000'000));
     const QByteArray xml = stored.toXml();
     // A megabyte of text counts about three million n-grams, some 20,000 of them
     // distinct; with another seed about half of them are new to the language.
-    const FrequencyProfile text = generatedProfile(20'000, 2, 300'000);
+    const FrequencyProfile text = GeneratedProfile(20'000, 2, 300'000);
 
     for (auto _ : state) {
         state.PauseTiming();

@@ -1,11 +1,14 @@
 // Identification against the starter database that ships with the program:
 // the ranking of a 1,000-character text, and of the one-sentence texts that
-// `quendra-cli identify --lines` gets; the ranking over a shared cache, as the
-// tool does it, of texts of 20 to 1,000 characters against the 23 and the 42
-// starter languages; and filling the cache.
+// `quendra-cli identify --lines` gets; the ranking with one identifier and
+// buffers kept (the names say "shared cache", as they did before the
+// identifier, so that figures stay comparable), as the tool does it, of texts
+// of 20 to 1,000 characters against the 23 and the 42 starter languages; and
+// the first refresh, which fills the stored index.
 #include "core/database/languagedatabase.h"
 #include "core/database/programfiles.h"
 #include "core/statistics/identifier.h"
+#include "core/statistics/segments.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -84,6 +88,57 @@ void BM_RankSentence(benchmark::State &state) { RankAgainstStarter(state, Senten
 BENCHMARK(BM_RankThousandCharactersEnglish)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RankThousandCharactersCzech)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RankSentence)->Unit(benchmark::kMicrosecond);
+
+// About 10,000 characters that switch between English and Czech every
+// thousand: its plain identification, and its segments by both methods, as
+// `quendra-cli identify --segments` makes them (buffers kept). Target: the
+// segments within 5 times the plain identification of the same method.
+QString TenThousandMixed()
+{
+    QString text;
+    for (int i = 0; i < 5; ++i)
+        text += EnglishText + u' ' + CzechText + u' ';
+    return text;
+}
+
+RankingMethod MethodOf(const benchmark::State &state)
+{
+    return state.range(0) == 1 ? RankingMethod::Likelihood : RankingMethod::Distance;
+}
+
+void BM_RankTenThousandMixed(benchmark::State &state)
+{
+    const LanguageDatabase &database = StarterDatabase();
+    const QString text = TenThousandMixed();
+    Identifier identifier;
+    identifier.refresh(database, QLocale::system(), MethodOf(state));
+    Identifier::Buffers buffers;
+    Identification ranking;
+    for (auto _ : state) {
+        identifier.rank(text, buffers, ranking);
+        benchmark::DoNotOptimize(ranking);
+    }
+    state.counters["characters"] = double(text.size());
+}
+
+void BM_SegmentTenThousandMixed(benchmark::State &state)
+{
+    const LanguageDatabase &database = StarterDatabase();
+    const QString text = TenThousandMixed();
+    Identifier identifier;
+    identifier.refresh(database, QLocale::system(), MethodOf(state));
+    SegmentBuffers buffers;
+    std::vector<Segment> segments;
+    for (auto _ : state) {
+        identifier.segment(text, buffers, segments);
+        benchmark::DoNotOptimize(segments);
+    }
+    state.counters["characters"] = double(text.size());
+    state.counters["spans"] = double(segments.size());
+}
+
+BENCHMARK(BM_RankTenThousandMixed)->ArgName("likelihood")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SegmentTenThousandMixed)->ArgName("likelihood")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The first count languages of the starter database, as training them anew
 // would store them.
@@ -176,7 +231,7 @@ void BM_RankStarterByMethod(benchmark::State &state)
         identifier.rank(text, buffers, ranking);
         benchmark::DoNotOptimize(ranking);
     }
-    state.SetLabel(method == RankingMethod::Likelihood ? "likelihood" : "distance");
+    state.SetLabel(std::string(ScorerOf(method).settingWord));
     state.counters["texts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RankStarterByMethod)

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -124,7 +125,7 @@ constexpr int LanguageCount = 50;
 // a language's own order of frequency, then rarer ones that texts seldom hold.
 // Nearly every n-gram of a text is thus stored in every language, the costly
 // case for a ranking.
-FrequencyProfile languageProfile(const FrequencyProfile &common, int ngramCount, unsigned seed)
+FrequencyProfile LanguageProfile(const FrequencyProfile &common, int ngramCount, unsigned seed)
 {
     std::mt19937 random(seed);
     std::lognormal_distribution<double> spread(0.0, 0.7);
@@ -163,12 +164,12 @@ struct TrainedDatabase {
         for (int i = 0; i < LanguageCount; ++i) {
             const QString code = QStringLiteral("l%1").arg(i, 2, 10, QLatin1Char('0'));
             const int position = database.appendLanguage({code, code, code, code, code});
-            database.mergeIntoStoredProfile(position, languageProfile(common, ngramsPerLanguage, unsigned(i)));
+            database.mergeIntoStoredProfile(position, LanguageProfile(common, ngramsPerLanguage, unsigned(i)));
         }
     }
 };
 
-const LanguageDatabase &databaseOf(int ngramsPerLanguage)
+const LanguageDatabase &DatabaseOf(int ngramsPerLanguage)
 {
     static std::map<int, std::unique_ptr<TrainedDatabase>> databases;
     std::unique_ptr<TrainedDatabase> &trained = databases[ngramsPerLanguage];
@@ -177,7 +178,7 @@ const LanguageDatabase &databaseOf(int ngramsPerLanguage)
     return trained->database;
 }
 
-const QString &megabyteOfText()
+const QString &MegabyteOfText()
 {
     static const QString text = LetterModel(2).text(1 << 20);
     return text;
@@ -185,7 +186,7 @@ const QString &megabyteOfText()
 
 void BM_SplitAndBuildProfile(benchmark::State &state)
 {
-    const QString &text = megabyteOfText();
+    const QString &text = MegabyteOfText();
     for (auto _ : state) {
         FrequencyProfile profile = BuildFrequencyProfile(SplitIntoWords(text));
         benchmark::DoNotOptimize(profile);
@@ -197,7 +198,7 @@ BENCHMARK(BM_SplitAndBuildProfile)->Unit(benchmark::kMillisecond);
 
 void BM_SplitIntoWords(benchmark::State &state)
 {
-    const QString &text = megabyteOfText();
+    const QString &text = MegabyteOfText();
     for (auto _ : state)
         benchmark::DoNotOptimize(SplitIntoWords(text));
     state.SetBytesProcessed(state.iterations() * text.size());
@@ -209,7 +210,7 @@ BENCHMARK(BM_SplitIntoWords)->Unit(benchmark::kMillisecond);
 // follows the text.
 void BM_RankLanguages(benchmark::State &state)
 {
-    const LanguageDatabase &database = databaseOf(int(state.range(1)));
+    const LanguageDatabase &database = DatabaseOf(int(state.range(1)));
     const QString text = LetterModel(3).text(state.range(0));
     const QLocale czech(QLocale::Czech);
     Identifier identifier;
@@ -237,7 +238,7 @@ BENCHMARK(BM_RankLanguages)
 // no slower than the distance.
 void BM_RankByMethod(benchmark::State &state)
 {
-    const LanguageDatabase &database = databaseOf(int(state.range(1)));
+    const LanguageDatabase &database = DatabaseOf(int(state.range(1)));
     const QString text = LetterModel(3).text(state.range(0));
     const RankingMethod method = state.range(2) == 1 ? RankingMethod::Likelihood : RankingMethod::Distance;
     Identifier identifier;
@@ -248,7 +249,7 @@ void BM_RankByMethod(benchmark::State &state)
         identifier.rank(text, buffers, ranking);
         benchmark::DoNotOptimize(ranking);
     }
-    state.SetLabel(method == RankingMethod::Likelihood ? "likelihood" : "distance");
+    state.SetLabel(std::string(ScorerOf(method).settingWord));
 }
 BENCHMARK(BM_RankByMethod)
     ->ArgNames({"characters", "ngrams", "method"})
@@ -264,7 +265,7 @@ BENCHMARK(BM_RankByMethod)
 // language and the order through the sorter.
 void BM_RankLanguagesWithoutCache(benchmark::State &state)
 {
-    const LanguageDatabase &database = databaseOf(20'000);
+    const LanguageDatabase &database = DatabaseOf(20'000);
     const QString text = LetterModel(3).text(state.range(0));
     Sorter orderList(QLocale(QLocale::Czech));
     std::vector<QString> codes;
@@ -287,7 +288,7 @@ BENCHMARK(BM_RankLanguagesWithoutCache)->Arg(1'000)->Unit(benchmark::kMillisecon
 // The first ranking after start-up or training fills the index.
 void BM_FillRankingCache(benchmark::State &state)
 {
-    const LanguageDatabase &database = databaseOf(20'000);
+    const LanguageDatabase &database = DatabaseOf(20'000);
     const QString text = LetterModel(3).text(100);
     for (auto _ : state) {
         Identifier identifier;
@@ -299,7 +300,7 @@ BENCHMARK(BM_FillRankingCache)->Unit(benchmark::kMillisecond);
 
 void BM_StatisticsLines(benchmark::State &state)
 {
-    const std::optional<FrequencyProfile> profile = databaseOf(20'000).storedProfile(0);
+    const std::optional<FrequencyProfile> profile = DatabaseOf(20'000).storedProfile(0);
     Sorter orderList(QLocale(QLocale::Czech));
     for (auto _ : state)
         benchmark::DoNotOptimize(StatisticsLines(&*profile, orderList));

@@ -2,6 +2,7 @@
 
 #include "cli/context.h"
 #include "cli/resultformat.h"
+#include "cli/safetext.h"
 
 #include "core/statistics/distance.h"
 #include "core/statistics/profile.h"
@@ -23,8 +24,8 @@ void Languages(const Options &options, Context &context)
     const auto opened = Open(context, Access::Read);
     const LanguageDatabase &database = opened->database;
     for (int position = 0; position < database.languageCount(); ++position)
-        context.output.line(CodeIn(database.code(position).value_or(QString()), codes) + '\t'
-                            + LanguageName(database, position, interfaceLanguage));
+        context.output.line(SafeField(CodeIn(database.code(position).value_or(QString()), codes)) + '\t'
+                            + SafeField(LanguageName(database, position, interfaceLanguage)));
 }
 
 void Ngrams(const Options &options, Context &context)
@@ -49,7 +50,7 @@ void Ngrams(const Options &options, Context &context)
     for (qsizetype i = 0; i < shown; ++i) {
         const qsizetype percent = lines[i].indexOf(QLatin1Char('%'));
         context.output.line(lines[i].left(percent).replace(orderList.decimalPoint(), QLatin1String("."))
-                            + lines[i].mid(percent));
+                            + SafeField(lines[i].mid(percent)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/safetext.h"
 #include "cli/toolsetup.h"
 
 #include "core/database/databaselock.h"
@@ -26,7 +27,8 @@ struct Context {
     QIODevice &error;
     QString databaseOption;  // --db, empty for the default database
 
-    void message(const QString &text) const { error.write(("quendra-cli: " + text + '\n').toUtf8()); }
+    // The text names files, codes and engines as they were given or stored.
+    void message(const QString &text) const { error.write(("quendra-cli: " + SafeText(text) + '\n').toUtf8()); }
 };
 
 // One command of the tool: its name, what it runs, its command line and its

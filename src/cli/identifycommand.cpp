@@ -9,6 +9,7 @@
 #include "core/statistics/identificationsettings.h"
 #include "core/statistics/identifier.h"
 #include "core/statistics/profile.h"
+#include "core/statistics/segments.h"
 #include "core/work/threads.h"
 
 #include <QElapsedTimer>
@@ -88,10 +89,13 @@ void Identify(const Options &options, Context &context)
         struct Answering {
             Identifier::Buffers buffers;
             Identification identification;
+            SegmentBuffers segmentBuffers;
+            std::vector<Segment> segments;
             std::unique_ptr<ResultWriter> writer;
         };
         auto kept = std::make_shared<Answering>();
         kept->buffers.rules = AnswerRulesOf(style);
+        kept->segmentBuffers.ranking.rules = kept->buffers.rules;
         kept->writer = std::make_unique<ResultWriter>(style);
         const auto answer = [&database, &names, kept](const auto &rank, qsizetype input, qint64 line,
                                                       QByteArray &answers) {
@@ -102,6 +106,21 @@ void Identify(const Options &options, Context &context)
             }
             kept->writer->append(answers, kept->identification, TextSource{names[input], line});
         };
+        if (options.segments) {
+            // Spans need the text itself: a whole input is held.
+            const auto segment = [&database, &names, &identifier, kept](QStringView text, qsizetype input,
+                                                                        qint64 line, QByteArray &answers) {
+                try {
+                    identifier.segment(text, kept->segmentBuffers, kept->segments);
+                } catch (const ProfileError &error) {
+                    throw Inconsistent(database, error);
+                }
+                kept->writer->appendSegments(answers, kept->segments, TextSource{names[input], line});
+            };
+            return TextAnswerer{segment, [segment](TextInput &text, qsizetype input, int, QByteArray &answers) {
+                                    segment(text.readAll(), input, 0, answers);
+                                }};
+        }
         // A whole input is counted as it is read, never held.
         return TextAnswerer{
             [&identifier, kept, answer](QStringView text, qsizetype input, qint64 line, QByteArray &answers) {
@@ -128,18 +147,23 @@ void Identify(const Options &options, Context &context)
 }  // namespace
 
 const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
-    "  identify [--lines] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
+    "  identify [--lines] [--segments] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
     "           [--format tsv|jsonl] [-H] [--codes native|iso639-1|iso639-3]\n"
     "           [--only CODES] [--ignore CODES] [--jobs N] [--encoding NAME]\n"
     "      the closest language of each text and the next closest ones\n",
-    "Usage: quendra-cli identify [--lines] [--alternatives N] [--distances] [--format tsv|jsonl] [-H]\n"
-    "                            [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
+    "Usage: quendra-cli identify [--lines] [--segments] [--alternatives N] [--distances] [--format tsv|jsonl]\n"
+    "                            [-H] [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
     "                            [--jobs N] [--line-buffered] [--encoding NAME] [--method NAME] [--scores]\n"
     "                            [--min-confidence X] [--timing] [FILE ...]\n"
     "\n"
     "Identifies the language of each text: every FILE is one text (standard input\n"
     "when there is none, or for \"-\"). For each text one line: the code of the\n"
     "closest language, a tab, the codes of the next closest joined by \",\".\n"
-    "A text without letters is answered \"und\" (unknown).\n"};
+    "A text without letters is answered \"und\" (unknown).\n"
+    "\n"
+    "With --segments each text is cut into spans of one language, one line per\n"
+    "span: its start and end in characters from the start of the text (the end\n"
+    "one past its last character), its code, and its confidence (empty with the\n"
+    "distance method). A span without letters is \"und\".\n"};
 
 }  // namespace quendra::cli

@@ -51,6 +51,7 @@ constexpr OptionSpec Version{"--version", nullptr, nullptr, [](Options &o, const
 constexpr QLatin1String ShortHelp("-h");
 
 constexpr OptionSpec Lines{"--lines", nullptr, nullptr, [](Options &o, const QString &) { o.lines = true; }};
+constexpr OptionSpec Segments{"--segments", nullptr, nullptr, [](Options &o, const QString &) { o.segments = true; }};
 constexpr OptionSpec Alternatives{"--alternatives", nullptr, "N",
                                   [](Options &o, const QString &v) { o.alternatives = Count("--alternatives", v); }};
 constexpr OptionSpec Distances{"--distances", nullptr, nullptr, [](Options &o, const QString &) { o.distances = true; }};
@@ -94,7 +95,7 @@ constexpr OptionSpec Encoding{"--encoding", nullptr, "NAME", [](Options &o, cons
 constexpr OptionSpec Method{"--method", nullptr, "NAME", [](Options &o, const QString &v) {
     o.method = MethodFromName(v);
     if (!o.method)
-        throw UsageError{QStringLiteral("--method is distance or likelihood, not \"%1\"").arg(v)};
+        throw UsageError{QStringLiteral("--method is %1, not \"%2\"").arg(MethodNames(), v)};
 }};
 constexpr OptionSpec Scores{"--scores", nullptr, nullptr, [](Options &o, const QString &) { o.scores = true; }};
 constexpr OptionSpec MinConfidence{"--min-confidence", nullptr, "X", [](Options &o, const QString &v) {
@@ -135,6 +136,8 @@ constexpr TakenOption ToolTaken[] = {
 constexpr TakenOption IdentifyTaken[] = {
     {&Db, nullptr},
     {&Lines, "every input line is one text"},
+    {&Segments, "cut each text into spans of one language: a line per span,\n"
+                "start, end (in characters), code and confidence"},
     {&Alternatives, "show at most N alternatives (default 3)"},
     {&Distances, "add each language's distance (or likelihood score), as code:0.612372"},
     {&Format, "tsv: the lines above (the default); jsonl: one JSON object\n"

@@ -42,6 +42,7 @@ struct Options {
     bool scores = false;
     std::optional<double> minConfidence;  // from 0 to 1
     bool timing = false;
+    bool segments = false;
 
     // languages
     std::optional<QString> interfaceLanguage;  // czc, eng or esp

@@ -1,5 +1,7 @@
 #include "cli/resultformat.h"
 
+#include "cli/safetext.h"
+
 #include "core/statistics/identifier.h"
 
 #include <algorithm>
@@ -31,7 +33,9 @@ QString JsonString(const QString &text)
             quoted += QLatin1String("\\t");
             break;
         default:
-            if (c.unicode() < 0x20)
+            // DEL and the C1 controls too: JSON allows them raw, a terminal
+            // showing the line would act on them.
+            if (IsControlCharacter(c.unicode()))
                 quoted += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
             else
                 quoted += c;
@@ -59,14 +63,15 @@ void AppendWhole(std::string &text, quint64 value)
     text.append(begin, size_t(end - begin));
 }
 
-// text as UTF-8; the codes and file names the tool writes are nearly always ASCII.
+// text as a field of TSV in UTF-8, its control characters replaced; the codes
+// and file names the tool writes are nearly always plain ASCII.
 void AppendText(std::string &out, QStringView text)
 {
     const size_t start = out.size();
     for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
+        if (c.unicode() >= 0x7F || c.unicode() < 0x20) {
             out.resize(start);
-            const QByteArray utf8 = text.toUtf8();
+            const QByteArray utf8 = SafeField(text).toUtf8();
             out.append(utf8.constData(), size_t(utf8.size()));
             return;
         }
@@ -78,7 +83,7 @@ void AppendText(std::string &out, QStringView text)
 void AppendJsonString(std::string &out, QStringView text)
 {
     const bool plain = text.size() <= 32 && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() < 0x80 && c != u'"' && c != u'\\';
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'"' && c != u'\\';
     });
     if (!plain) {
         const QByteArray utf8 = JsonString(text.toString()).toUtf8();
@@ -181,21 +186,8 @@ void ResultWriter::append(QByteArray &answers, const Identification &answer, con
     std::string &out = m_answer;
     out.clear();
     const bool json = m_style.format == ResultFormat::Jsonl;
-    if (!m_fileWritten || !(source.file.isSharedWith(m_file) || source.file == m_file)) {
-        m_file = source.file;
-        m_fileWritten = true;
-        m_fileText.clear();
-        if (json)
-            m_fileText = "{\"file\":" + JsonString(m_file).toStdString();
-        else if (m_style.withFileName)
-            m_fileText = m_file.toStdString() + '\t';
-    }
-    out += m_fileText;
+    appendFile(out, source);
     if (json) {
-        if (m_style.lines) {
-            out += ",\"line\":";
-            AppendWhole(out, quint64(source.line));
-        }
         out += ',';
         if (answer.answered())
             appendLanguage(out, answer, 0);
@@ -224,6 +216,53 @@ void ResultWriter::append(QByteArray &answers, const Identification &answer, con
         out += '\n';
     }
     answers.append(out.data(), qsizetype(out.size()));
+}
+
+void ResultWriter::appendFile(std::string &out, const TextSource &source)
+{
+    const bool json = m_style.format == ResultFormat::Jsonl;
+    if (!m_fileWritten || !(source.file.isSharedWith(m_file) || source.file == m_file)) {
+        m_file = source.file;
+        m_fileWritten = true;
+        m_fileText.clear();
+        if (json)
+            m_fileText = "{\"file\":" + JsonString(m_file).toStdString();
+        else if (m_style.withFileName) {
+            AppendText(m_fileText, m_file);
+            m_fileText += '\t';
+        }
+    }
+    out += m_fileText;
+    if (json && m_style.lines) {
+        out += ",\"line\":";
+        AppendWhole(out, quint64(source.line));
+    }
+}
+
+void ResultWriter::appendSegments(QByteArray &answers, const std::vector<Segment> &segments, const TextSource &source)
+{
+    std::string &out = m_answer;
+    const bool json = m_style.format == ResultFormat::Jsonl;
+    for (const Segment &segment : segments) {
+        out.clear();
+        appendFile(out, source);
+        out += json ? ",\"start\":" : "";
+        AppendWhole(out, quint64(segment.start));
+        out += json ? ",\"end\":" : "\t";
+        AppendWhole(out, quint64(segment.end));
+        out += json ? ",\"code\":" : "\t";
+        if (segment.noAnswer == NoAnswer::None)
+            appendCode(out, segment.code);
+        else
+            out.append(json ? "\"" : "").append(UnknownLanguage).append(json ? "\"" : "");
+        out += json ? ",\"confidence\":" : "\t";
+        if (segment.confidence)
+            AppendFixed(out, *segment.confidence, 3);
+        else if (json)
+            out += "null";
+        out += json ? "}\n" : "\n";
+        answers.append(out.data(), qsizetype(out.size()));
+    }
 }
 
 AnswerRules AnswerRulesOf(const ResultStyle &style)

@@ -3,6 +3,7 @@
 
 #include "core/database/languagecodes.h"
 #include "core/statistics/identifier.h"
+#include "core/statistics/segments.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -10,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quendra::cli {
 
@@ -48,10 +50,15 @@ public:
     // One text's answer and a line break: UnknownLanguage where the
     // identification has no answer, then its alternatives.
     void append(QByteArray &answers, const Identification &answer, const TextSource &source);
+    // One line per span of a text: start, end, code and confidence (empty,
+    // or null in JSON, where the method gives none).
+    void appendSegments(QByteArray &answers, const std::vector<Segment> &segments, const TextSource &source);
 
 private:
     void appendCode(std::string &out, QStringView code);
     void appendLanguage(std::string &out, const Identification &identification, size_t place);
+    // The file's column or field, as the first of a line.
+    void appendFile(std::string &out, const TextSource &source);
 
     ResultStyle m_style;
     QString m_file;            // the file of the last answer,

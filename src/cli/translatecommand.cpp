@@ -1,6 +1,7 @@
 #include "cli/commandtable.h"
 
 #include "cli/context.h"
+#include "cli/safetext.h"
 #include "cli/textinput.h"
 
 #include "core/translation/engines.h"
@@ -11,6 +12,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
+
+#include <chrono>
 
 namespace quendra::cli {
 
@@ -35,6 +39,34 @@ QString EngineNames()
     for (const Engine &engine : Engines)
         names.append(u'"' + Text(engine.name) + u'"');
     return names.join(QStringLiteral(", "));
+}
+
+// Why the engine's answer did not come, in the tool's words.
+QString TransferFailureText(RunFailure failure, const QString &name, const QUrl &url, const TranslationSettings &settings)
+{
+    const QString address = url.toString();
+    switch (failure) {
+    case RunFailure::TimedOut:
+        return QStringLiteral("%1 did not answer at %2 within %3 seconds (TimeoutSeconds in quendra.ini)")
+            .arg(name, address)
+            .arg(std::chrono::duration<double>(settings.timeout).count());
+    case RunFailure::Interrupted:
+        return QStringLiteral("the answer of %1 at %2 broke off").arg(name, address);
+    case RunFailure::TooLarge:
+        return QStringLiteral("the answer of %1 at %2 was refused: it is larger than %3 MB")
+            .arg(name, address)
+            .arg(Transfer::MaxAnswerSize >> 20);
+    case RunFailure::Undecodable:
+        return QStringLiteral("the answer of %1 at %2 could not be decoded (a packed body is never unpacked)")
+            .arg(name, address);
+    case RunFailure::Redirected:
+        return QStringLiteral("%1 at %2 redirected the request elsewhere, which is not followed").arg(name, address);
+    case RunFailure::Unreachable:
+    case RunFailure::NoTranslation:
+    case RunFailure::Unreadable:
+        break;
+    }
+    return QStringLiteral("%1 could not be reached at %2").arg(name, address);
 }
 
 void Translate(const Options &options, Context &context)
@@ -62,7 +94,11 @@ void Translate(const Options &options, Context &context)
         throw CommandFailure{QStringLiteral("%1 has no pair from %2 to %3 (translate --list shows the pairs)")
                                  .arg(name, source, target)};
 
-    TranslationSettings settings = ReadTranslationSettings(context.setup.dataFolder(), context.setup.locale);
+    // The settings beside the database in use: with --db, those of its folder.
+    const QString settingsFolder = context.databaseOption.isEmpty()
+                                       ? context.setup.dataFolder()
+                                       : QFileInfo(context.databaseOption).absolutePath();
+    TranslationSettings settings = ReadTranslationSettings(settingsFolder, context.setup.locale);
     if (options.address)
         settings.setBaseAddress(*engine, *options.address);
     const QString text = TextInput(options.arguments.value(0, QStringLiteral("-")), context.input).readAll();
@@ -80,7 +116,7 @@ void Translate(const Options &options, Context &context)
     if (transfer.isRunning())
         wait.exec();
     if (!transfer.succeeded())
-        throw CommandFailure{QStringLiteral("%1 could not be reached at %2").arg(name, prepared->url.toString())};
+        throw CommandFailure{TransferFailureText(transfer.failure(), name, prepared->url, settings)};
     const TranslationOutcome outcome =
         engine->readAnswer(transfer.statusCode(), transfer.answer(), transfer.contentType(), prepared->codePage);
     if (!outcome.translation) {
@@ -91,7 +127,7 @@ void Translate(const Options &options, Context &context)
     QString translation = *outcome.translation;
     if (translation.endsWith(u'\n'))
         translation.chop(1);
-    context.output.line(translation);
+    context.output.line(SafeText(translation));
 }
 
 }  // namespace
@@ -107,7 +143,9 @@ const Command TranslateCommand{"translate", Translate, TranslateOptions,
     "translation. CODE is a language code of the database, such as eng, spn or\n"
     "esp; NAME one of \"Google Translate\", \"SysTran\" and \"Apertium\" (the local\n"
     "engine, which scripts/translation-server.sh runs).\n",
-    "Fails (exit 1) when the engine has no such pair, cannot be reached, or\n"
-    "answers without a translation or unreadably.\n"};
+    "Fails (exit 1) when the engine has no such pair, cannot be reached, does not\n"
+    "answer in time, answers with a body too large (over 16 MB), packed (gzip) or\n"
+    "cut off, redirects elsewhere, or answers without a translation or\n"
+    "unreadably; the message says which.\n"};
 
 }  // namespace quendra::cli

@@ -59,6 +59,27 @@ bool IsServersPage(const QNetworkReply &reply)
     return reply.error() == QNetworkReply::NoError || reply.error() == ErrorOfStatus(status.toInt());
 }
 
+// Why a reply that is no page of the server's failed.
+RunFailure FailureOf(const QNetworkReply &reply)
+{
+    const bool answered = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    switch (reply.error()) {
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError:
+        return RunFailure::Redirected;
+    case QNetworkReply::TimeoutError:
+        return RunFailure::TimedOut;
+    case QNetworkReply::UnknownContentError:
+        // With a status, the body could not be made into a page.
+        if (answered)
+            return RunFailure::Undecodable;
+        break;
+    default:
+        break;
+    }
+    return answered ? RunFailure::Interrupted : RunFailure::Unreachable;
+}
+
 }  // namespace
 
 Transfer::Transfer(QObject *parent)
@@ -66,7 +87,7 @@ Transfer::Transfer(QObject *parent)
 {
     setObjectName(QStringLiteral("Inet"));
     m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this, &Transfer::fail);
+    connect(&m_timeout, &QTimer::timeout, this, [this] { fail(RunFailure::TimedOut); });
 }
 
 Transfer::~Transfer()
@@ -85,11 +106,16 @@ bool Transfer::start(const QUrl &url, const QByteArray &body, std::chrono::milli
     m_answer.clear();
     m_contentType.clear();
     m_statusCode = 0;
-    m_failed = false;
+    m_failed.reset();
+    m_failure = RunFailure::Unreachable;
     m_succeeded = false;
 
     QNetworkRequest request(url);
     request.setRawHeader(UserAgentHeader, UserAgent);
+    // A translation is small: asked for as it is, an answer is never unpacked,
+    // so a body that would unpack to gigabytes (a "zip bomb") costs nothing.
+    // Qt unpacks only what it asked for itself.
+    request.setRawHeader("Accept-Encoding", "identity");
     // A redirect may lead only back to the same scheme, host and port.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     // Qt's HTTP layer sends a Content-Type with every POST; left unset it adds
@@ -105,13 +131,18 @@ bool Transfer::start(const QUrl &url, const QByteArray &body, std::chrono::milli
 void Transfer::abort()
 {
     if (isRunning())
-        fail();
+        fail(RunFailure::Unreachable);
 }
 
 void Transfer::readAnswer()
 {
-    if (m_reply && !takeAnswer(*m_reply))
-        fail();
+    if (!m_reply || m_failed)
+        return;
+    if (!takeAnswer(*m_reply)) {
+        // Not from within the reply's own signal, which Qt does not expect.
+        m_failed = RunFailure::TooLarge;
+        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
 }
 
 bool Transfer::takeAnswer(QNetworkReply &reply)
@@ -125,9 +156,10 @@ bool Transfer::takeAnswer(QNetworkReply &reply)
     return true;
 }
 
-void Transfer::fail()
+void Transfer::fail(RunFailure cause)
 {
-    m_failed = true;
+    if (!m_failed)
+        m_failed = cause;
     if (m_reply)
         m_reply->abort();  // finished() follows
 }
@@ -142,8 +174,14 @@ void Transfer::finish()
     reply->deleteLater();
     m_timeout.stop();
     if (!m_failed && !takeAnswer(*reply))
-        m_failed = true;
+        m_failed = RunFailure::TooLarge;
+    // A body packed all the same is refused unread.
+    const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!m_failed && !coding.isEmpty() && coding != "identity")
+        m_failed = RunFailure::Undecodable;
     m_succeeded = !m_failed && IsServersPage(*reply);
+    if (!m_succeeded)
+        m_failure = m_failed.value_or(FailureOf(*reply));
     m_contentType = reply->rawHeader("Content-Type");
     m_statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     emit finished();

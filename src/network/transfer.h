@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/translation/engine.h"
+
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -7,6 +9,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 class QNetworkReply;
 
@@ -31,9 +34,10 @@ public:
     // Ends a running request; it counts as failed.
     void abort();
 
-    // After the end: whether a page came back whole, its status, the page and
-    // its Content-Type.
+    // After the end: whether a page came back whole, else why not; its
+    // status, the page and its Content-Type.
     bool succeeded() const { return m_succeeded; }
+    RunFailure failure() const { return m_failure; }
     int statusCode() const { return m_statusCode; }
     const QByteArray &answer() const { return m_answer; }
     const QByteArray &contentType() const { return m_contentType; }
@@ -46,7 +50,7 @@ private:
     // Appends what the reply has; false when that would pass MaxAnswerSize.
     bool takeAnswer(QNetworkReply &reply);
     void finish();
-    void fail();
+    void fail(RunFailure cause);
 
     QNetworkAccessManager m_manager;
     QNetworkReply *m_reply = nullptr;
@@ -54,7 +58,8 @@ private:
     QByteArray m_answer;
     QByteArray m_contentType;
     int m_statusCode = 0;
-    bool m_failed = false;
+    std::optional<RunFailure> m_failed;  // a cause found before the reply finished
+    RunFailure m_failure = RunFailure::Unreachable;
     bool m_succeeded = false;
 };
 

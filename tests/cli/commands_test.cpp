@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -310,6 +311,59 @@ TEST_P(TrainingFailure, ChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(CliTest, TrainingFailure, testing::ValuesIn(TrainingFailureCases), CaseName());
+
+struct TrainingTextCase : NamedCase {
+    QByteArray text;
+};
+
+const TrainingTextCase TrainingTextCases[] = {
+    {"a zero byte inside a word", QByteArray("Hello wor\0ld again\n", 19)},
+    {"UTF-16 without a byte-order mark", QByteArray("H\0e\0l\0l\0o\0 \0w\0o\0r\0l\0d\0", 22)},
+    {"byte-order marks inside words", "h\xEF\xBB\xBF" "a \xEF\xBB\xBFh h \xEF\xBB\xBF" "a\xEF\xBB\xBF\n"},
+    {"controls XML cannot hold", "a\x01" "b\fc \x1F\x0B" "d\n"},
+    {"U+FFFE and U+FFFF", "a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c\n"},
+};
+
+class TrainingText : public CliCases<TrainingTextCase> {};
+
+// Whatever a text holds, what training stores reads back as counted, and the
+// language stays usable by every command.
+TEST_P(TrainingText, IsStoredAsCountedAndKeepsTheLanguageUsable)
+{
+    ASSERT_NO_FATAL_FAILURE(buildThreeLanguages());
+    const QString path = writeText("in.txt", GetParam().text);
+    const ToolRun trained = runOn({"train", "eng", path});
+    ASSERT_EQ(trained.status, 0) << trained.error.toStdString();
+    const ToolRun again = runOn({"train", "eng", path});
+    ASSERT_EQ(again.status, 0) << again.error.toStdString();
+
+    LanguageDatabase expected;
+    expected.appendLanguage({"eng", "English", "czech", "English", "esperanto"});
+    const FrequencyProfile text = BuildFrequencyProfile(SplitIntoWords(QString::fromUtf8(GetParam().text)));
+    expected.mergeIntoStoredProfile(0, BuildFrequencyProfile(SplitIntoWords(English)));
+    expected.mergeIntoStoredProfile(0, text);
+    expected.mergeIntoStoredProfile(0, text);
+    LanguageDatabase stored;
+    ASSERT_EQ(stored.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+    const std::optional<FrequencyProfile> profile = stored.storedProfile(stored.findLanguage("eng"));
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile, expected.storedProfile(0));
+    // Each n-gram as the counting made it, not as a reader of the file may change it.
+    QHash<QString, qint32> values;
+    for (const Frequency &entry : profile->entries)
+        values.insert(entry.sequence, entry.value);
+    for (const Frequency &entry : text.entries)
+        EXPECT_GE(values.value(entry.sequence), 2 * entry.value) << entry.sequence.toStdString();
+
+    for (const QStringList &command : {QStringList{"identify", path}, QStringList{"identify", "--method", "likelihood", path},
+                                       QStringList{"ngrams", "eng"}, QStringList{"compare", "eng", "ger"}}) {
+        const ToolRun result = runOn(command);
+        EXPECT_EQ(result.status, 0) << command.join(' ').toStdString() << ": " << result.error.toStdString();
+        EXPECT_EQ(result.error, "") << command.join(' ').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CliTest, TrainingText, testing::ValuesIn(TrainingTextCases), CaseName());
 
 TEST_F(CliTest, IdentifyGivesTheRankingOfTheIdentificationScreen)
 {

@@ -3,6 +3,7 @@
 #include "shared/engineserver.h"
 #include "shared/toolrun.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +30,7 @@ private slots:
     void failsWithTheReason();
     void listHoldsThePairsTheServerLists();
     void webEngineGetsTheScreensForm();
+    void hostileAnswerReachesNoTerminal();
 
 private:
     // Runs the tool while this process's event loop keeps serving.
@@ -111,6 +113,18 @@ void TestTranslateCommand::failsWithTheReason_data()
                                     << "quendra-cli: no engine \"Babel\"";
     QTest::newRow("stopped server") << "stopped" << spanishToItalian << 1
                                     << "quendra-cli: Apertium could not be reached at http://127.0.0.1:";
+    // The timeout is the setting of the quendra.ini beside --db.
+    QTest::newRow("no answer in time")
+        << "silent" << spanishToItalian << 1
+        << "quendra-cli: Apertium did not answer at http://127.0.0.1:";
+    QTest::newRow("a 100 MB answer") << "oversized" << spanishToItalian << 1
+                                     << "quendra-cli: the answer of Apertium at http://127.0.0.1:";
+    QTest::newRow("a gzip bomb") << "bomb" << spanishToItalian << 1
+                                 << "quendra-cli: the answer of Apertium at http://127.0.0.1:";
+    QTest::newRow("a redirect to another port") << "other port" << spanishToItalian << 1
+                                                << "quendra-cli: Apertium at http://127.0.0.1:";
+    QTest::newRow("an answer cut off") << "truncated" << spanishToItalian << 1
+                                       << "quendra-cli: the answer of Apertium at http://127.0.0.1:";
     QTest::newRow("a pair the server lacks")
         << "real" << spanishToItalian << 1 << "quendra-cli: Apertium answered without a translation\n";
     QTest::newRow("malformed answer") << "malformed" << spanishToItalian << 1
@@ -126,19 +140,57 @@ void TestTranslateCommand::failsWithTheReason()
 
     EngineServer malformed;
     malformed.setPage("{\"responseData\": ", "application/json");
+    EngineServer hostile;
+    EngineServer elsewhere;
+    const QByteArray answer = "{\"responseData\": {\"translatedText\": \"Buon giorno\"}, \"responseStatus\": 200}";
     QString address = m_apertium.address();
-    if (failure == u"stopped") {
+    // How each refused answer ends the message.
+    const QHash<QString, QString> endings{
+        {"silent", " within 0.3 seconds (TimeoutSeconds in quendra.ini)\n"},
+        {"oversized", " was refused: it is larger than 16 MB\n"},
+        {"bomb", " could not be decoded (a packed body is never unpacked)\n"},
+        {"other port", " redirected the request elsewhere, which is not followed\n"},
+        {"truncated", " broke off\n"},
+    };
+    if (endings.contains(failure))
+        address = hostile.address();
+    if (failure == u"silent") {
+        hostile.holdRequests();
+        QFile settings(QDir(m_folder.path()).filePath(QStringLiteral("quendra.ini")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Translation]\nTimeoutSeconds=0.3\n");
+    } else if (failure == u"oversized") {
+        hostile.setResponse("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000000\r\n\r\n"
+                            + answer + QByteArray(17 << 20, ' '));
+    } else if (failure == u"bomb") {
+        // 64 MB of spaces after the answer, packed into some 64 kB.
+        hostile.setResponse(EngineServer::Response("200 OK", "Content-Encoding: deflate\r\n",
+                                                   qCompress(answer + QByteArray(64 << 20, ' '), 9).sliced(4)));
+    } else if (failure == u"other port") {
+        elsewhere.setPage(answer, "application/json");
+        hostile.setResponse(EngineServer::Response("307 Temporary Redirect",
+                                                   "Location: " + elsewhere.address().toLatin1() + "/translate\r\n", ""));
+    } else if (failure == u"truncated") {
+        hostile.setResponse("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + answer);
+    } else if (failure == u"stopped") {
         QString why;
         address = ApertiumServer::StoppedAddress(why);
         QVERIFY2(!address.isEmpty(), qPrintable(why));
     } else if (failure == u"malformed") {
         address = malformed.address();
     }
-    const ToolRun result =
-        run(QStringList{"translate"} + arguments + QStringList{"--address", address}, "Buenos días");
+    const QStringList database{"--db", QDir(m_folder.path()).filePath("quendra.xml")};
+    const ToolRun result = run((failure == u"silent" ? database : QStringList()) + QStringList{"translate"} + arguments
+                                   + QStringList{"--address", address},
+                               "Buenos días");
     QVERIFY2(result.error.startsWith(message), qPrintable(result.error));
+    if (endings.contains(failure))
+        QVERIFY2(result.error.endsWith(endings[failure]), qPrintable(result.error));
     QCOMPARE(result.output, QString());
     QCOMPARE(result.status, status);
+    QVERIFY(elsewhere.requests.isEmpty());
+    if (failure == u"silent")
+        QVERIFY(QFile::remove(QDir(m_folder.path()).filePath(QStringLiteral("quendra.ini"))));
 }
 
 void TestTranslateCommand::listHoldsThePairsTheServerLists()
@@ -186,6 +238,28 @@ void TestTranslateCommand::webEngineGetsTheScreensForm()
     QCOMPARE(web.requests.size(), 1);
     QCOMPARE(web.requests[0].requestLine, QByteArray("POST /translate_t HTTP/1.1"));
     QCOMPARE(web.requests[0].body, QByteArray("text=Good%20morning&langpair=en|de&hl=en&ie=Unknown&oe=ASCII"));
+}
+
+void TestTranslateCommand::hostileAnswerReachesNoTerminal()
+{
+    // An engine that answers with what would clear the screen, set the
+    // window's title, hide text behind a NUL and a lone CR, and a CSI of C1.
+    EngineServer hostile;
+    hostile.setPage("{\"responseData\": {\"translatedText\": \"\\u001b[2J\\u001b]0;owned\\u0007Buenos\\u0000 "
+                    "d\\u00edas\\r\\u009b31m\\tsi\\r\\nno\\u007f\"}, \"responseStatus\": 200}",
+                    "application/json");
+    QProcess tool;
+    tool.start(QStringLiteral(QUENDRA_CLI), {"translate", "--engine", "Apertium", "--from", "eng", "--to", "spn",
+                                             "--address", hostile.address()});
+    tool.write("Good morning");
+    tool.closeWriteChannel();
+    QSignalSpy finished(&tool, &QProcess::finished);
+    QVERIFY(finished.wait(60000));
+    const QByteArray output = tool.readAllStandardOutput();
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(output, QStringLiteral("\uFFFD[2J\uFFFD]0;owned\uFFFDBuenos\uFFFD días\uFFFD\uFFFD31m\tsi\r\nno\uFFFD\n").toUtf8());
+    for (const char byte : {'\x1b', '\a', '\0', '\x7f'})
+        QVERIFY2(!output.contains(byte), output.toHex().constData());
 }
 
 QTEST_GUILESS_MAIN(TestTranslateCommand)

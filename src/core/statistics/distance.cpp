@@ -43,9 +43,9 @@ double FifteenDigits(double value)
     char text[32];
     const std::to_chars_result written =
         std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
-    double ReadBack = value;
-    std::from_chars(text, written.ptr, ReadBack);
-    return ReadBack;
+    double read = value;
+    std::from_chars(text, written.ptr, read);
+    return read;
 }
 
 // Every difference is written into a difference profile as text and summed

@@ -24,4 +24,16 @@ std::optional<RankingMethod> MethodFromName(QStringView name)
     return std::nullopt;
 }
 
+QString MethodNames()
+{
+    QString names;
+    const std::span<const Scorer> scorers = Scorers();
+    for (size_t i = 0; i < scorers.size(); ++i) {
+        if (i > 0)
+            names += i + 1 == scorers.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
+        names += QLatin1StringView(scorers[i].settingWord.data(), qsizetype(scorers[i].settingWord.size()));
+    }
+    return names;
+}
+
 }  // namespace quendra

@@ -17,5 +17,7 @@ RankingMethod ReadIdentificationMethod(const QString &folder);
 
 // The method of a name as the setting and the tool spell it; nullopt for another name.
 std::optional<RankingMethod> MethodFromName(QStringView name);
+// Those names for a message: "distance or likelihood".
+QString MethodNames();
 
 }  // namespace quendra

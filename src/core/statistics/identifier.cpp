@@ -27,9 +27,10 @@ void Identifier::refresh(const LanguageDatabase &database, const QLocale &locale
     m_preparedValid = m_preparedValid && method == m_method;
     m_database = &database;
     m_method = method;
+    m_scorer = &ScorerOf(method);
     m_index->update(database, locale);
     if (!m_preparedValid || m_preparedGeneration != m_index->generation()) {
-        m_prepared = ScorerOf(method).prepare(*m_index);
+        m_prepared = m_scorer->prepare(*m_index);
         m_preparedGeneration = m_index->generation();
         m_preparedValid = true;
     }
@@ -68,8 +69,8 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
         buffers.room.reset();
         buffers.roomMethod = m_method;
     }
-    ScorerOf(m_method).score(ScoringInput{buffers.text, index, *m_database, m_prepared.get()}, buffers.room,
-                             buffers.scores, buffers.confidences);
+    m_scorer->score(ScoringInput{buffers.text, index, *m_database, m_prepared.get()}, buffers.room, buffers.scores,
+                    buffers.confidences);
 
     const AnswerRules &rules = buffers.rules;
     const size_t shown = rules.alternatives < 0 ? SIZE_MAX : size_t(rules.alternatives) + 1;

@@ -16,6 +16,8 @@ namespace quendra {
 
 class LanguageDatabase;
 class StoredIndex;
+struct Segment;
+struct SegmentBuffers;
 
 // The code answered when the language cannot be told.
 inline constexpr char UnknownLanguage[] = "und";
@@ -112,10 +114,18 @@ public:
     // The same for the text already counted into buffers.text.
     void rankCounted(Buffers &buffers, Identification &identification) const;
 
+    // The text cut into spans of one language each (segments.h), in text
+    // order, together the whole text; none for an empty text. Each span is
+    // answered by the method under buffers.ranking.rules; a span without
+    // letters is answered UnknownLanguage. Thread-safe as rank() is.
+    void segment(QStringView text, SegmentBuffers &buffers, std::vector<Segment> &segments) const;
+    std::vector<Segment> segment(QStringView text) const;
+
 private:
     std::unique_ptr<StoredIndex> m_index;
     const LanguageDatabase *m_database = nullptr;
     RankingMethod m_method = RankingMethod::Distance;
+    const Scorer *m_scorer = nullptr;  // the method's row of the scorer table
     std::unique_ptr<ScorerData> m_prepared;
     bool m_preparedValid = false;
     quint64 m_preparedGeneration = 0;  // of the index it was prepared from

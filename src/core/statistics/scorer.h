@@ -46,6 +46,7 @@ struct ScoringInput {
 // when it is null.
 struct Scorer {
     RankingMethod method;
+    std::string_view name;         // as reports and benchmarks name the method
     std::string_view settingWord;  // Method= in quendra.ini, the tool's --method
     bool givesConfidences;
     std::unique_ptr<ScorerData> (*prepare)(const StoredIndex &index);

@@ -9,8 +9,9 @@ namespace {
 
 // One row per method, in the order of RankingMethod.
 constexpr Scorer ScorerTable[] = {
-    {RankingMethod::Distance, "distance", false, PrepareDistance, ScoreDistance},
-    {RankingMethod::Likelihood, "likelihood", true, PrepareLikelihood, ScoreLikelihood},
+    {RankingMethod::Distance, "distance of the relative frequencies", "distance", false, PrepareDistance,
+     ScoreDistance},
+    {RankingMethod::Likelihood, "likelihood of the n-grams", "likelihood", true, PrepareLikelihood, ScoreLikelihood},
 };
 
 constexpr bool InMethodOrder()

@@ -179,14 +179,14 @@ StoredIndex::Language StoredIndex::readLanguage(const LanguageDatabase &database
                 const NGramKey key = KeyOfStoredText(entry.sequence);
                 if (key != 0) {
                     if (!room.seen.insert(key)) [[unlikely]]
-                        throw ProfileError(ProfileProblem::DuplicateSequence, QString::fromUtf8(entry.sequence));
+                        throw ProfileError(ProfileProblem::DuplicateSequence, TextOfUtf8(entry.sequence));
                     room.keys.push_back(key);
                     room.counts.push_back(entry.value);
                 } else {
                     const qsizetype before = seenLonger.size();
-                    seenLonger.insert(QString::fromUtf8(entry.sequence));
+                    seenLonger.insert(TextOfUtf8(entry.sequence));
                     if (seenLonger.size() == before)
-                        throw ProfileError(ProfileProblem::DuplicateSequence, QString::fromUtf8(entry.sequence));
+                        throw ProfileError(ProfileProblem::DuplicateSequence, TextOfUtf8(entry.sequence));
                 }
             }
             language.squaredCounts = squaredCounts;
@@ -201,7 +201,7 @@ StoredIndex::Language StoredIndex::readLanguage(const LanguageDatabase &database
     return language;
 }
 
-// Reading the document is most of filling the cache, and languages are read
+// Reading the document is most of filling the index, and languages are read
 // independently: many at once are read by several threads, as many as there
 // are cores to run them, each taking the next language left. The database is
 // only read meanwhile. The first failing language in document order gives the

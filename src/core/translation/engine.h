@@ -17,7 +17,12 @@ class CodePage;
 
 // Why a run gave no translation.
 enum class RunFailure {
-    Unreachable,    // nothing, or nothing whole, came back
+    Unreachable,    // no connection to the engine could be made
+    TimedOut,       // no whole answer came within the timeout
+    Interrupted,    // the answer broke off
+    TooLarge,       // the answer, or what it unpacks to, passed the most that is taken
+    Undecodable,    // the answer's content coding (gzip, deflate, ...) could not be undone
+    Redirected,     // the answer sent the request elsewhere
     NoTranslation,  // the engine answered without a translation
     Unreadable,     // the answer could not be read
 };

@@ -31,6 +31,17 @@ constexpr QSize SelectorMinimum{Twips(2415), Twips(330)};
 // What lblStartText says after a run that gave no translation.
 constexpr LocalText EngineUnreachable{"Překladač se nepodařilo zastihnout.", "The engine could not be reached.",
                                       "La tradukilo ne estis atingebla."};
+constexpr LocalText EngineTimedOut{"Překladač neodpověděl včas.", "The engine did not answer in time.",
+                                   "La tradukilo ne respondis ĝustatempe."};
+constexpr LocalText AnswerBrokeOff{"Odpověď překladače se přerušila.", "The engine's answer broke off.",
+                                   "La respondo de la tradukilo interrompiĝis."};
+constexpr LocalText AnswerTooLarge{"Odpověď překladače byla příliš velká.", "The engine's answer was too large.",
+                                   "La respondo de la tradukilo estis tro granda."};
+constexpr LocalText AnswerUndecodable{"Odpověď překladače nešlo dekódovat.", "The engine's answer could not be decoded.",
+                                      "La respondo de la tradukilo ne estis malkodebla."};
+constexpr LocalText EngineRedirected{"Překladač přesměroval požadavek jinam.",
+                                     "The engine redirected the request elsewhere.",
+                                     "La tradukilo alidirektis la peton aliloken."};
 constexpr LocalText NoTranslation{"Překladač odpověděl bez překladu.", "The engine answered without a translation.",
                                   "La tradukilo respondis sen traduko."};
 constexpr LocalText AnswerUnreadable{"Odpověď překladače nešlo přečíst.", "The engine's answer could not be read.",
@@ -41,6 +52,16 @@ const LocalText &FailureText(RunFailure failure)
     switch (failure) {
     case RunFailure::Unreachable:
         return EngineUnreachable;
+    case RunFailure::TimedOut:
+        return EngineTimedOut;
+    case RunFailure::Interrupted:
+        return AnswerBrokeOff;
+    case RunFailure::TooLarge:
+        return AnswerTooLarge;
+    case RunFailure::Undecodable:
+        return AnswerUndecodable;
+    case RunFailure::Redirected:
+        return EngineRedirected;
     case RunFailure::Unreadable:
         return AnswerUnreadable;
     case RunFailure::NoTranslation:
@@ -270,7 +291,7 @@ void TranslationScreen::RunTranslation()
 void TranslationScreen::answerArrived()
 {
     if (!m_inet->succeeded()) {
-        endRun(RunFailure::Unreachable);
+        endRun(m_inet->failure());
         return;
     }
     const TranslationOutcome outcome = m_runEngine->readAnswer(m_inet->statusCode(), m_inet->answer(),

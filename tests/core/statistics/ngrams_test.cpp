@@ -10,7 +10,7 @@ namespace quendra {
 namespace {
 
 // A stored sequence read as the document's UTF-8 bytes gets the key of its
-// text, so that the ranking's cache finds the n-grams a text counts.
+// text, so that the stored index finds the n-grams a text counts.
 struct Utf8Case : NamedCase {
     std::string bytes;
 };

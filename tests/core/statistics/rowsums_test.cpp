@@ -44,7 +44,7 @@ void AddLanguagesOverOneAlphabet(LanguageDatabase &database, int count)
 
 // Ten such languages and one that holds counts too large for a row and
 // others large enough that their sums take more than 32 bits.
-const LanguageDatabase &tenLanguages()
+const LanguageDatabase &TenLanguages()
 {
     static const LanguageDatabase *database = [] {
         auto *result = new LanguageDatabase;
@@ -98,7 +98,7 @@ class RowSums : public testing::TestWithParam<CountsCase> {
 protected:
     void SetUp() override
     {
-        cache.update(tenLanguages(), QLocale::c());
+        index.update(TenLanguages(), QLocale::c());
         text = CountsOf(GetParam());
         // Every kind of stored entries is met: rows, postings, and n-grams
         // of one language.
@@ -106,7 +106,7 @@ protected:
         int postings = 0;
         int ones = 0;
         for (const NGramCount &ngram : text.ngrams) {
-            if (const StoredIndex::EntryPlace *place = cache.find(ngram.key))
+            if (const StoredIndex::EntryPlace *place = index.find(ngram.key))
                 ++(place->isRow() ? rows : place->isOne() ? ones : postings);
         }
         ASSERT_GT(rows, 0);
@@ -114,7 +114,7 @@ protected:
         ASSERT_GT(ones, 0);
     }
 
-    StoredIndex cache;
+    StoredIndex index;
     NGramCounts text;
 };
 
@@ -123,9 +123,9 @@ TEST_P(RowSums, DistanceSumsAsTheCountsOneByOne)
 {
     DistanceRoom buffers;
     std::vector<double> distances;
-    DistanceScores(text, cache, tenLanguages(), buffers, distances);
+    DistanceScores(text, index, TenLanguages(), buffers, distances);
 
-    const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(tenLanguages());
+    const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(TenLanguages());
     for (size_t position = 0; position < stored.size(); ++position) {
         quint64 expected = 0;
         for (const NGramCount &ngram : text.ngrams)
@@ -138,12 +138,12 @@ TEST_P(RowSums, DistanceSumsAsTheCountsOneByOne)
 // n-grams gives them, below the limit where every add is exact and above.
 TEST_P(RowSums, LikelihoodSumsAsInTheOrderOfTheText)
 {
-    const std::unique_ptr<ScorerData> gains = PrepareLikelihood(cache);
+    const std::unique_ptr<ScorerData> gains = PrepareLikelihood(index);
     LikelihoodRoom buffers;
     std::vector<double> scores;
-    LikelihoodScores(text, cache, static_cast<const LikelihoodData &>(*gains), buffers, scores);
+    LikelihoodScores(text, index, static_cast<const LikelihoodData &>(*gains), buffers, scores);
 
-    const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(tenLanguages());
+    const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(TenLanguages());
     for (size_t position = 0; position < stored.size(); ++position) {
         double expected = 0.0;
         for (const NGramCount &ngram : text.ngrams) {
@@ -178,30 +178,30 @@ TEST_P(RowWidths, BothInstructionSetsAddAsTheEntriesOneByOne)
 {
     LanguageDatabase database;
     AddLanguagesOverOneAlphabet(database, GetParam());
-    StoredIndex cache;
-    cache.update(database, QLocale::c());
-    const size_t width = cache.rowWidth();
-    const std::unique_ptr<ScorerData> prepared = PrepareLikelihood(cache);
+    StoredIndex index;
+    index.update(database, QLocale::c());
+    const size_t width = index.rowWidth();
+    const std::unique_ptr<ScorerData> prepared = PrepareLikelihood(index);
     const auto &likelihood = static_cast<const LikelihoodData &>(*prepared);
     for (const char *text : {"abba cadge hag fed", "abba cadge hag fed a"}) {
         NGramCounts counts;
         NGramCounter counter;
         CountTextNGrams(QString::fromUtf8(text), counter, counts);
         FoundEntries found;
-        FindEntries(counts.ngrams, cache, found);
+        FindEntries(counts.ngrams, index, found);
         ASSERT_GT(found.rows.size(), 2u);
 
         std::vector<quint64> expectedCounts(width, 0);
         std::vector<double> expectedGains(width, 0.0);
         for (const FoundRow &row : found.rows) {
             for (size_t l = 0; l < width; ++l) {
-                expectedCounts[l] += quint64(row.count) * quint64(cache.countRow(row.row)[l]);
+                expectedCounts[l] += quint64(row.count) * quint64(index.countRow(row.row)[l]);
                 expectedGains[l] += double(row.count) * double(likelihood.gainRow(row.row, width)[l]);
             }
         }
         for (const RowInstructions instructions : {RowInstructions::Widest, RowInstructions::Baseline}) {
             std::vector<quint64> sums(width, 0);
-            AddCountRows(found.rows, counts.corpusSize, cache, sums.data(), instructions);
+            AddCountRows(found.rows, counts.corpusSize, index, sums.data(), instructions);
             EXPECT_EQ(sums, expectedCounts) << text << (instructions == RowInstructions::Widest ? ", widest" : "");
             std::vector<double> gains(width, 0.0);
             AddWeightRows(found.rows, likelihood.rowGains.data(), width, gains.data(), instructions);

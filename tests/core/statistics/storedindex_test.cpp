@@ -61,23 +61,23 @@ TEST(StoredIndex, ReadsStoredEntriesInAnyForm)
     LanguageDatabase database;
     Load(database, LanguageXml("own", "<Frequencies CorpusSize=\"66\">" + own + "</Frequencies>")
                        + LanguageXml("oth", "<Frequencies CorpusSize=\"66\">" + other + "</Frequencies>"));
-    StoredIndex cache;
-    cache.update(database, English);
-    EXPECT_EQ(cache.corpusSize(0), 66);
-    EXPECT_EQ(cache.corpusSize(1), 66);
-    EXPECT_EQ(cache.squaredCounts(0), std::optional<quint64>(506));
-    EXPECT_EQ(cache.squaredCounts(1), std::optional<quint64>(506));
+    StoredIndex index;
+    index.update(database, English);
+    EXPECT_EQ(index.corpusSize(0), 66);
+    EXPECT_EQ(index.corpusSize(1), 66);
+    EXPECT_EQ(index.squaredCounts(0), std::optional<quint64>(506));
+    EXPECT_EQ(index.squaredCounts(1), std::optional<quint64>(506));
 
     for (const QString &text : {QStringLiteral("a ab ř ř क"), QStringLiteral("aक 𐌰 b𐌰 b"), QStringLiteral("abcd")}) {
         SCOPED_TRACE(text.toStdString());
         Sorter sorter(English);
         const Ranked literal = RankLiterally(text, database, sorter);
-        const Ranked cached = RankAfresh(text, database, English);
-        ASSERT_EQ(cached.distances.size(), 2u);
-        EXPECT_EQ(cached.distances[0], cached.distances[1]);
-        EXPECT_EQ(cached.positions, literal.positions);
+        const Ranked identified = RankAfresh(text, database, English);
+        ASSERT_EQ(identified.distances.size(), 2u);
+        EXPECT_EQ(identified.distances[0], identified.distances[1]);
+        EXPECT_EQ(identified.positions, literal.positions);
         for (size_t i = 0; i < 2; ++i)
-            EXPECT_LE(std::abs(cached.distances[i] - literal.distances[i]), 1e-12);
+            EXPECT_LE(std::abs(identified.distances[i] - literal.distances[i]), 1e-12);
     }
 }
 
@@ -140,10 +140,10 @@ TEST_P(InconsistentProfileInIndex, IsRefusedAsStoredProfileRefusesIt)
     }
     ASSERT_TRUE(expected);
 
-    StoredIndex cache;
+    StoredIndex index;
     for (int round = 0; round < 2; ++round) {
         try {
-            cache.update(database, English);
+            index.update(database, English);
             ADD_FAILURE() << "the index accepted it";
         } catch (const ProfileError &error) {
             EXPECT_EQ(error.problem(), expected->problem());
@@ -151,7 +151,7 @@ TEST_P(InconsistentProfileInIndex, IsRefusedAsStoredProfileRefusesIt)
             EXPECT_EQ(error.text(), expected->text());
             EXPECT_EQ(error.languagePosition(), 1);
         }
-        EXPECT_FALSE(cache.isCurrent(database, English));
+        EXPECT_FALSE(index.isCurrent(database, English));
     }
 }
 
@@ -175,9 +175,9 @@ TEST(StoredIndex, FirstFaultyLanguageInDocumentOrderGivesTheError)
     }
     LanguageDatabase database;
     Load(database, languages);
-    StoredIndex cache;
+    StoredIndex index;
     try {
-        cache.update(database, English);
+        index.update(database, English);
         ADD_FAILURE() << "the index accepted them";
     } catch (const ProfileError &error) {
         EXPECT_EQ(error.problem(), ProfileProblem::MissingCorpusSize);

@@ -548,16 +548,19 @@ void TestTranslation::failedRunsKeepThePreviousTranslation_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("status");
     const QString unreachable = QStringLiteral("The engine could not be reached.");
+    const QString redirected = QStringLiteral("The engine redirected the request elsewhere.");
+    const QString undecodable = QStringLiteral("The engine's answer could not be decoded.");
     QTest::newRow("connection refused") << "refused" << unreachable;
-    QTest::newRow("server never answers") << "silent" << unreachable;
-    QTest::newRow("answer larger than 16 MiB") << "oversized" << unreachable;
-    QTest::newRow("connection closed mid-answer") << "truncated" << unreachable;
+    QTest::newRow("server never answers") << "silent" << QStringLiteral("The engine did not answer in time.");
+    QTest::newRow("answer larger than 16 MiB") << "oversized" << QStringLiteral("The engine's answer was too large.");
+    QTest::newRow("connection closed mid-answer") << "truncated" << QStringLiteral("The engine's answer broke off.");
     QTest::newRow("unusable address setting") << "address" << unreachable;
-    QTest::newRow("compression bomb") << "bomb" << unreachable;
-    QTest::newRow("body that is no gzip") << "bad gzip" << unreachable;
-    QTest::newRow("redirect to another port") << "other port" << unreachable;
-    QTest::newRow("redirect to another host name") << "other host" << unreachable;
-    QTest::newRow("redirect to https") << "other scheme" << unreachable;
+    // A packed body is never asked for, so never unpacked.
+    QTest::newRow("compression bomb") << "bomb" << undecodable;
+    QTest::newRow("body that is no gzip") << "bad gzip" << undecodable;
+    QTest::newRow("redirect to another port") << "other port" << redirected;
+    QTest::newRow("redirect to another host name") << "other host" << redirected;
+    QTest::newRow("redirect to https") << "other scheme" << redirected;
     QTest::newRow("page without the marker") << "no marker" << "The engine answered without a translation.";
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/statistics/identifier.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quendra {
+
+// One span of a text in one language. The offsets count code points of the
+// text as it was given (a character outside the Basic Multilingual Plane is
+// one, CR and LF are one each), so that a reader in any encoding finds the
+// span again.
+struct Segment {
+    qsizetype start = 0;
+    qsizetype end = 0;  // one past the span's last code point
+    QString code;       // UnknownLanguage when noAnswer says why
+    NoAnswer noAnswer = NoAnswer::None;
+    // The span's answer's confidence, with a method that gives them; also
+    // for a span below the rules' minConfidence.
+    std::optional<double> confidence;
+};
+
+// How a text is cut. Every word costs, for each language, the negative
+// log-likelihood of its n-grams under that language (the likelihood model,
+// whatever method answers the spans); the cut is the one of least total
+// cost where moving into another language costs SwitchCost (in nats), at a
+// sentence's start as inside one: a cheaper switch at the start lets it slip
+// to a word after it, a dearer one inside misses the short spans. Chosen by
+// scripts/evaluate-segments.mjs --tune on mixed texts written for the
+// project.
+struct SegmentModel {
+    static constexpr double SwitchCost = 90.0;
+    // A run of fewer words goes to the neighbour whose language costs it less.
+    static constexpr int MinWords = 3;
+    // A run whose n-grams are, on average, less than this much more likely
+    // (in nats) under its language than under a neighbour's goes to that
+    // neighbour: near relatives trade short runs by chance.
+    static constexpr double MinMargin = 0.3;
+};
+
+// What segmenting writes from text to text, kept by whoever segments many
+// texts: one set per thread. The ranking's rules decide each span's answer.
+struct SegmentBuffers {
+    Identifier::Buffers ranking;
+    Identification identification;
+
+private:
+    friend class Identifier;
+    struct Word {
+        qsizetype begin;  // in the text, UTF-16
+        qsizetype end;
+        int sentence;
+        int ngrams;
+        size_t costs;     // where its costs start in costs
+    };
+    std::vector<qsizetype> sentenceStarts;  // UTF-16, with the text's end last
+    std::vector<bool> sentenceHasWords;
+    std::vector<Word> words;
+    std::vector<float> costs;  // language count a word, for each distinct word
+    std::unordered_map<std::u32string, size_t> known;  // a word's letters: its costs
+    std::u32string letters;
+    std::vector<double> bases;  // per language: an n-gram's cost when the language lacks it
+    std::vector<double> gains;
+    std::vector<double> path;
+    std::vector<quint8> switched;  // per word and language: whether the best path came from another language
+    std::vector<int> bestBefore;   // per word: the language of least cost up to the word before
+    std::vector<int> labels;       // per word
+};
+
+}  // namespace quendra

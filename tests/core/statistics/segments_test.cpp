@@ -1,0 +1,171 @@
+#include "core/database/languagedatabase.h"
+#include "core/statistics/identifier.h"
+#include "core/statistics/segments.h"
+
+#include "addlanguage.h"
+#include "casename.h"
+#include "shared/profileof.h"
+#include "shared/qtprinters.h"
+#include "testlocales.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quendra {
+namespace {
+
+// Two languages trained on a few sentences each, written for these tests.
+const char *const CzechTraining =
+    "Včera večer jsme šli s kamarády do kina a potom na večeři do malé restaurace u řeky. "
+    "Moje babička peče každou neděli koláče a celá rodina se u ní schází na oběd. "
+    "Vlak do Prahy měl dnes ráno skoro hodinu zpoždění, protože na trati padal strom. "
+    "Děti si na zahradě hrály s míčem, dokud nezačalo pršet a nemusely jít domů. "
+    "Kdybych měl víc času, naučil bych se hrát na kytaru a chodil bych častěji do hor.";
+const char *const EnglishTraining =
+    "Last night we went to the cinema with our friends and then had dinner at a small restaurant by the river. "
+    "My grandmother bakes cakes every Sunday and the whole family comes to her house for lunch. "
+    "The train to London was almost an hour late this morning because a tree had fallen on the line. "
+    "The children played with a ball in the garden until it started to rain and they had to go home. "
+    "If I had more time, I would learn to play the guitar and go walking in the mountains more often.";
+
+const char *const Czech1 = "Zítra ráno pojedeme vlakem k babičce a budeme u ní celý víkend.";
+const char *const Czech2 = "Na zahradě roste strom, pod kterým si děti každý den hrají.";
+const char *const English1 = "Tomorrow morning we will take the train to see my grandmother for the weekend.";
+const char *const English2 = "The children play under the big tree in the garden every day after school.";
+
+class SegmentsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        AddLanguage(m_database, QStringLiteral("czc"), ProfileOfText(QString::fromUtf8(CzechTraining)));
+        AddLanguage(m_database, QStringLiteral("eng"), ProfileOfText(QString::fromUtf8(EnglishTraining)));
+    }
+
+    std::vector<Segment> segment(const QString &text, RankingMethod method = RankingMethod::Likelihood)
+    {
+        m_identifier.refresh(m_database, English, method);
+        return m_identifier.segment(text);
+    }
+
+    LanguageDatabase m_database;
+    Identifier m_identifier;
+};
+
+// The code points of text before the first place of part in it.
+qsizetype CodePointsBefore(const QString &text, const QString &part)
+{
+    const qsizetype at = text.indexOf(part);
+    EXPECT_GE(at, 0) << part.toStdString();
+    return qsizetype(text.left(at).toUcs4().size());
+}
+
+struct Span {
+    const char *code;
+    const char *startsWith;  // where the span starts: the first place of this in the text; "" for 0
+};
+
+struct SegmentCase : NamedCase {
+    std::string text;
+    std::vector<Span> spans;
+};
+
+class SegmentOffsets : public SegmentsTest, public testing::WithParamInterface<SegmentCase> {};
+
+TEST_P(SegmentOffsets, SpansTileTheTextInCodePoints)
+{
+    const SegmentCase &c = GetParam();
+    const QString text = QString::fromStdString(c.text);
+    const std::vector<Segment> segments = segment(text);
+    std::string found;
+    for (const Segment &s : segments)
+        found += QStringLiteral("[%1,%2) %3 ").arg(s.start).arg(s.end).arg(s.code).toStdString();
+    ASSERT_EQ(segments.size(), c.spans.size()) << found;
+    const qsizetype length = qsizetype(text.toUcs4().size());
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const QString startsWith = QString::fromUtf8(c.spans[i].startsWith);
+        EXPECT_EQ(segments[i].code, QString::fromLatin1(c.spans[i].code)) << i << ": " << found;
+        EXPECT_EQ(segments[i].start, startsWith.isEmpty() ? 0 : CodePointsBefore(text, startsWith)) << i << ": " << found;
+        EXPECT_EQ(segments[i].end, i + 1 < segments.size() ? segments[i + 1].start : length) << i << ": " << found;
+        const bool letterless = segments[i].code == QLatin1String(UnknownLanguage);
+        EXPECT_EQ(segments[i].noAnswer, letterless ? NoAnswer::NoLetters : NoAnswer::None) << i;
+        EXPECT_EQ(segments[i].confidence.has_value(), !letterless) << i;
+    }
+}
+
+const std::string C1 = Czech1, C2 = Czech2, E1 = English1, E2 = English2;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SegmentOffsets,
+    testing::Values(
+        SegmentCase{{"one language is one span"}, C1 + " " + C2, {{"czc", ""}}},
+        SegmentCase{{"switch between sentences"}, C1 + " " + C2 + " " + E1 + " " + E2, {{"czc", ""}, {"eng", E1.c_str()}}},
+        SegmentCase{{"back and forth"}, E1 + " " + C1 + " " + C2 + " " + E2, {{"eng", ""}, {"czc", C1.c_str()}, {"eng", E2.c_str()}}},
+        // The CR and the LF are a code point each.
+        SegmentCase{{"cr lf between sentences"}, C1 + "\r\n" + C2 + "\r\n" + E1 + "\r\n" + E2 + "\r\n",
+                    {{"czc", ""}, {"eng", E1.c_str()}}},
+        // The emoji is one code point (two UTF-16 units) before the boundary.
+        SegmentCase{{"beyond the basic plane"}, "\U0001F600 " + C1 + " " + C2 + " \U0001D11E " + E1 + " " + E2,
+                    {{"czc", ""}, {"eng", E1.c_str()}}},
+        SegmentCase{{"starts without letters"}, "12:30, 2026-01-01\n" + E1 + " " + E2, {{"und", ""}, {"eng", E1.c_str()}}},
+        SegmentCase{{"ends without letters"}, C1 + " " + C2 + "\r\n\r\n+420 123 456 789\r\n",
+                    {{"czc", ""}, {"und", "+420"}}},
+        SegmentCase{{"letterless between"}, E1 + "\n\n1234 5678\n\n" + E2, {{"eng", ""}, {"und", "1234"}, {"eng", E2.c_str()}}},
+        SegmentCase{{"only without letters"}, "123, 456.\r\n", {{"und", ""}}},
+        // Inside a sentence a span starts at its first word.
+        SegmentCase{{"switch inside a sentence"},
+                    "Včera jsem potkal kamaráda, který mi řekl: the train to London was almost an hour late this morning, "
+                    "a pak jsme spolu šli na večeři do malé restaurace u řeky.",
+                    {{"czc", ""}, {"eng", "the train"}, {"czc", "a pak"}}}),
+    CaseName{});
+
+TEST_F(SegmentsTest, AnEmptyTextHasNoSpans)
+{
+    EXPECT_TRUE(segment(QString()).empty());
+}
+
+TEST_F(SegmentsTest, TheDistanceAnswersWithoutConfidence)
+{
+    const QString text = QString::fromUtf8(Czech1) + u' ' + QString::fromUtf8(English1);
+    const std::vector<Segment> segments = segment(text, RankingMethod::Distance);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[0].code, QStringLiteral("czc"));
+    EXPECT_EQ(segments[1].code, QStringLiteral("eng"));
+    for (const Segment &s : segments)
+        EXPECT_FALSE(s.confidence);
+}
+
+TEST_F(SegmentsTest, EachSpanFollowsTheAnswerRules)
+{
+    const QString text = QString::fromUtf8(Czech1) + u' ' + QString::fromUtf8(English1);
+    m_identifier.refresh(m_database, English, RankingMethod::Likelihood);
+    SegmentBuffers buffers;
+    buffers.ranking.rules.minConfidence = 1.5;  // more than any confidence
+    std::vector<Segment> segments;
+    m_identifier.segment(text, buffers, segments);
+    ASSERT_EQ(segments.size(), 1u);  // two unsure spans in a row are one
+    EXPECT_EQ(segments[0].code, QLatin1String(UnknownLanguage));
+    EXPECT_EQ(segments[0].noAnswer, NoAnswer::BelowMinConfidence);
+    ASSERT_TRUE(segments[0].confidence);
+    EXPECT_LT(*segments[0].confidence, 1.5);
+    // The same buffers for the next text, with the usual rules.
+    buffers.ranking.rules = AnswerRules{};
+    m_identifier.segment(text, buffers, segments);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_GT(*segments[0].confidence, 0.5);
+}
+
+TEST(Segments, WithoutLanguagesOneSpanAnswersNone)
+{
+    LanguageDatabase database;
+    Identifier identifier;
+    identifier.refresh(database, English, RankingMethod::Likelihood);
+    const std::vector<Segment> segments = identifier.segment(QStringLiteral("Hello there."));
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments[0].end, 12);
+    EXPECT_EQ(segments[0].noAnswer, NoAnswer::NoLanguage);
+}
+
+}  // namespace
+}  // namespace quendra
