@@ -1,10 +1,10 @@
 #include "cli/commands.h"
+#include "cli/filenames.h"
 
 #include "core/database/programfiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cstdio>
 
@@ -26,12 +26,9 @@ int main(int argc, char *argv[])
     setup.programFolder = programFolder;
     setup.dataFolder = [programFolder] { return quendra::ChooseDataFolder(programFolder); };
 
-    // Decoded here: QCoreApplication::arguments() drops a leading U+FEFF
-    // unseen, which add refuses instead.
+    // From the bytes themselves: a file name need not be UTF-8.
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) {
-        QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::ConvertInitialBom);
-        arguments << decoder(QByteArrayView(argv[i]));
-    }
+    for (int i = 1; i < argc; ++i)
+        arguments.append(quendra::cli::DecodeArgument(argv[i]));
     return quendra::cli::RunTool(arguments, setup, input, output, error);
 }

@@ -65,6 +65,8 @@ constexpr OptionSpec Format{"--format", nullptr, "tsv|jsonl", [](Options &o, con
 }};
 constexpr OptionSpec WithFileName{"--with-filename", "-H", nullptr,
                                   [](Options &o, const QString &) { o.withFileName = true; }};
+constexpr OptionSpec NoFileName{"--no-filename", nullptr, nullptr,
+                                [](Options &o, const QString &) { o.noFileName = true; }};
 constexpr OptionSpec Codes{"--codes", nullptr, "SYSTEM", [](Options &o, const QString &v) {
     if (v == QLatin1String("native"))
         o.codes = CodeSystem::Native;
@@ -166,6 +168,7 @@ constexpr TakenOption IdentifyTaken[] = {
               "per text with its file, line, codes and distances"},
     {&WithFileName, "the text's file name (\"-\" for standard input) in a first\n"
                     "column; the default when several files are given"},
+    {&NoFileName, "no file name column, even for several files"},
     {&Codes, "write the codes as the database has them (native, the\n"
              "default), or in ISO 639-1 (cs) or ISO 639-3 (ces); codes of\n"
              "languages the table does not know stay as they are"},

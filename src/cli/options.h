@@ -37,6 +37,7 @@ struct Options {
     bool distances = false;
     ResultFormat format = ResultFormat::Tsv;
     bool withFileName = false;  // -H, --with-filename
+    bool noFileName = false;    // --no-filename
     CodeSystem codes = CodeSystem::Native;  // and languages
     // --only and --ignore: the codes as given, trimmed; never an empty list.
     std::optional<QStringList> only;
