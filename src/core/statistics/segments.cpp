@@ -316,6 +316,26 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         }
     }
 
+    // A change a word or two away from a sentence boundary goes to the
+    // boundary, when the runs on both sides reach past that sentence: so
+    // few words cannot outweigh a change of language, so they say little.
+    for (size_t r = 1; r < runs.size(); ++r) {
+        const size_t cut = runs[r].first;
+        const int sentence = words[cut].sentence;
+        size_t first = cut;
+        while (first > 0 && words[first - 1].sentence == sentence)
+            --first;
+        size_t end = cut;
+        while (end < words.size() && words[end].sentence == sentence)
+            ++end;
+        if (first == cut)
+            continue;
+        if (cut - first < minWords && runs[r - 1].first < first)
+            runs[r - 1].end = runs[r].first = first;
+        else if (end - cut < minWords && runs[r].end > end)
+            runs[r - 1].end = runs[r].first = end;
+    }
+
     // Runs into pieces of the text: a run from the start of its sentence
     // when it starts one, else from its first word; a sentence without
     // letters a piece of its own.
