@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPalette>
@@ -254,7 +255,7 @@ void IdentificationScreen::showSegments(const QString &text, const std::vector<S
     const QString pattern = InLanguage(ShareText, m_context.interfaceLanguage);
     int column = 0;
     for (const auto &[code, characters] : languages) {
-        auto *swatch = new QLabel(m_fraSegments);
+        auto *swatch = new QFrame(m_fraSegments);
         swatch->setFixedSize(Twips(180), Twips(180));
         swatch->setAutoFillBackground(true);
         swatch->setFrameShape(QFrame::Box);
