@@ -45,7 +45,7 @@ bool HoldsLock(const QString &database, const QProcess &process)
 }
 
 class ToolProcessTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override { ASSERT_TRUE(work.isValid()); }
     QString database() const { return work.filePath("quendra.xml"); }
     QStringList on(QStringList arguments) const { return QStringList{"--db", database()} + arguments; }
@@ -64,16 +64,20 @@ protected:
     QTemporaryDir work;
 };
 
-TEST_F(ToolProcessTest, TwentyTrainingsStartedTogetherAreAllKept)
+// Twenty trainings of their own languages started together; every other one
+// names the database by link when it is given.
+void TrainTwentyTogether(const ToolProcessTest &test, const QString &link)
 {
     constexpr int Count = 20;
     for (int i = 0; i < Count; ++i)
-        add(QStringLiteral("l%1").arg(i));
+        ASSERT_NO_FATAL_FAILURE(test.add(QStringLiteral("l%1").arg(i)));
 
     // All started before any is given its text, so they meet at the lock.
     std::vector<std::unique_ptr<QProcess>> runs;
-    for (int i = 0; i < Count; ++i)
-        runs.push_back(StartTool(on({"train", QStringLiteral("l%1").arg(i)})));
+    for (int i = 0; i < Count; ++i) {
+        const QString name = link.isEmpty() || i % 2 == 0 ? test.database() : link;
+        runs.push_back(StartTool({"--db", name, "train", QStringLiteral("l%1").arg(i)}));
+    }
     for (int i = 0; i < Count; ++i) {
         runs[size_t(i)]->write(QStringLiteral("sample %1 of its own").arg(i).toUtf8());
         // Without an event loop the text leaves only when waited for.
@@ -85,7 +89,7 @@ TEST_F(ToolProcessTest, TwentyTrainingsStartedTogetherAreAllKept)
         EXPECT_EQ(finished.status, 0) << finished.error.toStdString();
     }
 
-    const auto result = stored();
+    const auto result = test.stored();
     ASSERT_EQ(result->languageCount(), Count);
     for (int i = 0; i < Count; ++i) {
         SCOPED_TRACE(i);
@@ -93,7 +97,23 @@ TEST_F(ToolProcessTest, TwentyTrainingsStartedTogetherAreAllKept)
         ASSERT_TRUE(profile.has_value());
         EXPECT_GT(profile->corpusSize, 0);
     }
-    EXPECT_EQ(files(), QStringList{"quendra.xml"});  // no lock file left behind
+    EXPECT_EQ(test.files(), QStringList{"quendra.xml"});  // no lock file left behind
+}
+
+TEST_F(ToolProcessTest, TwentyTrainingsStartedTogetherAreAllKept)
+{
+    TrainTwentyTogether(*this, {});
+}
+
+// One file by two names is one database with one lock.
+TEST_F(ToolProcessTest, TrainingsThroughALinkAndTheRealNameAreAllKept)
+{
+    ASSERT_TRUE(QDir(work.path()).mkdir("elsewhere"));
+    const QString link = work.filePath("elsewhere/link.xml");
+    ASSERT_TRUE(QFile::link(database(), link));
+    TrainTwentyTogether(*this, link);
+    EXPECT_EQ(QDir(work.filePath("elsewhere")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"link.xml"});
 }
 
 TEST_F(ToolProcessTest, AWriterWaitsForAnotherRunOfTheToolOrFailsWhenTheWaitEnds)

@@ -1,5 +1,7 @@
 #include "core/database/databaselock.h"
 
+#include "core/database/canonicalpath.h"
+
 #include <QDeadlineTimer>
 #include <QSysInfo>
 
@@ -8,7 +10,8 @@
 namespace quendra {
 
 DatabaseLock::DatabaseLock(const QString &databasePath)
-    : m_path(databasePath + QLatin1String(".lock"))
+    // Beside the file itself, whichever of its names the database was given by.
+    : m_path(CanonicalPath(databasePath) + QLatin1String(".lock"))
     , m_lock(m_path)
 {
     // The program holds it for hours: only a dead holder makes it stale.

@@ -12,7 +12,7 @@ namespace quendra {
 inline constexpr char ToolProgramName[] = "quendra-cli";
 
 // One writer at a time: a lock file beside the database (quendra.xml.lock),
-// held from before the load to after the save. A lock left by a process that
+// beside the file its links lead to, held from before the load to after the save. A lock left by a process that
 // is gone is taken over; one held by a live process never is, however old.
 class DatabaseLock {
 public:

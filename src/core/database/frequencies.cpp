@@ -32,6 +32,9 @@ constexpr std::array ProblemTexts{
                 "The profile holds an entry without a Sequence.", "La profilo enhavas eron sen Sequence."},
     ProblemText{ProfileProblem::DuplicateSequence, "N-gram „%1“ je v profilu dvakrát.",
                 "The n-gram \"%1\" occurs twice in the profile.", "La n-gramo „%1“ aperas dufoje en la profilo."},
+    ProblemText{ProfileProblem::UnwritableSequence, "N-gram obsahuje znak, který soubor databáze nemůže uložit.",
+                "An n-gram holds a character that the database file cannot hold.",
+                "N-gramo enhavas signon, kiun la datumbaza dosiero ne povas konservi."},
     ProblemText{ProfileProblem::CountOverflow, "Počet by přesáhl 2147483647.",
                 "A count would pass 2147483647.", "Nombro superus 2147483647."},
 };

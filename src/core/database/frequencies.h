@@ -36,6 +36,7 @@ enum class ProfileProblem {
     InvalidValue,        // a Value is not a decimal number from 0 to 2,147,483,647
     MissingSequence,     // a Frequency has no Sequence, or an empty one
     DuplicateSequence,   // two entries share one Sequence
+    UnwritableSequence,  // an n-gram to be stored holds a character the file cannot hold
     CountOverflow,       // a count would pass 2,147,483,647
 };
 

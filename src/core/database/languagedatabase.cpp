@@ -1,7 +1,9 @@
 #include "core/database/languagedatabase.h"
 
+#include "core/database/canonicalpath.h"
 #include "core/database/documentmemory.h"
 #include "core/database/xmlform.h"
+#include "core/text/utf8.h"
 #include "core/work/threads.h"
 
 #include <pugixml.hpp>
@@ -48,7 +50,7 @@ bool hasName(pugi::xml_node node, const char *name)
 
 QString fromDocument(const char *text)
 {
-    return QString::fromUtf8(text);
+    return TextOfUtf8(text);
 }
 
 // XML cannot hold U+0000, not even as a character reference; it would cut the
@@ -84,7 +86,7 @@ QString elementText(pugi::xml_node element)
             break;
         node = node.next_sibling();
     }
-    return QString::fromUtf8(text);
+    return TextOfUtf8(text.constData(), text.size());
 }
 
 void appendTextElement(pugi::xml_node parent, const char *name, const QString &text)
@@ -384,7 +386,7 @@ std::optional<FrequencyProfile> LanguageDatabase::storedProfile(int position) co
     profile.entries.reserve(stored.entries.size());
     for (const StoredEntry &entry : stored.entries)
         profile.entries.push_back(
-            Frequency{QString::fromUtf8(entry.sequence.data(), qsizetype(entry.sequence.size())), entry.value});
+            Frequency{TextOfUtf8(entry.sequence.data(), qsizetype(entry.sequence.size())), entry.value});
     return profile;
 }
 
@@ -471,13 +473,19 @@ void LanguageDatabase::mergeIntoStoredProfile(int position, const FrequencyProfi
             values.push_back(entry.value);
         changed.assign(stored->entries.size(), false);
         added.reserve(profile.entries.size());
+        Repairs unused;
 
         for (const Frequency &entry : profile.entries) {
             if (entry.sequence.isEmpty())
                 throw ProfileError(ProfileProblem::MissingSequence);
             if (entry.value < 0)
                 throw ProfileError(ProfileProblem::InvalidValue, entry.sequence, QString::number(entry.value));
-            QByteArray sequence = toDocument(entry.sequence);
+            // Stored only as it reads back: a character the file cannot hold
+            // would come back changed, or cut the text short.
+            QByteArray sequence = entry.sequence.toUtf8();
+            if (std::string repaired; sequence.contains('\0') || RepairText(sequence.constData(), repaired, unused)
+                                      || TextOfUtf8(sequence.constData(), sequence.size()) != entry.sequence)
+                throw ProfileError(ProfileProblem::UnwritableSequence);
             const std::string_view key(sequence.constData(), size_t(sequence.size()));
             const qsizetype found = stored->index.findOrInsert(key, qsizetype(values.size()));
             if (found >= 0) {
@@ -541,9 +549,7 @@ constexpr unsigned int ParseOptions = pugi::parse_default & ~pugi::parse_eol;
 // The file a path names, however it is spelt.
 QString absolutePath(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    return CanonicalPath(path);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ NGramKey KeyOfSequence(QStringView sequence)
 NGramKey KeyOfUtf8(std::string_view sequence)
 {
     // Up to three code points of well-formed UTF-8 decoded here; anything
-    // else goes through the text, as QString::fromUtf8 makes it.
+    // else goes through the text, as TextOfUtf8 makes it.
     const auto *p = reinterpret_cast<const unsigned char *>(sequence.data());
     const auto *const end = p + sequence.size();
     NGramKey key = 0;
@@ -45,7 +45,7 @@ NGramKey KeyOfUtf8(std::string_view sequence)
         char32_t c;
         const int size = DecodeUtf8(p, end, c);
         if (size == 0)
-            return KeyOfSequence(QString::fromUtf8(sequence.data(), qsizetype(sequence.size())));
+            return KeyOfSequence(TextOfUtf8(sequence.data(), qsizetype(sequence.size())));
         key |= (NGramKey(c) + 1) << (KeyBits * length);
         p += size;
     }

@@ -179,14 +179,14 @@ StoredIndex::Language StoredIndex::readLanguage(const LanguageDatabase &database
                 const NGramKey key = KeyOfStoredText(entry.sequence);
                 if (key != 0) {
                     if (!room.seen.insert(key)) [[unlikely]]
-                        throw ProfileError(ProfileProblem::DuplicateSequence, QString::fromUtf8(entry.sequence));
+                        throw ProfileError(ProfileProblem::DuplicateSequence, TextOfUtf8(entry.sequence));
                     room.keys.push_back(key);
                     room.counts.push_back(entry.value);
                 } else {
                     const qsizetype before = seenLonger.size();
-                    seenLonger.insert(QString::fromUtf8(entry.sequence));
+                    seenLonger.insert(TextOfUtf8(entry.sequence));
                     if (seenLonger.size() == before)
-                        throw ProfileError(ProfileProblem::DuplicateSequence, QString::fromUtf8(entry.sequence));
+                        throw ProfileError(ProfileProblem::DuplicateSequence, TextOfUtf8(entry.sequence));
                 }
             }
             language.squaredCounts = squaredCounts;

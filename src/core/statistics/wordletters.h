@@ -29,13 +29,17 @@ inline constexpr qsizetype NonLetterCount = qsizetype(std::size(NonLetters));
 static_assert(NonLetterCount == 90);
 
 // Everything that ends a word: the non-letters, the space and both line-break
-// characters. The highest of them is U+2122.
+// characters, and those the database file cannot hold (the other controls
+// below the space, U+FFFE and U+FFFF): a letter is what a stored n-gram can
+// keep. The highest below U+FFFE is U+2122.
 inline constexpr char32_t SeparatorLimit = 0x2123;
 
 constexpr std::array<bool, SeparatorLimit> MakeSeparators()
 {
     std::array<bool, SeparatorLimit> table{};
     for (char16_t c : NonLetters)
+        table[c] = true;
+    for (char16_t c = 0; c < 0x20; ++c)
         table[c] = true;
     table[u' '] = table[u'\r'] = table[u'\n'] = true;
     return table;
@@ -45,7 +49,7 @@ inline constexpr std::array<bool, SeparatorLimit> Separators = MakeSeparators();
 
 inline bool IsSeparator(char32_t c)
 {
-    return c < SeparatorLimit && Separators[c];
+    return c < SeparatorLimit ? Separators[c] : c == 0xFFFE || c == 0xFFFF;
 }
 
 // Below SeparatorLimit, where nearly every text unit lies: NotALetter for a

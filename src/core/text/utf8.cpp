@@ -1,6 +1,7 @@
 #include "core/text/utf8.h"
 
 #include <QChar>
+#include <QStringDecoder>
 
 #include <bit>
 #include <cstring>
@@ -113,6 +114,15 @@ qsizetype DecodeWellFormedUtf8(const unsigned char *data, qsizetype size, char16
         i += length;
     }
     return out - start;
+}
+
+QString TextOfUtf8(const char *data, qsizetype size)
+{
+    const bool startsWithMark = size >= 3 && quint8(data[0]) == 0xEF && quint8(data[1]) == 0xBB && quint8(data[2]) == 0xBF;
+    if (!startsWithMark)
+        return QString::fromUtf8(data, size);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(data, size));
 }
 
 }  // namespace quendra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -64,5 +65,14 @@ qsizetype FirstMalformedUtf8(const unsigned char *data, qsizetype size);
 // number of units written, or -1 when the bytes are not all well formed (out
 // then holds an unfinished part).
 qsizetype DecodeWellFormedUtf8(const unsigned char *data, qsizetype size, char16_t *out);
+
+// UTF-8 as text, every character as it stands: unlike QString::fromUtf8, a
+// U+FEFF at the start is kept, since inside a document it is a letter and
+// no byte-order mark. Malformed bytes read as U+FFFD.
+QString TextOfUtf8(const char *data, qsizetype size);
+inline QString TextOfUtf8(const char *text)
+{
+    return TextOfUtf8(text, qsizetype(qstrlen(text)));
+}
 
 }  // namespace quendra

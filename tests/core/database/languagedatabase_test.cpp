@@ -283,23 +283,30 @@ TEST(LanguageDatabase, TrainingSumsSharedNgramsAndAppendsNewOnes)
               ProfileOf(26, {{"x", 1}, {"y", 10}, {"xy", 5}, {"z", 2}, {"w", 2}, {"zw", 4}, {"xyz", 2}}));
 }
 
-struct TrainingThatWouldOverflowCase : NamedCase {
+struct RefusedTrainingCase : NamedCase {
     FrequencyProfile profile;
     QString sequence;
+    ProfileProblem problem = ProfileProblem::CountOverflow;
 };
 
-const TrainingThatWouldOverflowCase TrainingThatWouldOverflowCases[] = {
+const RefusedTrainingCase RefusedTrainingCases[] = {
     {"a Value", ProfileOf(1, {{"new", 1}, {"b", 2147483548}}), "b"},
     {"the CorpusSize", ProfileOf(2147483547, {{"new", 1}}), ""},
     {"exactly at the limit is fine for a Value but not the CorpusSize",
      ProfileOf(2147483647, {{"b", 2147483547}}), ""},
+    // What would not read back as it was given: cut short, or another character.
+    {"a zero", ProfileOf(2, {{"new", 1}, {QString(QChar(0)), 1}}), "", ProfileProblem::UnwritableSequence},
+    {"a zero inside", ProfileOf(1, {{QStringLiteral("a") + QChar(0), 1}}), "", ProfileProblem::UnwritableSequence},
+    {"a form feed", ProfileOf(1, {{"_\f", 1}}), "", ProfileProblem::UnwritableSequence},
+    {"U+FFFF", ProfileOf(1, {{QString(QChar(0xFFFF)), 1}}), "", ProfileProblem::UnwritableSequence},
+    {"a lone surrogate", ProfileOf(1, {{QString(QChar(0xD800)), 1}}), "", ProfileProblem::UnwritableSequence},
 };
 
-class TrainingThatWouldOverflow : public testing::TestWithParam<TrainingThatWouldOverflowCase> {};
+class RefusedTraining : public testing::TestWithParam<RefusedTrainingCase> {};
 
-TEST_P(TrainingThatWouldOverflow, ChangesNothing)
+TEST_P(RefusedTraining, ChangesNothing)
 {
-    const TrainingThatWouldOverflowCase &c = GetParam();
+    const RefusedTrainingCase &c = GetParam();
     LanguageDatabase database;
     Load(database, "<Languages>"
                        + LanguageXml("a", "<Frequencies CorpusSize=\"101\"><Frequency Sequence=\"a\" Value=\"1\"/>"
@@ -311,7 +318,7 @@ TEST_P(TrainingThatWouldOverflow, ChangesNothing)
         database.mergeIntoStoredProfile(0, c.profile);
         ADD_FAILURE() << "the merge was accepted";
     } catch (const ProfileError &error) {
-        EXPECT_EQ(error.problem(), ProfileProblem::CountOverflow);
+        EXPECT_EQ(error.problem(), c.problem);
         EXPECT_EQ(error.sequence(), c.sequence);
         EXPECT_EQ(error.languagePosition(), 0);
     }
@@ -319,7 +326,22 @@ TEST_P(TrainingThatWouldOverflow, ChangesNothing)
     EXPECT_EQ(database.profileRevision(0), revision);
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguageDatabase, TrainingThatWouldOverflow, testing::ValuesIn(TrainingThatWouldOverflowCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(LanguageDatabase, RefusedTraining, testing::ValuesIn(RefusedTrainingCases), CaseName());
+
+// A byte-order mark is a letter inside a document: no reader drops it.
+TEST(LanguageDatabase, LeadingByteOrderMarksReadBack)
+{
+    const QString mark(QChar(0xFEFF));
+    LanguageDatabase database;
+    database.appendLanguage({mark + "c", mark + "n", {mark + "x", "", ""}});
+    database.mergeIntoStoredProfile(0, ProfileOf(3, {{"h", 1}, {mark + "h", 1}, {mark, 1}}));
+    LanguageDatabase reloaded;
+    ASSERT_EQ(reloaded.loadXml(database.toXml()).outcome, LoadReport::Outcome::Loaded);
+    EXPECT_EQ(reloaded.storedProfile(0), ProfileOf(3, {{"h", 1}, {mark + "h", 1}, {mark, 1}}));
+    EXPECT_EQ(reloaded.code(0), mark + "c");
+    EXPECT_EQ(reloaded.nativeName(0), mark + "n");
+    EXPECT_EQ(reloaded.foreignName(0, "czc"), mark + "x");
+}
 
 TEST(LanguageDatabase, TrainingUpToTheLimitIsAccepted)
 {

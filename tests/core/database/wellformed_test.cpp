@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"NotCharactersTyped", {}, {NotCharacters, NotCharacters, "", "", ""}, {}},
         HostileCase{"MarkupTyped", {}, {"a\"<b>&c]]>", "<![CDATA[x]]>", "&amp;", "\t\n\r", " "}, {}},
         HostileCase{"ControlCharactersLearnt", {}, {"xx", "", "", "", ""},
-                    {4, {{"_\f", 1}, {QString::fromUtf8("\x01"), 1}, {QString::fromUtf8("\x02"), 1}, {"a", 1}}}},
+                    {4, {{QString::fromUtf8("_\u0085"), 1}, {QString::fromUtf8("\u009B"), 1}, {QString(QChar(0xFEFF)), 1}, {"a", 1}}}},
         HostileCase{"ReferencesOfOlderFiles",
                     "<Languages><Language Code=\"c&#1;\"><Description><NativeName>a&#12;b&#31;</NativeName>"
                     "</Description><Statistics><Frequencies CorpusSize=\"2\"><Frequency Sequence=\"_&#12;\" Value=\"1\"/>"

@@ -59,7 +59,13 @@ const SplitCase SplitCases[] = {
     {"inverted question mark", QString::fromUtf8("\u00BFqu\u00E9?"), {QString::fromUtf8("\u00BFqu\u00E9")}},
     {"inverted exclamation mark", QString::fromUtf8("\u00A1hola!"), {QString::fromUtf8("\u00A1hola")}},
     {"micro sign", QString::fromUtf8("5\u00B5m"), {QString::fromUtf8("\u00B5m")}},
-    {"form feed", QStringLiteral("a\fb"), {QStringLiteral("a\fb")}},
+    // What the database file cannot hold is no letter: a stored n-gram keeps every letter.
+    {"form feed", QStringLiteral("a\fb"), {"a", "b"}},
+    {"zero", QString(QStringLiteral("wor")) + QChar(0) + QStringLiteral("ld"), {"wor", "ld"}},
+    {"other controls", QStringLiteral("a\x01" "b\x1F" "c\x0B" "d"), {"a", "b", "c", "d"}},
+    {"U+FFFE and U+FFFF", QStringLiteral("a") + QChar(0xFFFE) + QStringLiteral("b") + QChar(0xFFFF), {"a", "b"}},
+    {"byte-order mark", QChar(0xFEFF) + QStringLiteral("h a") + QChar(0xFEFF),
+     {QChar(0xFEFF) + QStringLiteral("h"), QStringLiteral("a") + QChar(0xFEFF)}},
     {"ideographic space", QString::fromUtf8("a\u3000b"), {QString::fromUtf8("a\u3000b")}},
     {"empty", QString(), {}},
     {"only separators", QStringLiteral("  12, 34!\r\n\t "), {}},
@@ -92,14 +98,22 @@ QStringList LiteralSplitIntoWords(QString text)
 {
     LineBreaksToSpaces(text);
     ReplaceCharacters(text, NonLetterCharacters(), QString(NonLetterCharacters().size(), u' '));
+    for (QChar &c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+            c = u' ';
+    }
     while (text.startsWith(u' '))
         text.remove(0, 1);
     while (text.endsWith(u' '))
         text.chop(1);
-    QList<char32_t> lowered;
-    for (char32_t c : text.toUcs4())
-        lowered.append(QChar::isSurrogate(c) ? char32_t(0xFFFD) : c == 0x0130 ? U'i' : QChar::toLower(c));
-    text = QString::fromUcs4(lowered.constData(), lowered.size());
+    QString lowered;
+    for (char32_t c : text.toUcs4()) {
+        const char32_t lower = QChar::isSurrogate(c) ? char32_t(0xFFFD) : c == 0x0130 ? U'i' : QChar::toLower(c);
+        // Appended one by one: QString::fromUcs4 would drop a U+FEFF at the start.
+        for (QChar unit : QChar::fromUcs4(lower))
+            lowered += unit;
+    }
+    text = lowered;
     // Splitting without the empty parts is collapsing the runs of spaces.
     return text.split(u' ', Qt::SkipEmptyParts);
 }
@@ -117,7 +131,7 @@ TEST(SplitIntoWords, SamePassAsTheStepsOneAfterAnother)
     // Characters chosen to meet every step: separators of each kind, both line
     // breaks, letters in both cases, surrogate pairs and lone halves.
     const char16_t alphabet[] = {u' ', u' ', u'\r', u'\n', u'\t', u'-', u'_', u'7', u'\u00A0', u'\u2019', u'a',
-                                 u'B', u'\u010C', u'\u00B5', u'\u0130', u'\u3000', 0xD801, 0xDC00, 0xD83D};
+                                 u'B', u'\u010C', u'\u00B5', u'\u0130', u'\u3000', 0xD801, 0xDC00, 0xD83D, 0, u'\f', 0xFEFF, 0xFFFF};
     std::mt19937 random(20240611);
     std::uniform_int_distribution<size_t> pick(0, std::size(alphabet) - 1);
     std::uniform_int_distribution<int> length(0, 24);
