@@ -83,7 +83,7 @@ void Add(const Options &options, Context &context)
 }  // namespace
 
 const Command TrainCommand{"train", Train, TrainOptions,
-    "  train [--wait SECONDS] [--encoding NAME] CODE [FILE ...]\n"
+    "  train [--wait SECONDS] [--encoding NAME] [--jobs N] CODE [FILE ...]\n"
     "      learns the texts as samples of a language\n",
     "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] [--jobs N] CODE [FILE ...]\n"
     "\n"
