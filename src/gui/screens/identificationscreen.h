@@ -2,6 +2,8 @@
 
 #include "gui/kit/screen.h"
 
+#include <set>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -37,6 +39,7 @@ private:
     QLabel *m_lblAlternativeLanguages;
     QLabel *m_lblAlternativeLanguagesText;
     bool m_identifying = false;
+    std::set<quint64> m_toldUnusable;  // revisions of the profiles left out that were told
 };
 
 }  // namespace quendra
