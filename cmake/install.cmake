@@ -6,7 +6,10 @@
 # portable copy), else in the data folder: by the path relative to the binary
 # folder first, so that an installed tree may move, then by the absolute one.
 file(RELATIVE_PATH QUENDRA_RELATIVE_DATADIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/quendra)
+# The library looks for the starter database the same way from its own folder.
+file(RELATIVE_PATH QUENDRA_LIBRARY_RELATIVE_DATADIR ${CMAKE_INSTALL_FULL_LIBDIR} ${CMAKE_INSTALL_FULL_DATADIR}/quendra)
 target_compile_definitions(quendra_core PRIVATE
+    QUENDRA_LIBRARY_RELATIVE_DATADIR="${QUENDRA_LIBRARY_RELATIVE_DATADIR}"
     QUENDRA_INSTALL_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}"
     QUENDRA_INSTALL_DATADIR="${CMAKE_INSTALL_FULL_DATADIR}/quendra"
     QUENDRA_RELATIVE_DATADIR="${QUENDRA_RELATIVE_DATADIR}"
@@ -16,9 +19,16 @@ if(TARGET core_tests)
 endif()
 
 install(TARGETS quendra quendra-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The starter database comes with the library, which every user of it has.
 foreach(shipped quendra-starter.xml inprogress.gif)
+    if(shipped STREQUAL quendra-starter.xml)
+        set(component library)
+    else()
+        set(component program)
+    endif()
     if(EXISTS ${PROJECT_SOURCE_DIR}/data/${shipped})
-        install(FILES ${PROJECT_SOURCE_DIR}/data/${shipped} DESTINATION ${CMAKE_INSTALL_DATADIR}/quendra)
+        install(FILES ${PROJECT_SOURCE_DIR}/data/${shipped} DESTINATION ${CMAKE_INSTALL_DATADIR}/quendra
+                COMPONENT ${component})
     endif()
 endforeach()
 # The menu entry and the software centres' description share the program's

@@ -13,6 +13,7 @@ packages=(
     clang libclang-rt-dev
     help2man appstream desktop-file-utils dpkg-dev file lintian
     time
+    python3-dev python3-pybind11 python3-pytest python3-distributed
 )
 
 missing=()

@@ -34,6 +34,8 @@ Below["core/statistics"] = Below["core/database"] | {"core/database"}
 Below["core/translation"] = Below["core/database"] | {"core/database"}
 Core = {folder for folder in Below}
 Below["network"] = set(Core)
+# The library's own interface over the core, built into the same shared library.
+Below["library"] = set(Core)
 Below["gui/kit"] = Core | {"network"}
 # The one window a screen opens, the add-language dialog, is below the screens.
 Below["gui/database"] = Below["gui/kit"] | {"gui/kit"}

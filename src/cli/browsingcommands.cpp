@@ -3,12 +3,15 @@
 #include "cli/context.h"
 #include "cli/resultformat.h"
 #include "cli/safetext.h"
+#include "cli/similaritypicture.h"
 
 #include "core/statistics/distance.h"
 #include "core/statistics/profile.h"
+#include "core/statistics/similarity.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/statisticslist.h"
 #include "core/text/interfacelanguages.h"
+#include "core/text/localtext.h"
 
 #include <optional>
 
@@ -73,6 +76,52 @@ void Compare(const Options &options, Context &context)
     context.output.line(QString::number(SimilarityIndex(distance)) + '\t' + Distance(distance));
 }
 
+// The picture's title; in English when the languages go by their codes.
+constexpr LocalText SimilarityTitle{
+    "Míra podobnosti jazyků (čím menší číslo, tím podobnější)",
+    "Similarity index of the languages (the lesser number, the more similar)",
+    "Indico de similareco de la lingvoj (ju pli malalta numero, des pli similaj)",
+};
+
+void Similarity(const Options &options, Context &context)
+{
+    const auto opened = Open(context, Access::Read);
+    const LanguageDatabase &database = opened->database;
+    SimilarityMatrix matrix;
+    try {
+        matrix = StoredSimilarity(database);
+    } catch (const ProfileError &error) {
+        throw Inconsistent(database, error);
+    }
+    const std::vector<int> order = SimilarityOrder(matrix);
+    // No control character in a field, nor in the picture, where XML has no
+    // way to write most of them.
+    QStringList labels;
+    for (int position = 0; position < database.languageCount(); ++position) {
+        labels << SafeField(options.names ? LanguageName(database, position, *options.names)
+                                          : CodeIn(database.code(position).value_or(QString()), options.codes));
+    }
+
+    if (options.similarityFormat == SimilarityFormat::Svg) {
+        const QString interfaceLanguage = options.names.value_or(QString());
+        context.output.line(SimilarityPicture(matrix, order, labels, InLanguage(SimilarityTitle, interfaceLanguage)));
+        return;
+    }
+    if (order.empty())
+        return;
+    // A square in the picture's order: the labels across, then a row per language.
+    QString header;
+    for (int position : order)
+        header += '\t' + labels[position];
+    context.output.line(header);
+    for (int first : order) {
+        QString row = labels[first];
+        for (int second : order)
+            row += '\t' + QString::number(matrix.index(first, second));
+        context.output.line(row);
+    }
+}
+
 }  // namespace
 
 const Command LanguagesCommand{"languages", Languages, LanguagesOptions,
@@ -99,5 +148,18 @@ const Command CompareCommand{"compare", Compare, CompareOptions,
     "\n"
     "The similarity index of two languages (the smaller, the more similar: 0 to\n"
     "141), a tab, the distance between their statistics.\n"};
+
+const Command SimilarityCommand{"similarity", Similarity, SimilarityOptions,
+    "  similarity [--format tsv|svg] [--names cs|en|eo]\n"
+    "             [--codes native|iso639-1|iso639-3]\n"
+    "      the similarity index of every pair of languages, close ones together\n",
+    "Usage: quendra-cli similarity [--format tsv|svg] [--names cs|en|eo]\n"
+    "                              [--codes native|iso639-1|iso639-3]\n"
+    "\n"
+    "The similarity index of every pair of languages (the smaller, the more\n"
+    "similar), as compare gives it, in an order that puts close languages side by\n"
+    "side (average-linkage clustering). TSV: a first line of the languages after a\n"
+    "tab, then a line per language: the language, a tab, its indices joined by\n"
+    "tabs. SVG: the same as a shaded picture with its scale.\n"};
 
 }  // namespace quendra::cli

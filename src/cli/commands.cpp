@@ -17,8 +17,9 @@ namespace quendra::cli {
 
 namespace {
 
-const std::array Commands{&IdentifyCommand, &TrainCommand,   &AddCommand,     &RepairCommand,
-                          &LanguagesCommand, &NgramsCommand, &CompareCommand, &TranslateCommand};
+const std::array Commands{&IdentifyCommand, &TrainCommand,   &AddCommand,        &RepairCommand,
+                          &LanguagesCommand, &NgramsCommand, &CompareCommand, &SimilarityCommand,
+                          &TranslateCommand};
 
 constexpr char ToolUsage[] = "Usage: quendra-cli [--db PATH] COMMAND [OPTIONS] [ARGUMENTS]\n";
 

@@ -13,6 +13,7 @@ extern const Command RepairCommand;
 extern const Command LanguagesCommand;  // browsingcommands.cpp
 extern const Command NgramsCommand;
 extern const Command CompareCommand;
+extern const Command SimilarityCommand;
 extern const Command TranslateCommand;  // translatecommand.cpp
 
 }  // namespace quendra::cli

@@ -13,6 +13,7 @@
 #include "core/work/threads.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -52,8 +53,16 @@ void Identify(const Options &options, Context &context)
     const ResultStyle style = StyleOf(options, names.size());
     const RankingMethod method = MethodOf(options, context);
     // The distance gives no confidence that could be trusted as one.
-    if ((style.confidences || style.minConfidence) && !ScorerOf(method).givesConfidences)
-        throw UsageError{QStringLiteral("--scores and --min-confidence need the likelihood method (--method likelihood)")};
+    if ((style.confidences || style.minConfidence) && !ScorerOf(method).givesConfidences) {
+        QStringList methods;
+        for (const Scorer &scorer : Scorers()) {
+            if (scorer.givesConfidences)
+                methods.append(QStringLiteral("--method ")
+                               + QLatin1StringView(scorer.settingWord.data(), qsizetype(scorer.settingWord.size())));
+        }
+        throw UsageError{QStringLiteral("--scores and --min-confidence need a method with confidences (%1)")
+                             .arg(methods.join(QStringLiteral(", ")))};
+    }
     const int jobs = options.jobs.value_or(UsableThreads());  // one per core
     const QString &encoding = options.encoding;
 

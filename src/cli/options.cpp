@@ -113,6 +113,28 @@ constexpr OptionSpec Interface{"--interface", nullptr, "LANGUAGE", [](Options &o
                              .arg(InterfaceLanguagesInWords(&InterfaceLanguage::code, "or"), v)};
     o.interfaceLanguage = v;
 }};
+constexpr OptionSpec PictureFormat{"--format", nullptr, "tsv|svg", [](Options &o, const QString &v) {
+    if (v == QLatin1String("tsv"))
+        o.similarityFormat = SimilarityFormat::Tsv;
+    else if (v == QLatin1String("svg"))
+        o.similarityFormat = SimilarityFormat::Svg;
+    else
+        throw UsageError{QStringLiteral("--format is tsv or svg, not \"%1\"").arg(v)};
+}};
+// An interface language by its ISO 639-1 code, as the codes of the languages are written.
+constexpr OptionSpec Names{"--names", nullptr, "LANGUAGE", [](Options &o, const QString &v) {
+    QStringList known;
+    for (const InterfaceLanguage &language : InterfaceLanguages) {
+        const QString code = QString::fromLatin1(language.code);
+        if (CodeIn(code, CodeSystem::Iso639_1) == v) {
+            o.names = code;
+            return;
+        }
+        known << CodeIn(code, CodeSystem::Iso639_1);
+    }
+    throw UsageError{QStringLiteral("--names is %1 or %2, not \"%3\"")
+                         .arg(known.mid(0, known.size() - 1).join(QLatin1String(", ")), known.last(), v)};
+}};
 constexpr OptionSpec Top{"--top", nullptr, "N", [](Options &o, const QString &v) { o.top = Count("--top", v); }};
 constexpr OptionSpec Wait{"--wait", nullptr, "SECONDS", [](Options &o, const QString &v) { o.wait = Count("--wait", v); }};
 
@@ -203,6 +225,17 @@ constexpr TakenOption CompareTaken[] = {
     {&Db, nullptr},
 };
 
+constexpr TakenOption SimilarityTaken[] = {
+    {&Db, nullptr},
+    {&PictureFormat, "tsv: the matrix (the default); svg: the picture, which any\n"
+                     "browser shows"},
+    {&Names, "label the languages with their names in this interface\n"
+             "language: cs (Czech), en (English) or eo (Esperanto);\n"
+             "default: their codes"},
+    {&Codes, "the codes as the database has them (native, the default), or\n"
+             "in ISO 639-1 or ISO 639-3, as identify --codes writes them"},
+};
+
 // --db only before the command: translating uses no database.
 constexpr TakenOption TranslateTaken[] = {
     {&Engine, "the engine"},
@@ -231,6 +264,7 @@ const CommandOptions RepairOptions{RepairTaken, 0, 0, 18};
 const CommandOptions LanguagesOptions{LanguagesTaken, 0, 0, 19};
 const CommandOptions NgramsOptions{NgramsTaken, 1, 1, 12};
 const CommandOptions CompareOptions{CompareTaken, 2, 2, 0};
+const CommandOptions SimilarityOptions{SimilarityTaken, 0, 0, 21};
 // A file to translate, or none for --list: the command counts them.
 const CommandOptions TranslateOptions{TranslateTaken, 0, -1, 18};
 

@@ -15,6 +15,12 @@
 
 namespace quendra::cli {
 
+// What similarity writes.
+enum class SimilarityFormat {
+    Tsv,  // the matrix of similarity indices
+    Svg,  // the picture
+};
+
 // What a command line says, read once: the arguments in order and every
 // option's value, checked. Each command reads the fields of the options it
 // takes (options.cpp lists them); an option not given keeps its default.
@@ -48,6 +54,9 @@ struct Options {
     std::optional<QString> interfaceLanguage;  // czc, eng or esp
     // ngrams
     std::optional<int> top;
+    // similarity
+    SimilarityFormat similarityFormat = SimilarityFormat::Tsv;
+    std::optional<QString> names;  // the interface language of --names, as czc, eng or esp
     // train and add
     std::optional<int> wait;
     // translate
@@ -85,6 +94,7 @@ extern const CommandOptions RepairOptions;
 extern const CommandOptions LanguagesOptions;
 extern const CommandOptions NgramsOptions;
 extern const CommandOptions CompareOptions;
+extern const CommandOptions SimilarityOptions;
 extern const CommandOptions TranslateOptions;
 
 // Reads the tool's options that stand before the command, up to the first

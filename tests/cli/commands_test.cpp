@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 using namespace quendra;
 
@@ -166,7 +167,8 @@ TEST_P(CommandHelp, NamesOnlyOptionsTheCommandTakes)
 }
 
 INSTANTIATE_TEST_SUITE_P(CliTest, CommandHelp,
-                         testing::Values("identify", "train", "add", "languages", "ngrams", "compare", "translate"),
+                         testing::Values("identify", "train", "add", "languages", "ngrams", "compare", "similarity",
+                                         "translate"),
                          CaseName());
 
 struct ArgumentsCase : NamedCase {
@@ -188,6 +190,9 @@ const ArgumentsCase WrongUsageCases[] = {
     {"unknown code system", {"languages", "--codes", "bcp47"}},
     {"train without code", {"train"}},
     {"compare one code", {"compare", "eng"}},
+    {"similarity of one language", {"similarity", "eng"}},
+    {"similarity in an unknown format", {"similarity", "--format", "jsonl"}},
+    {"names by the program's code", {"similarity", "--names", "czc"}},
     {"empty database path", {"--db=", "languages"}},
     {"empty database path after the command", {"languages", "--db="}},
     {"database option without a path", {"--db"}},
@@ -741,6 +746,7 @@ const ArgumentsCase InconsistentCases[] = {
     {"identify", {"identify"}},
     {"ngrams", {"ngrams", "bad"}},
     {"compare", {"compare", "bad", "bad"}},
+    {"similarity", {"similarity"}},
     {"train", {"train", "bad"}},
 };
 
@@ -862,12 +868,134 @@ TEST_F(CliTest, CompareGivesTheSimilarityIndexAndTheDistance)
     EXPECT_EQ(runOn({"compare", "eng", "xyz"}).status, cli::Failure);
 }
 
+// The matrix in TSV: the labels across, then per row its label and indices.
+struct SimilarityTable {
+    QStringList labels;
+    std::vector<QStringList> rows;
+};
+
+SimilarityTable ReadSimilarityTable(const QString &output)
+{
+    SimilarityTable table;
+    QStringList lines = output.split('\n');
+    EXPECT_EQ(lines.takeLast(), QString());
+    if (lines.isEmpty())
+        return table;
+    table.labels = lines.takeFirst().split('\t');
+    EXPECT_EQ(table.labels.takeFirst(), QString());
+    for (const QString &line : lines)
+        table.rows.push_back(line.split('\t'));
+    return table;
+}
+
+TEST_F(CliTest, SimilarityWritesEveryPairsIndexInTheOrderOfTheMap)
+{
+    buildThreeLanguages();
+    ASSERT_EQ(runOn({"add", "new", "New", "Nový", "New", "Nova"}).status, 0);
+    LanguageDatabase stored;
+    ASSERT_EQ(stored.readFile(database()).outcome, LoadReport::Outcome::Loaded);
+
+    const ToolRun result = runOn({"similarity"});
+    ASSERT_EQ(result.status, 0) << result.error.toStdString();
+    const SimilarityTable table = ReadSimilarityTable(result.output);
+    QStringList sorted = table.labels;
+    sorted.sort();
+    ASSERT_EQ(sorted, (QStringList{"czc", "eng", "ger", "new"}));
+    ASSERT_EQ(table.rows.size(), 4u);
+    for (size_t row = 0; row < table.rows.size(); ++row) {
+        ASSERT_EQ(table.rows[row].size(), 5);
+        EXPECT_EQ(table.rows[row][0], table.labels[qsizetype(row)]);
+        for (qsizetype column = 0; column < 4; ++column) {
+            const auto first = stored.storedProfile(stored.findLanguage(table.labels[qsizetype(row)]));
+            const auto second = stored.storedProfile(stored.findLanguage(table.labels[column]));
+            const int expected =
+                SimilarityIndex(ProfileDistance(first ? &*first : nullptr, second ? &*second : nullptr));
+            EXPECT_EQ(table.rows[row][column + 1], QString::number(expected)) << row << ", " << column;
+        }
+    }
+    // English and German are closer than either is to the language never trained.
+    const qsizetype english = table.labels.indexOf("eng");
+    EXPECT_LT(std::abs(english - table.labels.indexOf("ger")), std::abs(english - table.labels.indexOf("new")))
+        << table.labels.join(' ').toStdString();
+
+    EXPECT_EQ(ReadSimilarityTable(runOn({"similarity", "--codes", "iso639-1"}).output).labels,
+              QStringList(table.labels).replaceInStrings("czc", "cs").replaceInStrings("eng", "en").replaceInStrings("ger", "de"));
+    const SimilarityTable named = ReadSimilarityTable(runOn({"similarity", "--names", "cs"}).output);
+    ASSERT_EQ(named.labels.size(), 4);
+    for (qsizetype place = 0; place < 4; ++place)
+        EXPECT_EQ(named.labels[place], LanguageName(stored, stored.findLanguage(table.labels[place]), "czc"));
+}
+
+TEST_F(CliTest, SimilarityOfNoLanguagesIsEmpty)
+{
+    LanguageDatabase empty;
+    ASSERT_TRUE(empty.SaveDatabase(database()).saved);
+    const ToolRun result = runOn({"similarity"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, QString());
+}
+
+// The picture is XML a browser reads: names from the database come back as
+// they were, whatever characters of XML (or of a format string) they hold.
+TEST_F(CliTest, SimilarityPictureIsWellFormedWithEveryNameEscaped)
+{
+    buildThreeLanguages();
+    const QString odd = QStringLiteral("<Tom & \"Jerry's\"> %1%2");
+    ASSERT_EQ(runOn({"add", "odd", "Odd", "Lichý", odd, "Nepara"}).status, 0);
+
+    const ToolRun result = runOn({"similarity", "--format", "svg", "--names", "en"});
+    ASSERT_EQ(result.status, 0) << result.error.toStdString();
+    QXmlStreamReader reader(result.output);
+    QStringList texts;
+    QStringList titles;
+    int cells = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == QLatin1String("rect") && reader.attributes().value("width") == QLatin1String("24"))
+            ++cells;
+        else if (reader.name() == QLatin1String("text"))
+            texts << reader.readElementText();
+        else if (reader.name() == QLatin1String("title"))
+            titles << reader.readElementText();
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(titles.value(0), "Similarity index of the languages (the lesser number, the more similar)");
+    EXPECT_EQ(texts.count(odd), 2);  // down the left and across the top
+    EXPECT_TRUE(titles.contains(odd + QStringLiteral(" \u2013 English: ") + runOn({"compare", "odd", "eng"}).output.section('\t', 0, 0)))
+        << titles.join('\n').toStdString();
+    EXPECT_GE(cells, 16);
+
+    const ToolRun czech = runOn({"similarity", "--format=svg", "--names=cs"});
+    EXPECT_TRUE(czech.output.contains(QStringLiteral("Míra podobnosti jazyků"))) << czech.output.left(400).toStdString();
+    EXPECT_TRUE(czech.output.contains(QStringLiteral(">Lichý<")));
+}
+
+// A name with a control character, which XML cannot hold, from a database
+// edited by hand.
+TEST_F(CliTest, SimilarityPictureReplacesControlCharacters)
+{
+    writeText("languages.xml",
+              "<Languages><Language Code=\"ctl\"><Description><NativeName>x</NativeName>"
+              "<ForeignName Language=\"czc\">x</ForeignName><ForeignName Language=\"eng\">Ab&#27;c</ForeignName>"
+              "<ForeignName Language=\"esp\">x</ForeignName></Description><Statistics/></Language></Languages>");
+    const ToolRun result = runOn({"similarity", "--format", "svg", "--names", "en"});
+    ASSERT_EQ(result.status, 0) << result.error.toStdString();
+    QXmlStreamReader reader(result.output);
+    while (!reader.atEnd())
+        reader.readNext();
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral(">Ab\uFFFDc<"))) << result.output.toStdString();
+}
+
 const ArgumentsCase DamagedDatabaseCases[] = {
     {"identify", {"identify"}},
     {"languages", {"languages"}},
     {"train", {"train", "eng"}},
     {"add", {"add", "ger", "Deutsch", "Němčina", "German", "Germana"}},
     {"ngrams", {"ngrams", "eng"}},
+    {"similarity", {"similarity"}},
 };
 
 class DamagedDatabase : public CliCases<ArgumentsCase> {};

@@ -1,0 +1,58 @@
+// The browsing screen's map of the starter database that ships with the
+// program: the similarity index of all 861 pairs of its 42 languages, from the
+// loaded database (the profiles read as well), and the order of the map.
+// Target: under 100 ms with the machine's threads; the run on one thread is a
+// measure, not a target.
+#include "core/database/languagedatabase.h"
+#include "core/database/programfiles.h"
+#include "core/statistics/similarity.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace quendra;
+
+const LanguageDatabase &StarterDatabase()
+{
+    static const LanguageDatabase *database = [] {
+        auto *loaded = new LanguageDatabase;
+        const QString path =
+            QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath()).filePath(QStringLiteral("../data/") + StarterDatabaseFileName);
+        if (loaded->readFile(path).outcome != LoadReport::Outcome::Loaded || loaded->languageCount() != 42) {
+            fprintf(stderr, "the starter database %s could not be loaded\n", qPrintable(path));
+            std::abort();
+        }
+        return loaded;
+    }();
+    return *database;
+}
+
+void BM_StarterSimilarityMap(benchmark::State &state)
+{
+    const LanguageDatabase &database = StarterDatabase();
+    const bool oneThread = state.range(0) == 1;
+    for (auto _ : state) {
+        SimilarityMatrix matrix;
+        if (oneThread) {
+            std::vector<std::optional<FrequencyProfile>> profiles;
+            for (int position = 0; position < database.languageCount(); ++position)
+                profiles.push_back(database.storedProfile(position));
+            matrix = SimilarityMatrixOf(profiles, 1);
+        } else {
+            matrix = StoredSimilarity(database);
+        }
+        benchmark::DoNotOptimize(SimilarityOrder(matrix));
+    }
+}
+BENCHMARK(BM_StarterSimilarityMap)->ArgName("oneThread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

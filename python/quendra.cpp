@@ -1,0 +1,114 @@
+// The Python module quendra: the library's Identifier and Database with
+// Python's names, its errors as quendra.Error.
+
+#include <quendra/identifier.h>
+
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace py = pybind11;
+using namespace py::literals;
+
+namespace {
+
+using quendra::lib::Database;
+using quendra::lib::Identifier;
+using quendra::lib::Result;
+
+// A database as Python gives it: none (the starter database), a path or a Database.
+using DatabaseArgument = std::variant<std::monostate, std::string, const Database *>;
+
+Database Opened(const DatabaseArgument &argument)
+{
+    if (const auto *path = std::get_if<std::string>(&argument))
+        return Database(*path);
+    return Database::Starter();
+}
+
+std::unique_ptr<Identifier> MakeIdentifier(const DatabaseArgument &database, const std::string &method,
+                                           int alternatives, std::optional<double> minConfidence)
+{
+    const quendra::lib::IdentifierOptions options{quendra::lib::MethodFromName(method), alternatives, minConfidence};
+    if (const auto *given = std::get_if<const Database *>(&database))
+        return std::make_unique<Identifier>(**given, options);
+    return std::make_unique<Identifier>(Opened(database), options);
+}
+
+std::string Describe(const Result &result)
+{
+    std::string text = "Result(code='" + result.code + "'";
+    if (result.confidence)
+        text += ", confidence=" + std::to_string(*result.confidence);
+    if (!result.reason.empty())
+        text += ", reason='" + result.reason + "'";
+    return text + ")";
+}
+
+}  // namespace
+
+PYBIND11_MODULE(quendra, module)
+{
+    module.doc() = "Tells which language a text is written in, from the statistics of its letters.";
+    module.attr("__version__") = quendra::lib::Version();
+    module.attr("UNKNOWN") = quendra::lib::UnknownLanguage;
+    py::register_exception<quendra::lib::Error>(module, "Error", PyExc_RuntimeError);
+
+    py::class_<Result>(module, "Result", "One text's identification.")
+        .def_readonly("code", &Result::code, "The closest language's code, or 'und' when it cannot be told.")
+        .def_readonly("confidence", &Result::confidence, "From 0 to 1; None for the distance method.")
+        .def_property_readonly(
+            "reason",
+            [](const Result &result) -> std::optional<std::string> {
+                if (result.reason.empty())
+                    return std::nullopt;
+                return result.reason;
+            },
+            "Why the code is 'und': 'no-languages', 'no-letters' or 'low-confidence'; None otherwise.")
+        .def_readonly("alternatives", &Result::alternatives,
+                      "The next closest languages as (code, score), closest first; the smaller, the closer.")
+        .def_readonly("score", &Result::score, "The answer's score.")
+        .def("__repr__", &Describe);
+
+    py::class_<Database>(module, "Database",
+                         "A database of learnt languages. The first train() takes the database's lock and "
+                         "holds it until save().")
+        .def(py::init([](const std::string &path) { return Database(path); }), "path"_a)
+        .def_static("starter", &Database::Starter, "The starter database installed with the library (never saved).")
+        .def_property_readonly("path", &Database::path)
+        .def(
+            "languages",
+            [](const Database &database) {
+                std::vector<std::pair<std::string, std::string>> languages;
+                for (const auto &language : database.languages())
+                    languages.emplace_back(language.code, language.name);
+                return languages;
+            },
+            "The languages as (code, native name), in the database's order.")
+        .def("train", &Database::train, "code"_a, "text"_a, "Learns text as a sample of the language.")
+        .def("save", &Database::save, "Writes the database over its file atomically.");
+
+    py::class_<Identifier>(module, "Identifier", "Identifies texts against every language of a database.")
+        .def(py::init(&MakeIdentifier), "database"_a = py::none(), "method"_a = "likelihood", "alternatives"_a = 3,
+             "min_confidence"_a = py::none(),
+             "database: None (the starter database installed with the library), a path or a Database; "
+             "method: 'likelihood' or 'distance'.")
+        .def_property_readonly(
+            "method",
+            [](const Identifier &identifier) {
+                return identifier.method() == quendra::lib::Method::Distance ? "distance" : "likelihood";
+            })
+        .def("identify", &Identifier::identify, "text"_a, py::call_guard<py::gil_scoped_release>())
+        .def(
+            "identify_many",
+            [](const Identifier &identifier, const std::vector<std::string> &texts, int jobs) {
+                py::gil_scoped_release released;
+                return identifier.identifyMany(texts, jobs);
+            },
+            "texts"_a, "jobs"_a = 0, "Identifies the texts on up to jobs threads (0: one per core), in their order.")
+        .def("languages", &Identifier::languages, "The codes of the database's languages, in its order.");
+}

@@ -1,0 +1,75 @@
+// The C interface: the C++ one behind opaque handles, its exceptions as messages.
+
+#include <quendra/identifier.h>
+#include <quendra/quendra.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+
+struct quendra_identifier {
+    quendra::lib::Identifier identifier;
+};
+
+namespace {
+
+char *Copy(const std::string &text)
+{
+    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    if (copy != nullptr)
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+void Tell(char **error, const char *message)
+{
+    if (error != nullptr)
+        *error = Copy(message);
+}
+
+}  // namespace
+
+extern "C" {
+
+quendra_identifier *quendra_open(const char *database_path, const char *method, char **error)
+{
+    try {
+        const quendra::lib::Method chosen =
+            method != nullptr ? quendra::lib::MethodFromName(method) : quendra::lib::Method::Likelihood;
+        const quendra::lib::Database database = database_path != nullptr ? quendra::lib::Database(database_path)
+                                                                         : quendra::lib::Database::Starter();
+        return new quendra_identifier{quendra::lib::Identifier(database, chosen)};
+    } catch (const std::bad_alloc &) {
+        Tell(error, "out of memory");
+    } catch (const std::exception &failure) {
+        Tell(error, failure.what());
+    }
+    return nullptr;
+}
+
+void quendra_close(quendra_identifier *identifier) { delete identifier; }
+
+char *quendra_identify(const quendra_identifier *identifier, const char *text, size_t length, double *confidence,
+                       char **error)
+{
+    try {
+        const quendra::lib::Result result = identifier->identifier.identify(std::string_view(text, length));
+        if (confidence != nullptr)
+            *confidence = result.confidence.value_or(-1);
+        char *code = Copy(result.code);
+        if (code == nullptr)
+            Tell(error, "out of memory");
+        return code;
+    } catch (const std::bad_alloc &) {
+        Tell(error, "out of memory");
+    } catch (const std::exception &failure) {
+        Tell(error, failure.what());
+    }
+    return nullptr;
+}
+
+void quendra_free(char *text) { std::free(text); }
+
+const char *quendra_version(void) { return quendra::lib::Version(); }
+}
