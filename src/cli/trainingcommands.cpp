@@ -134,7 +134,7 @@ const Command RepairCommand{"repair", Repair, RepairOptions,
     "that needs nothing is left as it is.\n"};
 
 const Command TrainCommand{"train", Train, TrainOptions,
-    "  train [--wait SECONDS] [--encoding NAME] CODE [FILE ...]\n"
+    "  train [--wait SECONDS] [--encoding NAME] [--jobs N] CODE [FILE ...]\n"
     "      learns the texts as samples of a language\n",
     "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] [--jobs N] CODE [FILE ...]\n"
     "\n"

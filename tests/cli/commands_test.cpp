@@ -166,6 +166,27 @@ TEST_P(CommandHelp, NamesOnlyOptionsTheCommandTakes)
     }
 }
 
+// The tool's list of commands (and so the manual page's) names every option
+// each command's own help names.
+TEST_P(CommandHelp, OptionsAreAllInTheToolsCommandList)
+{
+    const char *command = GetParam();
+    const QString tool = run({"--help"}).output;
+    const QRegularExpressionMatch entry =
+        QRegularExpression(QStringLiteral("\n  %1 (.*?)\n(?=  [a-z]|\n)").arg(command),
+                           QRegularExpression::DotMatchesEverythingOption)
+            .match(tool);
+    ASSERT_TRUE(entry.hasMatch()) << command;
+    const QString help = run({command, "--help"}).output;
+    for (const QRegularExpressionMatch &match : QRegularExpression(QStringLiteral("(?<![\\w-])(--[a-z-]+|-H)\\b")).globalMatch(help)) {
+        // -H stands for --with-filename there.
+        const QString option = match.captured(1) == u"--with-filename" ? QStringLiteral("-H") : match.captured(1);
+        if (option != u"--help" && option != u"--db") {
+            EXPECT_TRUE(entry.captured(1).contains(option)) << command << ' ' << option.toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(CliTest, CommandHelp,
                          testing::Values("identify", "train", "add", "languages", "ngrams", "compare", "similarity",
                                          "translate"),
@@ -734,7 +755,7 @@ TEST_F(CliTest, IdentifyFailures)
     ASSERT_EQ(runOn({"add", "eng", "English", "Angličtina", "English", "Angla"}).status, 0);
     ASSERT_EQ(runOn({"identify"}, "text").status, 0);  // an untrained language is still a language
     const ToolRun missingFile = runOn({"identify", work.filePath("missing.txt")});
-    EXPECT_EQ(missingFile.status, cli::Failure);
+    EXPECT_EQ(missingFile.status, cli::WrongUsage);  // as grep's
     EXPECT_TRUE(missingFile.output.isEmpty());
 
     LanguageDatabase empty;
