@@ -170,18 +170,14 @@ void IdentificationScreen::identify()
         const WaitCursor wait;
         m_context.identifier.refresh(m_context.database, m_context.orderList.locale(),
                                      ReadIdentificationMethod(m_context.dataFolder));
-<<<<<<< HEAD
         // Each language left out is told once, not for every text.
         for (const ProfileError &error : m_context.identifier.unusableLanguages()) {
             if (m_toldUnusable.insert(m_context.database.profileRevision(error.languagePosition())).second)
                 unusable += ProfileWarningText(m_context.database, error, m_context.interfaceLanguage) + u' '
                             + InLanguage(LeftOutText, m_context.interfaceLanguage) + u'\n';
         }
-        ranking = m_context.identifier.rank(m_txtText->toPlainText());
-=======
         ranking = m_context.identifier.rank(text);
         segments = m_context.identifier.segment(text);
->>>>>>> main
     } catch (const ProfileError &error) {
         failure = ProfileWarningText(m_context.database, error, m_context.interfaceLanguage);
     } catch (const std::exception &error) {
