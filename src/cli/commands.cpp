@@ -18,7 +18,8 @@ namespace quendra::cli {
 namespace {
 
 const std::array Commands{&IdentifyCommand, &TrainCommand,   &AddCommand,        &LanguagesCommand,
-                          &NgramsCommand,   &CompareCommand, &SimilarityCommand, &TranslateCommand};
+                          &NgramsCommand,   &CompareCommand, &SimilarityCommand, &TranslateCommand,
+                          &ServeCommand};
 
 constexpr char ToolUsage[] = "Usage: quendra-cli [--db PATH] COMMAND [OPTIONS] [ARGUMENTS]\n";
 

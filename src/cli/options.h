@@ -51,6 +51,13 @@ struct Options {
     bool timing = false;
     bool segments = false;
 
+    // serve
+    std::optional<QString> listen;  // ADDRESS:PORT, checked by the command
+    std::optional<qint64> maxBody;
+    std::optional<int> maxTexts;
+    std::optional<int> maxConnections;
+    std::optional<int> timeout;
+
     // languages
     std::optional<QString> interfaceLanguage;  // czc, eng or esp
     // ngrams
@@ -96,6 +103,7 @@ extern const CommandOptions NgramsOptions;
 extern const CommandOptions CompareOptions;
 extern const CommandOptions SimilarityOptions;
 extern const CommandOptions TranslateOptions;
+extern const CommandOptions ServeOptions;
 
 // Reads the tool's options that stand before the command, up to the first
 // argument that is none; it stops early at --help or --version. Returns where

@@ -92,7 +92,7 @@ void CaptionsTest::tableListsEveryControlInOrder()
         "frmTraining/", "frmTraining/lblText", "frmTraining/lblLanguage", "frmTraining/cmdAddLanguage",
         "frmTraining/lblStart", "frmTraining/cmdStart", "frmTraining/lblStartMsgBox",
         "frmBrowsing/", "frmBrowsing/lblLanguage", "frmBrowsing/lblStatistics", "frmBrowsing/lblCompare",
-        "frmBrowsing/cmdCompare", "frmBrowsing/lblDifference",
+        "frmBrowsing/cmdCompare", "frmBrowsing/lblDifference", "frmBrowsing/lblMap",
         "frmIdentification/", "frmIdentification/lblText", "frmIdentification/lblStart",
         "frmIdentification/cmdStart", "frmIdentification/lblLanguage", "frmIdentification/lblAlternativeLanguages",
         "frmTranslation/", "frmTranslation/lblSourceText", "frmTranslation/lblParameters",
