@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/resultformat.h"
 
 #include "core/database/languagedatabase.h"
 #include "core/database/programfiles.h"
@@ -546,6 +547,54 @@ TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
     EXPECT_EQ(runOn({"identify", "--lines", "--alternatives", "0", writeText("lines.txt", lines)}).output,
               fromInput.output);
     EXPECT_EQ(runOn({"identify", "--lines", "--alternatives", "0", "-"}, lines).output, fromInput.output);
+}
+
+TEST_F(CliTest, IdentifySegmentsOneLinePerSpan)
+{
+    buildThreeLanguages();
+    // Offsets in code points: the emoji is one, the CR LF two.
+    const QString text = English + QStringLiteral(" \U0001F600\r\n") + German;
+    const qsizetype split = English.size() + 4;
+    const qsizetype length = qsizetype(text.toUcs4().size());
+    const QString expected = QStringLiteral("0\t%1\teng\t1.000\n%1\t%2\tger\t1.000\n").arg(split).arg(length);
+    const ToolRun byLikelihood = runOn({"identify", "--segments", "--method", "likelihood"}, text.toUtf8());
+    ASSERT_EQ(byLikelihood.status, 0) << byLikelihood.error.toStdString();
+    EXPECT_EQ(byLikelihood.output, expected);
+
+    // The distance gives no confidence: the column stays empty, null in JSON.
+    EXPECT_EQ(runOn({"identify", "--segments"}, text.toUtf8()).output,
+              QStringLiteral("0\t%1\teng\t\n%1\t%2\tger\t\n").arg(split).arg(length));
+    const QString file = writeText("mixed.txt", text.toUtf8());
+    EXPECT_EQ(runOn({"identify", "--segments", "--format", "jsonl", file}).output,
+              QStringLiteral("{\"file\":%1,\"start\":0,\"end\":%2,\"code\":\"eng\",\"confidence\":null}\n"
+                             "{\"file\":%1,\"start\":%2,\"end\":%3,\"code\":\"ger\",\"confidence\":null}\n")
+                  .arg(cli::JsonString(file))
+                  .arg(split)
+                  .arg(length));
+    EXPECT_EQ(runOn({"identify", "--segments", "-H", "--method", "likelihood", file}).output,
+              file + '\t' + expected.left(expected.indexOf('\n') + 1) + file + '\t'
+                  + expected.mid(expected.indexOf('\n') + 1));
+
+    // Per line: the offsets count within the line; an empty line has no span;
+    // a line without letters is one span "und".
+    const QByteArray lines = (Czech + "\n\n12:30\n" + German + '\n').toUtf8();
+    const QString czechEnd = QString::number(Czech.size());
+    const QString germanEnd = QString::number(German.size());
+    const ToolRun perLine =
+        runOn({"identify", "--segments", "--lines", "--format", "jsonl", "--method", "likelihood"}, lines);
+    ASSERT_EQ(perLine.status, 0) << perLine.error.toStdString();
+    EXPECT_EQ(perLine.output,
+              "{\"file\":\"-\",\"line\":1,\"start\":0,\"end\":" + czechEnd + ",\"code\":\"czc\",\"confidence\":1.000}\n"
+              "{\"file\":\"-\",\"line\":3,\"start\":0,\"end\":5,\"code\":\"und\",\"confidence\":null}\n"
+              "{\"file\":\"-\",\"line\":4,\"start\":0,\"end\":" + germanEnd + ",\"code\":\"ger\",\"confidence\":1.000}\n");
+    EXPECT_EQ(runOn({"identify", "--segments", "--lines", "--format", "jsonl", "--method", "likelihood", "--jobs", "3"},
+                    lines)
+                  .output,
+              perLine.output);
+    // --only takes German away: its text goes to the closest left.
+    const ToolRun only = runOn({"identify", "--segments", "--only", "eng,czc"}, German.toUtf8());
+    EXPECT_TRUE(only.output == "0\t" + germanEnd + "\teng\t\n" || only.output == "0\t" + germanEnd + "\tczc\t\n")
+        << only.output.toStdString();
 }
 
 TEST_F(CliTest, IdentifyOnSeveralThreadsGivesTheOutputOfOne)
