@@ -268,14 +268,29 @@ TEST_F(CliTest, AddedLanguagesAreListedInEveryInterfaceLanguage)
     EXPECT_FALSE(stored.hasStoredProfile(1));
 }
 
-TEST_F(CliTest, AddingAKnownCodeAddsItAgainWithAWarning)
+struct KnownCodeCase : NamedCase {
+    const char *code;
+};
+
+const KnownCodeCase KnownCodeCases[] = {
+    {"as it is", "slo"},
+    {"in capitals", "SLO"},
+    {"in mixed case", "sLo"},
+};
+
+class KnownCode : public CliCases<KnownCodeCase> {};
+
+TEST_P(KnownCode, IsRefusedAndChangesNothing)
 {
-    ASSERT_EQ(runOn({"add", "eng", "English", "Angličtina", "English", "Angla"}).status, 0);
-    const ToolRun again = runOn({"add", "eng", "English", "Angličtina", "British", "Angla"});
-    EXPECT_EQ(again.status, 0);
-    EXPECT_TRUE(again.error.contains("warning")) << again.error.toStdString();
-    EXPECT_EQ(runOn({"languages"}).output, "eng\tEnglish\neng\tBritish\n");
+    ASSERT_EQ(runOn({"add", "slo", "Slovensky", "Slovenština", "Slovak", "Slovaka"}).status, 0);
+    const QByteArray before = ReadFile(database());
+    const ToolRun again = runOn({"add", GetParam().code, "n", "c", "British", "o"});
+    EXPECT_EQ(again.status, cli::Failure);
+    EXPECT_TRUE(again.error.contains("already has \"slo\"")) << again.error.toStdString();
+    EXPECT_EQ(ReadFile(database()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(CliTest, KnownCode, testing::ValuesIn(KnownCodeCases), CaseName());
 
 TEST_F(CliTest, TrainingMergesEachTextAsTheTrainingScreenDoes)
 {
@@ -1047,6 +1062,8 @@ const RefusedEntryCase RefusedEntryCases[] = {
     {"escape in a name", {"abc", "n", "c", QString::fromUtf8("\x1B[2J"), "o"}, "English name"},
     {"C1 control in a name", {"abc", QString::fromUtf16(u"x\u009By"), "c", "e", "o"}, "U+009B"},
     {"line end in a name", {"abc", "n", "c", "e", "a\r\nb"}, "U+000D"},
+    {"byte order mark before a name", {"abc", "n", QChar(0xFEFF) + QStringLiteral("c"), "e", "o"}, "Czech name"},
+    {"byte order mark before the code", {QChar(0xFEFF) + QStringLiteral("abc"), "n", "c", "e", "o"}, "U+FEFF"},
 };
 
 class RefusedEntry : public CliCases<RefusedEntryCase> {};
