@@ -268,14 +268,29 @@ TEST_F(CliTest, AddedLanguagesAreListedInEveryInterfaceLanguage)
     EXPECT_FALSE(stored.hasStoredProfile(1));
 }
 
-TEST_F(CliTest, AddingAKnownCodeAddsItAgainWithAWarning)
+struct KnownCodeCase : NamedCase {
+    const char *code;
+};
+
+const KnownCodeCase KnownCodeCases[] = {
+    {"as it is", "slo"},
+    {"in capitals", "SLO"},
+    {"in mixed case", "sLo"},
+};
+
+class KnownCode : public CliCases<KnownCodeCase> {};
+
+TEST_P(KnownCode, IsRefusedAndChangesNothing)
 {
-    ASSERT_EQ(runOn({"add", "eng", "English", "Angličtina", "English", "Angla"}).status, 0);
-    const ToolRun again = runOn({"add", "eng", "English", "Angličtina", "British", "Angla"});
-    EXPECT_EQ(again.status, 0);
-    EXPECT_TRUE(again.error.contains("warning")) << again.error.toStdString();
-    EXPECT_EQ(runOn({"languages"}).output, "eng\tEnglish\neng\tBritish\n");
+    ASSERT_EQ(runOn({"add", "slo", "Slovensky", "Slovenština", "Slovak", "Slovaka"}).status, 0);
+    const QByteArray before = ReadFile(database());
+    const ToolRun again = runOn({"add", GetParam().code, "n", "c", "British", "o"});
+    EXPECT_EQ(again.status, cli::Failure);
+    EXPECT_TRUE(again.error.contains("already has \"slo\"")) << again.error.toStdString();
+    EXPECT_EQ(ReadFile(database()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(CliTest, KnownCode, testing::ValuesIn(KnownCodeCases), CaseName());
 
 TEST_F(CliTest, TrainingMergesEachTextAsTheTrainingScreenDoes)
 {
@@ -838,6 +853,58 @@ TEST_P(InconsistentStatistics, AreReportedWithTheirLanguage)
 
 INSTANTIATE_TEST_SUITE_P(CliTest, InconsistentStatistics, testing::ValuesIn(InconsistentCases), CaseName());
 
+// A language whose statistics cannot be used is named and left out; repair
+// makes it usable again after a backup of the file.
+TEST_F(CliTest, UnusableStatisticsAreLeftOutUntilRepaired)
+{
+    ASSERT_NO_FATAL_FAILURE(buildThreeLanguages());
+    QByteArray xml = ReadFile(database());
+    // ger's first entry loses its Sequence, a later one is repeated, its CorpusSize goes.
+    const qsizetype ger = xml.indexOf("Code=\"ger\"");
+    const qsizetype first = xml.indexOf("<Frequency Sequence=\"", ger);
+    xml.replace(first, qstrlen("<Frequency Sequence=\""), "<Frequency Other=\"");
+    const qsizetype entry = xml.indexOf("<Frequency Sequence=\"", first);
+    const QByteArray repeated = xml.mid(entry, xml.indexOf('\n', entry) - entry + 1);
+    xml.insert(xml.indexOf("</Frequencies>", ger), repeated);
+    const qsizetype corpus = xml.indexOf("CorpusSize=\"", ger);
+    xml.replace(corpus, qstrlen("CorpusSize"), "CorpusLess");
+    ASSERT_TRUE(WriteFile(database(), xml));
+
+    const ToolRun identified = runOn({"identify", "--alternatives", "5"}, German.toUtf8());
+    EXPECT_EQ(identified.status, 0);
+    EXPECT_EQ(identified.error.count("\"ger\""), 1) << identified.error.toStdString();
+    EXPECT_TRUE(identified.error.startsWith("quendra-cli: warning:")) << identified.error.toStdString();
+    EXPECT_FALSE(identified.output.contains("ger")) << identified.output.toStdString();
+    EXPECT_TRUE(identified.output.startsWith("eng\tczc") || identified.output.startsWith("czc\teng"))
+        << identified.output.toStdString();
+
+    const ToolRun repaired = runOn({"repair"});
+    ASSERT_EQ(repaired.status, 0) << repaired.error.toStdString();
+    EXPECT_TRUE(repaired.error.contains("Dropped 2 entries, CorpusSize set")) << repaired.error.toStdString();
+    const QStringList backups = QDir(work.path()).entryList({"languages.xml.damaged-*"}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(ReadFile(work.filePath(backups.front())), xml);
+
+    LanguageDatabase stored;
+    ASSERT_EQ(stored.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+    const std::optional<FrequencyProfile> profile = stored.storedProfile(1);
+    ASSERT_TRUE(profile);
+    qint64 sum = 0;
+    for (const Frequency &kept : profile->entries)
+        sum += kept.value;
+    EXPECT_EQ(profile->corpusSize, sum);
+    const ToolRun after = runOn({"identify"}, German.toUtf8());
+    EXPECT_EQ(after.status, 0);
+    EXPECT_EQ(after.error, "");
+    EXPECT_TRUE(after.output.startsWith("ger\t")) << after.output.toStdString();
+
+    const QByteArray before = ReadFile(database());
+    const ToolRun again = runOn({"repair"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(ReadFile(database()), before);
+    EXPECT_EQ(QDir(work.path()).entryList({"languages.xml.damaged-*"}, QDir::Files).size(), 1);
+}
+
 TEST_F(CliTest, NgramsListTheBrowsingList)
 {
     buildThreeLanguages();
@@ -1047,6 +1114,8 @@ const RefusedEntryCase RefusedEntryCases[] = {
     {"escape in a name", {"abc", "n", "c", QString::fromUtf8("\x1B[2J"), "o"}, "English name"},
     {"C1 control in a name", {"abc", QString::fromUtf16(u"x\u009By"), "c", "e", "o"}, "U+009B"},
     {"line end in a name", {"abc", "n", "c", "e", "a\r\nb"}, "U+000D"},
+    {"byte order mark before a name", {"abc", "n", QChar(0xFEFF) + QStringLiteral("c"), "e", "o"}, "Czech name"},
+    {"byte order mark before the code", {QChar(0xFEFF) + QStringLiteral("abc"), "n", "c", "e", "o"}, "U+FEFF"},
 };
 
 class RefusedEntry : public CliCases<RefusedEntryCase> {};
