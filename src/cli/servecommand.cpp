@@ -70,8 +70,8 @@ const Command ServeCommand{"serve", Serve, ServeOptions,
     "        [--max-texts N] [--max-connections N] [--timeout SECONDS]\n"
     "      answer identify requests over HTTP, as identify --format jsonl does\n",
     "Usage: quendra-cli serve [--listen ADDRESS:PORT] [--method NAME] [--jobs N]\n"
-    "                         [--max-body BYTES] [--max-texts N] [--max-connections N]\n"
-    "                         [--timeout SECONDS]\n"
+    "                         [--max-body BYTES] [--max-texts N]\n"
+    "                         [--max-connections N] [--timeout SECONDS]\n"
     "\n"
     "Answers over HTTP until it is stopped (SIGTERM or SIGINT), then finishes the\n"
     "requests in flight. POST /identify with {\"text\": \"...\"} answers the object\n"
