@@ -13,9 +13,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -149,6 +151,8 @@ private slots:
     void saveAsQuestionSpeaksTheInterfaceLanguage();
     void stopSignalEndsThroughTheShutDown_data();
     void stopSignalEndsThroughTheShutDown();
+    void qtsOwnButtonsSpeakTheInterfaceLanguage_data();
+    void qtsOwnButtonsSpeakTheInterfaceLanguage();
     void readOnlyCopySaysSoAndStandsApart_data();
     void readOnlyCopySaysSoAndStandsApart();
     void defaultSizeShowsEveryCaptionWhole_data();
@@ -805,6 +809,30 @@ void MainWindowTest::stopSignalEndsThroughTheShutDown()
     QVERIFY(after.hasStoredProfile(0));
     QCOMPARE(after.findLanguage(QStringLiteral("ger")), 1);
     QVERIFY(!QFileInfo::exists(lockPath));
+}
+
+void MainWindowTest::qtsOwnButtonsSpeakTheInterfaceLanguage_data()
+{
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("Czech") << 0 << QString::fromUtf16(u"Zru\u0161it");
+    QTest::newRow("English") << 1 << "Cancel";
+    QTest::newRow("Esperanto, which Qt does not speak") << 2 << "Cancel";
+}
+
+void MainWindowTest::qtsOwnButtonsSpeakTheInterfaceLanguage()
+{
+    QFETCH(int, pick);
+    QFETCH(QString, cancel);
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_cs.qm")))
+        QSKIP("Qt's translations are not installed (scripts/setup.sh installs them)");
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.window->start();
+    program.selector()->setCurrentIndex(pick);
+    const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), cancel);
+    QVERIFY(program.window->close());
 }
 
 void MainWindowTest::readOnlyCopySaysSoAndStandsApart_data()
