@@ -131,6 +131,8 @@ private slots:
     void selectionChangesTheMenuAtOnce();
     void menuOpensEachScreenModalOverTheMainWindow_data();
     void menuOpensEachScreenModalOverTheMainWindow();
+    void escapeClosesEveryScreen_data();
+    void escapeClosesEveryScreen();
     void reopeningAScreenLoadsItAgain();
     void closingWritesTheDatabase_data();
     void closingWritesTheDatabase();
@@ -276,6 +278,33 @@ void MainWindowTest::menuOpensEachScreenModalOverTheMainWindow()
     QVERIFY(shownModal);
     QCOMPARE(shownTitle, title);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void MainWindowTest::escapeClosesEveryScreen_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("training") << 0;
+    QTest::newRow("browsing") << 1;
+    QTest::newRow("identification") << 2;
+    QTest::newRow("translation") << 3;
+}
+
+void MainWindowTest::escapeClosesEveryScreen()
+{
+    QFETCH(int, index);
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.window->start();
+    bool closed = false;
+    connect(program.window.get(), &MainWindow::screenOpened, this, [&](Screen *screen) {
+        QTimer::singleShot(0, screen, [&, screen] {
+            QTest::keyClick(screen, Qt::Key_Escape);
+            closed = !screen->isVisible();
+            screen->reject();  // a screen left open must not leave the test waiting
+        });
+    });
+    program.window->openScreen(index);
+    QVERIFY(closed);
 }
 
 void MainWindowTest::reopeningAScreenLoadsItAgain()
