@@ -22,6 +22,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -133,6 +137,8 @@ private slots:
     void menuOpensEachScreenModalOverTheMainWindow();
     void escapeClosesEveryScreen_data();
     void escapeClosesEveryScreen();
+    void textBoxesWrapLongLines_data();
+    void textBoxesWrapLongLines();
     void reopeningAScreenLoadsItAgain();
     void closingWritesTheDatabase_data();
     void closingWritesTheDatabase();
@@ -305,6 +311,42 @@ void MainWindowTest::escapeClosesEveryScreen()
     });
     program.window->openScreen(index);
     QVERIFY(closed);
+}
+
+void MainWindowTest::textBoxesWrapLongLines_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("training") << 0;
+    QTest::newRow("identification") << 2;
+    QTest::newRow("translation") << 3;
+}
+
+void MainWindowTest::textBoxesWrapLongLines()
+{
+    QFETCH(int, index);
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.window->start();
+    QStringList unwrapped;
+    int boxes = 0;
+    connect(program.window.get(), &MainWindow::screenOpened, this, [&](Screen *screen) {
+        QTimer::singleShot(0, screen, [&, screen] {
+            const QString line = QStringLiteral("word ").repeated(400);
+            for (QPlainTextEdit *box : screen->findChildren<QPlainTextEdit *>()) {
+                if (!box->isVisible())
+                    continue;
+                ++boxes;
+                box->setPlainText(line);
+                QCoreApplication::processEvents();
+                if (box->document()->firstBlock().layout()->lineCount() < 2 || box->horizontalScrollBar()->maximum() > 0)
+                    unwrapped << box->objectName();
+            }
+            screen->reject();
+        });
+    });
+    program.window->openScreen(index);
+    QVERIFY(boxes > 0);
+    QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(QLatin1Char(' '))));
 }
 
 void MainWindowTest::reopeningAScreenLoadsItAgain()
