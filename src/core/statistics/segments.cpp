@@ -123,6 +123,9 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         const double corpusSize = double(std::max(index.corpusSize(position), 0));
         buffers.bases[position] = std::log(
             (corpusSize + LikelihoodModel::Smoothing * LikelihoodModel::UnseenAllowance) / LikelihoodModel::Smoothing);
+        // A language whose profile cannot be used is no word's language.
+        if (!index.isUsable(position))
+            buffers.bases[position] = 1e6;
     }
     // The gains of each distinct n-gram, then of each distinct word, are
     // worked out once per text: words share most of their n-grams.
