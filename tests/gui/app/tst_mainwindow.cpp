@@ -151,6 +151,7 @@ private slots:
     void databaseChangedOnDiskIsNotWrittenOver_data();
     void databaseChangedOnDiskIsNotWrittenOver();
     void fileWithWhatXmlCannotHoldIsReportedAndSavedWellFormed();
+    void fullDiskIsReportedInTheSystemsWords_data();
     void fullDiskIsReportedInTheSystemsWords();
     void trainingIsSavedBeforeItIsConfirmed();
     void failedSaveOffersSaveAs_data();
@@ -662,8 +663,21 @@ void MainWindowTest::fileWithWhatXmlCannotHoldIsReportedAndSavedWellFormed()
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
 }
 
+void MainWindowTest::fullDiskIsReportedInTheSystemsWords_data()
+{
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("English") << 1 << "No space left on device";
+    // Qt's translation words the system's errors too.
+    QTest::newRow("Czech") << 0 << QString::fromUtf16(u"Na za\u0159\u00EDzen\u00ED nen\u00ED \u017E\u00E1dn\u00FD voln\u00FD \u00FAlo\u017En\u00FD prostor");
+}
+
 void MainWindowTest::fullDiskIsReportedInTheSystemsWords()
 {
+    QFETCH(int, pick);
+    QFETCH(QString, words);
+    if (pick == 0 && !QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_cs.qm")))
+        QSKIP("Qt's translations are not installed (scripts/setup.sh installs them)");
     if (geteuid() != 0)
         QSKIP("a small file system needs root and mount");
     QTemporaryDir mountPoint;
@@ -673,17 +687,18 @@ void MainWindowTest::fullDiskIsReportedInTheSystemsWords()
     {
         Program program(mountPoint.path());
         program.window->start();
+        program.selector()->setCurrentIndex(pick);
         for (int i = 0; i < 200; ++i)
             program.window->context().database.appendLanguage(
                 {QString::number(i), QString(200, 'n'), QString(200, 'c'), QString(200, 'e'), QString(200, 'o')});
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No space left on device")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(words)));
         program.window->close();
         for (const RecordedMessage &message : program.messages)
             texts << message.text;
     }
     QProcess::execute("umount", {mountPoint.path()});
     QCOMPARE(texts.size(), 1);
-    QVERIFY2(texts.first().contains(QStringLiteral("No space left on device")), qPrintable(texts.first()));
+    QVERIFY2(texts.first().contains(words), qPrintable(texts.first()));
 }
 
 void MainWindowTest::trainingIsSavedBeforeItIsConfirmed()
