@@ -1,14 +1,20 @@
 #include "cli/commandtable.h"
 
 #include "cli/context.h"
+#include "cli/failures.h"
 #include "cli/textinput.h"
 
+#include "core/database/filestamp.h"
+#include "core/database/languageentry.h"
 #include "core/database/textcheck.h"
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/profile.h"
 #include "core/text/interfacelanguages.h"
 #include "core/work/threads.h"
 
+#include <QFileInfo>
+
+#include <utility>
 #include <vector>
 
 namespace quendra::cli {
@@ -70,17 +76,65 @@ void Add(const Options &options, Context &context)
                      CheckName(language.foreignNames[position]));
     }
     const auto opened = Open(context, Access::Write, options.wait.value_or(DefaultWaitSeconds));
-    // As in the add-language dialog every text is taken as typed; a code that
-    // is already there is added again, so a warning tells which one wins.
-    if (opened->database.findLanguage(a[0]) >= 0)
-        context.message(QStringLiteral("warning: the code \"%1\" is already in the database; "
-                                       "commands that take a code use the first language with it")
-                            .arg(a[0]));
+    // As in the add-language dialog every text is taken as typed, and a code
+    // is one language's only: the entries show codes in capitals.
+    if (const int known = FindCodeInAnyCase(opened->database, a[0]); known >= 0)
+        throw CommandFailure{QStringLiteral("the code \"%1\" cannot be used: the database already has \"%2\", "
+                                            "and codes are told apart without regard to letter case; "
+                                            "nothing was changed")
+                                 .arg(a[0], opened->database.code(known).value_or(QString()))};
     opened->database.appendLanguage(language);
     Save(*opened);
 }
 
+// Drops what cannot be used of every stored profile that cannot be used,
+// after a backup of the file as it was.
+void Repair(const Options &options, Context &context)
+{
+    const auto opened = Open(context, Access::Write, options.wait.value_or(DefaultWaitSeconds));
+    LanguageDatabase &database = opened->database;
+    std::vector<std::pair<int, ProfileError>> unusable;
+    for (int position = 0; position < database.languageCount(); ++position) {
+        try {
+            (void)WithLanguagePosition(position, [&] { return database.storedProfile(position); });
+        } catch (const ProfileError &error) {
+            unusable.emplace_back(position, error);
+        }
+    }
+    if (unusable.empty()) {
+        context.message(QStringLiteral("every language's statistics can be used; nothing was changed"));
+        return;
+    }
+    if (QFileInfo::exists(opened->savePath)) {
+        const BackupReport backup = KeepBackup(opened->savePath);
+        if (backup.path.isEmpty())
+            throw CommandFailure{QStringLiteral("no backup of %1 could be made (%2); nothing was changed")
+                                     .arg(opened->savePath, backup.error)};
+        context.message(QStringLiteral("the database as it was is kept as %1").arg(backup.path));
+    }
+    for (const auto &[position, error] : unusable) {
+        const LanguageDatabase::ProfileRepair repair = database.repairStoredProfile(position);
+        QString text = QStringLiteral("%1 Dropped %2 entries").arg(Inconsistent(database, error).message).arg(repair.droppedEntries);
+        if (repair.corpusSizeSet)
+            text += QStringLiteral(", CorpusSize set to the sum of the values kept");
+        context.message(text + u'.');
+    }
+    Save(*opened);
+}
+
 }  // namespace
+
+const Command RepairCommand{"repair", Repair, RepairOptions,
+    "  repair [--wait SECONDS]\n"
+    "      drops the statistics that cannot be used, keeping a backup\n",
+    "Usage: quendra-cli repair [--wait SECONDS]\n"
+    "\n"
+    "Makes every language's statistics usable again: drops the entries without a\n"
+    "Sequence or a Value, Values that are not counts and every repeat of a\n"
+    "Sequence after its first, and sets a missing or wrong CorpusSize to the sum\n"
+    "of the values kept. The file as it was is kept first as a backup beside it\n"
+    "(the database's name, then .damaged- and the date and time); a database\n"
+    "that needs nothing is left as it is.\n"};
 
 const Command TrainCommand{"train", Train, TrainOptions,
     "  train [--wait SECONDS] [--encoding NAME] [--jobs N] CODE [FILE ...]\n"
@@ -98,7 +152,8 @@ const Command AddCommand{"add", Add, AddOptions,
     "\n"
     "Appends a new language, not yet trained, and saves the database. The texts are\n"
     "taken as given; put \"--\" before them when one begins with \"-\". A code must\n"
-    "not be empty; no text may hold control characters, nor the code a tab or a\n"
-    "line break.\n"};
+    "not be empty; no text may hold control characters or begin with U+FEFF, nor\n"
+    "the code a tab or a line break. A code the database already has, in capitals\n"
+    "or not, is refused.\n"};
 
 }  // namespace quendra::cli

@@ -78,6 +78,10 @@ public:
     // intact on any failure. The file that LoadDatabase read is written over
     // only while it is still the one that was read (size, time and bytes).
     SaveReport SaveDatabase(const QString &path);
+    // Writes the whole document to another file (a "Save as…") as SaveDatabase
+    // does, but saves still go where they went: the guard over the file that
+    // was read stays on it.
+    SaveReport saveCopy(const QString &path);
     // Whether a language was added or a profile merged since the last load.
     bool isModified() const;
 
@@ -127,6 +131,18 @@ public:
     // profile is inconsistent or a count would pass 2,147,483,647; std::out_of_range
     // for a position without a language.
     void mergeIntoStoredProfile(int position, const FrequencyProfile &profile);
+
+    // Makes the stored profile of the language at position usable again by
+    // dropping what cannot be used: entries without a Sequence or a Value, a
+    // Value that is no count, every repeat of a Sequence after its first;
+    // a missing or wrong CorpusSize becomes the sum of the Values kept (at
+    // most 2,147,483,647). A usable profile is left as it is.
+    struct ProfileRepair {
+        qsizetype droppedEntries = 0;
+        bool corpusSizeSet = false;
+        bool changed() const { return droppedEntries > 0 || corpusSizeSet; }
+    };
+    ProfileRepair repairStoredProfile(int position);
 
     // Changes whenever the stored profile of the language at position changes
     // (or a new document is loaded); caches of a profile compare it.

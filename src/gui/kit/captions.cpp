@@ -62,6 +62,7 @@ constexpr Caption Captions[] = {
     {"frmIdentification", "lblLanguage", "3. Text je v jazyce:", "3. The text is in:", "3. La teksto estas en:"},
     {"frmIdentification", "lblAlternativeLanguages", "Alternativní jazyky:", "Alternative languages:",
      "Alternaj lingvoj:"},
+    {"frmIdentification", "lblSegments", "Jazyky v textu:", "Languages in the text:", "Lingvoj en la teksto:"},
 
     {"frmTranslation", "", "Překládání", "Translating", "Tradukado"},
     {"frmTranslation", "lblSourceText", "1. Vložte text, který chcete přeložit:",

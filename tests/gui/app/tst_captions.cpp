@@ -95,6 +95,7 @@ void CaptionsTest::tableListsEveryControlInOrder()
         "frmBrowsing/cmdCompare", "frmBrowsing/lblDifference", "frmBrowsing/lblMap",
         "frmIdentification/", "frmIdentification/lblText", "frmIdentification/lblStart",
         "frmIdentification/cmdStart", "frmIdentification/lblLanguage", "frmIdentification/lblAlternativeLanguages",
+        "frmIdentification/lblSegments",
         "frmTranslation/", "frmTranslation/lblSourceText", "frmTranslation/lblParameters",
         "frmTranslation/lblSourceLanguage", "frmTranslation/lblTargetLanguage", "frmTranslation/lblEngine",
         "frmTranslation/lblStart", "frmTranslation/cmdStart", "frmTranslation/lblTargetText",
