@@ -2,14 +2,16 @@
 # Measures the throughput of identifying lines on one machine: quendra-cli
 # identify --lines with --jobs 1, 2 and 4, and examples/dask/identify_lines.py
 # on a local cluster of 1, 2 and 4 workers, over the everyday sentences of
-# tests/data repeated to REPEAT times (3000: 960,000 lines, 48 MB), with the
+# tests/data repeated REPEAT times (12000: 3,840,000 lines, 192 MB), with the
 # likelihood method and the starter database. Prints lines per second, the
-# median of ROUNDS runs each (the Dask runs include starting the cluster).
+# median of ROUNDS runs each (the Dask runs include starting the cluster and
+# writing the parts), and the seconds a Dask run takes for one line: what
+# starting and stopping the cluster costs.
 #   scripts/measure-scale.sh [REPEAT] [ROUNDS]
 # Uses build/release (built when missing): its tool and its Python module.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-repeat=${1:-3000}
+repeat=${1:-12000}
 rounds=${2:-3}
 build="$root/build/release"
 [[ -x $build/bin/quendra-cli ]] || "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release
@@ -39,6 +41,14 @@ median_rate() {  # command...
 for jobs in 1 2 4; do
     echo "quendra-cli --jobs $jobs: $(median_rate "$build/bin/quendra-cli" --db "$database" identify --lines \
         --method likelihood --jobs "$jobs" "$work/lines.txt")"
+done
+echo "one line" >"$work/one-line.txt"
+for workers in 1 2 4; do
+    lines_before=$lines
+    lines=1
+    echo "Dask, $workers local workers, one line: $(median_rate /usr/bin/python3 "$root/examples/dask/identify_lines.py" \
+        "$work/one-line.txt" --out "$work/out-one" --workers "$workers" --database "$database")"
+    lines=$lines_before
 done
 for workers in 1 2 4; do
     echo "Dask, $workers local workers: $(median_rate /usr/bin/python3 "$root/examples/dask/identify_lines.py" \
