@@ -24,7 +24,7 @@ database="$build/bin/quendra-starter.xml"
 export PYTHONPATH="$build/python"
 echo "$lines lines, $(($(stat -c %s "$work/lines.txt") / 1000000)) MB; lines per second, median of $rounds"
 
-median_rate() {  # command...
+median_seconds() {  # command...
     local times=()
     for ((round = 0; round < rounds; round++)); do
         local start end
@@ -33,8 +33,11 @@ median_rate() {  # command...
         end=$(date +%s.%N)
         times+=("$(echo "$end - $start" | bc)")
     done
+    printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((rounds + 1) / 2))p"
+}
+median_rate() {  # command...
     local middle
-    middle=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((rounds + 1) / 2))p")
+    middle=$(median_seconds "$@")
     echo "$(echo "$lines / $middle" | bc) lines/s ($middle s)"
 }
 
@@ -44,11 +47,8 @@ for jobs in 1 2 4; do
 done
 echo "one line" >"$work/one-line.txt"
 for workers in 1 2 4; do
-    lines_before=$lines
-    lines=1
-    echo "Dask, $workers local workers, one line: $(median_rate /usr/bin/python3 "$root/examples/dask/identify_lines.py" \
-        "$work/one-line.txt" --out "$work/out-one" --workers "$workers" --database "$database")"
-    lines=$lines_before
+    echo "Dask, $workers local workers, one line: $(median_seconds /usr/bin/python3 "$root/examples/dask/identify_lines.py" \
+        "$work/one-line.txt" --out "$work/out-one" --workers "$workers" --database "$database") s"
 done
 for workers in 1 2 4; do
     echo "Dask, $workers local workers: $(median_rate /usr/bin/python3 "$root/examples/dask/identify_lines.py" \
