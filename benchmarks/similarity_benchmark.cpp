@@ -55,4 +55,16 @@ void BM_StarterSimilarityMap(benchmark::State &state)
 }
 BENCHMARK(BM_StarterSimilarityMap)->ArgName("oneThread")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Where the time goes: reading the 42 stored profiles out of the document,
+// which the map does on one thread before it shares out the pairs.
+void BM_StarterProfilesRead(benchmark::State &state)
+{
+    const LanguageDatabase &database = StarterDatabase();
+    for (auto _ : state) {
+        for (int position = 0; position < database.languageCount(); ++position)
+            benchmark::DoNotOptimize(database.storedProfile(position));
+    }
+}
+BENCHMARK(BM_StarterProfilesRead)->Unit(benchmark::kMillisecond);
+
 }  // namespace

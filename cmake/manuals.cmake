@@ -41,4 +41,10 @@ if(QUENDRA_BUILD_MANUALS AND NOT QUENDRA_SANITIZE)
     endforeach()
     add_custom_target(manuals ALL DEPENDS ${pages})
     install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+    # The tool's page tells its exit status and its files.
+    if(TARGET cli_tests)
+        add_test(NAME manual_sections COMMAND sh -c
+            "zcat '${manuals}/quendra-cli.1.gz' | grep -c -e '^\\.SH \"EXIT STATUS\"$' -e '^\\.SH FILES$' | grep -qx 2")
+    endif()
 endif()

@@ -75,13 +75,11 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "fonts-dejavu-core | fonts-noto-core
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SUGGESTS "apertium-apy")
 
 # A native package's changelog, in Debian's format and compressed as Debian wants.
+# Made when the tree is configured, so that `cmake --install` finds it after a
+# build of only some targets (scripts/run.sh builds the programs alone).
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
 find_program(GZIP gzip REQUIRED)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
-    COMMAND ${GZIP} -9nkf ${CMAKE_BINARY_DIR}/packaging/changelog
-    DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog
-    VERBATIM)
-add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+execute_process(COMMAND ${GZIP} -9nkf ${CMAKE_BINARY_DIR}/packaging/changelog COMMAND_ERROR_IS_FATAL ANY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quendra)
 # Every package carries the copyright and the changelog under its own name.
 foreach(component IN ITEMS library development python)

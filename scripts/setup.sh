@@ -7,13 +7,14 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libpugixml-dev
+    qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libpugixml-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-dev
     help2man appstream desktop-file-utils dpkg-dev file lintian
     time
     python3-dev python3-pybind11 python3-pytest python3-distributed
+    wrk
 )
 
 missing=()

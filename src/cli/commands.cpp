@@ -18,7 +18,8 @@ namespace quendra::cli {
 namespace {
 
 const std::array Commands{&IdentifyCommand, &TrainCommand,   &AddCommand,        &LanguagesCommand,
-                          &NgramsCommand,   &CompareCommand, &SimilarityCommand, &TranslateCommand};
+                          &NgramsCommand,   &CompareCommand, &SimilarityCommand, &TranslateCommand,
+                          &ServeCommand};
 
 constexpr char ToolUsage[] = "Usage: quendra-cli [--db PATH] COMMAND [OPTIONS] [ARGUMENTS]\n";
 
@@ -32,7 +33,8 @@ constexpr char ToolClosing[] =
     "user's data folder when the program's folder is not writable, as the program\n"
     "does; when there is none yet it starts from the starter database. Texts are\n"
     "read as UTF-8 unless a byte-order mark or --encoding says otherwise.\n"
-    "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
+    "Exit status: 0 done, 1 failed, 2 wrong usage or, for identify, a FILE that\n"
+    "could not be read (the others are answered).\n";
 
 // The help texts, without their last line break.
 QString ToolHelp()
@@ -118,6 +120,9 @@ int RunTool(const QStringList &arguments, const ToolSetup &setup, QIODevice &inp
         context.error.write((usage + QStringLiteral("\nMore: quendra-cli %1--help\n")
                                          .arg(command ? QLatin1String(command->name) + ' ' : QString()))
                                 .toUtf8());
+        return WrongUsage;
+    } catch (const InputsUnread &) {
+        results.flush();
         return WrongUsage;
     } catch (const CommandFailure &failure) {
         results.flush();

@@ -14,5 +14,6 @@ extern const Command NgramsCommand;
 extern const Command CompareCommand;
 extern const Command SimilarityCommand;
 extern const Command TranslateCommand;  // translatecommand.cpp
+extern const Command ServeCommand;      // servecommand.cpp
 
 }  // namespace quendra::cli

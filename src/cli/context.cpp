@@ -1,4 +1,5 @@
 #include "cli/context.h"
+#include "cli/filenames.h"
 
 #include "core/database/databaselock.h"
 #include "core/database/programfiles.h"
@@ -59,6 +60,10 @@ std::unique_ptr<OpenedDatabase> Open(const Context &context, Access access, int 
 {
     auto opened = std::make_unique<OpenedDatabase>();
     const bool given = !context.databaseOption.isEmpty();
+    // The database is read and saved through Qt, whose names are UTF-8.
+    if (ShownFileName(context.databaseOption) != context.databaseOption)
+        throw CommandFailure{QStringLiteral("the database name %1 is not UTF-8; rename the file or link to it with a "
+                                        "UTF-8 name").arg(ShownFileName(context.databaseOption))};
     opened->savePath = given ? context.databaseOption : FileInFolder(context.setup.dataFolder(), DatabaseFileName);
     if (given && access == Access::Read && !QFileInfo::exists(opened->savePath))
         throw CommandFailure{QStringLiteral("there is no database %1").arg(opened->savePath)};

@@ -14,4 +14,8 @@ struct CommandFailure {
     QString message;
 };
 
+// Some of the inputs could not be read: each was reported and the others
+// answered, and the tool ends with WrongUsage, as grep does.
+struct InputsUnread {};
+
 }  // namespace quendra::cli

@@ -2,6 +2,7 @@
 
 #include "cli/candidates.h"
 #include "cli/context.h"
+#include "cli/filenames.h"
 #include "cli/identifyinputs.h"
 #include "cli/resultformat.h"
 #include "cli/textinput.h"
@@ -39,7 +40,7 @@ ResultStyle StyleOf(const Options &options, qsizetype fileCount)
     style.codes = options.codes;
     style.alternatives = options.alternatives.value_or(style.alternatives);
     style.distances = options.distances;
-    style.withFileName = options.withFileName || fileCount > 1;
+    style.withFileName = options.withFileName || (fileCount > 1 && !options.noFileName);
     style.lines = options.lines;
     style.confidences = options.scores;
     style.minConfidence = options.minConfidence;
@@ -49,8 +50,10 @@ ResultStyle StyleOf(const Options &options, qsizetype fileCount)
 void Identify(const Options &options, Context &context)
 {
     const bool lines = options.lines;
-    const QStringList names = options.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : options.arguments;
-    const ResultStyle style = StyleOf(options, names.size());
+    const QStringList given = options.arguments.isEmpty() ? QStringList{QStringLiteral("-")} : options.arguments;
+    if (options.withFileName && options.noFileName)
+        throw UsageError{QStringLiteral("-H and --no-filename exclude each other")};
+    const ResultStyle style = StyleOf(options, given.size());
     const RankingMethod method = MethodOf(options, context);
     // The distance gives no confidence that could be trusted as one.
     if ((style.confidences || style.minConfidence) && !ScorerOf(method).givesConfidences) {
@@ -75,11 +78,20 @@ void Identify(const Options &options, Context &context)
     const LanguageDatabase &database = opened->database;
     const double loadingSeconds = double(clock.nsecsElapsed()) / 1e9;
 
-    // Every file is opened before the first result, so that a wrong name does
-    // not leave a partial list behind.
+    // Every file is opened before the first result; one that cannot be is
+    // reported and the others answered, as grep does.
     std::vector<std::unique_ptr<TextInput>> inputs;
-    for (const QString &name : names)
-        inputs.push_back(std::make_unique<TextInput>(name, context.input, encoding));
+    QStringList names;  // of the inputs, as the answers show them
+    bool unread = false;
+    for (const QString &name : given) {
+        try {
+            inputs.push_back(std::make_unique<TextInput>(name, context.input, encoding));
+            names.append(ShownFileName(name));
+        } catch (const CommandFailure &failure) {
+            context.message(failure.message);
+            unread = true;
+        }
+    }
     if (options.lineBuffered)
         context.output.setLineBuffered(true);
 
@@ -140,8 +152,10 @@ void Identify(const Options &options, Context &context)
                 answer([&] { identifier.rankCounted(kept->buffers, kept->identification); }, input, 0, answers);
             }};
     };
-    const qint64 texts = IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);
+    const qint64 texts = inputs.empty() ? 0 : IdentifyInputs(inputs, lines, jobs, makeAnswerer, context);
     context.output.flush();
+    if (unread)
+        throw InputsUnread{};
 
     if (options.timing) {
         const double identifyingSeconds = double(clock.nsecsElapsed()) / 1e9;
@@ -156,14 +170,17 @@ void Identify(const Options &options, Context &context)
 }  // namespace
 
 const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
-    "  identify [--lines] [--segments] [--alternatives N] [--distances] [--timing] [FILE ...]\n"
-    "           [--format tsv|jsonl] [-H] [--codes native|iso639-1|iso639-3]\n"
-    "           [--only CODES] [--ignore CODES] [--jobs N] [--encoding NAME]\n"
+    "  identify [--lines] [--segments] [--alternatives N] [--distances] [--timing]\n"
+    "           [FILE ...] [--format tsv|jsonl] [-H | --no-filename]\n"
+    "           [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
+    "           [--jobs N] [--line-buffered] [--encoding NAME] [--method NAME]\n"
+    "           [--scores] [--min-confidence X]\n"
     "      the closest language of each text and the next closest ones\n",
-    "Usage: quendra-cli identify [--lines] [--segments] [--alternatives N] [--distances] [--format tsv|jsonl]\n"
-    "                            [-H] [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
-    "                            [--jobs N] [--line-buffered] [--encoding NAME] [--method NAME] [--scores]\n"
-    "                            [--min-confidence X] [--timing] [FILE ...]\n"
+    "Usage: quendra-cli identify [--lines] [--segments] [--alternatives N] [--distances]\n"
+    "                            [--format tsv|jsonl] [-H | --no-filename]\n"
+    "                            [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
+    "                            [--jobs N] [--line-buffered] [--encoding NAME] [--method NAME]\n"
+    "                            [--scores] [--min-confidence X] [--timing] [FILE ...]\n"
     "\n"
     "Identifies the language of each text: every FILE is one text (standard input\n"
     "when there is none, or for \"-\"). For each text one line: the code of the\n"
@@ -173,6 +190,8 @@ const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
     "With --segments each text is cut into spans of one language, one line per\n"
     "span: its start and end in characters from the start of the text (the end\n"
     "one past its last character), its code, and its confidence (empty with the\n"
-    "distance method). A span without letters is \"und\".\n"};
+    "distance method). A span without letters is \"und\".\n",
+    "A FILE that cannot be read is reported and the others are answered; the\n"
+    "exit status is then 2, as grep's.\n"};
 
 }  // namespace quendra::cli

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/filenames.h"
 
 #include "core/database/programfiles.h"
 
@@ -25,7 +26,9 @@ int main(int argc, char *argv[])
     setup.programFolder = programFolder;
     setup.dataFolder = [programFolder] { return quendra::ChooseDataFolder(programFolder); };
 
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    // From the bytes themselves: a file name need not be UTF-8.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(quendra::cli::DecodeArgument(argv[i]));
     return quendra::cli::RunTool(arguments, setup, input, output, error);
 }

@@ -65,6 +65,8 @@ constexpr OptionSpec Format{"--format", nullptr, "tsv|jsonl", [](Options &o, con
 }};
 constexpr OptionSpec WithFileName{"--with-filename", "-H", nullptr,
                                   [](Options &o, const QString &) { o.withFileName = true; }};
+constexpr OptionSpec NoFileName{"--no-filename", nullptr, nullptr,
+                                [](Options &o, const QString &) { o.noFileName = true; }};
 constexpr OptionSpec Codes{"--codes", nullptr, "SYSTEM", [](Options &o, const QString &v) {
     if (v == QLatin1String("native"))
         o.codes = CodeSystem::Native;
@@ -106,6 +108,30 @@ constexpr OptionSpec MinConfidence{"--min-confidence", nullptr, "X", [](Options 
     o.minConfidence = bound;
 }};
 constexpr OptionSpec Timing{"--timing", nullptr, nullptr, [](Options &o, const QString &) { o.timing = true; }};
+
+// A bound of the server: a whole number from 1 up to most.
+qint64 Bound(const char *option, const QString &text, qint64 most)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 1 || value > most || text.startsWith(QLatin1Char('+')))
+        throw UsageError{QStringLiteral("%1 needs a whole number from 1 to %2, not \"%3\"")
+                             .arg(QLatin1String(option))
+                             .arg(most)
+                             .arg(text)};
+    return value;
+}
+
+constexpr OptionSpec Listen{"--listen", nullptr, "ADDRESS:PORT", [](Options &o, const QString &v) { o.listen = v; }};
+constexpr OptionSpec MaxBody{"--max-body", nullptr, "BYTES",
+                             [](Options &o, const QString &v) { o.maxBody = Bound("--max-body", v, qint64(1) << 30); }};
+constexpr OptionSpec MaxTexts{"--max-texts", nullptr, "N",
+                              [](Options &o, const QString &v) { o.maxTexts = int(Bound("--max-texts", v, 1000000)); }};
+constexpr OptionSpec MaxConnections{"--max-connections", nullptr, "N", [](Options &o, const QString &v) {
+    o.maxConnections = int(Bound("--max-connections", v, 100000));
+}};
+constexpr OptionSpec Timeout{"--timeout", nullptr, "SECONDS",
+                             [](Options &o, const QString &v) { o.timeout = int(Bound("--timeout", v, 3600)); }};
 
 constexpr OptionSpec Interface{"--interface", nullptr, "LANGUAGE", [](Options &o, const QString &v) {
     if (InterfaceLanguagePosition(v) < 0)
@@ -166,6 +192,7 @@ constexpr TakenOption IdentifyTaken[] = {
               "per text with its file, line, codes and distances"},
     {&WithFileName, "the text's file name (\"-\" for standard input) in a first\n"
                     "column; the default when several files are given"},
+    {&NoFileName, "no file name column, even for several files"},
     {&Codes, "write the codes as the database has them (native, the\n"
              "default), or in ISO 639-1 (cs) or ISO 639-3 (ces); codes of\n"
              "languages the table does not know stay as they are"},
@@ -242,6 +269,20 @@ constexpr TakenOption TranslateTaken[] = {
             "code, a tab, the target code, a tab, the engine"},
 };
 
+constexpr TakenOption ServeTaken[] = {
+    {&Db, nullptr},
+    {&Listen, "the address and port to listen on (default 127.0.0.1:8470;\n"
+              "port 0: any free one, which the server tells)"},
+    {&Method, "the method of a request that names none; default: Method in\n"
+              "the [Identification] group of quendra.ini, else distance"},
+    {&Jobs, "answer on N threads (default: one per core)"},
+    {&MaxBody, "refuse a request body longer than this (default 1048576)"},
+    {&MaxTexts, "refuse a request of more texts (default 1000)"},
+    {&MaxConnections, "refuse connections past this many (default 256)"},
+    {&Timeout, "the time a request may take to arrive, and a connection may\n"
+               "stay idle (default 10)"},
+};
+
 bool IsCalled(const OptionSpec &option, const QString &name)
 {
     return name == QLatin1String(option.name) || (option.shortName && name == QLatin1String(option.shortName));
@@ -261,6 +302,7 @@ const CommandOptions CompareOptions{CompareTaken, 2, 2, 0};
 const CommandOptions SimilarityOptions{SimilarityTaken, 0, 0, 21};
 // A file to translate, or none for --list: the command counts them.
 const CommandOptions TranslateOptions{TranslateTaken, 0, -1, 18};
+const CommandOptions ServeOptions{ServeTaken, 0, 0, 26};
 
 qsizetype ReadToolOptions(const QStringList &arguments, Options &options)
 {

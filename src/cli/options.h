@@ -37,6 +37,7 @@ struct Options {
     bool distances = false;
     ResultFormat format = ResultFormat::Tsv;
     bool withFileName = false;  // -H, --with-filename
+    bool noFileName = false;    // --no-filename
     CodeSystem codes = CodeSystem::Native;  // and languages
     // --only and --ignore: the codes as given, trimmed; never an empty list.
     std::optional<QStringList> only;
@@ -49,6 +50,13 @@ struct Options {
     std::optional<double> minConfidence;  // from 0 to 1
     bool timing = false;
     bool segments = false;
+
+    // serve
+    std::optional<QString> listen;  // ADDRESS:PORT, checked by the command
+    std::optional<qint64> maxBody;
+    std::optional<int> maxTexts;
+    std::optional<int> maxConnections;
+    std::optional<int> timeout;
 
     // languages
     std::optional<QString> interfaceLanguage;  // czc, eng or esp
@@ -95,6 +103,7 @@ extern const CommandOptions NgramsOptions;
 extern const CommandOptions CompareOptions;
 extern const CommandOptions SimilarityOptions;
 extern const CommandOptions TranslateOptions;
+extern const CommandOptions ServeOptions;
 
 // Reads the tool's options that stand before the command, up to the first
 // argument that is none; it stops early at --help or --version. Returns where

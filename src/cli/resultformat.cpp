@@ -188,7 +188,6 @@ void ResultWriter::append(QByteArray &answers, const Identification &answer, con
     const bool json = m_style.format == ResultFormat::Jsonl;
     appendFile(out, source);
     if (json) {
-        out += ',';
         if (answer.answered())
             appendLanguage(out, answer, 0);
         else
@@ -226,7 +225,7 @@ void ResultWriter::appendFile(std::string &out, const TextSource &source)
         m_fileWritten = true;
         m_fileText.clear();
         if (json)
-            m_fileText = "{\"file\":" + JsonString(m_file).toStdString();
+            m_fileText = m_style.fileField ? "{\"file\":" + JsonString(m_file).toStdString() + ',' : "{";
         else if (m_style.withFileName) {
             AppendText(m_fileText, m_file);
             m_fileText += '\t';
@@ -234,8 +233,9 @@ void ResultWriter::appendFile(std::string &out, const TextSource &source)
     }
     out += m_fileText;
     if (json && m_style.lines) {
-        out += ",\"line\":";
+        out += "\"line\":";
         AppendWhole(out, quint64(source.line));
+        out += ',';
     }
 }
 
@@ -246,7 +246,7 @@ void ResultWriter::appendSegments(QByteArray &answers, const std::vector<Segment
     for (const Segment &segment : segments) {
         out.clear();
         appendFile(out, source);
-        out += json ? ",\"start\":" : "";
+        out += json ? "\"start\":" : "";
         AppendWhole(out, quint64(segment.start));
         out += json ? ",\"end\":" : "\t";
         AppendWhole(out, quint64(segment.end));

@@ -31,6 +31,7 @@ struct ResultStyle {
     std::optional<double> minConfidence;
     bool withFileName = false;  // TSV: the text's file in a first column (JSON always has it)
     bool lines = false;         // every line is a text: JSON tells its number
+    bool fileField = true;      // JSON: the "file" field (the server's texts come from no file)
 };
 
 // Where a text came from: its file ("-" for standard input) and, when every

@@ -1,6 +1,7 @@
 #include "cli/textinput.h"
 
 #include "cli/failures.h"
+#include "cli/filenames.h"
 
 #include "core/database/frequencies.h"
 #include "core/statistics/ngramcounting.h"
@@ -8,15 +9,15 @@
 #include "core/text/utf8.h"
 #include "core/work/orderedwork.h"
 
-#include <QFileInfo>
-
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quendra::cli {
@@ -62,7 +63,6 @@ std::optional<QStringConverter::Encoding> wholeUnitEncoding(const QString &name)
 
 TextInput::TextInput(const QString &name, QIODevice &standardInput, const QString &encoding)
     : m_name(name)
-    , m_file(name)
     , m_standardInput(&standardInput)
     , m_device(&standardInput)
     , m_encoding(encoding)
@@ -70,10 +70,18 @@ TextInput::TextInput(const QString &name, QIODevice &standardInput, const QStrin
     checkEncoding(encoding);
     if (name == QLatin1String("-"))
         return;
-    if (QFileInfo(name).isDir())
-        throw CommandFailure{QStringLiteral("cannot read %1: it is a folder").arg(name)};
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw CommandFailure{QStringLiteral("cannot read %1: %2").arg(name, m_file.errorString())};
+    // Opened by the system's bytes of the name, which need not be UTF-8.
+    const int descriptor = ::open(EncodeFileName(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        throw CommandFailure{QStringLiteral("cannot read %1: %2").arg(ShownFileName(name), reason)};
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(descriptor);
+        throw CommandFailure{QStringLiteral("cannot read %1: it is a folder").arg(ShownFileName(name))};
+    }
+    m_file.open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
     m_device = &m_file;
 }
 
@@ -85,7 +93,7 @@ void TextInput::checkEncoding(const QString &encoding)
 
 QString TextInput::displayName() const
 {
-    return isStandardInput() ? QStringLiteral("standard input") : m_name;
+    return isStandardInput() ? QStringLiteral("standard input") : ShownFileName(m_name);
 }
 
 qint64 TextInput::readBlock(char *data, qint64 size)
@@ -399,7 +407,7 @@ void TextInput::appendDecoded(QString &text, qsizetype begin, qsizetype end, qsi
 void TextInput::checkReadError() const
 {
     if (m_device == &m_file && m_file.error() != QFileDevice::NoError)
-        throw CommandFailure{QStringLiteral("cannot read %1: %2").arg(m_name, m_file.errorString())};
+        throw CommandFailure{QStringLiteral("cannot read %1: %2").arg(displayName(), m_file.errorString())};
 }
 
 namespace {

@@ -18,7 +18,8 @@ struct ToolSetup {
 enum ExitStatus : int {
     Success = 0,
     Failure = 1,     // a file, the database or a language could not be used
-    WrongUsage = 2,  // unknown command or option, missing or extra arguments
+    WrongUsage = 2,  // unknown command or option, missing or extra arguments;
+                     // for identify also a file that could not be read
 };
 
 }  // namespace quendra::cli

@@ -1,8 +1,10 @@
 #include "cli/commandtable.h"
 
 #include "cli/context.h"
+#include "cli/failures.h"
 #include "cli/textinput.h"
 
+#include "core/database/languageentry.h"
 #include "core/database/textcheck.h"
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/profile.h"
@@ -70,12 +72,13 @@ void Add(const Options &options, Context &context)
                      CheckName(language.foreignNames[position]));
     }
     const auto opened = Open(context, Access::Write, options.wait.value_or(DefaultWaitSeconds));
-    // As in the add-language dialog every text is taken as typed; a code that
-    // is already there is added again, so a warning tells which one wins.
-    if (opened->database.findLanguage(a[0]) >= 0)
-        context.message(QStringLiteral("warning: the code \"%1\" is already in the database; "
-                                       "commands that take a code use the first language with it")
-                            .arg(a[0]));
+    // As in the add-language dialog every text is taken as typed, and a code
+    // is one language's only: the entries show codes in capitals.
+    if (const int known = FindCodeInAnyCase(opened->database, a[0]); known >= 0)
+        throw CommandFailure{QStringLiteral("the code \"%1\" cannot be used: the database already has \"%2\", "
+                                            "and codes are told apart without regard to letter case; "
+                                            "nothing was changed")
+                                 .arg(a[0], opened->database.code(known).value_or(QString()))};
     opened->database.appendLanguage(language);
     Save(*opened);
 }
@@ -83,7 +86,7 @@ void Add(const Options &options, Context &context)
 }  // namespace
 
 const Command TrainCommand{"train", Train, TrainOptions,
-    "  train [--wait SECONDS] [--encoding NAME] CODE [FILE ...]\n"
+    "  train [--wait SECONDS] [--encoding NAME] [--jobs N] CODE [FILE ...]\n"
     "      learns the texts as samples of a language\n",
     "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] [--jobs N] CODE [FILE ...]\n"
     "\n"
@@ -98,7 +101,8 @@ const Command AddCommand{"add", Add, AddOptions,
     "\n"
     "Appends a new language, not yet trained, and saves the database. The texts are\n"
     "taken as given; put \"--\" before them when one begins with \"-\". A code must\n"
-    "not be empty; no text may hold control characters, nor the code a tab or a\n"
-    "line break.\n"};
+    "not be empty; no text may hold control characters or begin with U+FEFF, nor\n"
+    "the code a tab or a line break. A code the database already has, in capitals\n"
+    "or not, is refused.\n"};
 
 }  // namespace quendra::cli

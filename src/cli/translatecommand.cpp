@@ -133,7 +133,7 @@ void Translate(const Options &options, Context &context)
 }  // namespace
 
 const Command TranslateCommand{"translate", Translate, TranslateOptions,
-    "  translate --engine NAME --from CODE --to CODE [FILE]\n"
+    "  translate --engine NAME --from CODE --to CODE [--address URL] [FILE]\n"
     "      the text translated by an engine; translate --list: the pairs\n",
     "Usage: quendra-cli translate --engine NAME --from CODE --to CODE [--address URL] [FILE]\n"
     "       quendra-cli translate --list\n"

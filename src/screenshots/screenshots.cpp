@@ -68,6 +68,13 @@ constexpr char UnknownText[] =
     "Which language is this text written in? The program compares how often its letters and letter "
     "pairs occur with what it has learnt.";
 
+// Sentences of three demo languages in one text, for the colours by language.
+constexpr char MixedText[] =
+    "Včera večer jsem dostal dopis od kamarádky z Londýna. Píše, že se jim tam daří dobře a že se učí\n"
+    "mluvit anglicky. Na konci dopisu mi poslala větu, kterou se naučila jako první:\n"
+    "My brother has found a new job in the city and we are all very happy for him.\n"
+    "Dann schrieb sie noch auf Deutsch, dass sie im Sommer mit ihren Kindern nach Berlin fahren will.\n";
+
 bool WriteDemoDatabase(const QString &path)
 {
     LanguageDatabase database;
@@ -137,7 +144,7 @@ void Stage(QWidget *window)
 }
 
 // The window's client area under a plain title bar that shows its title.
-bool Save(QWidget *window, const QString &folder, const char *language)
+bool Save(QWidget *window, const QString &folder, const char *language, const QString &suffix = {})
 {
     // New captions lay out in two passes: the layout, then the window's new size.
     QApplication::processEvents();
@@ -159,7 +166,7 @@ bool Save(QWidget *window, const QString &folder, const char *language)
         painter.drawPixmap(0, barHeight, client);
     }
     const QString path =
-        QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(window->objectName(), QLatin1String(language)));
+        QDir(folder).filePath(QStringLiteral("%1%2-%3.png").arg(window->objectName(), suffix, QLatin1String(language)));
     if (!picture.save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(QDir::toNativeSeparators(path)));
         return false;
@@ -215,6 +222,11 @@ int main(int argc, char *argv[])
                 enlarge(screen);
                 Stage(screen);
                 ok = Save(screen, output, language) && ok;
+                if (screen->objectName() == QLatin1String("frmIdentification")) {
+                    SetText(screen, "txtText", QString::fromUtf8(MixedText));
+                    Click(screen, "cmdStart");
+                    ok = Save(screen, output, language, QStringLiteral("-mixed")) && ok;
+                }
                 if (screen->objectName() == QLatin1String("frmTraining")) {
                     AddLanguageDialog dialog(window.context(), screen);
                     dialog.load();

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/resultformat.h"
 
 #include "core/database/languagedatabase.h"
 #include "core/database/programfiles.h"
@@ -166,6 +167,27 @@ TEST_P(CommandHelp, NamesOnlyOptionsTheCommandTakes)
     }
 }
 
+// The tool's list of commands (and so the manual page's) names every option
+// each command's own help names.
+TEST_P(CommandHelp, OptionsAreAllInTheToolsCommandList)
+{
+    const char *command = GetParam();
+    const QString tool = run({"--help"}).output;
+    const QRegularExpressionMatch entry =
+        QRegularExpression(QStringLiteral("\n  %1 (.*?)\n(?=  [a-z]|\n)").arg(command),
+                           QRegularExpression::DotMatchesEverythingOption)
+            .match(tool);
+    ASSERT_TRUE(entry.hasMatch()) << command;
+    const QString help = run({command, "--help"}).output;
+    for (const QRegularExpressionMatch &match : QRegularExpression(QStringLiteral("(?<![\\w-])(--[a-z-]+|-H)\\b")).globalMatch(help)) {
+        // -H stands for --with-filename there.
+        const QString option = match.captured(1) == u"--with-filename" ? QStringLiteral("-H") : match.captured(1);
+        if (option != u"--help" && option != u"--db") {
+            EXPECT_TRUE(entry.captured(1).contains(option)) << command << ' ' << option.toStdString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(CliTest, CommandHelp,
                          testing::Values("identify", "train", "add", "languages", "ngrams", "compare", "similarity",
                                          "translate"),
@@ -246,14 +268,29 @@ TEST_F(CliTest, AddedLanguagesAreListedInEveryInterfaceLanguage)
     EXPECT_FALSE(stored.hasStoredProfile(1));
 }
 
-TEST_F(CliTest, AddingAKnownCodeAddsItAgainWithAWarning)
+struct KnownCodeCase : NamedCase {
+    const char *code;
+};
+
+const KnownCodeCase KnownCodeCases[] = {
+    {"as it is", "slo"},
+    {"in capitals", "SLO"},
+    {"in mixed case", "sLo"},
+};
+
+class KnownCode : public CliCases<KnownCodeCase> {};
+
+TEST_P(KnownCode, IsRefusedAndChangesNothing)
 {
-    ASSERT_EQ(runOn({"add", "eng", "English", "Angličtina", "English", "Angla"}).status, 0);
-    const ToolRun again = runOn({"add", "eng", "English", "Angličtina", "British", "Angla"});
-    EXPECT_EQ(again.status, 0);
-    EXPECT_TRUE(again.error.contains("warning")) << again.error.toStdString();
-    EXPECT_EQ(runOn({"languages"}).output, "eng\tEnglish\neng\tBritish\n");
+    ASSERT_EQ(runOn({"add", "slo", "Slovensky", "Slovenština", "Slovak", "Slovaka"}).status, 0);
+    const QByteArray before = ReadFile(database());
+    const ToolRun again = runOn({"add", GetParam().code, "n", "c", "British", "o"});
+    EXPECT_EQ(again.status, cli::Failure);
+    EXPECT_TRUE(again.error.contains("already has \"slo\"")) << again.error.toStdString();
+    EXPECT_EQ(ReadFile(database()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(CliTest, KnownCode, testing::ValuesIn(KnownCodeCases), CaseName());
 
 TEST_F(CliTest, TrainingMergesEachTextAsTheTrainingScreenDoes)
 {
@@ -527,6 +564,54 @@ TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)
     EXPECT_EQ(runOn({"identify", "--lines", "--alternatives", "0", "-"}, lines).output, fromInput.output);
 }
 
+TEST_F(CliTest, IdentifySegmentsOneLinePerSpan)
+{
+    buildThreeLanguages();
+    // Offsets in code points: the emoji is one, the CR LF two.
+    const QString text = English + QStringLiteral(" \U0001F600\r\n") + German;
+    const qsizetype split = English.size() + 4;
+    const qsizetype length = qsizetype(text.toUcs4().size());
+    const QString expected = QStringLiteral("0\t%1\teng\t1.000\n%1\t%2\tger\t1.000\n").arg(split).arg(length);
+    const ToolRun byLikelihood = runOn({"identify", "--segments", "--method", "likelihood"}, text.toUtf8());
+    ASSERT_EQ(byLikelihood.status, 0) << byLikelihood.error.toStdString();
+    EXPECT_EQ(byLikelihood.output, expected);
+
+    // The distance gives no confidence: the column stays empty, null in JSON.
+    EXPECT_EQ(runOn({"identify", "--segments"}, text.toUtf8()).output,
+              QStringLiteral("0\t%1\teng\t\n%1\t%2\tger\t\n").arg(split).arg(length));
+    const QString file = writeText("mixed.txt", text.toUtf8());
+    EXPECT_EQ(runOn({"identify", "--segments", "--format", "jsonl", file}).output,
+              QStringLiteral("{\"file\":%1,\"start\":0,\"end\":%2,\"code\":\"eng\",\"confidence\":null}\n"
+                             "{\"file\":%1,\"start\":%2,\"end\":%3,\"code\":\"ger\",\"confidence\":null}\n")
+                  .arg(cli::JsonString(file))
+                  .arg(split)
+                  .arg(length));
+    EXPECT_EQ(runOn({"identify", "--segments", "-H", "--method", "likelihood", file}).output,
+              file + '\t' + expected.left(expected.indexOf('\n') + 1) + file + '\t'
+                  + expected.mid(expected.indexOf('\n') + 1));
+
+    // Per line: the offsets count within the line; an empty line has no span;
+    // a line without letters is one span "und".
+    const QByteArray lines = (Czech + "\n\n12:30\n" + German + '\n').toUtf8();
+    const QString czechEnd = QString::number(Czech.size());
+    const QString germanEnd = QString::number(German.size());
+    const ToolRun perLine =
+        runOn({"identify", "--segments", "--lines", "--format", "jsonl", "--method", "likelihood"}, lines);
+    ASSERT_EQ(perLine.status, 0) << perLine.error.toStdString();
+    EXPECT_EQ(perLine.output,
+              "{\"file\":\"-\",\"line\":1,\"start\":0,\"end\":" + czechEnd + ",\"code\":\"czc\",\"confidence\":1.000}\n"
+              "{\"file\":\"-\",\"line\":3,\"start\":0,\"end\":5,\"code\":\"und\",\"confidence\":null}\n"
+              "{\"file\":\"-\",\"line\":4,\"start\":0,\"end\":" + germanEnd + ",\"code\":\"ger\",\"confidence\":1.000}\n");
+    EXPECT_EQ(runOn({"identify", "--segments", "--lines", "--format", "jsonl", "--method", "likelihood", "--jobs", "3"},
+                    lines)
+                  .output,
+              perLine.output);
+    // --only takes German away: its text goes to the closest left.
+    const ToolRun only = runOn({"identify", "--segments", "--only", "eng,czc"}, German.toUtf8());
+    EXPECT_TRUE(only.output == "0\t" + germanEnd + "\teng\t\n" || only.output == "0\t" + germanEnd + "\tczc\t\n")
+        << only.output.toStdString();
+}
+
 TEST_F(CliTest, IdentifyOnSeveralThreadsGivesTheOutputOfOne)
 {
     buildThreeLanguages();
@@ -734,7 +819,7 @@ TEST_F(CliTest, IdentifyFailures)
     ASSERT_EQ(runOn({"add", "eng", "English", "Angličtina", "English", "Angla"}).status, 0);
     ASSERT_EQ(runOn({"identify"}, "text").status, 0);  // an untrained language is still a language
     const ToolRun missingFile = runOn({"identify", work.filePath("missing.txt")});
-    EXPECT_EQ(missingFile.status, cli::Failure);
+    EXPECT_EQ(missingFile.status, cli::WrongUsage);  // as grep's
     EXPECT_TRUE(missingFile.output.isEmpty());
 
     LanguageDatabase empty;
@@ -977,6 +1062,8 @@ const RefusedEntryCase RefusedEntryCases[] = {
     {"escape in a name", {"abc", "n", "c", QString::fromUtf8("\x1B[2J"), "o"}, "English name"},
     {"C1 control in a name", {"abc", QString::fromUtf16(u"x\u009By"), "c", "e", "o"}, "U+009B"},
     {"line end in a name", {"abc", "n", "c", "e", "a\r\nb"}, "U+000D"},
+    {"byte order mark before a name", {"abc", "n", QChar(0xFEFF) + QStringLiteral("c"), "e", "o"}, "Czech name"},
+    {"byte order mark before the code", {QChar(0xFEFF) + QStringLiteral("abc"), "n", "c", "e", "o"}, "U+FEFF"},
 };
 
 class RefusedEntry : public CliCases<RefusedEntryCase> {};

@@ -188,6 +188,16 @@ TEST_F(ToolProcessTest, ReadingADamagedDatabaseNeverCopiesIt)
     EXPECT_EQ(files(), QStringList{"quendra.xml"});
 }
 
+// The command line reaches the tool as given: a name that begins with U+FEFF
+// is refused, not added without it.
+TEST_F(ToolProcessTest, ALeadingByteOrderMarkInAnArgumentIsRefused)
+{
+    const ToolRun added = RunToolProcess(on({"add", "ger", QChar(0xFEFF) + QStringLiteral("Deutsch"), "c", "e", "o"}));
+    EXPECT_EQ(added.status, 2);
+    EXPECT_TRUE(added.error.contains("U+FEFF")) << added.error.toStdString();
+    EXPECT_FALSE(QFile::exists(database()));
+}
+
 TEST_F(ToolProcessTest, AFullDiskIsReportedOnStandardErrorInTheSystemsWords)
 {
     if (geteuid() != 0)

@@ -134,16 +134,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Use(database, contents);
 
     // A training merge, then what a save writes.
+    QByteArray saved;
     if (database.languageCount() > 0) {
         try {
-            database.mergeIntoStoredProfile(0, BuildFrequencyProfile({QStringLiteral("ab"), QString::fromUtf8("\x01ř")}));
+            database.mergeIntoStoredProfile(0, BuildFrequencyProfile({QStringLiteral("ab"), QString::fromUtf8("ř")}));
         } catch (const ProfileError &error) {
             if (contents.usable[0] && error.problem() != ProfileProblem::CountOverflow)
                 Fail("a merge into a usable profile failed");
         }
+        // A character the file cannot hold is refused, the document unchanged.
+        saved = database.toXml();
+        try {
+            database.mergeIntoStoredProfile(0, BuildFrequencyProfile({QString::fromUtf8("\x01ř")}));
+            Fail("a merge of a character the file cannot hold was taken");
+        } catch (const ProfileError &) {
+        }
         contents = Read(database);
+        if (database.toXml() != saved)
+            Fail("a refused merge changed the document");
+    } else {
+        saved = database.toXml();
     }
-    const QByteArray saved = database.toXml();
     if (!WellFormed(saved))
         Fail("the saved form is not well-formed XML");
 

@@ -561,6 +561,15 @@ QByteArray LanguageDatabase::toXml() const
     return bytes;
 }
 
+SaveReport LanguageDatabase::saveCopy(const QString &path)
+{
+    const SaveTarget kept = m_target;
+    const SaveReport report = SaveDatabase(path);
+    if (absolutePath(path) != kept.path)
+        m_target = kept;
+    return report;
+}
+
 bool LanguageDatabase::isModified() const
 {
     return m_document->modified;

@@ -78,6 +78,10 @@ public:
     // intact on any failure. The file that LoadDatabase read is written over
     // only while it is still the one that was read (size, time and bytes).
     SaveReport SaveDatabase(const QString &path);
+    // Writes the whole document to another file (a "Save as…") as SaveDatabase
+    // does, but saves still go where they went: the guard over the file that
+    // was read stays on it.
+    SaveReport saveCopy(const QString &path);
     // Whether a language was added or a profile merged since the last load.
     bool isModified() const;
 

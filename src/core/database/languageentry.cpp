@@ -16,4 +16,16 @@ QString CodeFromEntry(const QString &entry)
     return (space < 0 ? entry : entry.left(space)).toLower();
 }
 
+int FindCodeInAnyCase(const LanguageDatabase &database, const QString &code)
+{
+    // The entries' capitals decide what looks alike ("ß" and "ss" as "SS").
+    const QString capitals = code.toUpper();
+    for (int position = 0; position < database.languageCount(); ++position) {
+        const QString stored = database.code(position).value_or(QString());
+        if (stored.compare(code, Qt::CaseInsensitive) == 0 || stored.toUpper() == capitals)
+            return position;
+    }
+    return -1;
+}
+
 }  // namespace quendra

@@ -21,6 +21,8 @@ TextProblem check(const QString &text, bool code)
 {
     if (code && text.isEmpty())
         return {TextProblem::Kind::Empty, 0, 0};
+    if (text.startsWith(QChar(0xFEFF)))
+        return {TextProblem::Kind::ByteOrderMark, 0, 0xFEFF};
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar unit = text[i];
         char32_t c = unit.unicode();
@@ -64,10 +66,15 @@ QString TextProblem::describe(const QString &interfaceLanguage) const
          "ĝi enhavas tabon aŭ linifinon (U+%1 ĉe la pozicio %2)"},
         {"obsahuje U+%1 na pozici %2, což není znak", "it holds U+%1 at position %2, which is not a character",
          "ĝi enhavas U+%1 ĉe la pozicio %2, kiu ne estas signo"},
+        {"začíná znakem U+%1 (značka pořadí bajtů), který mnohé programy nepozorovaně vypouštějí",
+         "it begins with U+%1 (a byte order mark), which many programs drop unseen",
+         "ĝi komenciĝas per U+%1 (bajtorda marko), kiun multaj programoj nevideble forlasas"},
     };
     QString result = InLanguage(Texts[int(kind)], interfaceLanguage);
     if (kind == Kind::None || kind == Kind::Empty)
         return result;
+    if (kind == Kind::ByteOrderMark)
+        return result.arg(QStringLiteral("FEFF"));
     return result.arg(QString::number(quint32(character), 16).toUpper().rightJustified(4, QLatin1Char('0')))
         .arg(position + 1);
 }

@@ -12,6 +12,7 @@ struct TextProblem {
         Control,           // a control character (C0 or C1)
         TabOrLineBreak,    // in a code: a tab, a line end or a line separator
         NotACharacter,     // a lone surrogate, U+FFFE or U+FFFF: no file can hold it
+        ByteOrderMark,     // U+FEFF first: readers of text and command lines drop it unseen
     };
     Kind kind = Kind::None;
     qsizetype position = -1;  // of the first offending character, in UTF-16 units

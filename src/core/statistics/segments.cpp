@@ -124,31 +124,50 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         buffers.bases[position] = std::log(
             (corpusSize + LikelihoodModel::Smoothing * LikelihoodModel::UnseenAllowance) / LikelihoodModel::Smoothing);
     }
+    // The gains of each distinct n-gram, then of each distinct word, are
+    // worked out once per text: words share most of their n-grams.
+    buffers.ngramPlaces.reset(size_t(std::min<qsizetype>(text.size(), 1 << 15)));
+    buffers.ngramGains.clear();
+    const auto gainsOf = [&](NGramKey key) -> const float * {
+        bool added = false;
+        quint32 &at = buffers.ngramPlaces.findOrInsert(key, added);
+        if (!added)
+            return at == 0 ? nullptr : buffers.ngramGains.data() + (at - 1);
+        const StoredIndex::EntryPlace *place = index.find(key);
+        if (!place)
+            return nullptr;
+        const size_t offset = buffers.ngramGains.size();
+        buffers.ngramGains.resize(offset + languageCount, 0.0f);
+        float *gains = buffers.ngramGains.data() + offset;
+        if (place->isRow()) {
+            const qint16 *counts = index.countRow(place->row());
+            for (size_t position = 0; position < languageCount; ++position)
+                gains[position] = LikelihoodGain(counts[position]);
+        } else if (place->isOne()) {
+            gains[place->language()] = LikelihoodGain(place->count());
+        } else {
+            const Posting *postings = index.postings();
+            for (quint32 i = place->begin; i < place->end; ++i)
+                gains[postings[i].language] = LikelihoodGain(postings[i].count);
+        }
+        at = quint32(offset + 1);
+        return gains;
+    };
     const auto costsOf = [&](const std::u32string &letters) {
         const auto [known, added] = buffers.known.try_emplace(letters, buffers.costs.size());
         if (!added)
             return known->second;
-        std::vector<double> &gains = buffers.gains;
-        gains.assign(languageCount, 0.0);
+        std::vector<float> &gains = buffers.gains;
+        gains.assign(languageCount, 0.0f);
         ForEachWordNGram(letters, [&](NGramKey key) {
-            const StoredIndex::EntryPlace *place = index.find(key);
-            if (!place)
-                return;
-            if (place->isRow()) {
-                const qint16 *counts = index.countRow(place->row());
+            if (const float *ngram = gainsOf(key)) {
                 for (size_t position = 0; position < languageCount; ++position)
-                    gains[position] += double(LikelihoodGain(counts[position]));
-            } else if (place->isOne()) {
-                gains[place->language()] += double(LikelihoodGain(place->count()));
-            } else {
-                const Posting *postings = index.postings();
-                for (quint32 i = place->begin; i < place->end; ++i)
-                    gains[postings[i].language] += double(LikelihoodGain(postings[i].count));
+                    gains[position] += ngram[position];
             }
         });
         const double ngrams = double(3 * letters.size() + 1);
         for (size_t position = 0; position < languageCount; ++position)
-            buffers.costs.push_back(float(ngrams * buffers.bases[position] - gains[position]));
+            buffers.costs.push_back(float(ngrams * buffers.bases[position] - double(gains[position])));
         return known->second;
     };
 
@@ -198,24 +217,28 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     std::vector<int> &labels = buffers.labels;
     labels.assign(words.size(), 0);
     if (!words.empty() && languageCount > 0) {
-        std::vector<double> &path = buffers.path;
-        buffers.switched.assign(words.size() * languageCount, 0);
+        // Each path's cost is kept less the cheapest's, so that single
+        // precision holds it over a text of any length.
+        std::vector<float> &path = buffers.path;
+        buffers.switched.resize(words.size() * languageCount);
         buffers.bestBefore.assign(words.size(), 0);
         const float *costs = buffers.costs.data();
         path.assign(costs + words[0].costs, costs + words[0].costs + languageCount);
+        size_t best = size_t(std::min_element(path.begin(), path.end()) - path.begin());
+        constexpr float switchCost = float(SegmentModel::SwitchCost);
         for (size_t w = 1; w < words.size(); ++w) {
-            const size_t best = size_t(std::min_element(path.begin(), path.end()) - path.begin());
-            const double switched = path[best] + SegmentModel::SwitchCost;
+            const float bestCost = path[best];
             const float *wordCosts = costs + words[w].costs;
             quint8 *from = buffers.switched.data() + w * languageCount;
+            float *paths = path.data();
             for (size_t position = 0; position < languageCount; ++position) {
-                if (switched < path[position]) {
-                    path[position] = switched;
-                    from[position] = 1;
-                }
-                path[position] += double(wordCosts[position]);
+                const float stay = paths[position] - bestCost;
+                const bool switching = switchCost < stay;
+                from[position] = quint8(switching);
+                paths[position] = (switching ? switchCost : stay) + wordCosts[position];
             }
             buffers.bestBefore[w] = int(best);
+            best = size_t(std::min_element(path.begin(), path.end()) - path.begin());
         }
         size_t language = size_t(std::min_element(path.begin(), path.end()) - path.begin());
         for (size_t w = words.size(); w-- > 0;) {
@@ -291,6 +314,26 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
                 break;
             }
         }
+    }
+
+    // A change a word or two away from a sentence boundary goes to the
+    // boundary, when the runs on both sides reach past that sentence: so
+    // few words cannot outweigh a change of language, so they say little.
+    for (size_t r = 1; r < runs.size(); ++r) {
+        const size_t cut = runs[r].first;
+        const int sentence = words[cut].sentence;
+        size_t first = cut;
+        while (first > 0 && words[first - 1].sentence == sentence)
+            --first;
+        size_t end = cut;
+        while (end < words.size() && words[end].sentence == sentence)
+            ++end;
+        if (first == cut)
+            continue;
+        if (cut - first < minWords && runs[r - 1].first < first)
+            runs[r - 1].end = runs[r].first = first;
+        else if (end - cut < minWords && runs[r].end > end)
+            runs[r - 1].end = runs[r].first = end;
     }
 
     // Runs into pieces of the text: a run from the start of its sentence

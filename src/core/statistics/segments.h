@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/statistics/identifier.h"
+#include "core/statistics/ngramtable.h"
 
 #include <QString>
 
@@ -65,8 +66,10 @@ private:
     std::unordered_map<std::u32string, size_t> known;  // a word's letters: its costs
     std::u32string letters;
     std::vector<double> bases;  // per language: an n-gram's cost when the language lacks it
-    std::vector<double> gains;
-    std::vector<double> path;
+    std::vector<float> gains;  // per language, of one word
+    NGramTable<quint32> ngramPlaces;  // an n-gram of the text: 1 + where its gains start, 0 for none
+    std::vector<float> ngramGains;    // language count an n-gram: LikelihoodGain of its stored counts
+    std::vector<float> path;  // per language: the least cost of a path ending in it, less the least of all
     std::vector<quint8> switched;  // per word and language: whether the best path came from another language
     std::vector<int> bestBefore;   // per word: the language of least cost up to the word before
     std::vector<int> labels;       // per word

@@ -150,6 +150,32 @@ SimilarityMatrix StoredSimilarity(const LanguageDatabase &database)
     return SimilarityMatrixOf(profiles, UsableThreads(8));
 }
 
+LanguageMap MapOfUsableLanguages(const LanguageDatabase &database)
+{
+    LanguageMap map;
+    std::vector<std::optional<FrequencyProfile>> profiles;
+    for (int position = 0; position < database.languageCount(); ++position) {
+        try {
+            profiles.push_back(database.storedProfile(position));
+            map.positions.push_back(position);
+        } catch (const ProfileError &) {
+        }
+    }
+    // Each failure names the place of one more profile to leave out.
+    for (;;) {
+        try {
+            map.matrix = SimilarityMatrixOf(profiles, UsableThreads(8));
+            break;
+        } catch (const ProfileError &error) {
+            const auto place = size_t(error.languagePosition());
+            profiles.erase(profiles.begin() + qsizetype(place));
+            map.positions.erase(map.positions.begin() + qsizetype(place));
+        }
+    }
+    map.order = SimilarityOrder(map.matrix);
+    return map;
+}
+
 std::vector<int> SimilarityOrder(const SimilarityMatrix &matrix)
 {
     const int size = matrix.size();

@@ -45,6 +45,16 @@ SimilarityMatrix SimilarityMatrixOf(std::span<const std::optional<FrequencyProfi
 // threads as the machine gives it.
 SimilarityMatrix StoredSimilarity(const LanguageDatabase &database);
 
+// The map of the stored languages whose profiles can be used: one whose
+// profile cannot be read or fails the distance's checks is left out, so that
+// it does not cost the map of all the others.
+struct LanguageMap {
+    std::vector<int> positions;  // the database positions of the languages on the map, in database order
+    SimilarityMatrix matrix;     // by place in positions
+    std::vector<int> order;      // places in positions, close languages side by side
+};
+LanguageMap MapOfUsableLanguages(const LanguageDatabase &database);
+
 // The positions of the matrix in an order that puts close languages side by
 // side: the leaves of average-linkage clustering, each merge turned so that
 // the two languages where its halves meet are the closest of the four ways.

@@ -1,6 +1,7 @@
 #include "core/database/programfiles.h"
 #include "core/text/interfacelanguages.h"
 #include "gui/app/mainwindow.h"
+#include "gui/app/programrun.h"
 #include "gui/kit/programfont.h"
 #include "gui/kit/programicon.h"
 
@@ -72,6 +73,5 @@ int main(int argc, char *argv[])
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     quendra::MainWindow window(programFolder, quendra::ChooseDataFolder(programFolder));
-    window.start();
-    return app.exec();
+    return quendra::RunProgram(window);
 }

@@ -4,6 +4,7 @@
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/screen.h"
+#include "gui/kit/waitcursor.h"
 
 #include "gui/screens/browsingscreen.h"
 #include "gui/screens/identificationscreen.h"
@@ -15,10 +16,13 @@
 #include "core/text/interfacelanguages.h"
 #include "core/text/localtext.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -127,13 +131,33 @@ constexpr LocalText OfferSaveAs{
 constexpr LocalText SaveAsButton{"Uložit jako…", "Save as…", "Konservi kiel…"};
 constexpr LocalText DiscardButton{"Neukládat", "Don't save", "Ne konservi"};
 constexpr LocalText SaveFailed{
-    "Databázi nelze uložit do %1: %2.\n\n"
-    "Co se program v tomto běhu naučil, uloženo nebylo; soubor zůstává, jaký byl.",
-    "The database could not be saved to %1: %2.\n\n"
-    "What was learnt in this run has not been stored; the file stays as it was.",
-    "La datumbanko ne povis esti konservita en %1: %2.\n\n"
-    "Kion la programo lernis dum ĉi tiu lanĉo, ne estas konservita; la dosiero restas kia ĝi estis.",
+    "Databázi nelze uložit do %1: %2. Soubor zůstává, jaký byl.",
+    "The database could not be saved to %1: %2. The file stays as it was.",
+    "La datumbanko ne povis esti konservita en %1: %2. La dosiero restas kia ĝi estis.",
 };
+// Offered while the program runs on: nothing is lost yet.
+constexpr LocalText OfferSaveAsNow{
+    "Co se program dosud naučil, lze uložit do jiného souboru. Jinak to zůstane jen v paměti a program "
+    "to zkusí uložit znovu po dalším učení a při ukončení.",
+    "What the program has learnt so far can be saved to another file. Otherwise it stays only in memory, "
+    "and the program tries again after the next training and when it closes.",
+    "Kion la programo ĝis nun lernis, eblas konservi en alia dosiero. Alie ĝi restas nur en la memoro, kaj "
+    "la programo provos denove post la sekva trejnado kaj je la fermo.",
+};
+constexpr LocalText OfferSaveAsReadOnly{
+    "Co se program dosud naučil, lze uložit do jiného souboru. Jinak to zůstane jen v paměti do ukončení "
+    "programu.",
+    "What the program has learnt so far can be saved to another file. Otherwise it stays only in memory "
+    "until the program closes.",
+    "Kion la programo ĝis nun lernis, eblas konservi en alia dosiero. Alie ĝi restas nur en la memoro ĝis "
+    "la programo fermiĝos.",
+};
+constexpr LocalText LostOnStop{
+    "Program byl požádán o ukončení, proto je ztraceno, co se naučil a nemohl uložit.",
+    "The program was told to end, so what it learnt and could not save is lost.",
+    "La programo estis petita fini, do perdiĝas, kion ĝi lernis kaj ne povis konservi.",
+};
+constexpr LocalText ReadOnlyTitle{"%1 (jen pro čtení)", "%1 (read-only)", "%1 (nur por legado)"};
 constexpr LocalText ScreenFailed{
     "Okno nelze otevřít: %1",
     "The window cannot be opened: %1",
@@ -169,6 +193,7 @@ MainWindow::MainWindow(const QString &programFolder, const QString &dataFolder, 
 {
     m_context->programFolder = programFolder;
     m_context->dataFolder = dataFolder;
+    m_context->keepLearning = [this] { return keepLearning(SaveMoment::Running); };
 
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(MainWindowTitle));
@@ -237,7 +262,8 @@ void MainWindow::start()
     // Without a lock file (a folder that cannot be written) the run goes on: its
     // save fails the same way and says why.
     const DatabaseLock::Outcome locked = m_lock->acquire(std::chrono::seconds(5));
-    m_readOnly = locked == DatabaseLock::Outcome::Busy;
+    m_busy = locked == DatabaseLock::Outcome::Busy;
+    m_readOnly = m_busy;
 
     // quendra.xml, or the starter database when there is none yet.
     const DatabaseOpening opening = OpenDatabase(m_context->database, m_context->dataFolder, m_context->programFolder);
@@ -251,12 +277,16 @@ void MainWindow::start()
         }
         ReadStarterDatabase(m_context->database, m_context->programFolder, &starterPath);
     }
+    showTitle();
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize size = DefaultSize.expandedTo(minimumSizeHint());
-    if (screen)
+    resize(size);
+    // The copy that only reads keeps out of the way of the one that writes,
+    // which stands in the middle.
+    if (screen && m_busy)
+        move(screen->availableGeometry().topLeft());
+    else if (screen)
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen->availableGeometry()));
-    else
-        resize(size);
     m_menuButtons[0]->setFocus();
     show();
 
@@ -277,6 +307,13 @@ void MainWindow::selectInterfaceLanguage(int position)
     if (position >= 0 && position < InterfaceLanguageCount)
         m_context->interfaceLanguage = QString::fromLatin1(InterfaceLanguages[position].code);
     ApplyCaptions(this, m_context->interfaceLanguage);
+    showTitle();
+}
+
+void MainWindow::showTitle()
+{
+    const QString title = QString::fromUtf8(MainWindowTitle);
+    setWindowTitle(m_readOnly ? InLanguage(ReadOnlyTitle, m_context->interfaceLanguage).arg(title) : title);
 }
 
 void MainWindow::openScreen(int index)
@@ -305,52 +342,111 @@ void MainWindow::openScreen(int index)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    const QString &language = m_context->interfaceLanguage;
-    const QString path = m_context->databasePath();
-    if (m_readOnly) {
-        if (m_context->database.isModified())
-            offerSaveAs(InLanguage(NotSavedThere, language).arg(Native(path)));
-    } else {
-        const SaveReport report = m_context->database.SaveDatabase(path);
-        if (report.problem == SaveReport::Problem::ChangedOnDisk)
-            offerSaveAs(InLanguage(ChangedOnDisk, language).arg(Native(path)));
-        else if (!report.saved)
-            reportSaveFailure(InLanguage(SaveFailed, language).arg(Native(path), report.reason));
+    if (!m_ended) {
+        m_ended = true;
+        // The user who let it go has chosen; a stop that could not save has failed.
+        if (!keepLearning(m_stopping ? SaveMoment::Stopping : SaveMoment::Closing) && m_stopping)
+            m_exitStatus = 1;
+        m_lock.reset();
     }
-    m_lock.reset();
     event->accept();
 }
 
-void MainWindow::offerSaveAs(const QString &why)
+void MainWindow::stop()
 {
-    const QString &language = m_context->interfaceLanguage;
-    const QString text = why + QStringLiteral("\n\n") + InLanguage(OfferSaveAs, language);
-    QString target;
-    if (m_saveAsChooser) {
-        target = m_saveAsChooser(text);
-    } else {
-        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(MainWindowTitle), text, QMessageBox::NoButton, this);
-        box.setTextFormat(Qt::PlainText);
-        QPushButton *saveAs = box.addButton(InLanguage(SaveAsButton, language), QMessageBox::AcceptRole);
-        box.addButton(InLanguage(DiscardButton, language), QMessageBox::RejectRole);
-        box.exec();
-        if (box.clickedButton() == saveAs)
-            target = QFileDialog::getSaveFileName(this, QString::fromUtf8(MainWindowTitle),
-                                                  FileInFolder(m_context->dataFolder, QStringLiteral("quendra-saved.xml")),
-                                                  QStringLiteral("XML (*.xml)"));
+    m_stopping = true;
+    // Screens and messages first, a question of the closing too: each one's
+    // wait ends when this returns.
+    for (int guard = 0; guard < 100; ++guard) {
+        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!modal)
+            break;
+        modal->reject();
+        if (QApplication::activeModalWidget() == modal)
+            modal->hide();
     }
-    if (target.isEmpty())
-        return;
-    const SaveReport report = m_context->database.SaveDatabase(target);
-    if (!report.saved)
-        reportSaveFailure(InLanguage(SaveFailed, language).arg(Native(target), report.reason));
+    if (!m_ended)
+        close();
+    // Ends every waiting loop, the screens' too.
+    QCoreApplication::exit(m_exitStatus);
 }
 
-// A lost save is also told on standard error, where it outlasts the message box.
-void MainWindow::reportSaveFailure(const QString &text)
+bool MainWindow::keepLearning(SaveMoment moment)
 {
-    qWarning().noquote() << text;
-    showMessage(QMessageBox::Warning, text);
+    const QString &language = m_context->interfaceLanguage;
+    const QString path = m_context->databasePath();
+    QString why;
+    if (m_readOnly) {
+        if (!m_context->database.isModified())
+            return true;
+        why = InLanguage(NotSavedThere, language).arg(Native(path));
+    } else {
+        SaveReport report;
+        {
+            const WaitCursor waitCursor;
+            report = m_context->database.SaveDatabase(path);
+        }
+        if (report.saved)
+            return true;
+        why = report.problem == SaveReport::Problem::ChangedOnDisk
+                  ? InLanguage(ChangedOnDisk, language).arg(Native(path))
+                  : InLanguage(SaveFailed, language).arg(Native(path), report.reason);
+    }
+    if (moment == SaveMoment::Stopping) {
+        // Nobody may be there to answer: it goes where it outlasts the program.
+        qWarning().noquote() << why << InLanguage(LostOnStop, language);
+        return false;
+    }
+    return offerSaveAs(why, moment);
+}
+
+bool MainWindow::offerSaveAs(QString why, SaveMoment moment)
+{
+    const QString &language = m_context->interfaceLanguage;
+    const LocalText &offer =
+        moment == SaveMoment::Closing ? OfferSaveAs : (m_readOnly ? OfferSaveAsReadOnly : OfferSaveAsNow);
+    QString text = why + QStringLiteral("\n\n") + InLanguage(offer, language);
+    // Until a file takes it or the user lets it go.
+    for (;;) {
+        QString target;
+        if (m_saveAsChooser) {
+            target = m_saveAsChooser(text);
+        } else {
+            QMessageBox box(QMessageBox::Warning, QString::fromUtf8(MainWindowTitle), text, QMessageBox::NoButton,
+                            this);
+            box.setTextFormat(Qt::PlainText);
+            QPushButton *saveAs = box.addButton(InLanguage(SaveAsButton, language), QMessageBox::AcceptRole);
+            box.addButton(InLanguage(DiscardButton, language), QMessageBox::RejectRole);
+            box.exec();
+            if (box.clickedButton() == saveAs)
+                target = QFileDialog::getSaveFileName(
+                    this, QString::fromUtf8(MainWindowTitle),
+                    FileInFolder(m_context->dataFolder, QStringLiteral("quendra-saved.xml")),
+                    QStringLiteral("XML (*.xml)"));
+        }
+        if (target.isEmpty()) {
+            // A lost save is also told on standard error, where it outlasts the message box.
+            if (moment == SaveMoment::Closing)
+                qWarning().noquote() << why;
+            return false;
+        }
+        if (m_busy && QFileInfo(target).absoluteFilePath() == QFileInfo(m_context->databasePath()).absoluteFilePath()) {
+            // Its holder writes it: the file stays theirs.
+            const DatabaseLock::Holder &holder = m_lock->holder();
+            why = InLanguage(InUse, language)
+                      .arg(Native(target), InLanguage(Holder, language).arg(holder.application).arg(holder.processId));
+        } else {
+            SaveReport report;
+            {
+                const WaitCursor waitCursor;
+                report = m_context->database.saveCopy(target);
+            }
+            if (report.saved)
+                return true;
+            why = InLanguage(SaveFailed, language).arg(Native(target), report.reason);
+        }
+        text = why + QStringLiteral("\n\n") + InLanguage(offer, language);
+    }
 }
 
 void MainWindow::reportLoad(const LoadReport &report, const BackupReport &backup, const QString &starterPath)

@@ -47,6 +47,16 @@ public:
     // or a damaged file there could not be kept.
     bool isReadOnly() const { return m_readOnly; }
 
+    // Ends the program through its ordinary shut-down (the save, the lock let
+    // go) when a stop signal comes: the open screens and messages are closed
+    // (a question of a closing under way as let go), and a save that fails is
+    // told on standard error, since nobody may be there to answer.
+    void stop();
+    // Whether the shut-down has run; the status the program ends with (1 when
+    // a stop could not save what was learnt).
+    bool hasEnded() const { return m_ended; }
+    int exitStatus() const { return m_exitStatus; }
+
 signals:
     // A freshly created screen after its load step, just before it is shown.
     void screenOpened(quendra::Screen *screen);
@@ -57,13 +67,22 @@ protected:
 private:
     void selectInterfaceLanguage(int position);
     void reportLoad(const LoadReport &report, const BackupReport &backup, const QString &starterPath);
-    void offerSaveAs(const QString &why);
-    void reportSaveFailure(const QString &text);
+    // When the save is made: what the user may still do about a failed one.
+    enum class SaveMoment { Running, Closing, Stopping };
+    // Saves to quendra.xml; where that cannot be, offers to save elsewhere.
+    // True when what was learnt is in a file.
+    bool keepLearning(SaveMoment moment);
+    bool offerSaveAs(QString why, SaveMoment moment);
+    void showTitle();
     void showMessage(QMessageBox::Icon icon, const QString &text);
 
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<DatabaseLock> m_lock;  // held from start-up to the save at shut-down
     bool m_readOnly = false;
+    bool m_busy = false;  // read-only because another program holds the database
+    bool m_stopping = false;
+    bool m_ended = false;
+    int m_exitStatus = 0;
     SaveAsChooser m_saveAsChooser;
 
     QLabel *m_languageLabel = nullptr;

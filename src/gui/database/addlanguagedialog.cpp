@@ -3,6 +3,7 @@
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
 
+#include "core/database/languageentry.h"
 #include "core/database/textcheck.h"
 #include "core/text/localtext.h"
 
@@ -14,6 +15,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <vector>
 
 namespace quendra {
@@ -25,12 +27,28 @@ constexpr LocalText Refused{
     "“%1” cannot be used: %2.",
     "„%1“ ne uzeblas: %2.",
 };
+// %1 the selector entry of the language that has the code.
+constexpr LocalText CodeTaken{
+    "tento kód už má jazyk %1 (na velikosti písmen nezáleží)",
+    "the language %1 already has this code (letter case does not count)",
+    "la lingvo %1 jam havas tiun kodon (usklecon oni ne konsideras)",
+};
+constexpr LocalText TooLong{
+    "má %1 znaků, a smí jich mít nejvýše %2",
+    "it has %1 characters, and it may have at most %2",
+    "ĝi havas %1 signojn, kaj ĝi rajtas havi maksimume %2",
+};
+
+// What a box always held: longer texts are refused whole rather than cut.
+constexpr int MostCharacters = 32767;
 
 QLineEdit *MakeNameBox(const char *objectName, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(objectName));
     box->setMinimumSize(Twips(2295), Twips(315));
+    // Takes a paste whole, so that a text too long is refused, never cut.
+    box->setMaxLength(std::numeric_limits<int>::max());
     return box;
 }
 
@@ -138,19 +156,27 @@ bool AddLanguageDialog::entriesAreUsable()
     for (int language = 0; language < InterfaceLanguageCount; ++language)
         entries.push_back({m_txtForeignName[language], ForeignNameControl("lbl", language),
                            CheckName(m_txtForeignName[language]->text())});
-    for (const Entry &entry : entries) {
-        if (!entry.problem)
-            continue;
+    const QString &language = m_context.interfaceLanguage;
+    const auto refuse = [&](const Entry &entry, const QString &why) {
         // The dialog stays open with the text as typed, the box to correct focused.
         QString what = findChild<QLabel *>(QLatin1String(entry.label))->text();
         what.remove(QLatin1Char('&'));
         if (what.endsWith(QLatin1Char(':')))
             what.chop(1);
-        const QString &language = m_context.interfaceLanguage;
-        showMessage(QMessageBox::Warning, InLanguage(Refused, language).arg(what, entry.problem.describe(language)));
+        showMessage(QMessageBox::Warning, InLanguage(Refused, language).arg(what, why));
         entry.box->setFocus();
         return false;
+    };
+    for (const Entry &entry : entries) {
+        const qsizetype length = entry.box->text().size();
+        if (length > MostCharacters)
+            return refuse(entry, InLanguage(TooLong, language).arg(length).arg(MostCharacters));
+        if (entry.problem)
+            return refuse(entry, entry.problem.describe(language));
     }
+    // The selectors show codes in capitals: "SLO" beside "slo" would be two alike.
+    if (const int known = FindCodeInAnyCase(m_context.database, m_txtCode->text()); known >= 0)
+        return refuse(entries.front(), InLanguage(CodeTaken, language).arg(LanguageEntry(m_context.database, known, language)));
     return true;
 }
 

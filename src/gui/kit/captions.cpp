@@ -48,6 +48,9 @@ constexpr Caption Captions[] = {
     {"frmBrowsing", "lblDifference", "4. Míra podobnosti dvou vybraných jazyků (čím menší číslo, tím podobnější):",
      "4. Similarity index of the two selected languages (the lesser number, the more similar):",
      "4. Indico de similareco de la du selektitaj lingvoj (ju pli malalta numero, des pli similaj):"},
+    {"frmBrowsing", "lblMap", "Mapa jazyků (čím tmavší, tím podobnější):",
+     "Map of the languages (the darker, the more similar):",
+     "Mapo de la lingvoj (ju pli malhela, des pli similaj):"},
 
     {"frmIdentification", "", "Identifikace", "Identifying", "Identigado"},
     {"frmIdentification", "lblText", "1. Vložte text v neznámém jazyce:", "1. Insert text in the unknown language:",
@@ -59,6 +62,7 @@ constexpr Caption Captions[] = {
     {"frmIdentification", "lblLanguage", "3. Text je v jazyce:", "3. The text is in:", "3. La teksto estas en:"},
     {"frmIdentification", "lblAlternativeLanguages", "Alternativní jazyky:", "Alternative languages:",
      "Alternaj lingvoj:"},
+    {"frmIdentification", "lblSegments", "Jazyky v textu:", "Languages in the text:", "Lingvoj en la teksto:"},
 
     {"frmTranslation", "", "Překládání", "Translating", "Tradukado"},
     {"frmTranslation", "lblSourceText", "1. Vložte text, který chcete přeložit:",

@@ -2,12 +2,14 @@
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/distance.h"
+#include "core/statistics/similarity.h"
 #include "core/statistics/statisticslist.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/languageselector.h"
 #include "gui/kit/profilewarning.h"
 #include "gui/kit/waitcursor.h"
+#include "gui/screens/languagemap.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,11 +19,15 @@
 #include <QPushButton>
 #include <QStringListModel>
 
+#include <algorithm>
 #include <exception>
 
 namespace quendra {
 
 namespace {
+
+// The side of the map in twips: the height of the selectors and lists beside it.
+constexpr int MapSide = 330 + 105 + 255 + 105 + 5295;
 
 QLabel *makeLabel(QWidget *parent, const char *name)
 {
@@ -40,6 +46,9 @@ BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     , m_cmdCompare(MakeCommandButton("cmdCompare", this))
     , m_lblDifference(makeLabel(this, "lblDifference"))
     , m_lblDifferenceText(makeLabel(this, "lblDifferenceText"))
+    , m_lblMap(makeLabel(this, "lblMap"))
+    , m_picLanguageMap(new LanguageMapView(this))
+    , m_lblMapText(makeLabel(this, "lblMapText"))
 {
     for (int column = 0; column < 2; ++column) {
         QComboBox *selector =
@@ -62,6 +71,10 @@ BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     m_lblStatistics->setBuddy(m_lstStatistics[0]);
 
     connect(m_cmdCompare, &QPushButton::clicked, this, &BrowsingScreen::compare);
+    connect(m_picLanguageMap, &LanguageMapView::pairClicked, this, &BrowsingScreen::pickPair);
+    connect(m_picLanguageMap, &LanguageMapView::pairHovered, this, &BrowsingScreen::showMapPair);
+    // As tall as the selectors and lists beside it, and as wide.
+    m_picLanguageMap->setMinimumSize(Twips(MapSide), Twips(MapSide));
 
     QFont indexFont = m_lblDifferenceText->font();
     indexFont.setBold(true);
@@ -71,20 +84,24 @@ BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     m_lblDifference->setWordWrap(false);
     m_lblDifferenceText->setMinimumSize(Twips(1455), Twips(375));
 
-    // Two columns of selector and list as designed, and right of them the room
-    // that the long captions below use; the columns take all the growth.
+    // Two columns of selector and list as designed, and right of them the map
+    // with its caption above; the long captions below use the whole width, the
+    // map's pair stands beside the compare button. The columns take all the growth.
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(Twips(120), Twips(120), Twips(120), Twips(150));
     layout->setHorizontalSpacing(Twips(105));
     layout->setVerticalSpacing(Twips(105));
-    layout->addWidget(m_lblLanguage, 0, 0, 1, 3);
+    layout->addWidget(m_lblLanguage, 0, 0, 1, 2);
+    layout->addWidget(m_lblMap, 0, 2);
     layout->addWidget(m_cmbLanguage[0], 1, 0);
     layout->addWidget(m_cmbLanguage[1], 1, 1);
-    layout->addWidget(m_lblStatistics, 2, 0, 1, 3);
+    layout->addWidget(m_picLanguageMap, 1, 2, 3, 1);
+    layout->addWidget(m_lblStatistics, 2, 0, 1, 2);
     layout->addWidget(m_lstStatistics[0], 3, 0);
     layout->addWidget(m_lstStatistics[1], 3, 1);
     layout->addWidget(m_lblCompare, 4, 0, 1, 3);
     layout->addWidget(m_cmdCompare, 5, 0, Qt::AlignLeft);
+    layout->addWidget(m_lblMapText, 5, 2, Qt::AlignTop);
     // The index follows its caption on the same line, however long the caption.
     auto *differenceRow = new QHBoxLayout;
     differenceRow->setSpacing(Twips(105));
@@ -95,11 +112,10 @@ BrowsingScreen::BrowsingScreen(AppContext &context, QWidget *owner)
     layout->setRowStretch(3, 1);
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
-    layout->setColumnMinimumWidth(2, Twips(11880 - 2 * 120 - 2 * 3375 - 2 * 105));
 
     // Laid out with the Czech texts; activation puts in those of the interface language.
     ApplyCaptions(this, QStringLiteral("czc"));
-    resize(Twips(11880), Twips(8115));
+    resize(Twips(11880 + MapSide - 4680), Twips(8115));
 }
 
 void BrowsingScreen::load()
@@ -110,6 +126,53 @@ void BrowsingScreen::load()
         m_selectedProfiles[column] = {};
     }
     m_lblDifferenceText->clear();
+
+    // The database cannot change while the screen is open: one map per opening.
+    // A language whose profile cannot be used is left off it; picking it says why.
+    LanguageMap map;
+    try {
+        const WaitCursor wait;
+        map = MapOfUsableLanguages(m_context.database);
+    } catch (const std::exception &error) {
+        showMessage(QMessageBox::Warning, WorkFailedText(error, m_context.interfaceLanguage));
+    }
+    QStringList labels;
+    for (int position : map.positions)
+        labels << m_context.database.code(position).value_or(QString()).toUpper();
+    m_picLanguageMap->setMap(std::move(map), labels);
+    m_picLanguageMap->setPicked(-1, -1);
+    m_lblMapText->clear();
+}
+
+void BrowsingScreen::pickPair(int first, int second)
+{
+    m_cmbLanguage[0]->setCurrentIndex(first);
+    m_cmbLanguage[1]->setCurrentIndex(second);
+    compare();
+}
+
+void BrowsingScreen::showMapPair(int first, int second)
+{
+    if (first < 0) {
+        first = m_cmbLanguage[0]->currentIndex();
+        second = m_cmbLanguage[1]->currentIndex();
+    }
+    const LanguageMap &map = m_picLanguageMap->map();
+    const auto place = [&map](int position) {
+        const auto found = std::find(map.positions.begin(), map.positions.end(), position);
+        return found == map.positions.end() ? -1 : int(found - map.positions.begin());
+    };
+    const int firstPlace = place(first);
+    const int secondPlace = place(second);
+    if (firstPlace < 0 || secondPlace < 0) {
+        m_lblMapText->clear();
+        return;
+    }
+    const QString &language = m_context.interfaceLanguage;
+    m_lblMapText->setText(QStringLiteral("%1 \u2013 %2: %3")
+                              .arg(LanguageName(m_context.database, first, language),
+                                   LanguageName(m_context.database, second, language),
+                                   QString::number(map.matrix.index(firstPlace, secondPlace))));
 }
 
 void BrowsingScreen::pick(int column)
@@ -117,6 +180,8 @@ void BrowsingScreen::pick(int column)
     SelectedProfile &slot = m_selectedProfiles[column];
     slot = {};
     m_statistics[column]->setStringList({});
+    m_picLanguageMap->setPicked(m_cmbLanguage[0]->currentIndex(), m_cmbLanguage[1]->currentIndex());
+    showMapPair(-1, -1);
     const int position = m_cmbLanguage[column]->currentIndex();
     if (position < 0)
         return;

@@ -3,6 +3,7 @@
 #include "core/database/languagedatabase.h"
 #include "core/statistics/identificationsettings.h"
 #include "core/statistics/identifier.h"
+#include "core/statistics/segments.h"
 #include "core/text/localtext.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
@@ -10,13 +11,21 @@
 #include "gui/kit/progressanimation.h"
 #include "gui/kit/waitcursor.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <map>
 #include <optional>
 
 namespace quendra {
@@ -32,6 +41,14 @@ constexpr LocalText NoLanguagesText{
 // How many alternatives the screen names at most.
 constexpr int ShownAlternatives = 3;
 
+// A language's share of the text's letters' spans, in per cent.
+constexpr LocalText ShareText{"%1 %2 %", "%1 %2%", "%1 %2%"};
+
+// The background of each language's spans, in the order they are first met:
+// light enough for black text, far enough apart to be told at a glance; after
+// the last one they come round again.
+constexpr QRgb SpanColours[] = {0xFFE58F, 0xA8D5FF, 0xB7EBA7, 0xFFC2D1, 0xD9C8FF, 0xFFCF9E, 0xA8EDE6, 0xE0E0A0};
+
 }  // namespace
 
 IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
@@ -45,6 +62,9 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     , m_lblLanguageText(MakeLabel("lblLanguageText", this))
     , m_lblAlternativeLanguages(MakeLabel("lblAlternativeLanguages", this))
     , m_lblAlternativeLanguagesText(MakeLabel("lblAlternativeLanguagesText", this))
+    , m_lblSegments(MakeLabel("lblSegments", this))
+    , m_fraSegments(new QWidget(this))
+    , m_segmentsLayout(new QGridLayout(m_fraSegments))
 {
     m_lblText->setBuddy(m_txtText);
 
@@ -75,6 +95,15 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     layout->addWidget(m_lblLanguageText, 4, 1, 1, 2, Qt::AlignVCenter);
     layout->addWidget(m_lblAlternativeLanguages, 5, 0, Qt::AlignTop);
     layout->addWidget(m_lblAlternativeLanguagesText, 5, 1, 1, 2, Qt::AlignTop);
+    // Only for a text of several languages: one of one language looks as ever.
+    m_fraSegments->setObjectName(QStringLiteral("fraSegments"));
+    m_segmentsLayout->setContentsMargins(0, 0, 0, 0);
+    m_segmentsLayout->setHorizontalSpacing(Twips(60));
+    m_lblSegments->setIndent(Twips(300 - 120));
+    layout->addWidget(m_lblSegments, 6, 0, Qt::AlignTop);
+    layout->addWidget(m_fraSegments, 6, 1, 1, 2, Qt::AlignTop | Qt::AlignLeft);
+    m_lblSegments->hide();
+    m_fraSegments->hide();
     layout->setRowStretch(1, 1);
     layout->setColumnStretch(2, 1);
 
@@ -83,6 +112,8 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     resize(Twips(11880), Twips(8115));
 
     connect(m_cmdStart, &QPushButton::clicked, this, &IdentificationScreen::identify);
+    // Colours on an edited text would mark the wrong letters.
+    connect(m_txtText, &QPlainTextEdit::textChanged, this, &IdentificationScreen::clearSegments);
 }
 
 void IdentificationScreen::load()
@@ -95,6 +126,19 @@ void IdentificationScreen::ClearResultLabels()
 {
     m_lblLanguageText->clear();
     m_lblAlternativeLanguagesText->clear();
+    clearSegments();
+}
+
+void IdentificationScreen::clearSegments()
+{
+    if (!m_txtText->extraSelections().isEmpty())
+        m_txtText->setExtraSelections({});
+    m_lblSegments->hide();
+    m_fraSegments->hide();
+    while (QLayoutItem *item = m_segmentsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
 }
 
 void IdentificationScreen::identify()
@@ -110,19 +154,24 @@ void IdentificationScreen::identify()
     QCoreApplication::processEvents();
 
     std::optional<Identification> ranking;
+    std::vector<Segment> segments;
+    const QString text = m_txtText->toPlainText();
     QString failure;
     try {
         const WaitCursor wait;
         m_context.identifier.refresh(m_context.database, m_context.orderList.locale(),
                                      ReadIdentificationMethod(m_context.dataFolder));
-        ranking = m_context.identifier.rank(m_txtText->toPlainText());
+        ranking = m_context.identifier.rank(text);
+        segments = m_context.identifier.segment(text);
     } catch (const ProfileError &error) {
         failure = ProfileWarningText(m_context.database, error, m_context.interfaceLanguage);
     } catch (const std::exception &error) {
         failure = WorkFailedText(error, m_context.interfaceLanguage);
     }
-    if (ranking)
+    if (ranking) {
         showRanking(*ranking);
+        showSegments(text, segments);
+    }
 
     m_txtText->setFocus();
     m_anmInProgress->StopProgressAnimation();
@@ -152,6 +201,77 @@ void IdentificationScreen::showRanking(const Identification &ranking)
         alternatives += nameOf(ranking.codes[i]);
     }
     m_lblAlternativeLanguagesText->setText(alternatives);
+}
+
+void IdentificationScreen::showSegments(const QString &text, const std::vector<Segment> &segments)
+{
+    // The languages in the order they are first met, with their characters.
+    std::vector<std::pair<QString, qsizetype>> languages;
+    qsizetype withLanguage = 0;
+    for (const Segment &segment : segments) {
+        if (segment.noAnswer != NoAnswer::None)
+            continue;
+        auto found = std::find_if(languages.begin(), languages.end(),
+                                  [&](const auto &language) { return language.first == segment.code; });
+        if (found == languages.end())
+            found = languages.insert(languages.end(), {segment.code, 0});
+        found->second += segment.end - segment.start;
+        withLanguage += segment.end - segment.start;
+    }
+    if (languages.size() < 2)
+        return;
+
+    const auto colourOf = [&](const QString &code) {
+        const auto at = std::find_if(languages.begin(), languages.end(),
+                                     [&](const auto &language) { return language.first == code; });
+        return QColor(SpanColours[size_t(at - languages.begin()) % std::size(SpanColours)]);
+    };
+    // The spans count code points; the document counts UTF-16 units.
+    QList<QTextEdit::ExtraSelection> selections;
+    qsizetype unit = 0;
+    qsizetype codePoint = 0;
+    const auto unitAt = [&](qsizetype wanted) {
+        while (codePoint < wanted && unit < text.size()) {
+            unit += text[unit].isHighSurrogate() && unit + 1 < text.size() && text[unit + 1].isLowSurrogate() ? 2 : 1;
+            ++codePoint;
+        }
+        return unit;
+    };
+    for (const Segment &segment : segments) {
+        const qsizetype start = unitAt(segment.start);
+        const qsizetype end = unitAt(segment.end);
+        if (segment.noAnswer != NoAnswer::None)
+            continue;
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(m_txtText->document());
+        selection.cursor.setPosition(int(start));
+        selection.cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+        selection.format.setBackground(colourOf(segment.code));
+        selection.format.setForeground(QColor(Qt::black));
+        selections.append(selection);
+    }
+    m_txtText->setExtraSelections(selections);
+
+    const QString pattern = InLanguage(ShareText, m_context.interfaceLanguage);
+    int column = 0;
+    for (const auto &[code, characters] : languages) {
+        auto *swatch = new QFrame(m_fraSegments);
+        swatch->setFixedSize(Twips(180), Twips(180));
+        swatch->setAutoFillBackground(true);
+        swatch->setFrameShape(QFrame::Box);
+        QPalette palette = swatch->palette();
+        palette.setColor(QPalette::Window, colourOf(code));
+        swatch->setPalette(palette);
+        const long percent = std::lround(100.0 * double(characters) / double(withLanguage));
+        auto *name = new QLabel(pattern.arg(nameOf(code), QString::number(percent)), m_fraSegments);
+        name->setTextFormat(Qt::PlainText);
+        name->setFont(m_lblAlternativeLanguagesText->font());
+        m_segmentsLayout->addWidget(swatch, column / 6, column % 6, Qt::AlignVCenter);
+        m_segmentsLayout->addWidget(name, column / 6, column % 6 + 1, Qt::AlignVCenter);
+        column += 2;
+    }
+    m_lblSegments->show();
+    m_fraSegments->show();
 }
 
 // The name of the first language with this code, as every screen names it.

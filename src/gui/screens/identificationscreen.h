@@ -2,6 +2,9 @@
 
 #include "gui/kit/screen.h"
 
+#include <vector>
+
+class QGridLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -10,9 +13,12 @@ namespace quendra {
 
 class ProgressAnimation;
 struct Identification;
+struct Segment;
 
 // frmIdentification: ranks the stored languages by their distance to a text
-// and names the closest one and up to three alternatives.
+// and names the closest one and up to three alternatives; a text of several
+// languages is coloured by its spans, with a legend of the languages and
+// their shares.
 class IdentificationScreen : public Screen {
     Q_OBJECT
 public:
@@ -25,6 +31,9 @@ public:
 private:
     void identify();
     void showRanking(const Identification &ranking);
+    // Colours and the legend when more than one language is found.
+    void showSegments(const QString &text, const std::vector<Segment> &segments);
+    void clearSegments();
     QString nameOf(const QString &code) const;
 
     QLabel *m_lblText;
@@ -36,6 +45,9 @@ private:
     QLabel *m_lblLanguageText;
     QLabel *m_lblAlternativeLanguages;
     QLabel *m_lblAlternativeLanguagesText;
+    QLabel *m_lblSegments;
+    QWidget *m_fraSegments;  // a swatch and a label for each language found
+    QGridLayout *m_segmentsLayout;
     bool m_identifying = false;
 };
 

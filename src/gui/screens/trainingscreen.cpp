@@ -100,8 +100,12 @@ void TrainingScreen::addLanguage()
     dialog.exec();
     if (!dialog.Result)
         return;
-    m_context.database.appendLanguage(dialog.newLanguage());
+    const int position = m_context.database.appendLanguage(dialog.newLanguage());
     FillLanguageSelector(m_cmbLanguage, m_context.database, m_context.interfaceLanguage);
+    m_cmbLanguage->setCurrentIndex(position);
+    // A failed save has said so and offered another file.
+    if (m_context.keepLearning)
+        m_context.keepLearning();
 }
 
 void TrainingScreen::startTraining()
@@ -131,9 +135,13 @@ void TrainingScreen::startTraining()
         return;
     }
 
-    showMessage(QMessageBox::Information, m_lblStartMsgBox->text());
+    // Learnt either way: the text would otherwise be learnt twice.
     m_txtText->clear();
     m_txtText->setFocus();
+    // The confirmation says the findings are stored: only once they are. A
+    // failed save has said so itself and offered another file.
+    if (!m_context.keepLearning || m_context.keepLearning())
+        showMessage(QMessageBox::Information, m_lblStartMsgBox->text());
 }
 
 }  // namespace quendra

@@ -450,6 +450,24 @@ TEST(DatabaseFile, SavingTwiceInARunChecksAgainstItsOwnSave)
     EXPECT_EQ(database.SaveDatabase(folder.path).problem, SaveReport::Problem::ChangedOnDisk);
 }
 
+TEST(DatabaseFile, ACopyElsewhereKeepsTheGuardOverTheFileRead)
+{
+    Folder folder("indented.xml");
+    LanguageDatabase database;
+    ASSERT_EQ(database.LoadDatabase(folder.path).outcome, LoadReport::Outcome::Loaded);
+    database.appendLanguage({"fra", "", "", "", ""});
+    const QString elsewhere = folder.dir.filePath("elsewhere.xml");
+    ASSERT_TRUE(database.saveCopy(elsewhere).saved);
+    EXPECT_EQ(ReadAll(elsewhere), database.toXml());
+
+    // An outside change of the file read is still not written over, and the copy is no new target.
+    ASSERT_TRUE(WriteFile(folder.path, "<Languages/>"));
+    EXPECT_EQ(database.SaveDatabase(folder.path).problem, SaveReport::Problem::ChangedOnDisk);
+    EXPECT_EQ(ReadAll(folder.path), "<Languages/>");
+    ASSERT_TRUE(WriteFile(elsewhere, "<Languages/>"));
+    EXPECT_TRUE(database.saveCopy(elsewhere).saved);
+}
+
 // A folder on a file system of 64 KiB that fills up: only root may mount one.
 struct SmallDisk {
     QTemporaryDir mountPoint;

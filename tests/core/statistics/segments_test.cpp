@@ -105,9 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The CR and the LF are a code point each.
         SegmentCase{{"cr lf between sentences"}, C1 + "\r\n" + C2 + "\r\n" + E1 + "\r\n" + E2 + "\r\n",
                     {{"czc", ""}, {"eng", E1.c_str()}}},
-        // The emoji is one code point (two UTF-16 units) before the boundary.
+        // The emoji is one code point (two UTF-16 units) before the boundary;
+        // the clef starts the English sentence, as a letter of it.
         SegmentCase{{"beyond the basic plane"}, "\U0001F600 " + C1 + " " + C2 + " \U0001D11E " + E1 + " " + E2,
-                    {{"czc", ""}, {"eng", E1.c_str()}}},
+                    {{"czc", ""}, {"eng", "\U0001D11E"}}},
         SegmentCase{{"starts without letters"}, "12:30, 2026-01-01\n" + E1 + " " + E2, {{"und", ""}, {"eng", E1.c_str()}}},
         SegmentCase{{"ends without letters"}, C1 + " " + C2 + "\r\n\r\n+420 123 456 789\r\n",
                     {{"czc", ""}, {"und", "+420"}}},

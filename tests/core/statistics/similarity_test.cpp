@@ -93,6 +93,33 @@ TEST(SimilarityMatrix, HasNoCellsWithoutLanguagesAndOneForOne)
     EXPECT_EQ(one.farthestIndex(), 0);
 }
 
+TEST(SimilarityMatrix, MapOfTheUsableLanguagesLeavesOutTheOthers)
+{
+    const auto language = [](const char *code, const char *frequencies) {
+        return QByteArray("<Language Code=\"") + code + "\"><Description><NativeName>" + code
+               + "</NativeName></Description><Statistics>" + frequencies + "</Statistics></Language>";
+    };
+    LanguageDatabase database;
+    ASSERT_EQ(database.loadXml("<Languages>"
+                               + language("one", "<Frequencies CorpusSize=\"4\"><Frequency Sequence=\"a\" Value=\"3\"/>"
+                                                 "<Frequency Sequence=\"b\" Value=\"1\"/></Frequencies>")
+                               + language("zer", "<Frequencies CorpusSize=\"0\"><Frequency Sequence=\"a\" Value=\"1\"/></Frequencies>")
+                               + language("new", "")
+                               + language("nan", "<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"a\" Value=\"x\"/></Frequencies>")
+                               + language("two", "<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"a\" Value=\"1\"/>"
+                                                 "<Frequency Sequence=\"c\" Value=\"1\"/></Frequencies>")
+                               + "</Languages>")
+                  .outcome,
+              LoadReport::Outcome::Loaded);
+    const LanguageMap map = MapOfUsableLanguages(database);
+    EXPECT_EQ(map.positions, (std::vector<int>{0, 2, 4}));
+    ASSERT_EQ(map.matrix.size(), 3);
+    EXPECT_EQ(map.matrix.index(0, 2), 61);  // the worked example
+    const auto first = database.storedProfile(0);
+    EXPECT_EQ(map.matrix.distance(0, 1), ProfileDistance(&*first, nullptr));
+    EXPECT_EQ(map.order.size(), 3u);
+}
+
 struct BadProfileCase : NamedCase {
     FrequencyProfile profile;
     ProfileProblem problem;

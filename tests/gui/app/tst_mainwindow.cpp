@@ -1,3 +1,4 @@
+#include "core/database/databaselock.h"
 #include "core/database/languagedatabase.h"
 #include "gui/app/magnifyingglass.h"
 #include "gui/app/mainwindow.h"
@@ -9,6 +10,7 @@
 #include "shared/messagerecorder.h"
 #include "shared/toolprocess.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -25,8 +27,12 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 
+#include <csignal>
+
+#include <signal.h>
 #include <unistd.h>
 
 using namespace quendra;
@@ -35,15 +41,17 @@ namespace {
 
 // A main window over a temporary program folder, its messages recorded.
 struct Program {
-    explicit Program(const QString &dataFolder)
+    enum class Offer { Recorded, Shown };
+    explicit Program(const QString &dataFolder, Offer offer = Offer::Recorded)
         : window(std::make_unique<MainWindow>(dataFolder, dataFolder))
     {
         RecordMessages(window->context(), messages);
-        // The offer to save elsewhere is recorded as a question.
-        window->setSaveAsChooser([this](const QString &text) {
-            messages.append({QMessageBox::Question, QStringLiteral("Quendra"), text, false});
-            return saveAsAnswer;
-        });
+        // The offer to save elsewhere is recorded as a question, each answer given once.
+        if (offer == Offer::Recorded)
+            window->setSaveAsChooser([this](const QString &text) {
+                messages.append({QMessageBox::Question, QStringLiteral("Quendra"), text, false});
+                return saveAsAnswers.isEmpty() ? QString() : saveAsAnswers.takeFirst();
+            });
     }
     QString button(int index) const
     {
@@ -53,7 +61,7 @@ struct Program {
 
     std::unique_ptr<MainWindow> window;
     QList<RecordedMessage> messages;
-    QString saveAsAnswer;  // where the user saves when offered, empty to let the changes go
+    QStringList saveAsAnswers;  // where the user saves when offered, in turn; then the changes are let go
 };
 
 NewLanguage Slovak()
@@ -61,6 +69,50 @@ NewLanguage Slovak()
     return {QStringLiteral("svk"), QStringLiteral("Slovensky"), QStringLiteral("Slovenština"),
             QStringLiteral("Slovak"), QStringLiteral("Slovaka")};
 }
+
+// Trains the language at position with text through the training screen, then closes it.
+void TrainThroughTheScreen(Program &program, int position, const QString &text)
+{
+    const QMetaObject::Connection connection =
+        QObject::connect(program.window.get(), &MainWindow::screenOpened, [position, text](Screen *screen) {
+            QTimer::singleShot(0, screen, [screen, position, text] {
+                screen->findChild<QPlainTextEdit *>(QStringLiteral("txtText"))->setPlainText(text);
+                screen->findChild<QComboBox *>(QStringLiteral("cmbLanguage"))->setCurrentIndex(position);
+                QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("cmdStart")), Qt::LeftButton);
+                screen->reject();
+            });
+        });
+    program.window->openScreen(0);
+    QObject::disconnect(connection);
+}
+
+// A folder nothing can be written in: for root, who may write in any folder,
+// a file system mounted read-only; else a folder without write permission.
+class UnwritableFolder {
+public:
+    UnwritableFolder()
+    {
+        if (geteuid() == 0)
+            m_mounted = m_ready =
+                QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", m_folder.path()}) == 0;
+        else
+            m_ready = QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~UnwritableFolder()
+    {
+        if (m_mounted)
+            QProcess::execute("umount", {m_folder.path()});
+        else
+            QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool ready() const { return m_ready; }
+    QString path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_mounted = false;
+    bool m_ready = false;
+};
 
 const QStringList CzechMenu{QString::fromUtf16(u"U\u010Den\u00ED"), QString::fromUtf16(u"Prohl\u00ED\u017Een\u00ED"),
                             QString::fromUtf16(u"Identifikace"), QString::fromUtf16(u"P\u0159ekl\u00E1d\u00E1n\u00ED")};
@@ -90,8 +142,15 @@ private slots:
     void databaseChangedOnDiskIsNotWrittenOver();
     void fileWithWhatXmlCannotHoldIsReportedAndSavedWellFormed();
     void fullDiskIsReportedInTheSystemsWords();
-    void failedSaveIsReported_data();
-    void failedSaveIsReported();
+    void trainingIsSavedBeforeItIsConfirmed();
+    void failedSaveOffersSaveAs_data();
+    void failedSaveOffersSaveAs();
+    void saveAsQuestionSpeaksTheInterfaceLanguage_data();
+    void saveAsQuestionSpeaksTheInterfaceLanguage();
+    void stopSignalEndsThroughTheShutDown_data();
+    void stopSignalEndsThroughTheShutDown();
+    void readOnlyCopySaysSoAndStandsApart_data();
+    void readOnlyCopySaysSoAndStandsApart();
     void defaultSizeShowsEveryCaptionWhole_data();
     void defaultSizeShowsEveryCaptionWhole();
     void pictureStandsOnATransparentBackground_data();
@@ -459,7 +518,8 @@ void MainWindowTest::secondProgramOnTheSameDatabaseOnlyReads()
     QVERIFY2(text.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(text));
     QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
     second.window->context().database.appendLanguage({"ger", "Deutsch", "c", "German", "o"});
-    second.saveAsAnswer = folder.filePath(QStringLiteral("elsewhere.xml"));
+    const QString elsewhere = folder.filePath(QStringLiteral("elsewhere.xml"));
+    second.saveAsAnswers << elsewhere;
     QVERIFY(second.window->close());
     QCOMPARE(second.messages.size(), 2);
     QCOMPARE(second.messages.last().icon, QMessageBox::Question);
@@ -471,7 +531,7 @@ void MainWindowTest::secondProgramOnTheSameDatabaseOnlyReads()
     QCOMPARE(mine.languageCount(), 1);
     QCOMPARE(mine.findLanguage(QStringLiteral("svk")), 0);
     LanguageDatabase theirs;
-    QCOMPARE(theirs.LoadDatabase(second.saveAsAnswer).outcome, LoadReport::Outcome::Loaded);
+    QCOMPARE(theirs.LoadDatabase(elsewhere).outcome, LoadReport::Outcome::Loaded);
     QCOMPARE(theirs.findLanguage(QStringLiteral("ger")), 0);
 }
 
@@ -494,7 +554,7 @@ void MainWindowTest::databaseChangedOnDiskIsNotWrittenOver()
     const QByteArray outside("<Languages><Language Code=\"out\"/></Languages>");
     QVERIFY(WriteFile(path, outside));
     if (!answer.isEmpty())
-        program.saveAsAnswer = folder.filePath(answer);
+        program.saveAsAnswers << folder.filePath(answer);
 
     program.selector()->setCurrentIndex(1);
     QVERIFY(program.window->close());
@@ -504,7 +564,7 @@ void MainWindowTest::databaseChangedOnDiskIsNotWrittenOver()
     QCOMPARE(ReadFile(path), outside);
     if (!answer.isEmpty()) {
         LanguageDatabase saved;
-        QCOMPARE(saved.LoadDatabase(program.saveAsAnswer).outcome, LoadReport::Outcome::Loaded);
+        QCOMPARE(saved.LoadDatabase(folder.filePath(answer)).outcome, LoadReport::Outcome::Loaded);
         QCOMPARE(saved.findLanguage(QStringLiteral("svk")), 0);
     }
 }
@@ -551,43 +611,232 @@ void MainWindowTest::fullDiskIsReportedInTheSystemsWords()
     QVERIFY2(texts.first().contains(QStringLiteral("No space left on device")), qPrintable(texts.first()));
 }
 
-void MainWindowTest::failedSaveIsReported_data()
+void MainWindowTest::trainingIsSavedBeforeItIsConfirmed()
 {
-    QTest::addColumn<int>("pick");
-    QTest::addColumn<QString>("word");
-    QTest::newRow("Czech") << 0 << QString::fromUtf16(u"Datab\u00E1zi");
-    QTest::newRow("English") << 1 << "database";
-    QTest::newRow("Esperanto") << 2 << "datumbanko";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    {
+        LanguageDatabase first;
+        first.appendLanguage(Slovak());
+        QVERIFY(first.SaveDatabase(path).saved);
+    }
+    Program program(folder.path());
+    program.window->start();
+
+    // What the file holds when the confirmation comes.
+    bool trainedOnDisk = false;
+    program.window->context().messageHook = [&](QMessageBox::Icon icon, const QString &, const QString &text) {
+        program.messages.append({icon, QStringLiteral("Quendra"), text, false});
+        LanguageDatabase onDisk;
+        trainedOnDisk = onDisk.LoadDatabase(path).outcome == LoadReport::Outcome::Loaded && onDisk.hasStoredProfile(0);
+    };
+    TrainThroughTheScreen(program, 0, QStringLiteral("dobrý deň"));
+
+    QCOMPARE(program.messages.size(), 1);
+    QCOMPARE(program.messages.first().icon, QMessageBox::Information);
+    QVERIFY(trainedOnDisk);
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
+    program.window->context().messageHook = {};
+    QVERIFY(program.window->close());
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
 }
 
-void MainWindowTest::failedSaveIsReported()
+void MainWindowTest::failedSaveOffersSaveAs_data()
+{
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<bool>("belowAFile");  // else a folder that cannot be written
+    QTest::addColumn<bool>("training");    // the save after a training, else the one at close
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("offer");
+    QTest::newRow("Czech, read-only folder, at close, let go")
+        << 0 << false << false << QStringList() << QString::fromUtf16(u"lze ulo\u017Eit do jin\u00E9ho souboru; jinak se ztrat\u00ED");
+    QTest::newRow("English, below a file, after a training, saved elsewhere")
+        << 1 << true << true << QStringList{"elsewhere.xml"} << "Otherwise it stays only in memory, and the program tries again";
+    QTest::newRow("Esperanto, read-only folder, after a training, let go")
+        << 2 << false << true << QStringList() << QString::fromUtf16(u"Alie \u011Di restas nur en la memoro, kaj");
+    QTest::newRow("English, read-only folder, at close, saved after a second try")
+        << 1 << false << false << QStringList{"missing/elsewhere.xml", "elsewhere.xml"} << "otherwise it is lost";
+}
+
+void MainWindowTest::failedSaveOffersSaveAs()
 {
     QFETCH(int, pick);
-    QFETCH(QString, word);
+    QFETCH(bool, belowAFile);
+    QFETCH(bool, training);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, offer);
 
-    // The data folder lies below a plain file: nothing can be written there.
+    QTemporaryDir elsewhere;
     QTemporaryDir folder;
     QVERIFY(WriteFile(folder.filePath(QStringLiteral("plain")), "x"));
-    const QString dataFolder = folder.filePath(QStringLiteral("plain/data"));
+    const UnwritableFolder unwritable;
+    if (!belowAFile && !unwritable.ready())
+        QSKIP("no folder that cannot be written");
+    const QString dataFolder = belowAFile ? folder.filePath(QStringLiteral("plain/data")) : unwritable.path();
+    const QString path = QDir::toNativeSeparators(dataFolder + QStringLiteral("/quendra.xml"));
+
     Program program(dataFolder);
+    for (const QString &answer : answers)
+        program.saveAsAnswers << elsewhere.filePath(answer);
     program.window->start();
     QVERIFY(program.messages.isEmpty());
     program.selector()->setCurrentIndex(pick);
-
-    // The same text goes to standard error.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(
-                                           QDir::toNativeSeparators(dataFolder + QStringLiteral("/quendra.xml")))));
-    QVERIFY(program.window->close());
-
-    QCOMPARE(program.messages.size(), 1);
-    const RecordedMessage message = program.messages.first();
-    QCOMPARE(message.icon, QMessageBox::Warning);
-    QVERIFY2(message.text.contains(word), qPrintable(message.text));
-    QVERIFY2(message.text.contains(QDir::toNativeSeparators(dataFolder + QStringLiteral("/quendra.xml"))),
-             qPrintable(message.text));
+    program.window->context().database.appendLanguage(Slovak());
     const SaveReport expected = program.window->context().database.SaveDatabase(dataFolder + "/quendra.xml");
     QVERIFY(!expected.saved);
-    QVERIFY2(message.text.contains(expected.reason), qPrintable(message.text));
+
+    if (training) {
+        TrainThroughTheScreen(program, 0, QStringLiteral("dobrý deň"));
+    } else {
+        if (answers.isEmpty())  // the loss is told on standard error too
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(path)));
+        QVERIFY(program.window->close());
+    }
+
+    // One question per failed save: the one of quendra.xml, then one per file that failed too.
+    const qsizetype questions = std::max<qsizetype>(1, answers.size());
+    const bool saved = !answers.isEmpty();
+    QCOMPARE(program.messages.size(), questions + (training && saved ? 1 : 0));
+    const RecordedMessage first = program.messages.first();
+    QCOMPARE(first.icon, QMessageBox::Question);
+    QVERIFY2(first.text.contains(path), qPrintable(first.text));
+    QVERIFY2(first.text.contains(expected.reason), qPrintable(first.text));
+    QVERIFY2(first.text.contains(offer), qPrintable(first.text));
+    if (answers.size() > 1)
+        QVERIFY2(program.messages[1].text.contains(QDir::toNativeSeparators(elsewhere.filePath(answers.first()))),
+                 qPrintable(program.messages[1].text));
+    // The confirmation only once the training is in a file.
+    if (training)
+        QCOMPARE(program.messages.last().icon, saved ? QMessageBox::Information : QMessageBox::Question);
+    if (saved) {
+        LanguageDatabase copy;
+        QCOMPARE(copy.LoadDatabase(elsewhere.filePath(answers.last())).outcome, LoadReport::Outcome::Loaded);
+        QCOMPARE(copy.findLanguage(QStringLiteral("svk")), 0);
+        QCOMPARE(copy.hasStoredProfile(0), training);
+    }
+}
+
+void MainWindowTest::saveAsQuestionSpeaksTheInterfaceLanguage_data()
+{
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("Czech") << 0 << QStringList{QString::fromUtf16(u"Ulo\u017Eit jako\u2026"), QString::fromUtf16(u"Neukl\u00E1dat")};
+    QTest::newRow("English") << 1 << QStringList{QString::fromUtf16(u"Save as\u2026"), "Don't save"};
+    QTest::newRow("Esperanto") << 2 << QStringList{QString::fromUtf16(u"Konservi kiel\u2026"), "Ne konservi"};
+}
+
+void MainWindowTest::saveAsQuestionSpeaksTheInterfaceLanguage()
+{
+    QFETCH(int, pick);
+    QFETCH(QStringList, buttons);
+    QTemporaryDir folder;
+    QVERIFY(WriteFile(folder.filePath(QStringLiteral("plain")), "x"));
+    Program program(folder.filePath(QStringLiteral("plain/data")), Program::Offer::Shown);
+    program.window->start();
+    program.selector()->setCurrentIndex(pick);
+
+    QStringList shown;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QAbstractButton *letGo = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            shown << button->text();
+            if (box->buttonRole(button) == QMessageBox::RejectRole)
+                letGo = button;
+        }
+        QVERIFY(letGo);
+        letGo->click();
+    });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("quendra.xml")));
+    QVERIFY(program.window->close());
+    shown.sort();
+    buttons.sort();
+    QCOMPARE(shown, buttons);
+}
+
+void MainWindowTest::stopSignalEndsThroughTheShutDown_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << "screen-closed";
+    QTest::newRow("SIGINT while the training screen is open") << int(SIGINT) << "screen-open";
+    QTest::newRow("SIGHUP") << int(SIGHUP) << "screen-closed";
+}
+
+void MainWindowTest::stopSignalEndsThroughTheShutDown()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QString, mode);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    {
+        LanguageDatabase first;
+        first.appendLanguage(Slovak());
+        QVERIFY(first.SaveDatabase(path).saved);
+    }
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(QUENDRA_STOPPED_PROGRAM), {folder.path(), mode});
+    QVERIFY(program.waitForStarted());
+    QByteArray said;
+    while (!said.contains("ready\n") && program.waitForReadyRead(60000))
+        said += program.readAllStandardOutput();
+    QVERIFY2(said.contains("ready\n"), said.constData());
+
+    // The training is in the file before anything ends the program.
+    LanguageDatabase trained;
+    QCOMPARE(trained.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
+    QVERIFY(trained.hasStoredProfile(0));
+    QCOMPARE(trained.languageCount(), 1);
+    const QString lockPath = DatabaseLock(path).path();
+    QVERIFY(QFileInfo::exists(lockPath));
+
+    QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    // The language added without a save came with the shut-down's.
+    LanguageDatabase after;
+    QCOMPARE(after.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
+    QCOMPARE(after.languageCount(), 2);
+    QVERIFY(after.hasStoredProfile(0));
+    QCOMPARE(after.findLanguage(QStringLiteral("ger")), 1);
+    QVERIFY(!QFileInfo::exists(lockPath));
+}
+
+void MainWindowTest::readOnlyCopySaysSoAndStandsApart_data()
+{
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Czech") << 0 << QString::fromUtf16(u"Quendra (jen pro \u010Dten\u00ED)");
+    QTest::newRow("English") << 1 << "Quendra (read-only)";
+    QTest::newRow("Esperanto") << 2 << "Quendra (nur por legado)";
+}
+
+void MainWindowTest::readOnlyCopySaysSoAndStandsApart()
+{
+    QFETCH(int, pick);
+    QFETCH(QString, title);
+    QTemporaryDir folder;
+    Program first(folder.path());
+    first.window->start();
+    Program second(folder.path());
+    second.window->start();
+    QVERIFY(second.window->isReadOnly());
+
+    first.selector()->setCurrentIndex(pick);
+    second.selector()->setCurrentIndex(pick);
+    QCOMPARE(first.window->windowTitle(), QStringLiteral("Quendra"));
+    QCOMPARE(second.window->windowTitle(), title);
+    // Not on top of the first: its middle stays in view.
+    QVERIFY2(!second.window->frameGeometry().contains(first.window->frameGeometry().center()),
+             qPrintable(QStringLiteral("%1 over %2").arg(QDebug::toString(second.window->frameGeometry()),
+                                                          QDebug::toString(first.window->frameGeometry()))));
+    QVERIFY(second.window->close());
+    QVERIFY(first.window->close());
 }
 
 void MainWindowTest::defaultSizeShowsEveryCaptionWhole_data()

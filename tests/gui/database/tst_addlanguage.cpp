@@ -5,6 +5,7 @@
 #include "shared/controls.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,7 +249,8 @@ private slots:
         QCOMPARE(selector->count(), 2);
         QCOMPARE(selector->itemText(0), QStringLiteral("CES Czech"));
         QCOMPARE(selector->itemText(1), entry);
-        QCOMPARE(selector->currentIndex(), -1);
+        // The language just added is the one to train.
+        QCOMPARE(selector->currentIndex(), 1);
     }
 
     void unusableEntriesAreRefusedAndKept_data()
@@ -264,6 +266,28 @@ private slots:
                                          << QString::fromUtf8("„Kodo“ ne uzeblas: ĝi enhavas tabon");
         QTest::newRow("escape in a name") << QStringList{"abc", "n", "c", QString::fromUtf8("x\x1B"), "o"} << "eng"
                                           << QString::fromUtf8("“Name in English” cannot be used");
+        // The database of every row holds "slo".
+        QTest::newRow("a code there in capitals") << QStringList{"SLO", "n", "c", "e", "o"} << "eng"
+            << QString::fromUtf8("“Code” cannot be used: the language SLO Slovak already has this code");
+        QTest::newRow("a code there as it is") << QStringList{"slo", "n", "c", "e", "o"} << "czc"
+            << QString::fromUtf8("„Kód“ nelze použít: tento kód už má jazyk SLO Slovenština");
+        QTest::newRow("a code there in mixed case") << QStringList{"sLo", "n", "c", "e", "o"} << "esp"
+            << QString::fromUtf8("„Kodo“ ne uzeblas: la lingvo SLO Slovaka jam havas tiun kodon");
+        QTest::newRow("byte order mark before a name") << QStringList{"abc", QChar(0xFEFF) + QStringLiteral("n"), "c", "e", "o"}
+            << "eng" << QString::fromUtf8("“Name in the language itself” cannot be used: it begins with U+FEFF");
+        QTest::newRow("a name too long for a box") << QStringList{"abc", "n", "c", QString(40000, 'e'), "o"} << "eng"
+            << QString::fromUtf8("“Name in English” cannot be used: it has 40000 characters, and it may have at most 32767");
+    }
+
+    void pastedNameIsTakenWhole()
+    {
+        AppContext context;
+        AddLanguageDialog dialog(context, nullptr);
+        const QString pasted(1400000, QLatin1Char('n'));
+        QApplication::clipboard()->setText(pasted);
+        QLineEdit *box = Box(&dialog, "txtNativeName");
+        box->paste();
+        QCOMPARE(box->text().size(), pasted.size());
     }
 
     void unusableEntriesAreRefusedAndKept()
@@ -273,6 +297,7 @@ private slots:
         QFETCH(QString, words);
         AppContext context;
         context.interfaceLanguage = interfaceLanguage;
+        context.database.appendLanguage({"slo", "Slovensky", "Slovenština", "Slovak", "Slovaka"});
         QStringList messages;
         context.messageHook = [&messages](QMessageBox::Icon, const QString &, const QString &text) { messages << text; };
         AddLanguageDialog dialog(context, nullptr);

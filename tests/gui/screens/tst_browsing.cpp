@@ -1,4 +1,5 @@
 #include "gui/screens/browsingscreen.h"
+#include "gui/screens/languagemap.h"
 #include "shared/captioncheck.h"
 #include "shared/controls.h"
 #include "shared/interfacelanguagerows.h"
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -112,6 +114,11 @@ private slots:
     void compareShowsTheSimilarityIndex();
     void compareWithoutTwoPicksDoesNothing();
     void damagedProfileIsReportedAndTheDatabaseKept();
+    void mapHoldsEveryUsableLanguageInItsOrder();
+    void clickOnTheMapPicksThePairAndCompares_data();
+    void clickOnTheMapPicksThePairAndCompares();
+    void clickOffTheCellsChangesNothing();
+    void mapNamesThePairUnderTheMouseElseThePicked();
 };
 
 void TestBrowsing::controlsCarryTheirCaptions_data()
@@ -314,6 +321,109 @@ void TestBrowsing::damagedProfileIsReportedAndTheDatabaseKept()
     QVERIFY(!fixture.index().isEmpty());
     QCOMPARE(fixture.messages.size(), 2);
     QCOMPARE(fixture.context.database.toXml(), before);
+}
+
+namespace {
+
+// The screen laid out at its own size, so that the map has its cells.
+LanguageMapView *ShownMap(Fixture &fixture)
+{
+    fixture.screen.show();
+    if (!QTest::qWaitForWindowExposed(&fixture.screen))
+        qWarning("the screen was not shown");
+    return fixture.control<LanguageMapView>(QStringLiteral("picLanguageMap"));
+}
+
+void MoveMouse(QWidget *widget, QPoint point)
+{
+    QMouseEvent move(QEvent::MouseMove, point, widget->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
+}  // namespace
+
+// The broken profile cannot be on the map; the others keep theirs.
+void TestBrowsing::mapHoldsEveryUsableLanguageInItsOrder()
+{
+    Fixture fixture;
+    LanguageMapView *map = ShownMap(fixture);
+    const LanguageMap &shown = map->map();
+    QCOMPARE(shown.positions, (std::vector<int>{ExamplePosition, FirstPosition, SecondPosition, UntrainedPosition,
+                                                OtherUntrainedPosition, SinglePosition}));
+    QCOMPARE(shown.matrix.index(FirstPosition, SecondPosition), 61);
+    QCOMPARE(shown.order.size(), shown.positions.size());
+    QVERIFY(fixture.messages.empty());
+    for (int position : shown.positions) {
+        const QRect cell = map->cellOf(position, position);
+        QVERIFY(!cell.isEmpty());
+        QVERIFY(map->rect().contains(cell));
+        QCOMPARE(map->pairAt(cell.center()), (std::pair{position, position}));
+    }
+    QVERIFY(map->cellOf(DamagedPosition, ExamplePosition).isEmpty());
+}
+
+void TestBrowsing::clickOnTheMapPicksThePairAndCompares_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("worked example") << FirstPosition << SecondPosition << "61";
+    QTest::newRow("the other way round") << SecondPosition << FirstPosition << "61";
+    QTest::newRow("a language with itself") << ExamplePosition << ExamplePosition << "0";
+    QTest::newRow("two never trained") << UntrainedPosition << OtherUntrainedPosition << "0";
+}
+
+void TestBrowsing::clickOnTheMapPicksThePairAndCompares()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, index);
+    Fixture fixture;
+    LanguageMapView *map = ShownMap(fixture);
+    fixture.pick(0, SinglePosition);
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->cellOf(row, column).center());
+    QCOMPARE(fixture.selector(0)->currentIndex(), row);
+    QCOMPARE(fixture.selector(1)->currentIndex(), column);
+    QCOMPARE(fixture.index(), index);
+    QCOMPARE(fixture.control<QLabel>(QStringLiteral("lblMapText"))->text().section(QStringLiteral(": "), -1), index);
+    QVERIFY(fixture.messages.empty());
+}
+
+void TestBrowsing::clickOffTheCellsChangesNothing()
+{
+    Fixture fixture;
+    LanguageMapView *map = ShownMap(fixture);
+    const QRect corner = map->cellOf(map->map().positions[size_t(map->map().order.front())],
+                                     map->map().positions[size_t(map->map().order.front())]);
+    QVERIFY(!map->pairAt(corner.topLeft() - QPoint(2, 2)));
+    QTest::mouseClick(map, Qt::LeftButton, {}, corner.topLeft() - QPoint(2, 2));
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->width() - 1, map->height() - 1));
+    QCOMPARE(fixture.selector(0)->currentIndex(), -1);
+    QCOMPARE(fixture.selector(1)->currentIndex(), -1);
+    QCOMPARE(fixture.index(), QString());
+}
+
+void TestBrowsing::mapNamesThePairUnderTheMouseElseThePicked()
+{
+    Fixture fixture(QStringLiteral("czc"));
+    LanguageMapView *map = ShownMap(fixture);
+    QLabel *pair = fixture.control<QLabel>(QStringLiteral("lblMapText"));
+    QCOMPARE(pair->text(), QString());
+    fixture.pick(0, FirstPosition);
+    fixture.pick(1, SecondPosition);
+    QCOMPARE(pair->text(), QString::fromUtf16(u"cz-First \u2013 cz-Second: 61"));
+
+    MoveMouse(map, map->cellOf(ExamplePosition, UntrainedPosition).center());
+    const LanguageMap &shown = map->map();
+    QCOMPARE(pair->text(), QStringLiteral("cz-Example \u2013 cz-Untrained: %1").arg(shown.matrix.index(ExamplePosition, UntrainedPosition)));
+    QCOMPARE(fixture.selector(0)->currentIndex(), FirstPosition);  // hovering picks nothing
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(map, &leave);
+    QCOMPARE(pair->text(), QString::fromUtf16(u"cz-First \u2013 cz-Second: 61"));
+    // A pick of a language not on the map names no pair.
+    fixture.pick(1, DamagedPosition);
+    QCOMPARE(pair->text(), QString());
 }
 
 QTEST_MAIN(TestBrowsing)

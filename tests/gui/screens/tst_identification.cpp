@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
+#include <cmath>
 #include <vector>
 
 using namespace quendra;
@@ -101,6 +103,8 @@ private slots:
     void loadEmptiesTextAndResults();
     void usesTheConfiguredMethod_data();
     void usesTheConfiguredMethod();
+    void colorsATextOfSeveralLanguagesBySpan_data();
+    void colorsATextOfSeveralLanguagesBySpan();
 };
 
 void TestIdentification::controlsCarryTheirCaptions_data()
@@ -325,6 +329,64 @@ void TestIdentification::usesTheConfiguredMethod()
     fixture.identify(TextToIdentify);
     QCOMPARE(fixture.language(), likelihood ? QStringLiteral("Holding") : QStringLiteral("Spread"));
     QCOMPARE(fixture.alternatives(), likelihood ? QStringLiteral("Spread") : QStringLiteral("Holding"));
+}
+
+void TestIdentification::colorsATextOfSeveralLanguagesBySpan_data()
+{
+    AddInterfaceLanguageRows();
+}
+
+void TestIdentification::colorsATextOfSeveralLanguagesBySpan()
+{
+    QFETCH(QString, interfaceLanguage);
+    Fixture fixture(interfaceLanguage);
+    QFile file(FileInFolder(fixture.context.dataFolder, QStringLiteral("quendra.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[Identification]\nMethod=likelihood\n") > 0);
+    file.close();
+    LanguageDatabase &database = fixture.context.database;
+    Train(database, database.appendLanguage({"czc", "Čeština", "Čeština", "Czech", "Ĉeĥa"}),
+          QStringLiteral("Včera večer jsme šli s kamarády do kina a potom na večeři do malé restaurace u řeky. "
+                         "Moje babička peče každou neděli koláče a celá rodina se u ní schází na oběd."));
+    Train(database, database.appendLanguage({"eng", "English", "Angličtina", "English", "Angla"}),
+          QStringLiteral("Last night we went to the cinema with our friends and then had dinner by the river. "
+                         "My grandmother bakes cakes every Sunday and the whole family comes for lunch."));
+    const QString czech = QStringLiteral("Zítra ráno pojedeme k babičce a budeme u ní celý víkend. ");
+    const QString english = QStringLiteral("Tomorrow morning we will see my grandmother for the whole weekend.");
+    auto *text = fixture.control<QPlainTextEdit>("txtText");
+    auto *legend = fixture.control<QWidget>("fraSegments");
+    auto *caption = fixture.control<QLabel>("lblSegments");
+
+    // One language: as ever, no colours and no legend.
+    fixture.identify(czech);
+    QVERIFY(text->extraSelections().isEmpty());
+    QVERIFY(legend->isHidden() && caption->isHidden());
+
+    fixture.identify(czech + english);
+    const QList<QTextEdit::ExtraSelection> spans = text->extraSelections();
+    QCOMPARE(spans.size(), 2);
+    QCOMPARE(spans[0].cursor.selectionStart(), 0);
+    QCOMPARE(spans[0].cursor.selectionEnd(), int(czech.size()));
+    QCOMPARE(spans[1].cursor.selectionEnd(), int((czech + english).size()));
+    QVERIFY(spans[0].format.background() != spans[1].format.background());
+    QVERIFY(!legend->isHidden() && !caption->isHidden());
+    // The names in the interface language, each with its share of the letters' spans.
+    const int share = int(std::lround(100.0 * double(czech.size()) / double((czech + english).size())));
+    const QString czechName = interfaceLanguage == u"czc" ? QStringLiteral("Čeština")
+                              : interfaceLanguage == u"eng" ? QStringLiteral("Czech") : QStringLiteral("Ĉeĥa");
+    QStringList entries;
+    for (const QLabel *label : legend->findChildren<QLabel *>()) {
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        if (!label->text().isEmpty())
+            entries << label->text();
+    }
+    QCOMPARE(entries.size(), 2);
+    QVERIFY2(entries[0].startsWith(czechName + u' ' + QString::number(share)), qPrintable(entries.join(u'|')));
+    QVERIFY2(entries[1].contains(QString::number(100 - share)), qPrintable(entries.join(u'|')));
+
+    // An edited text loses its colours: they would mark the wrong letters.
+    text->insertPlainText(QStringLiteral("x"));
+    QVERIFY(text->extraSelections().isEmpty());
+    QVERIFY(legend->isHidden());
 }
 
 QTEST_MAIN(TestIdentification)
