@@ -17,9 +17,9 @@ namespace quendra::cli {
 
 namespace {
 
-const std::array Commands{&IdentifyCommand, &TrainCommand,   &AddCommand,        &LanguagesCommand,
-                          &NgramsCommand,   &CompareCommand, &SimilarityCommand, &TranslateCommand,
-                          &ServeCommand};
+const std::array Commands{&IdentifyCommand, &TrainCommand,   &AddCommand,        &RepairCommand,
+                          &LanguagesCommand, &NgramsCommand, &CompareCommand, &SimilarityCommand,
+                          &TranslateCommand, &ServeCommand};
 
 constexpr char ToolUsage[] = "Usage: quendra-cli [--db PATH] COMMAND [OPTIONS] [ARGUMENTS]\n";
 

@@ -9,6 +9,7 @@ namespace quendra::cli {
 extern const Command IdentifyCommand;   // identifycommand.cpp
 extern const Command TrainCommand;      // trainingcommands.cpp
 extern const Command AddCommand;
+extern const Command RepairCommand;
 extern const Command LanguagesCommand;  // browsingcommands.cpp
 extern const Command NgramsCommand;
 extern const Command CompareCommand;

@@ -99,11 +99,13 @@ void Identify(const Options &options, Context &context)
     // One identifier for every thread, refreshed before they start; each
     // thread ranks with buffers of its own.
     Identifier identifier;
-    try {
-        identifier.refresh(database, context.setup.locale, method);
-    } catch (const ProfileError &error) {
-        throw Inconsistent(database, error);
-    }
+    identifier.refresh(database, context.setup.locale, method);
+    const std::vector<ProfileError> unusable = identifier.unusableLanguages();
+    if (!unusable.empty() && unusable.size() == size_t(database.languageCount()))
+        throw Inconsistent(database, unusable.front());
+    for (const ProfileError &error : unusable)
+        context.message(QStringLiteral("warning: %1 It is left out; \"quendra-cli repair\" drops what cannot be used.")
+                            .arg(Inconsistent(database, error).message));
     const auto makeAnswerer = [&] {
         // What a thread keeps from text to text: the ranking's buffers, the
         // identification itself and the writer.

@@ -231,6 +231,11 @@ constexpr TakenOption AddTaken[] = {
     {&Wait, "as for train"},
 };
 
+constexpr TakenOption RepairTaken[] = {
+    {&Db, nullptr},
+    {&Wait, "as for train"},
+};
+
 constexpr TakenOption LanguagesTaken[] = {
     {&Db, nullptr},
     {&Interface, nullptr},  // the usage line and the text above tell its values
@@ -296,6 +301,7 @@ const CommandOptions IdentifyOptions{IdentifyTaken, 0, -1, 21};
 const CommandOptions TrainOptions{TrainTaken, 1, -1, 21};
 // The code, the native name, then a name in each interface language.
 const CommandOptions AddOptions{AddTaken, 2 + InterfaceLanguageCount, 2 + InterfaceLanguageCount, 18};
+const CommandOptions RepairOptions{RepairTaken, 0, 0, 18};
 const CommandOptions LanguagesOptions{LanguagesTaken, 0, 0, 19};
 const CommandOptions NgramsOptions{NgramsTaken, 1, 1, 12};
 const CommandOptions CompareOptions{CompareTaken, 2, 2, 0};

@@ -98,6 +98,7 @@ extern const CommandOptions ToolOptions;
 extern const CommandOptions IdentifyOptions;
 extern const CommandOptions TrainOptions;
 extern const CommandOptions AddOptions;
+extern const CommandOptions RepairOptions;
 extern const CommandOptions LanguagesOptions;
 extern const CommandOptions NgramsOptions;
 extern const CommandOptions CompareOptions;

@@ -4,6 +4,7 @@
 #include "cli/failures.h"
 #include "cli/textinput.h"
 
+#include "core/database/filestamp.h"
 #include "core/database/languageentry.h"
 #include "core/database/textcheck.h"
 #include "core/statistics/ngramcounting.h"
@@ -11,6 +12,9 @@
 #include "core/text/interfacelanguages.h"
 #include "core/work/threads.h"
 
+#include <QFileInfo>
+
+#include <utility>
 #include <vector>
 
 namespace quendra::cli {
@@ -83,7 +87,54 @@ void Add(const Options &options, Context &context)
     Save(*opened);
 }
 
+// Drops what cannot be used of every stored profile that cannot be used,
+// after a backup of the file as it was.
+void Repair(const Options &options, Context &context)
+{
+    const auto opened = Open(context, Access::Write, options.wait.value_or(DefaultWaitSeconds));
+    LanguageDatabase &database = opened->database;
+    std::vector<std::pair<int, ProfileError>> unusable;
+    for (int position = 0; position < database.languageCount(); ++position) {
+        try {
+            (void)WithLanguagePosition(position, [&] { return database.storedProfile(position); });
+        } catch (const ProfileError &error) {
+            unusable.emplace_back(position, error);
+        }
+    }
+    if (unusable.empty()) {
+        context.message(QStringLiteral("every language's statistics can be used; nothing was changed"));
+        return;
+    }
+    if (QFileInfo::exists(opened->savePath)) {
+        const BackupReport backup = KeepBackup(opened->savePath);
+        if (backup.path.isEmpty())
+            throw CommandFailure{QStringLiteral("no backup of %1 could be made (%2); nothing was changed")
+                                     .arg(opened->savePath, backup.error)};
+        context.message(QStringLiteral("the database as it was is kept as %1").arg(backup.path));
+    }
+    for (const auto &[position, error] : unusable) {
+        const LanguageDatabase::ProfileRepair repair = database.repairStoredProfile(position);
+        QString text = QStringLiteral("%1 Dropped %2 entries").arg(Inconsistent(database, error).message).arg(repair.droppedEntries);
+        if (repair.corpusSizeSet)
+            text += QStringLiteral(", CorpusSize set to the sum of the values kept");
+        context.message(text + u'.');
+    }
+    Save(*opened);
+}
+
 }  // namespace
+
+const Command RepairCommand{"repair", Repair, RepairOptions,
+    "  repair [--wait SECONDS]\n"
+    "      drops the statistics that cannot be used, keeping a backup\n",
+    "Usage: quendra-cli repair [--wait SECONDS]\n"
+    "\n"
+    "Makes every language's statistics usable again: drops the entries without a\n"
+    "Sequence or a Value, Values that are not counts and every repeat of a\n"
+    "Sequence after its first, and sets a missing or wrong CorpusSize to the sum\n"
+    "of the values kept. The file as it was is kept first as a backup beside it\n"
+    "(the database's name, then .damaged- and the date and time); a database\n"
+    "that needs nothing is left as it is.\n"};
 
 const Command TrainCommand{"train", Train, TrainOptions,
     "  train [--wait SECONDS] [--encoding NAME] [--jobs N] CODE [FILE ...]\n"

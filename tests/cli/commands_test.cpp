@@ -853,6 +853,58 @@ TEST_P(InconsistentStatistics, AreReportedWithTheirLanguage)
 
 INSTANTIATE_TEST_SUITE_P(CliTest, InconsistentStatistics, testing::ValuesIn(InconsistentCases), CaseName());
 
+// A language whose statistics cannot be used is named and left out; repair
+// makes it usable again after a backup of the file.
+TEST_F(CliTest, UnusableStatisticsAreLeftOutUntilRepaired)
+{
+    ASSERT_NO_FATAL_FAILURE(buildThreeLanguages());
+    QByteArray xml = ReadFile(database());
+    // ger's first entry loses its Sequence, a later one is repeated, its CorpusSize goes.
+    const qsizetype ger = xml.indexOf("Code=\"ger\"");
+    const qsizetype first = xml.indexOf("<Frequency Sequence=\"", ger);
+    xml.replace(first, qstrlen("<Frequency Sequence=\""), "<Frequency Other=\"");
+    const qsizetype entry = xml.indexOf("<Frequency Sequence=\"", first);
+    const QByteArray repeated = xml.mid(entry, xml.indexOf('\n', entry) - entry + 1);
+    xml.insert(xml.indexOf("</Frequencies>", ger), repeated);
+    const qsizetype corpus = xml.indexOf("CorpusSize=\"", ger);
+    xml.replace(corpus, qstrlen("CorpusSize"), "CorpusLess");
+    ASSERT_TRUE(WriteFile(database(), xml));
+
+    const ToolRun identified = runOn({"identify", "--alternatives", "5"}, German.toUtf8());
+    EXPECT_EQ(identified.status, 0);
+    EXPECT_EQ(identified.error.count("\"ger\""), 1) << identified.error.toStdString();
+    EXPECT_TRUE(identified.error.startsWith("quendra-cli: warning:")) << identified.error.toStdString();
+    EXPECT_FALSE(identified.output.contains("ger")) << identified.output.toStdString();
+    EXPECT_TRUE(identified.output.startsWith("eng\tczc") || identified.output.startsWith("czc\teng"))
+        << identified.output.toStdString();
+
+    const ToolRun repaired = runOn({"repair"});
+    ASSERT_EQ(repaired.status, 0) << repaired.error.toStdString();
+    EXPECT_TRUE(repaired.error.contains("Dropped 2 entries, CorpusSize set")) << repaired.error.toStdString();
+    const QStringList backups = QDir(work.path()).entryList({"languages.xml.damaged-*"}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(ReadFile(work.filePath(backups.front())), xml);
+
+    LanguageDatabase stored;
+    ASSERT_EQ(stored.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+    const std::optional<FrequencyProfile> profile = stored.storedProfile(1);
+    ASSERT_TRUE(profile);
+    qint64 sum = 0;
+    for (const Frequency &kept : profile->entries)
+        sum += kept.value;
+    EXPECT_EQ(profile->corpusSize, sum);
+    const ToolRun after = runOn({"identify"}, German.toUtf8());
+    EXPECT_EQ(after.status, 0);
+    EXPECT_EQ(after.error, "");
+    EXPECT_TRUE(after.output.startsWith("ger\t")) << after.output.toStdString();
+
+    const QByteArray before = ReadFile(database());
+    const ToolRun again = runOn({"repair"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(ReadFile(database()), before);
+    EXPECT_EQ(QDir(work.path()).entryList({"languages.xml.damaged-*"}, QDir::Files).size(), 1);
+}
+
 TEST_F(CliTest, NgramsListTheBrowsingList)
 {
     buildThreeLanguages();

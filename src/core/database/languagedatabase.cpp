@@ -21,6 +21,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace quendra {
@@ -530,6 +531,52 @@ void LanguageDatabase::mergeIntoStoredProfile(int position, const FrequencyProfi
 
     m_document->revisions[size_t(position)] = nextRevision();
     m_document->modified = true;
+}
+
+LanguageDatabase::ProfileRepair LanguageDatabase::repairStoredProfile(int position)
+{
+    ProfileRepair repair;
+    pugi::xml_node frequencies = frequenciesOf(m_document->language(position));
+    if (!frequencies)
+        return repair;
+    try {
+        (void)readStoredProfile(frequencies);
+        return repair;
+    } catch (const ProfileError &) {
+    }
+    std::unordered_set<std::string_view> seen;
+    qint64 sum = 0;
+    bool hasEntries = false;
+    for (pugi::xml_node node = frequencies.first_child(); node;) {
+        const pugi::xml_node next = node.next_sibling();
+        if (isFrequency(node)) {
+            pugi::xml_attribute sequence;
+            pugi::xml_attribute value;
+            findEntryAttributes(node, sequence, value);
+            const std::optional<qint32> count = value ? readCount(value.value()) : std::nullopt;
+            if (!sequence || *sequence.value() == '\0' || !count || !seen.insert(sequence.value()).second) {
+                frequencies.remove_child(node);
+                ++repair.droppedEntries;
+            } else {
+                sum += *count;
+                hasEntries = true;
+            }
+        }
+        node = next;
+    }
+    const std::optional<qint32> corpusSize = readCount(frequencies.attribute("CorpusSize").value());
+    if (hasEntries && (!corpusSize || *corpusSize == 0)) {
+        pugi::xml_attribute attribute = frequencies.attribute("CorpusSize");
+        if (!attribute)
+            attribute = frequencies.append_attribute("CorpusSize");
+        writeCount(attribute, qint32(std::min<qint64>(sum, LargestCount)));
+        repair.corpusSizeSet = true;
+    }
+    if (repair.changed()) {
+        m_document->revisions[size_t(position)] = nextRevision();
+        m_document->modified = true;
+    }
+    return repair;
 }
 
 quint64 LanguageDatabase::profileRevision(int position) const

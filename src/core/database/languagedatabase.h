@@ -132,6 +132,18 @@ public:
     // for a position without a language.
     void mergeIntoStoredProfile(int position, const FrequencyProfile &profile);
 
+    // Makes the stored profile of the language at position usable again by
+    // dropping what cannot be used: entries without a Sequence or a Value, a
+    // Value that is no count, every repeat of a Sequence after its first;
+    // a missing or wrong CorpusSize becomes the sum of the Values kept (at
+    // most 2,147,483,647). A usable profile is left as it is.
+    struct ProfileRepair {
+        qsizetype droppedEntries = 0;
+        bool corpusSizeSet = false;
+        bool changed() const { return droppedEntries > 0 || corpusSizeSet; }
+    };
+    ProfileRepair repairStoredProfile(int position);
+
     // Changes whenever the stored profile of the language at position changes
     // (or a new document is loaded); caches of a profile compare it.
     quint64 profileRevision(int position) const;

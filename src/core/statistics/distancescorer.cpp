@@ -42,6 +42,11 @@ void DistanceScores(const NGramCounts &text, const StoredIndex &index, const Lan
     distances.resize(languageCount);
     for (size_t position = 0; position < languageCount; ++position) {
         const qint32 corpusSize = index.corpusSize(position);
+        // Its profile cannot be read: the ranking leaves it out.
+        if (!index.isUsable(position)) {
+            distances[position] = 0.0;
+            continue;
+        }
         if (index.squaredCounts(position)) {
             const double q = index.squaredShare(position);
             // The sum stays below 2^62: as a signed number, the same value.

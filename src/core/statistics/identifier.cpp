@@ -22,6 +22,34 @@ Identifier::Identifier()
 
 Identifier::~Identifier() = default;
 
+namespace {
+
+// A score behind every score a scorer gives, that the order still takes as a
+// number of six integer digits.
+constexpr double BehindEveryScore = 999999.0;
+
+// Languages whose profile cannot be used stand behind all others, and the
+// confidences are those of the others alone.
+void LeaveOutUnusable(const StoredIndex &index, std::vector<double> &scores, std::vector<double> &confidences)
+{
+    double kept = 0.0;
+    for (size_t position = 0; position < scores.size(); ++position) {
+        if (!index.isUsable(position)) {
+            scores[position] = BehindEveryScore;
+            if (!confidences.empty())
+                confidences[position] = 0.0;
+        } else if (!confidences.empty()) {
+            kept += confidences[position];
+        }
+    }
+    if (kept > 0.0) {
+        for (double &confidence : confidences)
+            confidence /= kept;
+    }
+}
+
+}  // namespace
+
 void Identifier::refresh(const LanguageDatabase &database, const QLocale &locale, RankingMethod method)
 {
     m_preparedValid = m_preparedValid && method == m_method;
@@ -34,6 +62,11 @@ void Identifier::refresh(const LanguageDatabase &database, const QLocale &locale
         m_preparedGeneration = m_index->generation();
         m_preparedValid = true;
     }
+}
+
+std::vector<ProfileError> Identifier::unusableLanguages() const
+{
+    return m_index->unusableLanguages();
 }
 
 bool Identifier::isCurrent(const LanguageDatabase &database, const QLocale &locale, RankingMethod method) const
@@ -73,15 +106,23 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
                     buffers.confidences);
 
     const AnswerRules &rules = buffers.rules;
+    const size_t unusable = index.unusableCount();
+    if (unusable > 0)
+        LeaveOutUnusable(index, buffers.scores, buffers.confidences);
+    // Ordered behind every other, the unusable languages are then dropped.
     const size_t shown = rules.alternatives < 0 ? SIZE_MAX : size_t(rules.alternatives) + 1;
-    if (!OrderByNumbers(buffers.scores, index, buffers.orderKeys, buffers.order, shown,
-                        rules.scoresRead ? shown : 0)) {
+    const size_t ordered = shown == SIZE_MAX ? shown : shown + unusable;
+    if (!OrderByNumbers(buffers.scores, index, buffers.orderKeys, buffers.order, ordered,
+                        rules.scoresRead ? ordered : 0)) {
         std::vector<QString> codes;
         for (size_t position = 0; position < index.languageCount(); ++position)
             codes.push_back(index.code(position));
         Sorter orderList(index.locale());
         OrderThroughSorter(buffers.scores, codes, orderList, buffers.order);
     }
+
+    if (unusable > 0)
+        std::erase_if(buffers.order, [&index](int position) { return !index.isUsable(size_t(position)); });
 
     // Refilled in place: the lists keep what they have allocated.
     const size_t carried = std::min(shown, buffers.order.size());

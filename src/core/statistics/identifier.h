@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/frequencies.h"
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/scorer.h"
 
@@ -97,9 +98,12 @@ public:
 
     // Reads again every stored profile that changed since the last refresh
     // (all of them for another database) and what the method derives from
-    // them. Throws ProfileError, with the language position set, when a
-    // stored profile is inconsistent; that language is read again next time.
+    // them. A language whose stored profile cannot be used is left out of
+    // every ranking until its profile changes; unusableLanguages() names it.
     void refresh(const LanguageDatabase &database, const QLocale &locale, RankingMethod method);
+    // Why each language left out by the last refresh is left out, in
+    // document order, each error with its language position.
+    std::vector<ProfileError> unusableLanguages() const;
     // Whether refresh() would read nothing.
     bool isCurrent(const LanguageDatabase &database, const QLocale &locale, RankingMethod method) const;
 

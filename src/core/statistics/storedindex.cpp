@@ -235,10 +235,47 @@ void StoredIndex::readLanguages(const std::vector<int> &positions)
             m_codePlacesStale = true;
         old = std::move(*read[i]);
     }
-    for (const std::exception_ptr &error : errors) {
-        if (error)
-            std::rethrow_exception(error);
+    // A profile that cannot be used leaves its language out of every ranking
+    // until it changes, so the others are still told apart; any other
+    // failure (memory) ends the update.
+    for (size_t i = 0; i < positions.size(); ++i) {
+        if (!errors[i])
+            continue;
+        try {
+            std::rethrow_exception(errors[i]);
+        } catch (const ProfileError &error) {
+            Language &language = m_languages[size_t(positions[i])];
+            const QString code = m_database->code(positions[i]).value_or(QString());
+            if (code != language.code)
+                m_codePlacesStale = true;
+            language = Language{};
+            language.valid = true;
+            language.revision = m_database->profileRevision(positions[i]);
+            language.code = code;
+            language.problem = std::make_shared<const ProfileError>(error);
+        }
     }
+}
+
+bool StoredIndex::isUsable(size_t position) const
+{
+    return !m_languages[position].problem;
+}
+
+std::vector<ProfileError> StoredIndex::unusableLanguages() const
+{
+    std::vector<ProfileError> problems;
+    for (const Language &language : m_languages) {
+        if (language.problem)
+            problems.push_back(*language.problem);
+    }
+    return problems;
+}
+
+size_t StoredIndex::unusableCount() const
+{
+    return size_t(std::count_if(m_languages.begin(), m_languages.end(),
+                                [](const Language &language) { return bool(language.problem); }));
 }
 
 // An n-gram held by at least 1 / RowShare of the languages gets a row: its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/frequencies.h"
 #include "core/statistics/ngramcounter.h"
 #include "core/statistics/ngramkey.h"
 #include "core/statistics/ngramtable.h"
@@ -7,6 +8,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -43,10 +45,15 @@ public:
 
     // Reads again every stored profile whose profileRevision changed (all of
     // them for another database), and orders the codes by locale's collator
-    // when the codes or the locale changed. Throws ProfileError, with the
-    // language position set, when a stored profile is inconsistent; the
-    // language is read again by the next call.
+    // when the codes or the locale changed. A language whose stored profile
+    // is inconsistent is kept as unusable (an empty profile, its error kept)
+    // until its profile changes: the scorers give it no place in a ranking.
     void update(const LanguageDatabase &database, const QLocale &locale);
+    // Whether the language's stored profile could be read.
+    bool isUsable(size_t position) const;
+    // The errors of the unusable languages in document order, each with its position.
+    std::vector<ProfileError> unusableLanguages() const;
+    size_t unusableCount() const;
     // Whether update() would read nothing.
     bool isCurrent(const LanguageDatabase &database, const QLocale &locale) const;
 
@@ -115,6 +122,7 @@ private:
         double squaredShare = 0.0;
         std::vector<NGramKey> keys;  // the n-grams a text can hold
         std::vector<qint32> counts;  // of the same n-grams
+        std::shared_ptr<const ProfileError> problem;  // why the profile cannot be used
     };
 
     class SeenKeys;

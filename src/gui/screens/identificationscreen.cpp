@@ -1,5 +1,6 @@
 #include "gui/screens/identificationscreen.h"
 
+#include "core/database/frequencies.h"
 #include "core/database/languagedatabase.h"
 #include "core/statistics/identificationsettings.h"
 #include "core/statistics/identifier.h"
@@ -36,6 +37,13 @@ constexpr LocalText NoLanguagesText{
     "Databáze neobsahuje žádný jazyk, se kterým by bylo možné text porovnat.",
     "The database holds no language to compare the text with.",
     "La datumbanko enhavas neniun lingvon, kun kiu kompari la tekston.",
+};
+
+// After the warning of a language whose statistics cannot be used.
+constexpr LocalText LeftOutText{
+    "Jazyk se při určování vynechává, dokud jeho statistiky nebudou opraveny (quendra-cli repair).",
+    "The language is left out of identification until its statistics are repaired (quendra-cli repair).",
+    "La lingvo estas ellasata el la identigo, ĝis ĝiaj statistikoj estos riparitaj (quendra-cli repair).",
 };
 
 // How many alternatives the screen names at most.
@@ -157,10 +165,17 @@ void IdentificationScreen::identify()
     std::vector<Segment> segments;
     const QString text = m_txtText->toPlainText();
     QString failure;
+    QString unusable;
     try {
         const WaitCursor wait;
         m_context.identifier.refresh(m_context.database, m_context.orderList.locale(),
                                      ReadIdentificationMethod(m_context.dataFolder));
+        // Each language left out is told once, not for every text.
+        for (const ProfileError &error : m_context.identifier.unusableLanguages()) {
+            if (m_toldUnusable.insert(m_context.database.profileRevision(error.languagePosition())).second)
+                unusable += ProfileWarningText(m_context.database, error, m_context.interfaceLanguage) + u' '
+                            + InLanguage(LeftOutText, m_context.interfaceLanguage) + u'\n';
+        }
         ranking = m_context.identifier.rank(text);
         segments = m_context.identifier.segment(text);
     } catch (const ProfileError &error) {
@@ -177,6 +192,8 @@ void IdentificationScreen::identify()
     m_anmInProgress->StopProgressAnimation();
     m_identifying = false;
 
+    if (!unusable.isEmpty())
+        showMessage(QMessageBox::Warning, unusable.trimmed());
     if (!failure.isEmpty())
         showMessage(QMessageBox::Warning, failure);
 }

@@ -2,6 +2,7 @@
 
 #include "gui/kit/screen.h"
 
+#include <set>
 #include <vector>
 
 class QGridLayout;
@@ -49,6 +50,7 @@ private:
     QWidget *m_fraSegments;  // a swatch and a label for each language found
     QGridLayout *m_segmentsLayout;
     bool m_identifying = false;
+    std::set<quint64> m_toldUnusable;  // revisions of the profiles left out that were told
 };
 
 }  // namespace quendra

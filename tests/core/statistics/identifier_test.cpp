@@ -2,6 +2,7 @@
 #include "core/statistics/distance.h"
 #include "core/statistics/identifier.h"
 #include "core/statistics/profile.h"
+#include "core/statistics/segments.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/words.h"
 
@@ -9,6 +10,7 @@
 #include "casename.h"
 #include "rankingcodes.h"
 #include "shared/literalranking.h"
+#include "shared/profileof.h"
 #include "shared/qtprinters.h"
 #include "sorterentries.h"
 #include "testlocales.h"
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <optional>
 #include <random>
+#include <tuple>
 
 namespace quendra {
 namespace {
@@ -106,34 +109,74 @@ TEST_P(Ranking, OrdersTheCodesClosestFirst)
 
 INSTANTIATE_TEST_SUITE_P(Identifier, Ranking, testing::ValuesIn(RankingCases), CaseName());
 
-TEST(Identifier, InconsistentStoredProfileFailsWithItsPosition)
+// A language whose stored profile cannot be used is left out: every method
+// answers as over the database without it, and the identifier names it.
+TEST(Identifier, LeavesOutALanguageWhoseProfileCannotBeUsed)
 {
-    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Quendra>
-  <Language Code="aaa"><Description><NativeName>a</NativeName><ForeignName Language="czc">a</ForeignName>
-    <ForeignName Language="eng">a</ForeignName><ForeignName Language="esp">a</ForeignName></Description>
-    <Statistics><Frequencies CorpusSize="2"><Frequency Sequence="a" Value="2"/></Frequencies></Statistics></Language>
-  <Language Code="bbb"><Description><NativeName>b</NativeName><ForeignName Language="czc">b</ForeignName>
-    <ForeignName Language="eng">b</ForeignName><ForeignName Language="esp">b</ForeignName></Description>
-    <Statistics><Frequencies CorpusSize="2"><Frequency Sequence="b" Value="1"/><Frequency Sequence="b" Value="1"/>
-    </Frequencies></Statistics></Language>
-</Quendra>)";
-    LanguageDatabase database;
-    ASSERT_EQ(database.loadXml(xml).outcome, LoadReport::Outcome::Loaded);
-    Identifier identifier;
-    for (int round = 0; round < 3; ++round) {
-        Sorter sorter(English);
-        try {
-            // Literally, then twice by one identifier: the faulty language is read again.
-            if (round == 0)
-                RankLiterally(QStringLiteral("ab"), database, sorter);
-            else
-                RankWith(identifier, QStringLiteral("ab"), database, English);
-            ADD_FAILURE() << "no error";
-        } catch (const ProfileError &error) {
-            EXPECT_EQ(error.problem(), ProfileProblem::DuplicateSequence);
-            EXPECT_EQ(error.languagePosition(), 1);
+    const auto language = [](const char *code, const QByteArray &frequencies) {
+        return QByteArray("<Language Code=\"") + code + "\"><Description><NativeName>n</NativeName>"
+               "<ForeignName Language=\"czc\">c</ForeignName><ForeignName Language=\"eng\">e</ForeignName>"
+               "<ForeignName Language=\"esp\">o</ForeignName></Description><Statistics>" + frequencies
+               + "</Statistics></Language>";
+    };
+    const QByteArray broken = language("bbb", "<Frequencies CorpusSize=\"2\"><Frequency Sequence=\"b\" Value=\"1\"/>"
+                                              "<Frequency Sequence=\"b\" Value=\"1\"/></Frequencies>");
+    QByteArray others[3];
+    const char *codes[] = {"aaa", "ccc", "ddd"};
+    const char *texts[] = {"alpha alas banana", "cocoa cacao circus", "dodo dada deed"};
+    for (int i = 0; i < 3; ++i) {
+        LanguageDatabase one;
+        one.appendLanguage({codes[i], "n", {"c", "e", "o"}});
+        one.mergeIntoStoredProfile(0, ProfileOfText(texts[i]));
+        const QByteArray xml = one.toXml();
+        others[i] = xml.mid(xml.indexOf("<Language "), xml.indexOf("</Languages>") - xml.indexOf("<Language "));
+    }
+    LanguageDatabase withBroken;
+    ASSERT_EQ(withBroken.loadXml("<Languages>" + others[0] + broken + others[1] + others[2] + "</Languages>").outcome,
+              LoadReport::Outcome::Loaded);
+    LanguageDatabase without;
+    ASSERT_EQ(without.loadXml("<Languages>" + others[0] + others[1] + others[2] + "</Languages>").outcome,
+              LoadReport::Outcome::Loaded);
+
+    for (const RankingMethod method : {RankingMethod::Distance, RankingMethod::Likelihood}) {
+        SCOPED_TRACE(method == RankingMethod::Distance ? "distance" : "likelihood");
+        Identifier identifier;
+        identifier.refresh(withBroken, English, method);
+        const std::vector<ProfileError> unusable = identifier.unusableLanguages();
+        ASSERT_EQ(unusable.size(), 1u);
+        EXPECT_EQ(unusable[0].languagePosition(), 1);
+        EXPECT_EQ(unusable[0].problem(), ProfileProblem::DuplicateSequence);
+        Identifier reference;
+        reference.refresh(without, English, method);
+        for (const int alternatives : {-1, 0, 1}) {
+            for (const QString text : {QStringLiteral("banana"), QStringLiteral("b"), QStringLiteral("dodo cocoa"), QString()}) {
+                SCOPED_TRACE(text.toStdString() + ", alternatives " + std::to_string(alternatives));
+                Identifier::Buffers buffers;
+                buffers.rules.alternatives = alternatives;
+                Identification got;
+                identifier.rank(text, buffers, got);
+                Identifier::Buffers referenceBuffers;
+                referenceBuffers.rules.alternatives = alternatives;
+                Identification expected;
+                reference.rank(text, referenceBuffers, expected);
+                EXPECT_EQ(got.codes, expected.codes);
+                EXPECT_EQ(got.scores, expected.scores);
+                ASSERT_EQ(got.confidences.size(), expected.confidences.size());
+                for (size_t i = 0; i < got.confidences.size(); ++i)
+                    EXPECT_NEAR(got.confidences[i], expected.confidences[i], 1e-12);
+                EXPECT_EQ(got.noAnswer, expected.noAnswer);
+                EXPECT_EQ(got.endAlternative - got.firstAlternative,
+                          expected.endAlternative - expected.firstAlternative);
+            }
         }
+        const QString mixed = QStringLiteral("banana alas alpha. dodo dada deed bbb b. cocoa circus cacao");
+        const auto spans = [&mixed](const Identifier &by) {
+            std::vector<std::tuple<qsizetype, qsizetype, QString>> found;
+            for (const Segment &segment : by.segment(mixed))
+                found.emplace_back(segment.start, segment.end, segment.code);
+            return found;
+        };
+        EXPECT_EQ(spans(identifier), spans(reference));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "casename.h"
 #include "shared/literalranking.h"
+#include "shared/profileof.h"
 #include "shared/qtprinters.h"
 #include "testlocales.h"
 
@@ -125,8 +126,8 @@ const InconsistentCase InconsistentCases[] = {
 class InconsistentProfileInIndex : public testing::TestWithParam<InconsistentCase> {};
 
 // The index refuses what storedProfile refuses, with the same problem, the
-// same n-gram and the language's position; it reads the language again the
-// next time.
+// same n-gram and the language's position: the language is kept as unusable
+// until its profile changes, and the others as they are.
 TEST_P(InconsistentProfileInIndex, IsRefusedAsStoredProfileRefusesIt)
 {
     LanguageDatabase database;
@@ -141,27 +142,37 @@ TEST_P(InconsistentProfileInIndex, IsRefusedAsStoredProfileRefusesIt)
     ASSERT_TRUE(expected);
 
     StoredIndex index;
-    for (int round = 0; round < 2; ++round) {
-        try {
-            index.update(database, English);
-            ADD_FAILURE() << "the index accepted it";
-        } catch (const ProfileError &error) {
-            EXPECT_EQ(error.problem(), expected->problem());
-            EXPECT_EQ(error.sequence(), expected->sequence());
-            EXPECT_EQ(error.text(), expected->text());
-            EXPECT_EQ(error.languagePosition(), 1);
-        }
-        EXPECT_FALSE(index.isCurrent(database, English));
-    }
+    index.update(database, English);
+    EXPECT_TRUE(index.isCurrent(database, English));
+    const std::vector<ProfileError> unusable = index.unusableLanguages();
+    ASSERT_EQ(unusable.size(), 1u);
+    EXPECT_EQ(unusable[0].problem(), expected->problem());
+    EXPECT_EQ(unusable[0].sequence(), expected->sequence());
+    EXPECT_EQ(unusable[0].text(), expected->text());
+    EXPECT_EQ(unusable[0].languagePosition(), 1);
+    EXPECT_TRUE(index.isUsable(0));
+    EXPECT_FALSE(index.isUsable(1));
+    EXPECT_TRUE(index.isUsable(2));
+    EXPECT_EQ(index.corpusSize(0), 1);
+    EXPECT_EQ(index.code(1), "b");
+
+    // Once trained anew over an empty profile, it is read again.
+    database.removeLanguage(1);
+    database.appendLanguage({"b", "b", {"b", "b", "b"}});
+    database.mergeIntoStoredProfile(2, ProfileOf(1, {{"b", 1}}));
+    EXPECT_FALSE(index.isCurrent(database, English));
+    index.update(database, English);
+    EXPECT_TRUE(index.unusableLanguages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredIndex, InconsistentProfileInIndex, testing::ValuesIn(InconsistentCases), CaseName());
 
-// Many languages are read at once, yet the first faulty one in document
-// order gives the error, whichever fault is found first.
-TEST(StoredIndex, FirstFaultyLanguageInDocumentOrderGivesTheError)
+// Many languages are read at once, yet the faulty ones are told in document
+// order, whichever fault is found first.
+TEST(StoredIndex, FaultyLanguagesAreToldInDocumentOrder)
 {
     QByteArray languages;
+    std::vector<int> faulty;
     for (int position = 0; position < 48; ++position) {
         const QByteArray entries = ManyEntries(300, -1, {});
         QByteArray frequencies;
@@ -171,18 +182,20 @@ TEST(StoredIndex, FirstFaultyLanguageInDocumentOrderGivesTheError)
             frequencies = "<Frequencies CorpusSize=\"301\">" + Entry("e0", 1) + entries + "</Frequencies>";
         else
             frequencies = "<Frequencies CorpusSize=\"300\">" + entries + "</Frequencies>";
+        if (position == 17 || (position > 17 && position % 5 == 0))
+            faulty.push_back(position);
         languages += LanguageXml("l" + QByteArray::number(position), frequencies);
     }
     LanguageDatabase database;
     Load(database, languages);
     StoredIndex index;
-    try {
-        index.update(database, English);
-        ADD_FAILURE() << "the index accepted them";
-    } catch (const ProfileError &error) {
-        EXPECT_EQ(error.problem(), ProfileProblem::MissingCorpusSize);
-        EXPECT_EQ(error.languagePosition(), 17);
-    }
+    index.update(database, English);
+    std::vector<int> told;
+    for (const ProfileError &error : index.unusableLanguages())
+        told.push_back(error.languagePosition());
+    EXPECT_EQ(told, faulty);
+    EXPECT_EQ(index.unusableLanguages().front().problem(), ProfileProblem::MissingCorpusSize);
+    EXPECT_EQ(index.unusableLanguages().back().problem(), ProfileProblem::DuplicateSequence);
 }
 
 }  // namespace

@@ -221,15 +221,19 @@ void TestIdentification::damagedProfileIsReportedAndTheDatabaseKept()
     QCOMPARE(fixture.context.database.languageCount(), 2);
     const QByteArray before = fixture.context.database.toXml();
 
-    fixture.identify(TextToIdentify);
+    // Told once, and identified with the other language every time.
+    for (int round = 0; round < 3; ++round) {
+        fixture.identify(TextToIdentify);
+        QCOMPARE(fixture.language(), QStringLiteral("Name0"));
+        QCOMPARE(fixture.alternatives(), QString());
+    }
     QCOMPARE(fixture.messages.size(), 1);
     const RecordedMessage &message = fixture.messages.front();
     QCOMPARE(message.icon, QMessageBox::Warning);
     QCOMPARE(message.title, QStringLiteral("Quendra"));
     QVERIFY2(message.text.contains(QLatin1String("German")), qPrintable(message.text));
     QVERIFY2(message.text.contains(QLatin1String("x3")), qPrintable(message.text));
-    QCOMPARE(fixture.language(), QString());
-    QCOMPARE(fixture.alternatives(), QString());
+    QVERIFY2(message.text.contains(QLatin1String("left out")), qPrintable(message.text));
     QCOMPARE(fixture.context.database.toXml(), before);
     QVERIFY(fixture.control<ProgressAnimation>("anmInProgress")->isHidden());
     QVERIFY(!QGuiApplication::overrideCursor());
