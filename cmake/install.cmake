@@ -38,6 +38,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/org.quendra.quendra.metainfo.xml DESTIN
 install(FILES ${PROJECT_SOURCE_DIR}/data/quendra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
+# The tool's completions where bash-completion and zsh look for them.
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/quendra-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quendra-cli)
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/_quendra-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+
 # The documents under the package's own name, the licence as Debian's copyright file.
 set(QUENDRA_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/quendra)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/cli.md ${PROJECT_SOURCE_DIR}/docs/accuracy.md ${PROJECT_SOURCE_DIR}/docs/speed.md

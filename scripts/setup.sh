@@ -12,7 +12,7 @@ packages=(
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-dev
     help2man appstream desktop-file-utils dpkg-dev file lintian
-    time
+    time zsh
     python3-dev python3-pybind11 python3-pytest python3-distributed
     wrk
 )
