@@ -2,6 +2,7 @@
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/identifier.h"
+#include "core/statistics/segments.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -19,6 +20,10 @@ namespace quendra::cli {
 // The bounds of one request that the request itself can break.
 struct RequestLimits {
     qsizetype maxTexts = 1000;  // in "texts"
+    // Cutting a text into spans costs some hundred times its ranking, and a
+    // thread answers nothing else meanwhile: the characters of one request's
+    // texts with "segments", about half a second's work.
+    qsizetype maxSegmentedCharacters = 1 << 17;
 };
 
 // One identifier over a database as the server ranks with it: the whole
@@ -67,6 +72,8 @@ struct RequestBuffers {
     quint64 serial = 0;  // of the ranker the buffers were last used with
     Identifier::Buffers buffers;
     Identification identification;
+    SegmentBuffers segmentBuffers;
+    std::vector<Segment> segments;
 };
 
 struct Reply {
@@ -83,7 +90,8 @@ struct Reply {
 
 // The answer to one request of the server: POST /identify with a JSON object
 // ({"text": ...} or {"texts": [...]}, and the tool's options as fields) gets
-// the objects that identify --format jsonl writes, without the file; GET
+// the objects that identify --format jsonl writes, without the file (with
+// "segments": true, the list of a text's spans in place of each); GET
 // /languages the codes and names; GET /health the state. A wrong field is a
 // 400 that names it. Never throws.
 Reply AnswerRequest(const ServedDatabase &served, QByteArrayView method, QStringView path, const QByteArray &body,
