@@ -112,13 +112,15 @@ private slots:
     void listsEveryNgramOfALargeProfile();
     void compareShowsTheSimilarityIndex_data();
     void compareShowsTheSimilarityIndex();
-    void compareWithoutTwoPicksDoesNothing();
+    void compareWithoutTwoPicksSaysWhatToChoose_data();
+    void compareWithoutTwoPicksSaysWhatToChoose();
     void damagedProfileIsReportedAndTheDatabaseKept();
     void mapHoldsEveryUsableLanguageInItsOrder();
     void clickOnTheMapPicksThePairAndCompares_data();
     void clickOnTheMapPicksThePairAndCompares();
     void clickOffTheCellsChangesNothing();
     void mapNamesThePairUnderTheMouseElseThePicked();
+    void keysMoveOverTheMapFromThePickedPairAndEnterPicks();
 };
 
 void TestBrowsing::controlsCarryTheirCaptions_data()
@@ -273,23 +275,37 @@ void TestBrowsing::compareShowsTheSimilarityIndex()
     QCOMPARE(fixture.context.database.toXml(), before);
 }
 
-void TestBrowsing::compareWithoutTwoPicksDoesNothing()
+void TestBrowsing::compareWithoutTwoPicksSaysWhatToChoose_data()
 {
-    Fixture fixture;
-    fixture.compare();
-    QCOMPARE(fixture.index(), QString());
-    fixture.pick(0, ExamplePosition);
-    fixture.compare();
-    QCOMPARE(fixture.index(), QString());
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("interfaceLanguage");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("none, English") << -1 << -1 << "eng" << "First choose the two languages to compare";
+    QTest::newRow("only the left, Czech") << int(ExamplePosition) << -1 << "czc" << "Nejprve vyberte vpravo";
+    QTest::newRow("only the right, Esperanto") << -1 << int(SinglePosition) << "esp" << "Unue elektu maldekstre";
+}
 
+void TestBrowsing::compareWithoutTwoPicksSaysWhatToChoose()
+{
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(QString, interfaceLanguage);
+    QFETCH(QString, words);
+    Fixture fixture(interfaceLanguage);
+    // An index shown for an earlier pair.
+    fixture.pick(0, ExamplePosition);
     fixture.pick(1, SinglePosition);
     fixture.compare();
-    const QString shown = fixture.index();
-    QVERIFY(!shown.isEmpty());
-    fixture.pick(1, -1);
+    QVERIFY(!fixture.index().isEmpty());
+
+    fixture.pick(0, left);
+    fixture.pick(1, right);
     fixture.compare();
-    QCOMPARE(fixture.index(), shown);
-    QVERIFY(fixture.messages.empty());
+    QCOMPARE(fixture.index(), QString());
+    QCOMPARE(fixture.messages.size(), 1);
+    QCOMPARE(fixture.messages.first().icon, QMessageBox::Information);
+    QVERIFY2(fixture.messages.first().text.startsWith(words), qPrintable(fixture.messages.first().text));
 }
 
 void TestBrowsing::damagedProfileIsReportedAndTheDatabaseKept()
@@ -424,6 +440,47 @@ void TestBrowsing::mapNamesThePairUnderTheMouseElseThePicked()
     // A pick of a language not on the map names no pair.
     fixture.pick(1, DamagedPosition);
     QCOMPARE(pair->text(), QString());
+}
+
+void TestBrowsing::keysMoveOverTheMapFromThePickedPairAndEnterPicks()
+{
+    Fixture fixture;
+    LanguageMapView *map = ShownMap(fixture);
+    QCOMPARE(map->focusPolicy(), Qt::StrongFocus);
+    fixture.pick(0, FirstPosition);
+    fixture.pick(1, SecondPosition);
+    const LanguageMap &shown = map->map();
+    const auto placeOf = [&](int position) {
+        for (size_t place = 0; place < shown.order.size(); ++place) {
+            if (shown.positions[size_t(shown.order[place])] == position)
+                return int(place);
+        }
+        return -1;
+    };
+    const auto positionAt = [&](int place) { return shown.positions[size_t(shown.order[size_t(place)])]; };
+    const int count = int(shown.order.size());
+    QLabel *pair = fixture.control<QLabel>(QStringLiteral("lblMapText"));
+    const auto pairText = [&](int row, int column) {
+        return QStringLiteral("%1 \u2013 %2: %3")
+            .arg(LanguageName(fixture.context.database, positionAt(row), "eng"),
+                 LanguageName(fixture.context.database, positionAt(column), "eng"))
+            .arg(shown.matrix.index(shown.order[size_t(row)], shown.order[size_t(column)]));
+    };
+    // One step sideways from the picked pair, then past the top edge, which holds.
+    const int start = placeOf(SecondPosition);
+    const int column = start > 0 ? start - 1 : start + 1;
+    QTest::keyClick(map, start > 0 ? Qt::Key_Left : Qt::Key_Right);
+    QCOMPARE(pair->text(), pairText(placeOf(FirstPosition), column));
+    for (int step = 0; step <= count; ++step)
+        QTest::keyClick(map, Qt::Key_Up);
+    const int row = 0;
+    QCOMPARE(pair->text(), pairText(row, column));
+    QCOMPARE(fixture.selector(0)->currentIndex(), FirstPosition);  // moving picks nothing
+
+    QTest::keyClick(map, Qt::Key_Return);
+    QCOMPARE(fixture.selector(0)->currentIndex(), positionAt(row));
+    QCOMPARE(fixture.selector(1)->currentIndex(), positionAt(column));
+    QCOMPARE(fixture.index(), QString::number(shown.matrix.index(shown.order[size_t(row)], shown.order[size_t(column)])));
 }
 
 QTEST_MAIN(TestBrowsing)
