@@ -74,6 +74,22 @@ PYBIND11_MODULE(quendra, module)
         .def_readonly("score", &Result::score, "The answer's score.")
         .def("__repr__", &Describe);
 
+    py::class_<quendra::lib::Segment>(module, "Segment", "One span of a text in one language.")
+        .def_readonly("start", &quendra::lib::Segment::start, "The span's first character in the text.")
+        .def_readonly("end", &quendra::lib::Segment::end, "One past its last character.")
+        .def_readonly("code", &quendra::lib::Segment::code)
+        .def_readonly("confidence", &quendra::lib::Segment::confidence)
+        .def_property_readonly("reason",
+                               [](const quendra::lib::Segment &segment) -> std::optional<std::string> {
+                                   if (segment.reason.empty())
+                                       return std::nullopt;
+                                   return segment.reason;
+                               })
+        .def("__repr__", [](const quendra::lib::Segment &segment) {
+            return "Segment(" + std::to_string(segment.start) + ", " + std::to_string(segment.end) + ", '" +
+                   segment.code + "')";
+        });
+
     py::class_<Database>(module, "Database",
                          "A database of learnt languages. The first train() takes the database's lock and "
                          "holds it until save().")
@@ -110,5 +126,7 @@ PYBIND11_MODULE(quendra, module)
                 return identifier.identifyMany(texts, jobs);
             },
             "texts"_a, "jobs"_a = 0, "Identifies the texts on up to jobs threads (0: one per core), in their order.")
+        .def("segments", &Identifier::segments, "text"_a, py::call_guard<py::gil_scoped_release>(),
+             "The text cut into spans of one language each; text[s.start:s.end] is a span's text.")
         .def("languages", &Identifier::languages, "The codes of the database's languages, in its order.");
 }

@@ -15,6 +15,11 @@
    rankingcache_p.h), so "the cache's source includes the scorer's header and
    the scorer's source the cache's" is a circle too.
 
+4. The library's interface (include/quendra/) and what is built on it from
+   outside (python/, examples/) see only the installed headers: they include
+   <quendra/...> and the standard library's, never a header of src/, Qt or
+   pugixml; in src/, only the library's own folder includes <quendra/...>.
+
 Prints each fault with the file it is in and exits 1 when there is one.
 """
 
@@ -47,12 +52,16 @@ Below["screenshots"] = Below["gui/app"] | {"gui/app"}
 
 Sources = (".h", ".cpp")
 IncludeLine = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+AngleInclude = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.MULTILINE)
+# What only the core may include: the interface holds standard types alone.
+CoreOnly = re.compile(r"^(Q|pugi)")
+Outside = ("include", "python", "examples")
 
 
-def files_under(root, top):
+def files_under(root, top, sources=Sources):
     for folder, _, names in os.walk(os.path.join(root, top)):
         for name in sorted(names):
-            if name.endswith(Sources):
+            if name.endswith(sources):
                 yield os.path.relpath(os.path.join(folder, name), root)
 
 
@@ -187,6 +196,27 @@ def main():
                     faults.append(f'{path}:{line}: includes "{name}", a header private to its own folder')
                 if own and theirs and theirs != own and theirs not in Below[own]:
                     faults.append(f'{path}:{line}: includes "{name}" from {theirs}, which {own} stands below or beside')
+    for top in Outside:
+        for path in files_under(root, top, Sources + (".c",)):
+            with open(os.path.join(root, path), encoding="utf-8") as source:
+                text = source.read()
+            for match in IncludeLine.finditer(text):
+                line = text.count("\n", 0, match.start()) + 1
+                faults.append(f'{path}:{line}: "{match.group(1)}": outside src/ only <quendra/...> and standard headers')
+            for match in AngleInclude.finditer(text):
+                name = match.group(1)
+                line = text.count("\n", 0, match.start()) + 1
+                if CoreOnly.match(name):
+                    faults.append(f"{path}:{line}: <{name}> is the core's own, not in the library's interface")
+    for path in files_under(root, "src"):
+        if src_folder(path) == "library":
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as source:
+            text = source.read()
+        for match in AngleInclude.finditer(text):
+            if match.group(1).startswith("quendra/"):
+                line = text.count("\n", 0, match.start()) + 1
+                faults.append(f"{path}:{line}: <{match.group(1)}>: in src/ only src/library/ builds on the interface")
     file_circles = circles(file_edges)
     for circle in file_circles:
         faults.append("files include each other: " + circle)

@@ -91,14 +91,21 @@ def identify_block(path, start, end, part, out, database, method, jobs):
     texts = [line.decode("utf-8", errors="replace") for line in lines]
     results = worker_identifier(database, method).identify_many(texts, jobs=jobs)
     counts = collections.Counter()
+    # Each object written as json.dumps would write it, the file's name and
+    # each code made into JSON once rather than once a line.
+    head = '{"file": ' + json.dumps(path) + ', "offset": '
+    codes = {}
+    lines_out = []
+    for offset, result in zip(offsets, results):
+        counts[result.code] += 1
+        code = codes.get(result.code)
+        if code is None:
+            code = codes[result.code] = json.dumps(result.code)
+        confidence = "null" if result.confidence is None else repr(result.confidence)
+        lines_out.append(f'{head}{offset}, "code": {code}, "confidence": {confidence}}}\n')
     written = os.path.join(out, f"part-{part:05d}.jsonl")
     with open(written + ".partial", "w", encoding="utf-8") as answers:
-        for offset, result in zip(offsets, results):
-            counts[result.code] += 1
-            answers.write(
-                json.dumps({"file": path, "offset": offset, "code": result.code, "confidence": result.confidence})
-                + "\n"
-            )
+        answers.writelines(lines_out)
     os.replace(written + ".partial", written)  # a part is there whole or not at all
     return counts
 

@@ -5,6 +5,7 @@
 
 #include <quendra/database.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,17 @@ struct Result {
     double score = 0;  // the answer's score, when there is one
 };
 
+// One span of a text in one language.
+struct Segment {
+    // In code points from the start of the text (as Python counts a str's
+    // characters), the end one past the span's last.
+    size_t start = 0;
+    size_t end = 0;
+    std::string code;                  // or UnknownLanguage
+    std::optional<double> confidence;  // none for the distance
+    std::string reason;                // why the code is UnknownLanguage, as in Result
+};
+
 // Identifies texts against every language of a database, as the program and
 // its tool do. Any number of threads may identify with one Identifier at once.
 // It keeps the database alive; a database trained after it was made is read
@@ -59,6 +71,8 @@ public:
     // texts' order.
     std::vector<Result> identifyMany(const std::vector<std::string_view> &texts, int jobs = 0) const;
     std::vector<Result> identifyMany(const std::vector<std::string> &texts, int jobs = 0) const;
+    // The text (UTF-8) cut into spans of one language each, in its order.
+    std::vector<Segment> segments(std::string_view text) const;
     // The codes of the database's languages, in its order.
     std::vector<std::string> languages() const;
 

@@ -118,3 +118,17 @@ def test_documented_examples():
     shown = subprocess.run([sys.executable, "-c", example], capture_output=True, text=True)
     assert shown.returncode == 0, shown.stderr
     assert shown.stdout.splitlines()[0].startswith("czc ")
+
+
+@pytest.mark.parametrize("method", ["likelihood", "distance"])
+def test_segments_are_the_tools(database_copy, method):
+    text = ("Dobrý den, jak se máte? Mám se dobře, děkuji za optání. "
+            "The weather has been lovely all week, and we went walking every day. "
+            "¿Dónde está la estación de tren más cercana?")
+    tool = run_tool("--db", database_copy, "identify", "--segments", "--method", method, text=text)
+    assert tool.returncode == 0, tool.stderr
+    expected = [tuple(line.split("\t")[:3]) for line in tool.stdout.splitlines()]
+    segments = quendra.Identifier(database_copy, method=method).segments(text)
+    assert [(str(s.start), str(s.end), s.code) for s in segments] == expected
+    assert len(segments) > 1 and segments[-1].end == len(text)
+    assert all((s.confidence is None) == (method == "distance") for s in segments)

@@ -116,7 +116,7 @@ private:
     void look()
     {
         if (m_state == State::Refused) {
-            m_socket->readAll();
+            drain();
             return;
         }
         const QByteArray bytes = m_socket->peek(m_socket->bytesAvailable());
@@ -159,7 +159,16 @@ private:
             }
         }
         if (m_state == State::Refused)
-            m_socket->readAll();
+            drain();
+    }
+
+    // What comes after a refusal is read away, but only so much: the HTTP
+    // server may still hold the request's first bytes, and with them these.
+    void drain()
+    {
+        m_drained += m_socket->readAll().size();
+        if (m_drained > MaxDrained)
+            m_socket->abort();
     }
 
     void readHead()
@@ -243,6 +252,7 @@ private:
     }
 
     static constexpr qsizetype MaxHead = 16 * 1024;
+    static constexpr qint64 MaxDrained = 4 << 20;
 
     QTcpSocket *m_socket;
     const ServerSettings &m_settings;
@@ -250,6 +260,7 @@ private:
     State m_state = State::Idle;
     QByteArray m_head;
     qint64 m_bodyLeft = 0;
+    qint64 m_drained = 0;
     bool m_stopping = false;
     bool m_halfClosed = false;
 };

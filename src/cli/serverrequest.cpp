@@ -52,6 +52,7 @@ struct Refusal {
 struct IdentifyRequest {
     QStringList texts;
     bool single = true;  // "text": one object, not a list
+    bool segments = false;
     RankingMethod method = RankingMethod::Distance;
     ResultStyle style;
     std::vector<int> kept;  // empty: every language
@@ -103,7 +104,7 @@ IdentifyRequest ReadIdentifyRequest(const ServedDatabase &served, const QByteArr
         static const QStringList Known{QStringLiteral("text"),         QStringLiteral("texts"),
                                        QStringLiteral("method"),       QStringLiteral("only"),
                                        QStringLiteral("ignore"),       QStringLiteral("alternatives"),
-                                       QStringLiteral("codes")};
+                                       QStringLiteral("codes"),        QStringLiteral("segments")};
         if (!Known.contains(field.key()))
             throw Refusal{400, QStringLiteral("unknown field \"%1\"").arg(field.key()), field.key()};
     }
@@ -165,6 +166,12 @@ IdentifyRequest ReadIdentifyRequest(const ServedDatabase &served, const QByteArr
         request.style.alternatives = int(count);
     }
 
+    if (const QJsonValue segments = object.value(QLatin1String("segments")); !segments.isUndefined()) {
+        if (!segments.isBool())
+            throw Refusal{400, TypeError(QStringLiteral("segments"), "true or false"), QStringLiteral("segments")};
+        request.segments = segments.toBool();
+    }
+
     const LanguageDatabase &database = served.database();
     const QJsonValue only = object.value(QLatin1String("only"));
     const QJsonValue ignore = object.value(QLatin1String("ignore"));
@@ -198,17 +205,28 @@ QByteArray Identify(const ServedDatabase &served, const QByteArray &body, const 
     const std::shared_ptr<const Ranker> ranker = served.ranker(request.method, request.kept);
     if (buffers.serial != ranker->serial) {
         buffers.buffers = Identifier::Buffers();
+        buffers.segmentBuffers = SegmentBuffers();
         buffers.serial = ranker->serial;
     }
     buffers.buffers.rules = AnswerRulesOf(request.style);
+    buffers.segmentBuffers.ranking.rules = buffers.buffers.rules;
     ResultWriter writer(request.style);
     QByteArray answers;
     if (!request.single)
         answers += '[';
     for (qsizetype i = 0; i < request.texts.size(); ++i) {
-        ranker->identifier.rank(request.texts[i], buffers.buffers, buffers.identification);
         if (i > 0)
             answers += ',';
+        if (request.segments) {
+            // The spans' JSON Lines as one list.
+            ranker->identifier.segment(request.texts[i], buffers.segmentBuffers, buffers.segments);
+            QByteArray spans;
+            writer.appendSegments(spans, buffers.segments, TextSource{});
+            spans.chop(1);
+            answers += '[' + spans.replace('\n', ',') + ']';
+            continue;
+        }
+        ranker->identifier.rank(request.texts[i], buffers.buffers, buffers.identification);
         writer.append(answers, buffers.identification, TextSource{});
         answers.chop(1);  // the line break of JSON Lines
     }

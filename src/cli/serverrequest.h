@@ -2,6 +2,7 @@
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/identifier.h"
+#include "core/statistics/segments.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -67,6 +68,8 @@ struct RequestBuffers {
     quint64 serial = 0;  // of the ranker the buffers were last used with
     Identifier::Buffers buffers;
     Identification identification;
+    SegmentBuffers segmentBuffers;
+    std::vector<Segment> segments;
 };
 
 struct Reply {
@@ -83,7 +86,8 @@ struct Reply {
 
 // The answer to one request of the server: POST /identify with a JSON object
 // ({"text": ...} or {"texts": [...]}, and the tool's options as fields) gets
-// the objects that identify --format jsonl writes, without the file; GET
+// the objects that identify --format jsonl writes, without the file (with
+// "segments": true, the list of a text's spans in place of each); GET
 // /languages the codes and names; GET /health the state. A wrong field is a
 // 400 that names it. Never throws.
 Reply AnswerRequest(const ServedDatabase &served, QByteArrayView method, QStringView path, const QByteArray &body,

@@ -2,6 +2,7 @@
 
 #include "core/statistics/identificationsettings.h"
 #include "core/statistics/identifier.h"
+#include "core/statistics/segments.h"
 #include "core/version.h"
 #include "core/work/threads.h"
 
@@ -158,6 +159,27 @@ std::vector<Result> Identifier::identifyMany(const std::vector<std::string_view>
 std::vector<Result> Identifier::identifyMany(const std::vector<std::string> &texts, int jobs) const
 {
     return m_data->rankMany(texts, jobs);
+}
+
+std::vector<Segment> Identifier::segments(std::string_view text) const
+{
+    std::shared_lock database(m_data->database->access);
+    m_data->refreshIfStale();
+    std::shared_lock hold(m_data->refreshing);
+    SegmentBuffers buffers;
+    buffers.ranking = m_data->buffers();
+    std::vector<quendra::Segment> spans;
+    try {
+        m_data->identifier.segment(QString::fromUtf8(text.data(), qsizetype(text.size())), buffers, spans);
+    } catch (const ProfileError &error) {
+        throw UnusableProfile(m_data->database->database, error);
+    }
+    std::vector<Segment> segments;
+    segments.reserve(spans.size());
+    for (const quendra::Segment &span : spans)
+        segments.push_back({size_t(span.start), size_t(span.end), Utf8(span.code), span.confidence,
+                            ReasonOf(span.noAnswer)});
+    return segments;
 }
 
 std::vector<std::string> Identifier::languages() const

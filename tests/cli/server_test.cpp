@@ -197,6 +197,7 @@ TEST(Server, AnswersAsTheToolDoes)
     struct Variant {
         const char *fields;
         QStringList options;
+        bool spans = false;  // a list of spans per text
     };
     const Variant variants[] = {
         {"", {}},
@@ -206,6 +207,8 @@ TEST(Server, AnswersAsTheToolDoes)
          {QStringLiteral("--only"), QStringLiteral("eng,frn,czc,spn"), QStringLiteral("--alternatives"), QStringLiteral("0")}},
         {R"(,"ignore":"eng","codes":"iso639-3")",
          {QStringLiteral("--ignore"), QStringLiteral("eng"), QStringLiteral("--codes"), QStringLiteral("iso639-3")}},
+        {R"(,"segments":true,"method":"likelihood")",
+         {QStringLiteral("--segments"), QStringLiteral("--method"), QStringLiteral("likelihood")}, true},
     };
     for (const Variant &variant : variants) {
         SCOPED_TRACE(variant.fields);
@@ -213,13 +216,21 @@ TEST(Server, AnswersAsTheToolDoes)
                                                         QStringLiteral("--format"), QStringLiteral("jsonl")}
                                             + variant.options + files);
         ASSERT_EQ(tool.status, 0) << qPrintable(tool.error);
-        QStringList expected = tool.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_EQ(expected.size(), Texts.size());
+        // The tool's lines of each file, the file left out.
+        QStringList expected(Texts.size());
+        for (const QString &line : tool.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            qsizetype i = 0;
+            while (i < files.size() && !line.startsWith(QStringLiteral("{\"file\":\"%1\",").arg(files[i])))
+                ++i;
+            ASSERT_LT(i, files.size()) << qPrintable(line);
+            const QString object = '{' + line.mid(files[i].size() + 11);
+            ASSERT_TRUE(variant.spans || expected[i].isEmpty()) << qPrintable(line);
+            expected[i] += (expected[i].isEmpty() ? "" : ",") + object;
+        }
         QByteArray list = R"({"texts":[)";
         for (qsizetype i = 0; i < Texts.size(); ++i) {
-            const QString prefix = QStringLiteral("{\"file\":\"%1\",").arg(files[i]);
-            ASSERT_TRUE(expected[i].startsWith(prefix)) << qPrintable(expected[i]);
-            expected[i] = '{' + expected[i].mid(prefix.size());
+            if (variant.spans)
+                expected[i] = '[' + expected[i] + ']';
             const Answer answer = Post(server.port(), R"({"text":)" + JsonText(Texts[i]) + variant.fields + '}');
             EXPECT_EQ(answer.status, 200);
             EXPECT_EQ(QString::fromUtf8(answer.body), expected[i] + '\n');
@@ -332,13 +343,13 @@ TEST(Server, ReadsTheDatabaseAgainWhenItChanges)
 // the server ends.
 TEST(Server, FinishesRequestsInFlightOnSigterm)
 {
-    Server server;
+    // One thread, so that the server has read the half request before it answers the next.
+    Server server({QStringLiteral("--jobs"), QStringLiteral("1")});
     const quint16 port = server.port();
     QTcpSocket inFlight;
     ASSERT_TRUE(Connect(inFlight, port));
     const QByteArray request = Request("POST", "/identify", R"({"text":"a request cut in two"})");
     Send(inFlight, request.left(request.size() - 10));
-    // Only a connection the server has taken is in flight.
     ASSERT_EQ(Exchange(port, Request("GET", "/health")).status, 200);
 
     server.process().terminate();

@@ -72,6 +72,7 @@ const Case Cases[] = {
     {"fractional alternatives", "POST", "/identify", R"({"text":"a","alternatives":1.5})", 400, "alternatives"},
     {"alternatives as text", "POST", "/identify", R"({"text":"a","alternatives":"2"})", 400, "alternatives"},
     {"unknown code system", "POST", "/identify", R"({"text":"a","codes":"iso"})", 400, "codes"},
+    {"segments not a switch", "POST", "/identify", R"({"text":"a","segments":1})", 400, "segments"},
 };
 
 void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }

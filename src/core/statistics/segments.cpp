@@ -229,12 +229,15 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         path.assign(costs + words[0].costs, costs + words[0].costs + languageCount);
         size_t best = size_t(std::min_element(path.begin(), path.end()) - path.begin());
         constexpr float switchCost = float(SegmentModel::SwitchCost);
+        // Nothing here aliases: the loop below is the segmentation's inner
+        // one, and the compiler may then do several languages a step.
+        const size_t count = languageCount;
         for (size_t w = 1; w < words.size(); ++w) {
             const float bestCost = path[best];
-            const float *wordCosts = costs + words[w].costs;
-            quint8 *from = buffers.switched.data() + w * languageCount;
-            float *paths = path.data();
-            for (size_t position = 0; position < languageCount; ++position) {
+            const float *__restrict wordCosts = costs + words[w].costs;
+            quint8 *__restrict from = buffers.switched.data() + w * count;
+            float *__restrict paths = path.data();
+            for (size_t position = 0; position < count; ++position) {
                 const float stay = paths[position] - bestCost;
                 const bool switching = switchCost < stay;
                 from[position] = quint8(switching);
@@ -277,51 +280,10 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         return sum;
     };
     constexpr size_t minWords = size_t(SegmentModel::MinWords);
-    while (runs.size() > 1) {
-        // The weakest run: too short, else the one whose language is least
-        // ahead of a neighbour's, per n-gram.
-        size_t weakest = 0;
-        size_t into = 0;
-        double weakestMargin = std::numeric_limits<double>::infinity();
-        for (size_t r = 0; r < runs.size(); ++r) {
-            double least = std::numeric_limits<double>::infinity();
-            size_t neighbour = 0;
-            for (const size_t n : {r - 1, r + 1}) {
-                if (n >= runs.size())
-                    continue;
-                const double cost = costUnder(runs[r], runs[n].language);
-                if (cost < least) {
-                    least = cost;
-                    neighbour = n;
-                }
-            }
-            const double margin = runs[r].end - runs[r].first < minWords
-                                      ? -std::numeric_limits<double>::infinity()
-                                      : (least - costUnder(runs[r], runs[r].language)) / ngramsOf(runs[r]);
-            if (margin < weakestMargin) {
-                weakestMargin = margin;
-                weakest = r;
-                into = neighbour;
-            }
-        }
-        if (weakestMargin >= SegmentModel::MinMargin)
-            break;
-        runs[into].first = std::min(runs[into].first, runs[weakest].first);
-        runs[into].end = std::max(runs[into].end, runs[weakest].end);
-        runs.erase(runs.begin() + std::ptrdiff_t(weakest));
-        // The neighbours may now have one language.
-        for (size_t r = 1; r < runs.size(); ++r) {
-            if (runs[r].language == runs[r - 1].language) {
-                runs[r - 1].end = runs[r].end;
-                runs.erase(runs.begin() + std::ptrdiff_t(r));
-                break;
-            }
-        }
-    }
-
     // A change a word or two away from a sentence boundary goes to the
     // boundary, when the runs on both sides reach past that sentence: so
     // few words cannot outweigh a change of language, so they say little.
+    const auto toSentenceBoundaries = [&] {
     for (size_t r = 1; r < runs.size(); ++r) {
         const size_t cut = runs[r].first;
         const int sentence = words[cut].sentence;
@@ -338,6 +300,58 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         else if (end - cut < minWords && runs[r].end > end)
             runs[r - 1].end = runs[r].first = end;
     }
+    };
+
+    toSentenceBoundaries();
+    while (runs.size() > 1) {
+        // The weakest run: too short, else the one least ahead of its
+        // neighbour's language for what it is, measured in its bound.
+        size_t weakest = 0;
+        size_t into = 0;
+        double weakestMargin = std::numeric_limits<double>::infinity();
+        for (size_t r = 0; r < runs.size(); ++r) {
+            double least = std::numeric_limits<double>::infinity();
+            size_t neighbour = 0;
+            for (const size_t n : {r - 1, r + 1}) {
+                if (n >= runs.size())
+                    continue;
+                const double cost = costUnder(runs[r], runs[n].language);
+                if (cost < least) {
+                    least = cost;
+                    neighbour = n;
+                }
+            }
+            // Whole sentences are held to their lead in all, a part of one to
+            // its lead per n-gram.
+            const bool wholeSentences =
+                (runs[r].first == 0 || words[runs[r].first - 1].sentence != words[runs[r].first].sentence)
+                && (runs[r].end == words.size() || words[runs[r].end].sentence != words[runs[r].end - 1].sentence);
+            const double ahead = least - costUnder(runs[r], runs[r].language);
+            const double margin = runs[r].end - runs[r].first < minWords ? -std::numeric_limits<double>::infinity()
+                                  : wholeSentences ? ahead / SegmentModel::MinSentenceLead
+                                                   : ahead / ngramsOf(runs[r]) / SegmentModel::MinMargin;
+            if (margin < weakestMargin) {
+                weakestMargin = margin;
+                weakest = r;
+                into = neighbour;
+            }
+        }
+        if (weakestMargin >= 1.0)
+            break;
+        runs[into].first = std::min(runs[into].first, runs[weakest].first);
+        runs[into].end = std::max(runs[into].end, runs[weakest].end);
+        runs.erase(runs.begin() + std::ptrdiff_t(weakest));
+        // The neighbours may now have one language.
+        for (size_t r = 1; r < runs.size(); ++r) {
+            if (runs[r].language == runs[r - 1].language) {
+                runs[r - 1].end = runs[r].end;
+                runs.erase(runs.begin() + std::ptrdiff_t(r));
+                break;
+            }
+        }
+    }
+
+    toSentenceBoundaries();
 
     // Runs into pieces of the text: a run from the start of its sentence
     // when it starts one, else from its first word; a sentence without

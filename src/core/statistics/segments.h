@@ -29,19 +29,21 @@ struct Segment {
 // How a text is cut. Every word costs, for each language, the negative
 // log-likelihood of its n-grams under that language (the likelihood model,
 // whatever method answers the spans); the cut is the one of least total
-// cost where moving into another language costs SwitchCost (in nats), at a
-// sentence's start as inside one: a cheaper switch at the start lets it slip
-// to a word after it, a dearer one inside misses the short spans. Chosen by
-// scripts/evaluate-segments.mjs --tune on mixed texts written for the
-// project.
+// cost where moving into another language costs SwitchCost (in nats). A
+// change a word or two from a sentence boundary goes to the boundary. Then
+// the weak runs go, weakest first, to the neighbour whose language costs
+// them less: a run of fewer than MinWords words; a run of whole sentences
+// less than MinSentenceLead ahead of that neighbour in all; a part of a
+// sentence less than MinMargin ahead per n-gram. Near relatives (Czech and
+// Slovak, Danish and Norwegian) trade runs by chance, by little per n-gram
+// inside a sentence and by little in all over a sentence; another language
+// leads by far more. Chosen by scripts/evaluate-segments.mjs --tune on mixed
+// texts written for the project.
 struct SegmentModel {
-    static constexpr double SwitchCost = 90.0;
-    // A run of fewer words goes to the neighbour whose language costs it less.
+    static constexpr double SwitchCost = 50.0;
     static constexpr int MinWords = 3;
-    // A run whose n-grams are, on average, less than this much more likely
-    // (in nats) under its language than under a neighbour's goes to that
-    // neighbour: near relatives trade short runs by chance.
-    static constexpr double MinMargin = 0.3;
+    static constexpr double MinSentenceLead = 100.0;
+    static constexpr double MinMargin = 0.5;
 };
 
 // What segmenting writes from text to text, kept by whoever segments many

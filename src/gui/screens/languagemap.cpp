@@ -1,6 +1,8 @@
 #include "gui/screens/languagemap.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -20,6 +22,7 @@ LanguageMapView::LanguageMapView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("picLanguageMap"));
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 }
 
@@ -31,6 +34,7 @@ void LanguageMapView::setMap(LanguageMap map, QStringList labels)
     for (size_t place = 0; place < m_map.order.size(); ++place)
         m_placeInOrder[size_t(m_map.order[place])] = int(place);
     m_hovered.reset();
+    m_cursor.reset();
     update();
 }
 
@@ -138,6 +142,14 @@ void LanguageMapView::paintEvent(QPaintEvent *)
         painter.restore();
     }
 
+    // The keyboard's cell, dashed.
+    if (m_cursor) {
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(shape.labelRoom + m_cursor->second * shape.cell, shape.labelRoom + m_cursor->first * shape.cell,
+                         shape.cell - 1, shape.cell - 1);
+    }
+
     // The picked pair, both ways round; a language picked alone marks its own cell.
     if (m_picked[0] >= 0 || m_picked[1] >= 0) {
         const int first = m_picked[0] >= 0 ? m_picked[0] : m_picked[1];
@@ -169,6 +181,45 @@ void LanguageMapView::leaveEvent(QEvent *event)
 {
     hover(std::nullopt);
     QWidget::leaveEvent(event);
+}
+
+void LanguageMapView::keyPressEvent(QKeyEvent *event)
+{
+    const int count = int(m_map.order.size());
+    const int key = event->key();
+    const bool move = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool offer = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (count == 0 || !(move || offer))
+        return QWidget::keyPressEvent(event);
+    if (!m_cursor) {
+        const int row = placeOf(m_picked[0]);
+        const int column = placeOf(m_picked[1]);
+        m_cursor = std::pair{std::max(row, 0), std::max(column, 0)};
+    }
+    auto &[row, column] = *m_cursor;
+    if (key == Qt::Key_Left)
+        column = std::max(column - 1, 0);
+    else if (key == Qt::Key_Right)
+        column = std::min(column + 1, count - 1);
+    else if (key == Qt::Key_Up)
+        row = std::max(row - 1, 0);
+    else if (key == Qt::Key_Down)
+        row = std::min(row + 1, count - 1);
+    const std::pair pair{m_map.positions[size_t(m_map.order[size_t(row)])],
+                         m_map.positions[size_t(m_map.order[size_t(column)])]};
+    update();
+    if (offer)
+        emit pairClicked(pair.first, pair.second);
+    else
+        hover(pair);
+}
+
+void LanguageMapView::focusOutEvent(QFocusEvent *event)
+{
+    m_cursor.reset();
+    hover(std::nullopt);
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void LanguageMapView::hover(std::optional<std::pair<int, int>> pair)

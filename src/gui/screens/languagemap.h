@@ -13,7 +13,8 @@ namespace quendra {
 // The browsing screen's map of all stored languages: the similarity index of
 // every pair as a shaded square, close languages side by side, the two picked
 // languages marked. A click on a cell offers that pair; the screen's selectors
-// stay the way to pick.
+// stay the way to pick. From the keyboard the arrows move a cursor over the
+// cells, from the picked pair on, and Enter or Space offers its pair.
 class LanguageMapView : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +44,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     struct Geometry {
@@ -59,6 +62,7 @@ private:
     std::vector<int> m_placeInOrder;  // by place in m_map.positions
     int m_picked[2] = {-1, -1};
     std::optional<std::pair<int, int>> m_hovered;
+    std::optional<std::pair<int, int>> m_cursor;  // the keyboard's cell: row and column place in the order
 };
 
 }  // namespace quendra

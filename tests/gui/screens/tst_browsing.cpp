@@ -119,6 +119,7 @@ private slots:
     void clickOnTheMapPicksThePairAndCompares();
     void clickOffTheCellsChangesNothing();
     void mapNamesThePairUnderTheMouseElseThePicked();
+    void keysMoveOverTheMapFromThePickedPairAndEnterPicks();
 };
 
 void TestBrowsing::controlsCarryTheirCaptions_data()
@@ -424,6 +425,47 @@ void TestBrowsing::mapNamesThePairUnderTheMouseElseThePicked()
     // A pick of a language not on the map names no pair.
     fixture.pick(1, DamagedPosition);
     QCOMPARE(pair->text(), QString());
+}
+
+void TestBrowsing::keysMoveOverTheMapFromThePickedPairAndEnterPicks()
+{
+    Fixture fixture;
+    LanguageMapView *map = ShownMap(fixture);
+    QCOMPARE(map->focusPolicy(), Qt::StrongFocus);
+    fixture.pick(0, FirstPosition);
+    fixture.pick(1, SecondPosition);
+    const LanguageMap &shown = map->map();
+    const auto placeOf = [&](int position) {
+        for (size_t place = 0; place < shown.order.size(); ++place) {
+            if (shown.positions[size_t(shown.order[place])] == position)
+                return int(place);
+        }
+        return -1;
+    };
+    const auto positionAt = [&](int place) { return shown.positions[size_t(shown.order[size_t(place)])]; };
+    const int count = int(shown.order.size());
+    QLabel *pair = fixture.control<QLabel>(QStringLiteral("lblMapText"));
+    const auto pairText = [&](int row, int column) {
+        return QStringLiteral("%1 \u2013 %2: %3")
+            .arg(LanguageName(fixture.context.database, positionAt(row), "eng"),
+                 LanguageName(fixture.context.database, positionAt(column), "eng"))
+            .arg(shown.matrix.index(shown.order[size_t(row)], shown.order[size_t(column)]));
+    };
+    // One step sideways from the picked pair, then past the top edge, which holds.
+    const int start = placeOf(SecondPosition);
+    const int column = start > 0 ? start - 1 : start + 1;
+    QTest::keyClick(map, start > 0 ? Qt::Key_Left : Qt::Key_Right);
+    QCOMPARE(pair->text(), pairText(placeOf(FirstPosition), column));
+    for (int step = 0; step <= count; ++step)
+        QTest::keyClick(map, Qt::Key_Up);
+    const int row = 0;
+    QCOMPARE(pair->text(), pairText(row, column));
+    QCOMPARE(fixture.selector(0)->currentIndex(), FirstPosition);  // moving picks nothing
+
+    QTest::keyClick(map, Qt::Key_Return);
+    QCOMPARE(fixture.selector(0)->currentIndex(), positionAt(row));
+    QCOMPARE(fixture.selector(1)->currentIndex(), positionAt(column));
+    QCOMPARE(fixture.index(), QString::number(shown.matrix.index(shown.order[size_t(row)], shown.order[size_t(column)])));
 }
 
 QTEST_MAIN(TestBrowsing)

@@ -1,0 +1,112 @@
+// The library's own interface, as another program uses it: the starter
+// database beside the library, answers on threads, training and saving
+// under the lock, the C functions.
+
+#include <quendra/identifier.h>
+#include <quendra/quendra.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using quendra::lib::Database;
+using quendra::lib::Identifier;
+using quendra::lib::Method;
+
+const std::string Greeting = "Dobrý den, jak se máte?";
+
+std::string CopyOfStarter(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    EXPECT_TRUE(QFile::copy(QString::fromStdString(Database::StarterPath()), path));
+    return path.toStdString();
+}
+
+TEST(Library, ManyTextsOnThreadsAreAnsweredAsOneByOne)
+{
+    const Database database = Database::Starter();
+    for (const Method method : {Method::Likelihood, Method::Distance}) {
+        const Identifier identifier(database, {method, -1, std::nullopt});
+        std::vector<std::string> texts;
+        for (int i = 0; i < 200; ++i)
+            texts.push_back(i % 3 == 0 ? Greeting : i % 3 == 1 ? "The weather is fine today, isn't it?" : "");
+        const auto many = identifier.identifyMany(texts, 4);
+        ASSERT_EQ(many.size(), texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const auto one = identifier.identify(texts[i]);
+            EXPECT_EQ(many[i].code, one.code) << i;
+            EXPECT_EQ(many[i].alternatives, one.alternatives) << i;
+            EXPECT_EQ(many[i].confidence.has_value(), method == Method::Likelihood && !texts[i].empty()) << i;
+        }
+        if (method == Method::Likelihood) {
+            EXPECT_EQ(many[0].code, "czc");
+        }
+        EXPECT_EQ(many[2].code, quendra::lib::UnknownLanguage);
+        EXPECT_EQ(many[2].reason, "no-letters");
+        EXPECT_EQ(many[0].alternatives.size() + 1, identifier.languages().size());
+    }
+}
+
+TEST(Library, TrainingHoldsTheLockUntilTheSave)
+{
+    QTemporaryDir folder;
+    const std::string path = CopyOfStarter(folder);
+    Database database(path);
+    const Identifier identifier(database);
+    const double before = identifier.identify(Greeting).score;
+    database.train("czc", "Dobrý den, jak se máte? Mám se dobře.");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path + ".lock")));
+    const double trained = identifier.identify(Greeting).score;  // read again
+    EXPECT_LT(trained, before);
+    database.save();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".lock")));
+    EXPECT_EQ(Identifier(Database(path)).identify(Greeting).score, trained);
+    EXPECT_THROW(database.train("xyz", "text"), quendra::lib::Error);
+}
+
+TEST(Library, FailuresAreErrorsWithTheProgramsMessages)
+{
+    QTemporaryDir folder;
+    const auto message = [](auto call) {
+        try {
+            call();
+        } catch (const quendra::lib::Error &error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    const std::string missing = folder.filePath(QStringLiteral("none.xml")).toStdString();
+    EXPECT_EQ(message([&] { Database{missing}; }), "there is no database " + missing);
+    EXPECT_EQ(message([] { quendra::lib::MethodFromName("bayes"); }),
+              "unknown method \"bayes\": distance or likelihood");
+    EXPECT_NE(message([] { Database::Starter().save(); }).find("is only read"), std::string::npos);
+}
+
+TEST(Library, CFunctionsAnswerAsTheCppOnes)
+{
+    char *error = nullptr;
+    quendra_identifier *identifier = quendra_open(nullptr, "likelihood", &error);
+    ASSERT_NE(identifier, nullptr) << error;
+    double confidence = -2;
+    char *code = quendra_identify(identifier, Greeting.data(), Greeting.size(), &confidence, &error);
+    ASSERT_NE(code, nullptr) << error;
+    const auto expected = Identifier(Database::Starter()).identify(Greeting);
+    EXPECT_EQ(std::string(code), expected.code);
+    EXPECT_EQ(confidence, expected.confidence.value());
+    quendra_free(code);
+    quendra_close(identifier);
+
+    EXPECT_EQ(quendra_open("/no/such/quendra.xml", nullptr, &error), nullptr);
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error, "there is no database /no/such/quendra.xml");
+    quendra_free(error);
+    EXPECT_EQ(quendra_open(nullptr, "bayes", nullptr), nullptr);  // no message asked for
+}
+
+}  // namespace
