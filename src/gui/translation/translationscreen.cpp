@@ -228,10 +228,15 @@ void TranslationScreen::UpdateControlStates()
 
 void TranslationScreen::sourceTextChanged()
 {
-    const bool empty = m_txtSourceText->document()->isEmpty();
-    if (!empty && !m_cmbSourceLanguage->isEnabled())
-        m_cmbSourceLanguage->setEnabled(true);
-    else if (empty && m_cmbSourceLanguage->isEnabled())
+    if (m_txtSourceText->document()->isEmpty()) {
+        // Nothing to send; the choices stay for the next text, and the status
+        // of a run over the text that was there would only mislead.
+        m_cmdStart->setEnabled(false);
+        if (!isTranslating())
+            m_lblStartText->clear();
+        return;
+    }
+    if (!m_cmbSourceLanguage->isEnabled() || !m_cmdStart->isEnabled())
         UpdateControlStates();
 }
 

@@ -301,17 +301,23 @@ void TestTranslation::stateTable()
     pick(engine(), QStringLiteral("SysTran"));
     QCOMPARE_STATE(true, true, true, true);
 
-    // Emptying the text: stage 1, every choice gone, the entries kept.
+    // Emptying the text after a failed run: nothing to start, the stale status
+    // gone, every choice kept for the next text.
+    m_server->setPage("<p>Busy</p>");
+    start();
+    QVERIFY(!startStatus()->text().isEmpty());
     sourceText()->clear();
-    QCOMPARE_STATE(false, false, false, false);
+    QCOMPARE_STATE(true, true, true, false);
+    QVERIFY(startStatus()->text().isEmpty());
+    QCOMPARE(sourceLanguage()->currentText().left(4), QStringLiteral("FRN "));
+    QCOMPARE(targetLanguage()->currentText().left(4), QStringLiteral("DUT "));
+    QCOMPARE(engine()->currentText(), QStringLiteral("SysTran"));
     QCOMPARE(targetLanguage()->count(), 4);
-    QCOMPARE(engine()->count(), 1);
-    QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
 
-    // Typing again enables only the source selector.
+    // Typing again: ready to start with the same choices.
     sourceText()->setPlainText(QStringLiteral("Bonjour"));
-    QCOMPARE_STATE(true, false, false, false);
-    QCOMPARE(targetLanguage()->count(), 4);
+    QCOMPARE_STATE(true, true, true, true);
+    QCOMPARE(engine()->currentText(), QStringLiteral("SysTran"));
 }
 
 void TestTranslation::textChangeRule()
