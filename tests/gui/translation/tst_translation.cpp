@@ -553,7 +553,10 @@ void TestTranslation::failedRunsKeepThePreviousTranslation_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("status");
-    const QString unreachable = QStringLiteral("The engine could not be reached.");
+    // With what the user can do about it.
+    const QString unreachable = QStringLiteral(
+        "The engine could not be reached. The two web services may no longer answer; the local engine Apertium "
+        "(scripts/translation-server.sh) translates without them.");
     const QString redirected = QStringLiteral("The engine redirected the request elsewhere.");
     const QString undecodable = QStringLiteral("The engine's answer could not be decoded.");
     QTest::newRow("connection refused") << "refused" << unreachable;
@@ -853,7 +856,9 @@ void TestTranslation::apertiumRunsFail_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("status");
-    QTest::newRow("stopped server") << "stopped" << "The engine could not be reached.";
+    QTest::newRow("stopped server") << "stopped"
+                                    << "The engine could not be reached. The local engine is started by "
+                                       "scripts/translation-server.sh of the program's source.";
     QTest::newRow("a pair the server lacks") << "lacking" << "The engine answered without a translation.";
 }
 
