@@ -276,16 +276,16 @@ constexpr TakenOption TranslateTaken[] = {
 
 constexpr TakenOption ServeTaken[] = {
     {&Db, nullptr},
-    {&Listen, "the address and port to listen on (default 127.0.0.1:8470;\n"
-              "port 0: any free one, which the server tells)"},
-    {&Method, "the method of a request that names none; default: Method in\n"
-              "the [Identification] group of quendra.ini, else distance"},
+    {&Listen, "where to listen (default 127.0.0.1:8470; port 0:\n"
+              "a free one, which the server tells)"},
+    {&Method, "for a request that names none; default: Method in the\n"
+              "[Identification] group of quendra.ini, else distance"},
     {&Jobs, "answer on N threads (default: one per core)"},
-    {&MaxBody, "refuse a request body longer than this (default 1048576)"},
+    {&MaxBody, "refuse a longer request body (default 1048576)"},
     {&MaxTexts, "refuse a request of more texts (default 1000)"},
     {&MaxConnections, "refuse connections past this many (default 256)"},
-    {&Timeout, "the time a request may take to arrive, and a connection may\n"
-               "stay idle (default 10)"},
+    {&Timeout, "the time a request may take to arrive, and a\n"
+               "connection may stay idle (default 10)"},
 };
 
 bool IsCalled(const OptionSpec &option, const QString &name)

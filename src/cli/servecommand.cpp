@@ -69,16 +69,17 @@ const Command ServeCommand{"serve", Serve, ServeOptions,
     "  serve [--listen ADDRESS:PORT] [--method NAME] [--jobs N] [--max-body BYTES]\n"
     "        [--max-texts N] [--max-connections N] [--timeout SECONDS]\n"
     "      answer identify requests over HTTP, as identify --format jsonl does\n",
-    "Usage: quendra-cli serve [--listen ADDRESS:PORT] [--method NAME] [--jobs N] [--max-body BYTES]\n"
-    "                         [--max-texts N] [--max-connections N] [--timeout SECONDS]\n"
+    "Usage: quendra-cli serve [--listen ADDRESS:PORT] [--method NAME] [--jobs N]\n"
+    "                         [--max-body BYTES] [--max-texts N]\n"
+    "                         [--max-connections N] [--timeout SECONDS]\n"
     "\n"
     "Answers over HTTP until it is stopped (SIGTERM or SIGINT), then finishes the\n"
     "requests in flight. POST /identify with {\"text\": \"...\"} answers the object\n"
     "identify --format jsonl writes for that text, without the file; with\n"
     "{\"texts\": [...]} a list of them. The fields method, only, ignore,\n"
-    "alternatives and codes work as the options of identify. GET /languages lists\n"
-    "the languages, GET /health tells that the server answers. The database is\n"
-    "read again when its file changes.\n",
+    "alternatives, codes and segments work as the options of identify.\n"
+    "GET /languages lists the languages, GET /health tells that the server\n"
+    "answers. The database is read again when its file changes.\n",
     "A wrong request is answered 400 with {\"error\": ..., \"field\": ...}, one past a\n"
     "bound 413, an unknown path 404, a wrong method 405.\n"};
 

@@ -170,6 +170,13 @@ IdentifyRequest ReadIdentifyRequest(const ServedDatabase &served, const QByteArr
         if (!segments.isBool())
             throw Refusal{400, TypeError(QStringLiteral("segments"), "true or false"), QStringLiteral("segments")};
         request.segments = segments.toBool();
+        qsizetype characters = 0;
+        for (const QString &text : request.texts)
+            characters += text.size();
+        if (request.segments && characters > limits.maxSegmentedCharacters)
+            throw Refusal{413, QStringLiteral("more than %1 characters to cut into spans in one request")
+                                   .arg(limits.maxSegmentedCharacters),
+                          QStringLiteral("segments")};
     }
 
     const LanguageDatabase &database = served.database();

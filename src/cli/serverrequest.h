@@ -20,6 +20,10 @@ namespace quendra::cli {
 // The bounds of one request that the request itself can break.
 struct RequestLimits {
     qsizetype maxTexts = 1000;  // in "texts"
+    // Cutting a text into spans costs some hundred times its ranking, and a
+    // thread answers nothing else meanwhile: the characters of one request's
+    // texts with "segments", about half a second's work.
+    qsizetype maxSegmentedCharacters = 1 << 17;
 };
 
 // One identifier over a database as the server ranks with it: the whole

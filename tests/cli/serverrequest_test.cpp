@@ -23,10 +23,10 @@ const ServedDatabase &Starter()
     return *served;
 }
 
-Reply Ask(const char *method, const char *path, const QByteArray &body = {}, qsizetype maxTexts = 3)
+Reply Ask(const char *method, const char *path, const QByteArray &body = {})
 {
     RequestBuffers buffers;
-    return AnswerRequest(Starter(), method, QString::fromLatin1(path), body, RequestLimits{maxTexts}, buffers);
+    return AnswerRequest(Starter(), method, QString::fromLatin1(path), body, RequestLimits{3, 10}, buffers);
 }
 
 QJsonObject ObjectOf(const QByteArray &body)
@@ -73,6 +73,8 @@ const Case Cases[] = {
     {"alternatives as text", "POST", "/identify", R"({"text":"a","alternatives":"2"})", 400, "alternatives"},
     {"unknown code system", "POST", "/identify", R"({"text":"a","codes":"iso"})", 400, "codes"},
     {"segments not a switch", "POST", "/identify", R"({"text":"a","segments":1})", 400, "segments"},
+    {"too much to cut", "POST", "/identify", R"({"texts":["abcdef","ghijk"],"segments":true})", 413, "segments"},
+    {"as much as may be cut", "POST", "/identify", R"({"texts":["abcde","fghij"],"segments":true})", 200, nullptr},
 };
 
 void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
@@ -85,7 +87,10 @@ TEST_P(RequestTest, AnswersWithStatusAndField)
     const Reply reply = Ask(c.method, c.path, c.body);
     EXPECT_EQ(reply.status, c.status) << reply.body.constData();
     ASSERT_TRUE(reply.body.endsWith('\n'));
-    const QJsonObject object = ObjectOf(reply.body);
+    const QJsonDocument document = QJsonDocument::fromJson(reply.body);
+    // Only a list of texts is answered with a list.
+    ASSERT_TRUE(document.isObject() || (reply.status == 200 && document.isArray())) << reply.body.constData();
+    const QJsonObject object = document.object();
     if (c.status != 200) {
         EXPECT_FALSE(object.value(QLatin1String("error")).toString().isEmpty());
     }

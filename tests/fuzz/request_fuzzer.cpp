@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Route &route = Routes[data[0] % std::size(Routes)];
     const QByteArray body(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     static RequestBuffers buffers;
-    const Reply reply = AnswerRequest(Served(), route.method, QString::fromLatin1(route.path), body, RequestLimits{4},
+    const Reply reply = AnswerRequest(Served(), route.method, QString::fromLatin1(route.path), body, RequestLimits{4, 4096},
                                       buffers);
     const int statuses[] = {200, 400, 404, 405, 413};
     if (std::find(std::begin(statuses), std::end(statuses), reply.status) == std::end(statuses))

@@ -17,15 +17,16 @@ struct InterfaceLanguage {
     const char *selectorEntry;  // the main window's selector entry, in the language itself
     const char *englishName;    // how the tool's help and messages name it
     const char *letters;        // its letters beyond a to z, small and capital: the program font must have them
+    const char *isoCode;        // ISO 639-1: names Qt's own translation of it (qtbase_cs), where Qt has one
 };
 
 // The main window's selector in its order, with the design's codes and
 // entries; start-up chooses the first. Every LocalText and Caption gives its
 // texts in this order, and a new language its ForeignNames.
 inline constexpr InterfaceLanguage InterfaceLanguages[] = {
-    {"czc", "Česky", "Czech", "áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"},
-    {"eng", "English", "English", ""},
-    {"esp", "Esperanto", "Esperanto", "ĉĝĥĵŝŭĈĜĤĴŜŬ"},
+    {"czc", "Česky", "Czech", "áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ", "cs"},
+    {"eng", "English", "English", "", "en"},
+    {"esp", "Esperanto", "Esperanto", "ĉĝĥĵŝŭĈĜĤĴŜŬ", "eo"},
 };
 
 inline constexpr int InterfaceLanguageCount = int(std::size(InterfaceLanguages));

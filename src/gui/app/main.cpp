@@ -9,7 +9,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <QFileInfo>
+
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -22,8 +26,11 @@ void DescribeCommandLine(QCommandLineParser &parser)
         "\n"
         "The main window opens four screens: training (learns a text as a sample of a\n"
         "language), browsing (the learnt letter sequences of two languages side by\n"
-        "side), identifying and translating (sends a text to a web translation\n"
-        "service). The interface speaks %1.\n"
+        "side), identifying and translating. Translating sends a text to the local\n"
+        "engine (an Apertium server on this machine, by default at\n"
+        "http://127.0.0.1:2737, which scripts/translation-server.sh of the source\n"
+        "installs and starts) or to one of two web services (Google Translate,\n"
+        "SysTran), which may no longer answer. The interface speaks %1.\n"
         "\n"
         "What the program learns is kept in quendra.xml beside the program when its\n"
         "folder is writable and not an installed one, else in the user's data folder\n"
@@ -34,6 +41,24 @@ void DescribeCommandLine(QCommandLineParser &parser)
     parser.setApplicationDescription(description.arg(languages));
     parser.addHelpOption();
     parser.addVersionOption();
+}
+
+// Reads the command line: help and version are printed and end the program
+// (status 0), a wrong option is told on standard error with status 2, as the
+// tool tells wrong usage; nothing, and the program goes on, otherwise.
+std::optional<int> ReadCommandLine(QCommandLineParser &parser, const QCoreApplication &app)
+{
+    if (!parser.parse(QCoreApplication::arguments())) {
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", qPrintable(program),
+                     qPrintable(parser.errorText()), qPrintable(program));
+        return 2;
+    }
+    for (const char *name : {"help", "help-all", "version"}) {
+        if (parser.isSet(QLatin1String(name)))
+            parser.process(app);  // prints and ends the program
+    }
+    return std::nullopt;
 }
 
 bool AsksForHelpOrVersion(int argc, char *argv[])
@@ -57,8 +82,7 @@ int main(int argc, char *argv[])
         quendra::SetProgramNames();
         QCommandLineParser parser;
         DescribeCommandLine(parser);
-        parser.process(app);  // prints and ends the program
-        return 0;
+        return ReadCommandLine(parser, app).value_or(0);
     }
 
     QApplication app(argc, argv);
@@ -68,7 +92,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(quendra::ProgramIcon());
     QCommandLineParser parser;
     DescribeCommandLine(parser);
-    parser.process(app);  // a wrong option is reported and ends the program
+    if (const std::optional<int> ended = ReadCommandLine(parser, app))
+        return *ended;
     quendra::UseProgramFont();
 
     const QString programFolder = QCoreApplication::applicationDirPath();

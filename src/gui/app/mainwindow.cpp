@@ -3,6 +3,7 @@
 #include "gui/app/magnifyingglass.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
+#include "gui/kit/qttranslation.h"
 #include "gui/kit/screen.h"
 #include "gui/kit/waitcursor.h"
 
@@ -306,6 +307,7 @@ void MainWindow::selectInterfaceLanguage(int position)
 {
     if (position >= 0 && position < InterfaceLanguageCount)
         m_context->interfaceLanguage = QString::fromLatin1(InterfaceLanguages[position].code);
+    UseQtTranslation(m_context->interfaceLanguage);
     ApplyCaptions(this, m_context->interfaceLanguage);
     showTitle();
 }

@@ -62,8 +62,6 @@ QByteArray ForeignNameControl(const char *prefix, int position)
 AddLanguageDialog::AddLanguageDialog(AppContext &context, QWidget *owner)
     : Screen(context, QStringLiteral("frmAddLanguage"), owner)
 {
-    setClosesOnEscape(true);
-
     m_txtCode = MakeNameBox("txtCode", this);
     m_txtNativeName = MakeNameBox("txtNativeName", this);
     for (int language = 0; language < InterfaceLanguageCount; ++language)

@@ -51,9 +51,10 @@ QPlainTextEdit *MakeTextBox(const char *objectName, QSize minimumSize, QWidget *
     auto *box = new QPlainTextEdit(parent);
     box->setObjectName(QLatin1String(objectName));
     box->setMinimumSize(minimumSize);
-    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long line is read without scrolling sideways, at any size of the window.
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     box->setTabChangesFocus(true);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return box;
 }

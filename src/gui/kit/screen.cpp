@@ -3,7 +3,6 @@
 #include "gui/kit/captions.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 
 namespace quendra {
 
@@ -30,15 +29,6 @@ bool Screen::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         activate();
     return QDialog::event(event);
-}
-
-void Screen::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !m_closesOnEscape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void ShowMessage(AppContext &context, QWidget *window, QMessageBox::Icon icon, const QString &text)

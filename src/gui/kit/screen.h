@@ -10,7 +10,9 @@ namespace quendra {
 // A window opened modal over its owner: training, browsing, identification,
 // translation and the add-language dialog. The owner creates a fresh one at
 // every opening and runs load() before showing it; every activation (also when
-// a dialog over it closes) runs activate(), which applies the captions.
+// a dialog over it closes) runs activate(), which applies the captions. Escape
+// closes every one of them, as QDialog does: a screen's boxes start empty at
+// every opening anyway.
 class Screen : public QDialog {
     Q_OBJECT
 public:
@@ -27,15 +29,8 @@ protected:
     void showMessage(QMessageBox::Icon icon, const QString &text);
 
     bool event(QEvent *event) override;
-    // Escape closes only a window with a cancel button (the add-language
-    // dialog); on a screen it would silently drop the text the user pasted.
-    void keyPressEvent(QKeyEvent *event) override;
-    void setClosesOnEscape(bool closes) { m_closesOnEscape = closes; }
 
     AppContext &m_context;
-
-private:
-    bool m_closesOnEscape = false;
 };
 
 // Shows text with one OK button over window and waits until it is closed,

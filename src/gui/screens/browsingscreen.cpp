@@ -4,6 +4,7 @@
 #include "core/statistics/distance.h"
 #include "core/statistics/similarity.h"
 #include "core/statistics/statisticslist.h"
+#include "core/text/localtext.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/languageselector.h"
@@ -25,6 +26,22 @@
 namespace quendra {
 
 namespace {
+
+constexpr LocalText ChooseBoth{
+    "Nejprve vyberte dva jazyky, které chcete porovnat: jeden vlevo a jeden vpravo.",
+    "First choose the two languages to compare: one on the left and one on the right.",
+    "Unue elektu la du lingvojn por kompari: unu maldekstre kaj unu dekstre.",
+};
+constexpr LocalText ChooseLeft{
+    "Nejprve vyberte vlevo jazyk, se kterým chcete porovnávat.",
+    "First choose on the left the language to compare with.",
+    "Unue elektu maldekstre la lingvon por kompari kun ĝi.",
+};
+constexpr LocalText ChooseRight{
+    "Nejprve vyberte vpravo jazyk, se kterým chcete porovnávat.",
+    "First choose on the right the language to compare with.",
+    "Unue elektu dekstre la lingvon por kompari kun ĝi.",
+};
 
 // The side of the map in twips: the height of the selectors and lists beside it.
 constexpr int MapSide = 330 + 105 + 255 + 105 + 5295;
@@ -210,8 +227,16 @@ void BrowsingScreen::pick(int column)
 
 void BrowsingScreen::compare()
 {
-    if (m_cmbLanguage[0]->currentIndex() < 0 || m_cmbLanguage[1]->currentIndex() < 0)
+    const bool left = m_cmbLanguage[0]->currentIndex() >= 0;
+    const bool right = m_cmbLanguage[1]->currentIndex() >= 0;
+    if (!left || !right) {
+        // The index of an earlier pair would only mislead.
+        m_lblDifferenceText->clear();
+        showMessage(QMessageBox::Information,
+                    InLanguage(left ? ChooseRight : (right ? ChooseLeft : ChooseBoth), m_context.interfaceLanguage));
+        m_cmbLanguage[left ? 1 : 0]->setFocus();
         return;
+    }
 
     // A language whose profile could not be listed has no index either; the
     // index of an earlier pair would only mislead.

@@ -13,13 +13,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -129,6 +135,10 @@ private slots:
     void selectionChangesTheMenuAtOnce();
     void menuOpensEachScreenModalOverTheMainWindow_data();
     void menuOpensEachScreenModalOverTheMainWindow();
+    void escapeClosesEveryScreen_data();
+    void escapeClosesEveryScreen();
+    void textBoxesWrapLongLines_data();
+    void textBoxesWrapLongLines();
     void reopeningAScreenLoadsItAgain();
     void closingWritesTheDatabase_data();
     void closingWritesTheDatabase();
@@ -141,6 +151,7 @@ private slots:
     void databaseChangedOnDiskIsNotWrittenOver_data();
     void databaseChangedOnDiskIsNotWrittenOver();
     void fileWithWhatXmlCannotHoldIsReportedAndSavedWellFormed();
+    void fullDiskIsReportedInTheSystemsWords_data();
     void fullDiskIsReportedInTheSystemsWords();
     void trainingIsSavedBeforeItIsConfirmed();
     void failedSaveOffersSaveAs_data();
@@ -149,6 +160,8 @@ private slots:
     void saveAsQuestionSpeaksTheInterfaceLanguage();
     void stopSignalEndsThroughTheShutDown_data();
     void stopSignalEndsThroughTheShutDown();
+    void qtsOwnButtonsSpeakTheInterfaceLanguage_data();
+    void qtsOwnButtonsSpeakTheInterfaceLanguage();
     void readOnlyCopySaysSoAndStandsApart_data();
     void readOnlyCopySaysSoAndStandsApart();
     void defaultSizeShowsEveryCaptionWhole_data();
@@ -272,6 +285,69 @@ void MainWindowTest::menuOpensEachScreenModalOverTheMainWindow()
     QVERIFY(shownModal);
     QCOMPARE(shownTitle, title);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void MainWindowTest::escapeClosesEveryScreen_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("training") << 0;
+    QTest::newRow("browsing") << 1;
+    QTest::newRow("identification") << 2;
+    QTest::newRow("translation") << 3;
+}
+
+void MainWindowTest::escapeClosesEveryScreen()
+{
+    QFETCH(int, index);
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.window->start();
+    bool closed = false;
+    connect(program.window.get(), &MainWindow::screenOpened, this, [&](Screen *screen) {
+        QTimer::singleShot(0, screen, [&, screen] {
+            QTest::keyClick(screen, Qt::Key_Escape);
+            closed = !screen->isVisible();
+            screen->reject();  // a screen left open must not leave the test waiting
+        });
+    });
+    program.window->openScreen(index);
+    QVERIFY(closed);
+}
+
+void MainWindowTest::textBoxesWrapLongLines_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("training") << 0;
+    QTest::newRow("identification") << 2;
+    QTest::newRow("translation") << 3;
+}
+
+void MainWindowTest::textBoxesWrapLongLines()
+{
+    QFETCH(int, index);
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.window->start();
+    QStringList unwrapped;
+    int boxes = 0;
+    connect(program.window.get(), &MainWindow::screenOpened, this, [&](Screen *screen) {
+        QTimer::singleShot(0, screen, [&, screen] {
+            const QString line = QStringLiteral("word ").repeated(400);
+            for (QPlainTextEdit *box : screen->findChildren<QPlainTextEdit *>()) {
+                if (!box->isVisible())
+                    continue;
+                ++boxes;
+                box->setPlainText(line);
+                QCoreApplication::processEvents();
+                if (box->document()->firstBlock().layout()->lineCount() < 2 || box->horizontalScrollBar()->maximum() > 0)
+                    unwrapped << box->objectName();
+            }
+            screen->reject();
+        });
+    });
+    program.window->openScreen(index);
+    QVERIFY(boxes > 0);
+    QVERIFY2(unwrapped.isEmpty(), qPrintable(unwrapped.join(QLatin1Char(' '))));
 }
 
 void MainWindowTest::reopeningAScreenLoadsItAgain()
@@ -587,8 +663,21 @@ void MainWindowTest::fileWithWhatXmlCannotHoldIsReportedAndSavedWellFormed()
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
 }
 
+void MainWindowTest::fullDiskIsReportedInTheSystemsWords_data()
+{
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("English") << 1 << "No space left on device";
+    // Qt's translation words the system's errors too.
+    QTest::newRow("Czech") << 0 << QString::fromUtf16(u"Na za\u0159\u00EDzen\u00ED nen\u00ED \u017E\u00E1dn\u00FD voln\u00FD \u00FAlo\u017En\u00FD prostor");
+}
+
 void MainWindowTest::fullDiskIsReportedInTheSystemsWords()
 {
+    QFETCH(int, pick);
+    QFETCH(QString, words);
+    if (pick == 0 && !QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_cs.qm")))
+        QSKIP("Qt's translations are not installed (scripts/setup.sh installs them)");
     if (geteuid() != 0)
         QSKIP("a small file system needs root and mount");
     QTemporaryDir mountPoint;
@@ -598,17 +687,18 @@ void MainWindowTest::fullDiskIsReportedInTheSystemsWords()
     {
         Program program(mountPoint.path());
         program.window->start();
+        program.selector()->setCurrentIndex(pick);
         for (int i = 0; i < 200; ++i)
             program.window->context().database.appendLanguage(
                 {QString::number(i), QString(200, 'n'), QString(200, 'c'), QString(200, 'e'), QString(200, 'o')});
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No space left on device")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(words)));
         program.window->close();
         for (const RecordedMessage &message : program.messages)
             texts << message.text;
     }
     QProcess::execute("umount", {mountPoint.path()});
     QCOMPARE(texts.size(), 1);
-    QVERIFY2(texts.first().contains(QStringLiteral("No space left on device")), qPrintable(texts.first()));
+    QVERIFY2(texts.first().contains(words), qPrintable(texts.first()));
 }
 
 void MainWindowTest::trainingIsSavedBeforeItIsConfirmed()
@@ -805,6 +895,30 @@ void MainWindowTest::stopSignalEndsThroughTheShutDown()
     QVERIFY(after.hasStoredProfile(0));
     QCOMPARE(after.findLanguage(QStringLiteral("ger")), 1);
     QVERIFY(!QFileInfo::exists(lockPath));
+}
+
+void MainWindowTest::qtsOwnButtonsSpeakTheInterfaceLanguage_data()
+{
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("Czech") << 0 << QString::fromUtf16(u"Zru\u0161it");
+    QTest::newRow("English") << 1 << "Cancel";
+    QTest::newRow("Esperanto, which Qt does not speak") << 2 << "Cancel";
+}
+
+void MainWindowTest::qtsOwnButtonsSpeakTheInterfaceLanguage()
+{
+    QFETCH(int, pick);
+    QFETCH(QString, cancel);
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_cs.qm")))
+        QSKIP("Qt's translations are not installed (scripts/setup.sh installs them)");
+    QTemporaryDir folder;
+    Program program(folder.path());
+    program.window->start();
+    program.selector()->setCurrentIndex(pick);
+    const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), cancel);
+    QVERIFY(program.window->close());
 }
 
 void MainWindowTest::readOnlyCopySaysSoAndStandsApart_data()

@@ -112,7 +112,8 @@ private slots:
     void listsEveryNgramOfALargeProfile();
     void compareShowsTheSimilarityIndex_data();
     void compareShowsTheSimilarityIndex();
-    void compareWithoutTwoPicksDoesNothing();
+    void compareWithoutTwoPicksSaysWhatToChoose_data();
+    void compareWithoutTwoPicksSaysWhatToChoose();
     void damagedProfileIsReportedAndTheDatabaseKept();
     void mapHoldsEveryUsableLanguageInItsOrder();
     void clickOnTheMapPicksThePairAndCompares_data();
@@ -274,23 +275,37 @@ void TestBrowsing::compareShowsTheSimilarityIndex()
     QCOMPARE(fixture.context.database.toXml(), before);
 }
 
-void TestBrowsing::compareWithoutTwoPicksDoesNothing()
+void TestBrowsing::compareWithoutTwoPicksSaysWhatToChoose_data()
 {
-    Fixture fixture;
-    fixture.compare();
-    QCOMPARE(fixture.index(), QString());
-    fixture.pick(0, ExamplePosition);
-    fixture.compare();
-    QCOMPARE(fixture.index(), QString());
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("interfaceLanguage");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("none, English") << -1 << -1 << "eng" << "First choose the two languages to compare";
+    QTest::newRow("only the left, Czech") << int(ExamplePosition) << -1 << "czc" << "Nejprve vyberte vpravo";
+    QTest::newRow("only the right, Esperanto") << -1 << int(SinglePosition) << "esp" << "Unue elektu maldekstre";
+}
 
+void TestBrowsing::compareWithoutTwoPicksSaysWhatToChoose()
+{
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(QString, interfaceLanguage);
+    QFETCH(QString, words);
+    Fixture fixture(interfaceLanguage);
+    // An index shown for an earlier pair.
+    fixture.pick(0, ExamplePosition);
     fixture.pick(1, SinglePosition);
     fixture.compare();
-    const QString shown = fixture.index();
-    QVERIFY(!shown.isEmpty());
-    fixture.pick(1, -1);
+    QVERIFY(!fixture.index().isEmpty());
+
+    fixture.pick(0, left);
+    fixture.pick(1, right);
     fixture.compare();
-    QCOMPARE(fixture.index(), shown);
-    QVERIFY(fixture.messages.empty());
+    QCOMPARE(fixture.index(), QString());
+    QCOMPARE(fixture.messages.size(), 1);
+    QCOMPARE(fixture.messages.first().icon, QMessageBox::Information);
+    QVERIFY2(fixture.messages.first().text.startsWith(words), qPrintable(fixture.messages.first().text));
 }
 
 void TestBrowsing::damagedProfileIsReportedAndTheDatabaseKept()

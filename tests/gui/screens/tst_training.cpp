@@ -198,23 +198,6 @@ private slots:
         QCOMPARE(fixture.text->toPlainText(), text);
     }
 
-    // A screen has no cancel button: Escape must not close it and drop the pasted text.
-    void escapeKeepsTheScreenOpen()
-    {
-        AppContext context;
-        context.interfaceLanguage = QStringLiteral("eng");
-        Fixture fixture(context);
-        fixture.screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fixture.screen));
-        fixture.text->setPlainText(QStringLiteral("Some sample text"));
-        QSignalSpy rejected(&fixture.screen, &QDialog::rejected);
-
-        QTest::keyClick(&fixture.screen, Qt::Key_Escape);
-
-        QCOMPARE(rejected.size(), 0);
-        QVERIFY(fixture.screen.isVisible());
-        QCOMPARE(fixture.text->toPlainText(), QStringLiteral("Some sample text"));
-    }
 };
 
 QTEST_MAIN(TestTraining)
