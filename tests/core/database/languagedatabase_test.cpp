@@ -85,7 +85,10 @@ TEST(LanguageDatabase, PositionsCountOnlyTheLanguagesOfTheRoot)
 {
     LanguageDatabase database;
     Load(database, "<Root><Note/>" + LanguageXml("aaa", "") + "<Other><Language Code=\"in\"/></Other>"
-                       + LanguageXml("bbb", "") + "<Note/>" + LanguageXml("aaa", "") + "</Root>");
+                       + LanguageXml("bbb", "") + "<Note/>" + LanguageXml("aab", "") + "</Root>");
+    // A file holds no code twice; a database in memory may (the dialog and the tool refuse it).
+    database.removeLanguage(2);
+    database.appendLanguage({"aaa", "aaa", {"c-aaa", "e-aaa", "o-aaa"}});
 
     EXPECT_EQ(database.languageCount(), 3);
     EXPECT_EQ(database.code(0), "aaa");
