@@ -68,9 +68,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link come from dpkg-shlibdeps; a font with every
-# Czech and Esperanto letter is recommended beside them.
+# Czech and Esperanto letter is recommended beside them, and Qt's translations
+# for its own buttons and dialogs in Czech.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "fonts-dejavu-core | fonts-noto-core | fonts-liberation2")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "fonts-dejavu-core | fonts-noto-core | fonts-liberation2, qt6-translations-l10n")
 # The local translation engine, for translating without a web service.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SUGGESTS "apertium-apy")
 

@@ -8,7 +8,6 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace py = pybind11;
@@ -20,23 +19,22 @@ using quendra::lib::Database;
 using quendra::lib::Identifier;
 using quendra::lib::Result;
 
-// A database as Python gives it: none (the starter database), a path or a Database.
-using DatabaseArgument = std::variant<std::monostate, std::string, const Database *>;
-
-Database Opened(const DatabaseArgument &argument)
+// A path as Python gives it: a str or any os.PathLike.
+std::string PathOf(const py::handle &path)
 {
-    if (const auto *path = std::get_if<std::string>(&argument))
-        return Database(*path);
-    return Database::Starter();
+    return py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
 }
 
-std::unique_ptr<Identifier> MakeIdentifier(const DatabaseArgument &database, const std::string &method,
-                                           int alternatives, std::optional<double> minConfidence)
+// A database as Python gives it: None (the starter database), a Database or a path.
+std::unique_ptr<Identifier> MakeIdentifier(const py::object &database, const std::string &method, int alternatives,
+                                           std::optional<double> minConfidence)
 {
     const quendra::lib::IdentifierOptions options{quendra::lib::MethodFromName(method), alternatives, minConfidence};
-    if (const auto *given = std::get_if<const Database *>(&database))
-        return std::make_unique<Identifier>(**given, options);
-    return std::make_unique<Identifier>(Opened(database), options);
+    if (database.is_none())
+        return std::make_unique<Identifier>(Database::Starter(), options);
+    if (py::isinstance<Database>(database))
+        return std::make_unique<Identifier>(database.cast<const Database &>(), options);
+    return std::make_unique<Identifier>(Database(PathOf(database)), options);
 }
 
 std::string Describe(const Result &result)
@@ -93,7 +91,7 @@ PYBIND11_MODULE(quendra, module)
     py::class_<Database>(module, "Database",
                          "A database of learnt languages. The first train() takes the database's lock and "
                          "holds it until save().")
-        .def(py::init([](const std::string &path) { return Database(path); }), "path"_a)
+        .def(py::init([](const py::object &path) { return Database(PathOf(path)); }), "path"_a)
         .def_static("starter", &Database::Starter, "The starter database installed with the library (never saved).")
         .def_property_readonly("path", &Database::path)
         .def(

@@ -46,9 +46,40 @@ touch "$dir/sample.txt"
 expect "train's files" "$dir/sample.txt " --db "$starter" train czc "$dir/sam"
 rm -r "$dir"
 
-# The zsh completion is a valid zsh function (zsh -n reads without running).
-if ! zsh -n "$source_dir/data/completion/_quendra-cli"; then
-    echo "FAIL: the zsh completion does not parse"
-    failed=1
-fi
+# zsh: compadd and _files exist only inside a completion; these stand-ins
+# print what would be offered for the word typed so far.
+zsh_offers() {
+    zsh -f -c '
+        tool=$1 file=$2
+        shift 2
+        compadd() {
+            local word
+            for word in "$@"; do
+                [[ $word == -- || ($word == -* && $word != --*) ]] && continue
+                [[ $word == ${PREFIX}* ]] && print -r -- $word
+            done
+        }
+        _files() { print -r -- "(files)" }
+        words=($tool "$@")
+        CURRENT=${#words}
+        PREFIX=${words[CURRENT]}
+        source $file' zsh "$tool" "$source_dir/data/completion/_quendra-cli" "$@" | sort | tr '\n' ' '
+}
+
+expect_zsh() {
+    local name=$1 expected=$2
+    shift 2
+    local offered
+    offered=$(zsh_offers "$@")
+    if [[ $offered != "$expected" ]]; then
+        echo "FAIL: zsh: $name: offered '$offered', expected '$expected'"
+        failed=1
+    fi
+}
+
+expect_zsh "commands beginning with t" "train translate " t
+expect_zsh "identify's options beginning with --m" "--method --min-confidence " identify --m
+expect_zsh "values of --format" "jsonl tsv " identify --format ""
+expect_zsh "codes of the --db database" "czc " --db "$starter" ngrams cz
+expect_zsh "identify's files" "(files) " identify x
 exit $failed

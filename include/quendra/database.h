@@ -25,7 +25,7 @@ struct Language {
 };
 
 // The XML database of learnt languages. Reading it takes no lock; the first
-// train() takes the database's lock (waiting a while for another writer),
+// train() takes the database's lock (waiting a while for a run of the tool),
 // reads the file again under it and holds the lock until save() or the end
 // of the object, so that no other writer's change falls between the read and
 // the save. Not to be trained while an Identifier over it identifies.

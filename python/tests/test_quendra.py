@@ -2,6 +2,7 @@
 of 'und', the errors, and training under the database's lock."""
 
 import os
+import pathlib
 import re
 import subprocess
 import sys
@@ -20,7 +21,7 @@ def test_answers_are_the_tools(database_copy, method):
     tool = run_tool("--db", database_copy, "identify", "--lines", "--method", method, text="\n".join(texts) + "\n")
     assert tool.returncode == 0, tool.stderr
     expected = [line.split("\t")[0] for line in tool.stdout.splitlines()]
-    identifier = quendra.Identifier(database_copy, method=method)
+    identifier = quendra.Identifier(pathlib.Path(database_copy), method=method)
     assert identifier.method == method
     one_by_one = [identifier.identify(text) for text in texts]
     assert [result.code for result in one_by_one] == expected

@@ -492,7 +492,11 @@ void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts, in
             CountInParts(input, counter, counts, threads);
         else
             CountAsItComes(input, {}, counter, counts);
-    } catch (const ProfileError &) {
+    } catch (const ProfileError &error) {
+        if (error.problem() == ProfileProblem::TooManyNGrams)
+            throw CommandFailure{QStringLiteral("%1 holds more than 2,097,152 different n-grams, more than any "
+                                                "text of a language: it is not counted")
+                                     .arg(input.displayName())};
         throw CommandFailure{QStringLiteral("%1 is too long a text: its n-grams would pass 2,147,483,647")
                                  .arg(input.displayName())};
     }

@@ -35,6 +35,9 @@ constexpr std::array ProblemTexts{
     ProblemText{ProfileProblem::UnwritableSequence, "N-gram obsahuje znak, který soubor databáze nemůže uložit.",
                 "An n-gram holds a character that the database file cannot hold.",
                 "N-gramo enhavas signon, kiun la datumbaza dosiero ne povas konservi."},
+    ProblemText{ProfileProblem::TooManyNGrams, "Text obsahuje víc než 2097152 různých n-gramů.",
+                "The text holds more than 2097152 different n-grams.",
+                "La teksto enhavas pli ol 2097152 malsamajn n-gramojn."},
     ProblemText{ProfileProblem::CountOverflow, "Počet by přesáhl 2147483647.",
                 "A count would pass 2147483647.", "Nombro superus 2147483647."},
 };

@@ -38,6 +38,7 @@ enum class ProfileProblem {
     DuplicateSequence,   // two entries share one Sequence
     UnwritableSequence,  // an n-gram to be stored holds a character the file cannot hold
     CountOverflow,       // a count would pass 2,147,483,647
+    TooManyNGrams,       // a text holds more distinct n-grams than a count may hold
 };
 
 // Thrown by the computations over profiles when a profile is inconsistent or a

@@ -646,13 +646,39 @@ LoadReport LanguageDatabase::adoptBuffer(std::unique_ptr<Document> document, voi
         report.offset = result.offset;
         return report;
     }
+    document->index();
+    if (const QString wrong = wrongShape(*document); !wrong.isEmpty()) {
+        m_document = std::make_unique<Document>();
+        m_document->index();
+        report.outcome = LoadReport::Outcome::Damaged;
+        report.reason = wrong;
+        return report;
+    }
     report.invalidBytes = repairs.invalidBytes;
     report.unwritable = repairs.unwritable;
     report.droppedNodes = repairs.droppedNodes;
-    document->index();
     m_document = std::move(document);
     report.outcome = LoadReport::Outcome::Loaded;
     return report;
+}
+
+// What makes well-formed XML no database: a root that is not the database's
+// and holds no language (another program's file), or one code held by two
+// languages, which every command by code would take for the first alone.
+QString LanguageDatabase::wrongShape(const Document &document)
+{
+    const pugi::xml_node root = document.root();
+    if (document.languages.empty() && !isNamed(root.name(), "Languages"))
+        return QStringLiteral("The root element <%1> holds no Language: this is no database of languages")
+            .arg(fromDocument(root.name()));
+    std::unordered_set<std::string_view> codes;
+    codes.reserve(document.languages.size());
+    for (const pugi::xml_node language : document.languages) {
+        const pugi::xml_attribute code = language.attribute("Code");
+        if (code && !codes.insert(code.value()).second)
+            return QStringLiteral("The code \"%1\" is held by two languages").arg(fromDocument(code.value()));
+    }
+    return {};
 }
 
 LoadReport LanguageDatabase::loadXml(const QByteArray &xml)

@@ -20,7 +20,9 @@ struct LoadReport {
     enum class Outcome {
         Loaded,   // the file was read
         Missing,  // there was no file: an empty database
-        Damaged,  // unreadable or malformed: an empty database, the file left as it is
+        Damaged,  // unreadable, malformed, or no database (a root without languages
+                  // not named Languages, a code held twice): an empty database, the
+                  // file left as it is
     };
     Outcome outcome = Outcome::Missing;
     QString path;
@@ -152,6 +154,8 @@ private:
     struct Document;
     // Parses bytes of document's memory, which the document then owns.
     LoadReport adoptBuffer(std::unique_ptr<Document> document, void *contents, size_t size);
+    // Why a parsed document is no database; empty when it is one.
+    static QString wrongShape(const Document &document);
     // Stamps the bytes read into stamp, unless it is nullptr.
     LoadReport read(const QString &path, FileStamp *stamp);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/frequencies.h"
 #include "core/statistics/ngramkey.h"
 #include "core/statistics/ngramtable.h"
 
@@ -20,6 +21,12 @@ struct NGramCount {
 // than made anew.
 class NGramCounter {
 public:
+    // The most distinct n-grams one count holds. Texts of a language hold far
+    // fewer (a whole declaration of human rights about 2,500); random bytes
+    // would grow the table without end. At this bound the table takes 72 MiB,
+    // 108 MiB while it last grew.
+    static constexpr size_t MostDistinct = size_t(1) << 21;
+
     // Empties the counter for texts of at most this many letters and words.
     void reset(qint64 letters, qint64 words)
     {
@@ -119,6 +126,8 @@ private:
 
     void grow()
     {
+        if (m_size >= MostDistinct)
+            throw ProfileError(ProfileProblem::TooManyNGrams);
         const std::vector<NGramKey> keys = std::move(m_keys);
         const std::vector<qint32> counts = std::move(m_counts);
         std::vector<quint32> used[3];

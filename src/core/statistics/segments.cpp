@@ -160,17 +160,21 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         const auto [known, added] = buffers.known.try_emplace(letters, buffers.costs.size());
         if (!added)
             return known->second;
-        std::vector<float> &gains = buffers.gains;
-        gains.assign(languageCount, 0.0f);
+        buffers.gains.assign(languageCount, 0.0f);
+        float *__restrict gains = buffers.gains.data();
+        const size_t count = languageCount;
         ForEachWordNGram(letters, [&](NGramKey key) {
-            if (const float *ngram = gainsOf(key)) {
-                for (size_t position = 0; position < languageCount; ++position)
+            if (const float *__restrict ngram = gainsOf(key)) {
+                for (size_t position = 0; position < count; ++position)
                     gains[position] += ngram[position];
             }
         });
         const double ngrams = double(3 * letters.size() + 1);
-        for (size_t position = 0; position < languageCount; ++position)
-            buffers.costs.push_back(float(ngrams * buffers.bases[position] - double(gains[position])));
+        buffers.costs.resize(known->second + count);
+        float *__restrict costs = buffers.costs.data() + known->second;
+        const double *__restrict bases = buffers.bases.data();
+        for (size_t position = 0; position < count; ++position)
+            costs[position] = float(ngrams * bases[position] - double(gains[position]));
         return known->second;
     };
 
@@ -237,14 +241,17 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
             const float *__restrict wordCosts = costs + words[w].costs;
             quint8 *__restrict from = buffers.switched.data() + w * count;
             float *__restrict paths = path.data();
+            float least = std::numeric_limits<float>::infinity();
             for (size_t position = 0; position < count; ++position) {
                 const float stay = paths[position] - bestCost;
                 const bool switching = switchCost < stay;
                 from[position] = quint8(switching);
-                paths[position] = (switching ? switchCost : stay) + wordCosts[position];
+                const float next = (switching ? switchCost : stay) + wordCosts[position];
+                paths[position] = next;
+                least = next < least ? next : least;
             }
             buffers.bestBefore[w] = int(best);
-            best = size_t(std::min_element(path.begin(), path.end()) - path.begin());
+            best = size_t(std::find(paths, paths + count, least) - paths);
         }
         size_t language = size_t(std::min_element(path.begin(), path.end()) - path.begin());
         for (size_t w = words.size(); w-- > 0;) {

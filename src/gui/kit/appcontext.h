@@ -26,6 +26,8 @@ struct AppContext {
     Sorter orderList;           // lstOrderList, owned by the main window and lent to the screens
     Identifier identifier;      // refreshed before each identification: it rereads only what changed
     MessageHook messageHook;    // empty: every window shows its messages in a QMessageBox
+    // Takes a yes-or-no question instead of a QMessageBox (tests answer it).
+    std::function<bool(const QString &text)> questionHook;
     // Saves what was learnt at once (after a training, an added language),
     // offering another file when quendra.xml cannot take it; true when it is
     // in a file. Set by the main window; empty where nothing keeps the database.

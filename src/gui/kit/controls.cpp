@@ -43,6 +43,9 @@ QLabel *MakeLabel(const char *objectName, QWidget *parent, const char *designCap
     auto *label = new QLabel(QString::fromUtf8(designCaption), parent);
     label->setObjectName(QLatin1String(objectName));
     label->setTextFormat(Qt::PlainText);
+    // Left as every caption is, also for a name written right to left, which
+    // Qt would otherwise set against the right edge.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     return label;
 }
 

@@ -43,4 +43,15 @@ void ShowMessage(AppContext &context, QWidget *window, QMessageBox::Icon icon, c
     box.exec();
 }
 
+bool AskYesOrNo(AppContext &context, QWidget *window, const QString &text)
+{
+    if (context.questionHook)
+        return context.questionHook(text);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quendra"), text, QMessageBox::Yes | QMessageBox::No,
+                    window);
+    box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace quendra

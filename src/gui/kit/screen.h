@@ -38,6 +38,9 @@ protected:
 // way, under the program's name as title; outside texts (names, n-grams, paths)
 // are shown as plain text.
 void ShowMessage(AppContext &context, QWidget *window, QMessageBox::Icon icon, const QString &text);
+// Asks text with Yes and No (No the default) the same way, unless the
+// context's question hook answers it; true for Yes.
+bool AskYesOrNo(AppContext &context, QWidget *window, const QString &text);
 
 // Twips (1/1440 inch) to pixels at 96 DPI: 15 twips a pixel.
 constexpr int Twips(int twips) { return twips / 15; }

@@ -1,5 +1,6 @@
 #include "gui/screens/identificationscreen.h"
 
+#include "core/database/filestamp.h"
 #include "core/database/frequencies.h"
 #include "core/database/languagedatabase.h"
 #include "core/statistics/identificationsettings.h"
@@ -14,6 +15,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -41,9 +43,23 @@ constexpr LocalText NoLanguagesText{
 
 // After the warning of a language whose statistics cannot be used.
 constexpr LocalText LeftOutText{
-    "Jazyk se při určování vynechává, dokud jeho statistiky nebudou opraveny (quendra-cli repair).",
-    "The language is left out of identification until its statistics are repaired (quendra-cli repair).",
-    "La lingvo estas ellasata el la identigo, ĝis ĝiaj statistikoj estos riparitaj (quendra-cli repair).",
+    "Jazyk se při určování vynechává, dokud jeho statistiky nebudou opraveny.",
+    "The language is left out of identification until its statistics are repaired.",
+    "La lingvo estas ellasata el la identigo, ĝis ĝiaj statistikoj estos riparitaj.",
+};
+constexpr LocalText RepairQuestionText{
+    "Opravit statistiky vynecháním záznamů, které nelze použít? Soubor databáze, jak je teď, se nejprve uloží "
+    "jako záloha.",
+    "Repair the statistics by dropping the entries that cannot be used? The database file as it is now is kept "
+    "as a backup first.",
+    "Ĉu ripari la statistikojn, forlasante la erojn neuzeblajn? La datumbaza dosiero, kia ĝi nun estas, unue "
+    "estos konservita kiel sekurkopio.",
+};
+// %1 is the system's reason.
+constexpr LocalText NoBackupText{
+    "Zálohu souboru databáze nebylo možné vytvořit, nic se nezměnilo: %1",
+    "No backup of the database file could be made, so nothing was changed: %1",
+    "Sekurkopio de la datumbaza dosiero ne estis farebla, do nenio ŝanĝiĝis: %1",
 };
 
 // How many alternatives the screen names at most.
@@ -192,10 +208,29 @@ void IdentificationScreen::identify()
     m_anmInProgress->StopProgressAnimation();
     m_identifying = false;
 
-    if (!unusable.isEmpty())
+    if (!unusable.isEmpty()) {
         showMessage(QMessageBox::Warning, unusable.trimmed());
+        if (AskYesOrNo(m_context, this, InLanguage(RepairQuestionText, m_context.interfaceLanguage)))
+            repairUnusable();
+    }
     if (!failure.isEmpty())
         showMessage(QMessageBox::Warning, failure);
+}
+
+void IdentificationScreen::repairUnusable()
+{
+    const QString path = m_context.databasePath();
+    if (QFileInfo::exists(path)) {
+        const BackupReport backup = KeepBackup(path);
+        if (backup.path.isEmpty()) {
+            showMessage(QMessageBox::Warning, InLanguage(NoBackupText, m_context.interfaceLanguage).arg(backup.error));
+            return;
+        }
+    }
+    for (const ProfileError &error : m_context.identifier.unusableLanguages())
+        m_context.database.repairStoredProfile(error.languagePosition());
+    if (m_context.keepLearning)
+        m_context.keepLearning();
 }
 
 void IdentificationScreen::showRanking(const Identification &ranking)

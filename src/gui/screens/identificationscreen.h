@@ -31,6 +31,8 @@ public:
 
 private:
     void identify();
+    // Drops what cannot be used of the profiles left out, after a backup of the file.
+    void repairUnusable();
     void showRanking(const Identification &ranking);
     // Colours and the legend when more than one language is found.
     void showSegments(const QString &text, const std::vector<Segment> &segments);

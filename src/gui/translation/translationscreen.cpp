@@ -47,6 +47,21 @@ constexpr LocalText NoTranslation{"Překladač odpověděl bez překladu.", "The
 constexpr LocalText AnswerUnreadable{"Odpověď překladače nešlo přečíst.", "The engine's answer could not be read.",
                                      "La respondo de la tradukilo ne estis legebla."};
 
+// After EngineUnreachable: what the user can do about it.
+constexpr LocalText StartLocalEngine{
+    "Místní překladač spustí skript scripts/translation-server.sh ze zdrojů programu.",
+    "The local engine is started by scripts/translation-server.sh of the program's source.",
+    "La lokan tradukilon lanĉas la skripto scripts/translation-server.sh el la fontoj de la programo.",
+};
+constexpr LocalText WebMayBeGone{
+    "Obě webové služby už možná neodpovídají; místní překladač Apertium (scripts/translation-server.sh) "
+    "překládá bez nich.",
+    "The two web services may no longer answer; the local engine Apertium (scripts/translation-server.sh) "
+    "translates without them.",
+    "La du retaj servoj eble ne plu respondas; la loka tradukilo Apertium (scripts/translation-server.sh) "
+    "tradukas sen ili.",
+};
+
 const LocalText &FailureText(RunFailure failure)
 {
     switch (failure) {
@@ -228,10 +243,15 @@ void TranslationScreen::UpdateControlStates()
 
 void TranslationScreen::sourceTextChanged()
 {
-    const bool empty = m_txtSourceText->document()->isEmpty();
-    if (!empty && !m_cmbSourceLanguage->isEnabled())
-        m_cmbSourceLanguage->setEnabled(true);
-    else if (empty && m_cmbSourceLanguage->isEnabled())
+    if (m_txtSourceText->document()->isEmpty()) {
+        // Nothing to send; the choices stay for the next text, and the status
+        // of a run over the text that was there would only mislead.
+        m_cmdStart->setEnabled(false);
+        if (!isTranslating())
+            m_lblStartText->clear();
+        return;
+    }
+    if (!m_cmbSourceLanguage->isEnabled() || !m_cmdStart->isEnabled())
         UpdateControlStates();
 }
 
@@ -303,8 +323,15 @@ void TranslationScreen::answerArrived()
 
 void TranslationScreen::endRun(std::optional<RunFailure> failure)
 {
-    if (failure)
-        m_lblStartText->setText(InLanguage(FailureText(*failure), m_context.interfaceLanguage));
+    if (failure) {
+        QString status = InLanguage(FailureText(*failure), m_context.interfaceLanguage);
+        if (*failure == RunFailure::Unreachable && m_runEngine) {
+            // A web engine posts a form; the local one has none.
+            const bool web = !m_runEngine->form.path.empty();
+            status += QLatin1Char(' ') + InLanguage(web ? WebMayBeGone : StartLocalEngine, m_context.interfaceLanguage);
+        }
+        m_lblStartText->setText(status);
+    }
     m_anmInProgress->StopProgressAnimation();
     m_txtTargetText->setEnabled(true);
     emit runEnded();

@@ -89,10 +89,44 @@ TEST(DatabaseFile, RootOnlyFileLoadsWithoutLanguagesAndKeepsItsRoot)
     EXPECT_EQ(database.LoadDatabase(FixturePath("root-only.xml")).outcome, LoadReport::Outcome::Loaded);
     EXPECT_EQ(database.languageCount(), 0);
 
-    database.loadXml("<Sprachen/>");
+    // A root of another name is kept, once it holds a language.
+    ASSERT_EQ(database.loadXml("<Sprachen><Language Code=\"deu\"/></Sprachen>").outcome, LoadReport::Outcome::Loaded);
     database.appendLanguage({});
     EXPECT_TRUE(database.toXml().contains("<Sprachen>"));
 }
+
+struct NoDatabaseCase : NamedCase {
+    QByteArray xml;
+    const char *reason;
+};
+
+const NoDatabaseCase NoDatabaseCases[] = {
+    {"another program's file", "<project><target name=\"build\"/></project>", "The root element <project> holds no Language"},
+    {"a code twice", "<Languages><Language Code=\"eng\"/><Language Code=\"ces\"/><Language Code=\"eng\"/></Languages>",
+     "The code \"eng\" is held by two languages"},
+};
+
+class NoDatabase : public testing::TestWithParam<NoDatabaseCase> {};
+
+// Well-formed XML that is no database is damaged: never used, never written over.
+TEST_P(NoDatabase, IsDamaged)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("quendra.xml");
+    ASSERT_TRUE(WriteFile(path, GetParam().xml));
+    LanguageDatabase database;
+    const LoadReport report = database.LoadDatabase(path);
+    EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
+    EXPECT_TRUE(report.reason.startsWith(GetParam().reason)) << report.reason.toStdString();
+    EXPECT_EQ(database.languageCount(), 0);
+    database.appendLanguage({"new", "", "", "", ""});
+    EXPECT_EQ(database.SaveDatabase(path).problem, SaveReport::Problem::DamagedFile);
+    EXPECT_EQ(ReadAll(path), GetParam().xml);
+    EXPECT_TRUE(database.keepDamagedFile().path.contains(".damaged-"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DatabaseFile, NoDatabase, testing::ValuesIn(NoDatabaseCases), CaseName());
 
 // Each fixture is a damaged database file.
 class DamagedFile : public testing::TestWithParam<const char *> {};

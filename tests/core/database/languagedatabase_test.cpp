@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QString>
 
 #include <optional>
@@ -85,7 +87,10 @@ TEST(LanguageDatabase, PositionsCountOnlyTheLanguagesOfTheRoot)
 {
     LanguageDatabase database;
     Load(database, "<Root><Note/>" + LanguageXml("aaa", "") + "<Other><Language Code=\"in\"/></Other>"
-                       + LanguageXml("bbb", "") + "<Note/>" + LanguageXml("aaa", "") + "</Root>");
+                       + LanguageXml("bbb", "") + "<Note/>" + LanguageXml("aab", "") + "</Root>");
+    // A file holds no code twice; a database in memory may (the dialog and the tool refuse it).
+    database.removeLanguage(2);
+    database.appendLanguage({"aaa", "aaa", {"c-aaa", "e-aaa", "o-aaa"}});
 
     EXPECT_EQ(database.languageCount(), 3);
     EXPECT_EQ(database.code(0), "aaa");
@@ -243,6 +248,29 @@ TEST_P(InconsistentStoredProfile, IsRefusedNamingItsLanguage)
         EXPECT_EQ(error.languagePosition(), 1);
     }
     EXPECT_EQ(database.toXml(), before);
+}
+
+// Whatever made it unusable, its repair makes the profile usable and keeps
+// the entries that were fine; a second repair changes nothing.
+TEST_P(InconsistentStoredProfile, IsMadeUsableByItsRepair)
+{
+    LanguageDatabase database;
+    Load(database, "<Languages>" + LanguageXml("a", "<Frequencies CorpusSize=\"1\"><Frequency Sequence=\"x\" Value=\"1\"/>"
+                                                    "</Frequencies>")
+                       + LanguageXml("b", GetParam().frequencies) + "</Languages>");
+    const quint64 revision = database.profileRevision(1);
+    EXPECT_FALSE(database.repairStoredProfile(0).changed());
+    EXPECT_TRUE(database.repairStoredProfile(1).changed());
+    EXPECT_NE(database.profileRevision(1), revision);
+    const std::optional<FrequencyProfile> profile = database.storedProfile(1);
+    ASSERT_TRUE(profile);
+    EXPECT_TRUE(std::any_of(profile->entries.begin(), profile->entries.end(),
+                            [](const Frequency &entry) { return entry.sequence == "a" || entry.sequence == "ab"; })
+                || profile->entries.empty());
+    const QByteArray repaired = database.toXml();
+    EXPECT_FALSE(database.repairStoredProfile(1).changed());
+    EXPECT_EQ(database.toXml(), repaired);
+    EXPECT_EQ(database.storedProfile(0), ProfileOf(1, {{"x", 1}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguageDatabase, InconsistentStoredProfile, testing::ValuesIn(InconsistentStoredProfileCases), CaseName());

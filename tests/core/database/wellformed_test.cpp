@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "\x80\x80 \xE2\x82</NativeName></Description></Language></Languages>",
                     {}, {}},
         HostileCase{"Utf16WithALoneSurrogate",
-                    QByteArray("\xFF\xFE<\0L\0>\0\x00\xD8x\0<\0/\0L\0>\0", 20), {}, {}},
+                    QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"<Languages>\xD800x</Languages>"), 2 * 25),
+                    {}, {}},
         HostileCase{"RepeatedAttributes",
                     "<Languages><Language Code=\"a\" Code=\"b\"><Description><ForeignName Language=\"eng\" "
                     "Language=\"czc\">x</ForeignName></Description></Language></Languages>",

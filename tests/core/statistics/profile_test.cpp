@@ -192,6 +192,38 @@ TEST(CountTextNGrams, SameAsCountingTheWordsOfTheText)
     }
 }
 
+// A text of more distinct n-grams than a count may hold (random letters, as
+// random bytes give) stops the count, whole or in pieces, rather than the
+// memory growing with it; one just below it is counted.
+TEST(CountTextNGrams, StopsAtTheMostDistinctNGrams)
+{
+    std::mt19937 random(20);
+    std::uniform_int_distribution<int> letter(0x4E00, 0x9FFF);
+    const auto wordsOfThreeLetters = [&](size_t count) {
+        QString text;
+        text.reserve(qsizetype(count) * 4);
+        for (size_t i = 0; i < count; ++i) {
+            for (int j = 0; j < 3; ++j)
+                text += QChar(char16_t(letter(random)));
+            text += u' ';
+        }
+        return text;
+    };
+    NGramCounter counter;
+    NGramCounts counts;
+    // Below 1,000,000 distinct n-grams however the letters fall.
+    EXPECT_NO_THROW(CountTextNGrams(wordsOfThreeLetters(100000), counter, counts));
+    const QString many = wordsOfThreeLetters(NGramCounter::MostDistinct / 2);
+    try {
+        CountTextNGrams(many, counter, counts);
+        ADD_FAILURE() << "counted " << counts.ngrams.size() << " distinct n-grams";
+    } catch (const ProfileError &error) {
+        EXPECT_EQ(error.problem(), ProfileProblem::TooManyNGrams);
+    }
+    PieceNGramCounting pieces(counter, many.size());
+    EXPECT_THROW(pieces.add(many), ProfileError);
+}
+
 // A text read in pieces, cut anywhere but inside a surrogate pair (in a word,
 // between a CR and its LF), counts as the whole text does.
 TEST(PieceNGramCounting, SameAsCountingTheWholeText)

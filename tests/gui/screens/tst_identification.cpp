@@ -3,10 +3,12 @@
 #include "gui/screens/identificationscreen.h"
 #include "shared/captioncheck.h"
 #include "shared/controls.h"
+#include "shared/filebytes.h"
 #include "shared/interfacelanguagerows.h"
 #include "shared/messagerecorder.h"
 #include "shared/profileof.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -53,6 +55,10 @@ public:
         context.dataFolder = m_folder.path();
         context.interfaceLanguage = interfaceLanguage;
         RecordMessages(context, messages);
+        context.questionHook = [this](const QString &text) {
+            questions.append(text);
+            return answer;
+        };
         screen.load();
         screen.activate();
     }
@@ -79,6 +85,9 @@ public:
     AppContext context;
     IdentificationScreen screen{context, nullptr};
     QList<RecordedMessage> messages;
+    QStringList questions;
+    bool answer = false;  // to every question
+    QString folder() const { return m_folder.path(); }
 
 private:
     QTemporaryDir m_folder;
@@ -98,6 +107,7 @@ private slots:
     void separatorOnlyAfterAShownName();
     void emptyDatabaseSaysThereIsNothingToCompareWith();
     void damagedProfileIsReportedAndTheDatabaseKept();
+    void damagedProfileIsRepairedOnYesAfterABackup();
     void animationPlaysOnlyWhileTheRankingRuns();
     void missingClipChangesOnlyTheAnimation();
     void loadEmptiesTextAndResults();
@@ -234,9 +244,38 @@ void TestIdentification::damagedProfileIsReportedAndTheDatabaseKept()
     QVERIFY2(message.text.contains(QLatin1String("German")), qPrintable(message.text));
     QVERIFY2(message.text.contains(QLatin1String("x3")), qPrintable(message.text));
     QVERIFY2(message.text.contains(QLatin1String("left out")), qPrintable(message.text));
+    QCOMPARE(fixture.questions.size(), 1);  // answered No: nothing changes
     QCOMPARE(fixture.context.database.toXml(), before);
     QVERIFY(fixture.control<ProgressAnimation>("anmInProgress")->isHidden());
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestIdentification::damagedProfileIsRepairedOnYesAfterABackup()
+{
+    Fixture fixture;
+    fixture.answer = true;
+    AddLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
+    QByteArray xml = fixture.context.database.toXml();
+    xml.insert(xml.lastIndexOf("</"),
+               "<Language Code=\"ger\"><Description><NativeName>Deutsch</NativeName>"
+               "<ForeignName Language=\"czc\">Němčina</ForeignName><ForeignName Language=\"eng\">German</ForeignName>"
+               "<ForeignName Language=\"esp\">Germana</ForeignName></Description>"
+               "<Statistics><Frequencies CorpusSize=\"3\"><Frequency Sequence=\"a\" Value=\"x3\"/>"
+               "<Frequency Sequence=\"b\" Value=\"3\"/></Frequencies></Statistics></Language>");
+    QVERIFY(WriteFile(fixture.context.databasePath(), xml));
+    QCOMPARE(fixture.context.database.loadXml(xml).outcome, LoadReport::Outcome::Loaded);
+
+    fixture.identify(TextToIdentify);
+    QCOMPARE(fixture.questions.size(), 1);
+    const QStringList backups = QDir(fixture.folder()).entryList({QStringLiteral("quendra.xml.damaged-*")});
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(ReadFile(QDir(fixture.folder()).filePath(backups.front())), xml);
+    QCOMPARE(fixture.context.database.storedProfile(1), ProfileOf(3, {{"b", 3}}));
+
+    fixture.identify(TextToIdentify);
+    QCOMPARE(fixture.messages.size(), 1);
+    QCOMPARE(fixture.questions.size(), 1);
+    QCOMPARE(fixture.alternatives(), QStringLiteral("German"));
 }
 
 void TestIdentification::animationPlaysOnlyWhileTheRankingRuns()

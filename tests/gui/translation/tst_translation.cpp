@@ -301,17 +301,23 @@ void TestTranslation::stateTable()
     pick(engine(), QStringLiteral("SysTran"));
     QCOMPARE_STATE(true, true, true, true);
 
-    // Emptying the text: stage 1, every choice gone, the entries kept.
+    // Emptying the text after a failed run: nothing to start, the stale status
+    // gone, every choice kept for the next text.
+    m_server->setPage("<p>Busy</p>");
+    start();
+    QVERIFY(!startStatus()->text().isEmpty());
     sourceText()->clear();
-    QCOMPARE_STATE(false, false, false, false);
+    QCOMPARE_STATE(true, true, true, false);
+    QVERIFY(startStatus()->text().isEmpty());
+    QCOMPARE(sourceLanguage()->currentText().left(4), QStringLiteral("FRN "));
+    QCOMPARE(targetLanguage()->currentText().left(4), QStringLiteral("DUT "));
+    QCOMPARE(engine()->currentText(), QStringLiteral("SysTran"));
     QCOMPARE(targetLanguage()->count(), 4);
-    QCOMPARE(engine()->count(), 1);
-    QCOMPARE(targetText()->toPlainText(), QStringLiteral("Guten Morgen"));
 
-    // Typing again enables only the source selector.
+    // Typing again: ready to start with the same choices.
     sourceText()->setPlainText(QStringLiteral("Bonjour"));
-    QCOMPARE_STATE(true, false, false, false);
-    QCOMPARE(targetLanguage()->count(), 4);
+    QCOMPARE_STATE(true, true, true, true);
+    QCOMPARE(engine()->currentText(), QStringLiteral("SysTran"));
 }
 
 void TestTranslation::textChangeRule()
@@ -547,7 +553,10 @@ void TestTranslation::failedRunsKeepThePreviousTranslation_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("status");
-    const QString unreachable = QStringLiteral("The engine could not be reached.");
+    // With what the user can do about it.
+    const QString unreachable = QStringLiteral(
+        "The engine could not be reached. The two web services may no longer answer; the local engine Apertium "
+        "(scripts/translation-server.sh) translates without them.");
     const QString redirected = QStringLiteral("The engine redirected the request elsewhere.");
     const QString undecodable = QStringLiteral("The engine's answer could not be decoded.");
     QTest::newRow("connection refused") << "refused" << unreachable;
@@ -847,7 +856,9 @@ void TestTranslation::apertiumRunsFail_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("status");
-    QTest::newRow("stopped server") << "stopped" << "The engine could not be reached.";
+    QTest::newRow("stopped server") << "stopped"
+                                    << "The engine could not be reached. The local engine is started by "
+                                       "scripts/translation-server.sh of the program's source.";
     QTest::newRow("a pair the server lacks") << "lacking" << "The engine answered without a translation.";
 }
 
