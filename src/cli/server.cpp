@@ -21,6 +21,7 @@
 #include <csignal>
 #include <vector>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,7 +105,7 @@ public:
     void stop()
     {
         m_stopping = true;
-        if (m_state == State::Idle)
+        if (m_state == State::Idle && !hasUnreadBytes())
             m_socket->disconnectFromHost();
     }
 
@@ -112,6 +113,15 @@ private:
     enum class State { Idle, Head, Body, Refused };
 
     int timeout() const { return m_settings.timeoutSeconds * 1000; }
+
+    // A request that reached the machine just before the stop, whose bytes
+    // the socket has not read yet, is in flight too: it is answered, not cut off.
+    bool hasUnreadBytes() const
+    {
+        int pending = 0;
+        return m_socket->bytesAvailable() > 0
+               || (::ioctl(int(m_socket->socketDescriptor()), FIONREAD, &pending) == 0 && pending > 0);
+    }
 
     void look()
     {
