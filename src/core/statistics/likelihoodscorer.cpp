@@ -27,12 +27,23 @@ struct SmallGains {
     std::array<float, 4096> known;
 };
 
+const SmallGains &Small()
+{
+    static const SmallGains small;
+    return small;
+}
+
 }  // namespace
 
 float LikelihoodGain(qint32 count)
 {
-    static const SmallGains small;
+    const SmallGains &small = Small();
     return count >= 0 && size_t(count) < small.known.size() ? small.known[size_t(count)] : GainOf(count);
+}
+
+std::span<const float> SmallLikelihoodGains()
+{
+    return Small().known;
 }
 
 // With text counts c_g adding up to n and a language's Value v_g and

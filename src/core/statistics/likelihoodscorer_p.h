@@ -33,6 +33,8 @@ struct LikelihoodModel {
 // and a gain fit in the eight bytes of a posting (a relative error of 6e-8 in
 // a log-probability decides no ranking).
 float LikelihoodGain(qint32 count);
+// LikelihoodGain of the counts from 0 up, for a loop that looks up many.
+std::span<const float> SmallLikelihoodGains();
 
 // What the scorer derives from the index: the gain of every stored count,
 // in the places of the index's postings and rows (0 where a row's language

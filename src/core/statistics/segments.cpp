@@ -131,6 +131,10 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     // worked out once per text: words share most of their n-grams.
     buffers.ngramPlaces.reset(size_t(std::min<qsizetype>(text.size(), 1 << 15)));
     buffers.ngramGains.clear();
+    const std::span<const float> smallGains = SmallLikelihoodGains();
+    const auto gainOf = [smallGains](qint32 count) {
+        return count >= 0 && size_t(count) < smallGains.size() ? smallGains[size_t(count)] : LikelihoodGain(count);
+    };
     const auto gainsOf = [&](NGramKey key) -> const float * {
         bool added = false;
         quint32 &at = buffers.ngramPlaces.findOrInsert(key, added);
@@ -145,13 +149,13 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         if (place->isRow()) {
             const qint16 *counts = index.countRow(place->row());
             for (size_t position = 0; position < languageCount; ++position)
-                gains[position] = LikelihoodGain(counts[position]);
+                gains[position] = gainOf(counts[position]);
         } else if (place->isOne()) {
-            gains[place->language()] = LikelihoodGain(place->count());
+            gains[place->language()] = gainOf(place->count());
         } else {
             const Posting *postings = index.postings();
             for (quint32 i = place->begin; i < place->end; ++i)
-                gains[postings[i].language] = LikelihoodGain(postings[i].count);
+                gains[postings[i].language] = gainOf(postings[i].count);
         }
         at = quint32(offset + 1);
         return gains;
