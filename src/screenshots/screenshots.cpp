@@ -207,7 +207,7 @@ int main(int argc, char *argv[])
             return 1;
 
         MainWindow window(programFolder.path(), programFolder.path());
-        window.context().messageHook = [](QMessageBox::Icon, const QString &, const QString &text) {
+        window.context().messageHook = [](QMessageBox::Icon, const QString &, const QString &text, const QString &) {
             std::fprintf(stderr, "message: %s\n", qPrintable(text));
         };
         window.start();

@@ -119,7 +119,7 @@ void CheckQuickLook(const uint8_t *data, size_t size)
     if (!document.load_buffer(data, size, pugi::parse_default & ~pugi::parse_eol))
         return;
     const Repairs repairs = RepairTree(document.document_element());
-    if (repairs.invalidBytes || repairs.unwritable || repairs.droppedNodes)
+    if (repairs.invalidBytes || repairs.unwritable || repairs.droppedNodes || !repairs.tooLarge.empty())
         Fail("the quick look passed a tree that needed a repair");
 }
 

@@ -642,16 +642,26 @@ LoadReport LanguageDatabase::adoptBuffer(std::unique_ptr<Document> document, voi
         m_document = std::make_unique<Document>();
         m_document->index();
         report.outcome = LoadReport::Outcome::Damaged;
+        report.damage = LoadReport::Damage::Malformed;
         report.reason = QString::fromUtf8(result ? "No document element found" : result.description());
         report.offset = result.offset;
         return report;
     }
-    document->index();
-    if (const QString wrong = wrongShape(*document); !wrong.isEmpty()) {
+    // Kept as it was, a value of that size would go on into every save.
+    if (!repairs.tooLarge.empty()) {
         m_document = std::make_unique<Document>();
         m_document->index();
         report.outcome = LoadReport::Outcome::Damaged;
-        report.reason = wrong;
+        report.damage = LoadReport::Damage::TooLarge;
+        report.reason = QString::fromStdString(repairs.tooLarge);
+        return report;
+    }
+    document->index();
+    if (const LoadReport::Damage wrong = wrongShape(*document, report.reason); wrong != LoadReport::Damage::None) {
+        m_document = std::make_unique<Document>();
+        m_document->index();
+        report.outcome = LoadReport::Outcome::Damaged;
+        report.damage = wrong;
         return report;
     }
     report.invalidBytes = repairs.invalidBytes;
@@ -665,20 +675,24 @@ LoadReport LanguageDatabase::adoptBuffer(std::unique_ptr<Document> document, voi
 // What makes well-formed XML no database: a root that is not the database's
 // and holds no language (another program's file), or one code held by two
 // languages, which every command by code would take for the first alone.
-QString LanguageDatabase::wrongShape(const Document &document)
+LoadReport::Damage LanguageDatabase::wrongShape(const Document &document, QString &reason)
 {
     const pugi::xml_node root = document.root();
-    if (document.languages.empty() && !isNamed(root.name(), "Languages"))
-        return QStringLiteral("The root element <%1> holds no Language: this is no database of languages")
-            .arg(fromDocument(root.name()));
+    if (document.languages.empty() && !isNamed(root.name(), "Languages")) {
+        reason = QStringLiteral("The root element <%1> holds no Language: this is no database of languages")
+                     .arg(fromDocument(root.name()));
+        return LoadReport::Damage::NotADatabase;
+    }
     std::unordered_set<std::string_view> codes;
     codes.reserve(document.languages.size());
     for (const pugi::xml_node language : document.languages) {
         const pugi::xml_attribute code = language.attribute("Code");
-        if (code && !codes.insert(code.value()).second)
-            return QStringLiteral("The code \"%1\" is held by two languages").arg(fromDocument(code.value()));
+        if (code && !codes.insert(code.value()).second) {
+            reason = QStringLiteral("The code \"%1\" is held by two languages").arg(fromDocument(code.value()));
+            return LoadReport::Damage::CodeTwice;
+        }
     }
-    return {};
+    return LoadReport::Damage::None;
 }
 
 LoadReport LanguageDatabase::loadXml(const QByteArray &xml)
@@ -743,10 +757,13 @@ LoadReport LanguageDatabase::read(const QString &path, FileStamp *stamp)
             loaded.path = path;
             return loaded;
         }
+        report.damage = parsed.damage;
         report.reason = parsed.reason;
         report.offset = parsed.offset;
-    } else if (stamp) {
-        *stamp = StampOfFile(path);
+    } else {
+        report.damage = LoadReport::Damage::Unreadable;
+        if (stamp)
+            *stamp = StampOfFile(path);
     }
     report.outcome = LoadReport::Outcome::Damaged;
     return report;

@@ -24,9 +24,19 @@ struct LoadReport {
                   // not named Languages, a code held twice): an empty database, the
                   // file left as it is
     };
+    // What was wrong with a damaged file, for a message in the interface language.
+    enum class Damage {
+        None,
+        Unreadable,    // the system could not read it
+        Malformed,     // not well-formed XML, or no element at all
+        NotADatabase,  // a root not named Languages that holds no Language
+        CodeTwice,     // two languages with one code
+        TooLarge,      // a name, value or text of more than 1 MiB
+    };
     Outcome outcome = Outcome::Missing;
+    Damage damage = Damage::None;
     QString path;
-    QString reason;        // the parser's or the system's words, when Damaged
+    QString reason;        // the parser's, the system's or the check's words (English), when Damaged
     qint64 offset = -1;    // byte offset of a parse error, when known
     // What the file held that a file cannot hold, each read as U+FFFD or left
     // out, so that the next save writes well-formed XML.
@@ -154,8 +164,8 @@ private:
     struct Document;
     // Parses bytes of document's memory, which the document then owns.
     LoadReport adoptBuffer(std::unique_ptr<Document> document, void *contents, size_t size);
-    // Why a parsed document is no database; empty when it is one.
-    static QString wrongShape(const Document &document);
+    // Why a parsed document is no database, in reason; None when it is one.
+    static LoadReport::Damage wrongShape(const Document &document, QString &reason);
     // Stamps the bytes read into stamp, unless it is nullptr.
     LoadReport read(const QString &path, FileStamp *stamp);
 

@@ -92,6 +92,18 @@ bool hasText(pugi::xml_node element)
     return false;
 }
 
+// Words for what is beyond MaxItemBytes: what it is, where, and its size.
+std::string tooLargeWords(const std::string &what, size_t size)
+{
+    return what + " holds " + std::to_string(size) + " bytes, more than the " + std::to_string(MaxItemBytes)
+           + " a database may hold";
+}
+
+bool isTooLarge(const char *text)
+{
+    return std::strlen(text) > MaxItemBytes;
+}
+
 void repairValue(pugi::xml_node node, Repairs &repairs)
 {
     std::string repaired;
@@ -134,6 +146,13 @@ void repairAttributes(pugi::xml_node element, Repairs &repairs)
     pugi::xml_attribute attribute = element.first_attribute();
     while (attribute) {
         const pugi::xml_attribute next = attribute.next_attribute();
+        if (isTooLarge(attribute.name()) || isTooLarge(attribute.value())) {
+            const bool name = isTooLarge(attribute.name());
+            repairs.tooLarge = tooLargeWords(std::string(name ? "An attribute name" : "An attribute value") + " of <"
+                                                 + element.name() + ">",
+                                             std::strlen(name ? attribute.name() : attribute.value()));
+            return;
+        }
         // A repeated attribute is not XML; the readers use the first one.
         if (!isName(attribute.name()) || names.repeated(attribute)) {
             element.remove_attribute(attribute);
@@ -345,13 +364,13 @@ const unsigned char *skipEntry(const unsigned char *p, const unsigned char *end)
             return nullptr;
         p += length;
     }
-    if (p == sequence || !startsWith(p, end, Middle))
+    if (p == sequence || size_t(p - sequence) > MaxItemBytes || !startsWith(p, end, Middle))
         return nullptr;
     p += sizeof Middle - 1;
     const unsigned char *value = p;
     while (p < end && *p >= '0' && *p <= '9')
         ++p;
-    if (p == value || !startsWith(p, end, Close))
+    if (p == value || size_t(p - value) > MaxItemBytes || !startsWith(p, end, Close))
         return nullptr;
     return p + sizeof Close - 1;
 }
@@ -365,6 +384,7 @@ bool NeedsNoRepair(const char *bytes, size_t size)
     // Text or a value up to stop: plain runs, characters of other scripts
     // checked one by one; false at anything that may need a repair.
     auto skipText = [&p, end](unsigned char stop) {
+        const unsigned char *start = p;
         while (p < end && *p != stop) {
             if (PlainBytes[*p]) {
                 ++p;
@@ -376,7 +396,7 @@ bool NeedsNoRepair(const char *bytes, size_t size)
                 return false;
             p += length;
         }
-        return true;
+        return size_t(p - start) <= MaxItemBytes;
     };
     // The attribute names of the current tag.
     std::array<std::pair<const unsigned char *, size_t>, 8> names{};
@@ -411,6 +431,8 @@ bool NeedsNoRepair(const char *bytes, size_t size)
                 while (p < end && NameBytes[*p])
                     ++p;
                 tokenLength = size_t(p - token);
+                if (tokenLength > MaxItemBytes)
+                    return false;
                 continue;
             }
             if (c == '=') {
@@ -443,6 +465,10 @@ Repairs RepairTree(pugi::xml_node root)
     Repairs repairs;
     if (!root)
         return repairs;
+    if (isTooLarge(root.name())) {
+        repairs.tooLarge = tooLargeWords("The name of the root element", std::strlen(root.name()));
+        return repairs;
+    }
     // The program never reads the root's name, but a reader needs one.
     if (!isName(root.name())) {
         root.set_name("Languages");
@@ -455,10 +481,20 @@ Repairs RepairTree(pugi::xml_node root)
         pugi::xml_node node = pending.back();
         pending.pop_back();
         repairAttributes(node, repairs);
+        if (!repairs.tooLarge.empty())
+            return repairs;
         pugi::xml_node child = node.first_child();
         while (child) {
             const pugi::xml_node next = child.next_sibling();
             const pugi::xml_node_type type = child.type();
+            if ((type == pugi::node_element && isTooLarge(child.name()))
+                || ((type == pugi::node_pcdata || type == pugi::node_cdata) && isTooLarge(child.value()))) {
+                const bool element = type == pugi::node_element;
+                repairs.tooLarge = tooLargeWords(std::string(element ? "The name of an element in <" : "A text in <")
+                                                     + node.name() + ">",
+                                                 std::strlen(element ? child.name() : child.value()));
+                return repairs;
+            }
             if (type == pugi::node_element) {
                 if (isName(child.name())) {
                     pending.push_back(child);

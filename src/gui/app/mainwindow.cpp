@@ -58,6 +58,33 @@ constexpr LocalText DamagedRead{
     "La datumbanko %1 ne legeblas: %2%3.",
 };
 constexpr LocalText AtByte{" (bajt %1)", " (at byte %1)", " (ĉe bajto %1)"};
+// Why a damaged file cannot be read, by the kind the load tells; the
+// parser's or the system's own words go below as the detail.
+constexpr LocalText UnreadableFile{
+    "systém soubor nedokázal otevřít nebo přečíst",
+    "the system could not open or read the file",
+    "la sistemo ne povis malfermi aŭ legi la dosieron",
+};
+constexpr LocalText MalformedFile{
+    "soubor není správně utvořený dokument XML",
+    "the file is not well-formed XML",
+    "la dosiero ne estas ĝuste formita XML-dokumento",
+};
+constexpr LocalText NotADatabase{
+    "soubor je dokument XML, ale ne databáze jazyků (jeho kořenový prvek neobsahuje žádný jazyk)",
+    "the file is XML but no database of languages (its root element holds no language)",
+    "la dosiero estas XML-dokumento, sed ne datumbanko de lingvoj (ĝia radika elemento enhavas neniun lingvon)",
+};
+constexpr LocalText CodeTwice{
+    "dva jazyky v ní mají stejný kód",
+    "two languages in it have the same code",
+    "du lingvoj en ĝi havas la saman kodon",
+};
+constexpr LocalText TooLarge{
+    "obsahuje jméno, hodnotu nebo text delší než 1 MiB, jaký žádná databáze jazyků nemá",
+    "it holds a name, value or text longer than 1 MiB, as no database of languages does",
+    "ĝi enhavas nomon, valoron aŭ tekston pli longan ol 1 MiB, kian neniu datumbanko de lingvoj havas",
+};
 constexpr LocalText BackupMade{
     "Poškozený soubor byl uschován jako %1.",
     "The damaged file has been kept as %1.",
@@ -168,6 +195,19 @@ constexpr LocalText ScreenFailed{
 QString Native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+const LocalText &DamageReason(LoadReport::Damage damage)
+{
+    switch (damage) {
+    case LoadReport::Damage::Unreadable: return UnreadableFile;
+    case LoadReport::Damage::NotADatabase: return NotADatabase;
+    case LoadReport::Damage::CodeTwice: return CodeTwice;
+    case LoadReport::Damage::TooLarge: return TooLarge;
+    case LoadReport::Damage::None:
+    case LoadReport::Damage::Malformed: break;
+    }
+    return MalformedFile;
 }
 
 std::unique_ptr<Screen> CreateScreen(int index, AppContext &context, QWidget *owner)
@@ -464,7 +504,8 @@ void MainWindow::reportLoad(const LoadReport &report, const BackupReport &backup
     if (report.outcome != LoadReport::Outcome::Damaged)
         return;
     const QString position = report.offset >= 0 ? InLanguage(AtByte, language).arg(report.offset) : QString();
-    QStringList parts{InLanguage(DamagedRead, language).arg(Native(report.path), report.reason, position)};
+    QStringList parts{InLanguage(DamagedRead, language)
+                          .arg(Native(report.path), InLanguage(DamageReason(report.damage), language), position)};
     QStringList next;
     if (!backup.path.isEmpty())
         next << InLanguage(backup.reused ? BackupReused : BackupMade, language).arg(Native(backup.path));
@@ -474,12 +515,12 @@ void MainWindow::reportLoad(const LoadReport &report, const BackupReport &backup
                                    : InLanguage(StartsFromStarter, language).arg(Native(starterPath)));
     next << (m_readOnly ? InLanguage(ReadOnlyRun, language) : InLanguage(SavesWhenClosing, language).arg(path));
     parts << next.join(QLatin1Char(' '));
-    showMessage(QMessageBox::Warning, parts.join(QStringLiteral("\n\n")));
+    showMessage(QMessageBox::Warning, parts.join(QStringLiteral("\n\n")), report.reason);
 }
 
-void MainWindow::showMessage(QMessageBox::Icon icon, const QString &text)
+void MainWindow::showMessage(QMessageBox::Icon icon, const QString &text, const QString &detail)
 {
-    ShowMessage(*m_context, this, icon, text);
+    ShowMessage(*m_context, this, icon, text, detail);
 }
 
 }  // namespace quendra

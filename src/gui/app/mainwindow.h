@@ -74,7 +74,7 @@ private:
     bool keepLearning(SaveMoment moment);
     bool offerSaveAs(QString why, SaveMoment moment);
     void showTitle();
-    void showMessage(QMessageBox::Icon icon, const QString &text);
+    void showMessage(QMessageBox::Icon icon, const QString &text, const QString &detail = {});
 
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<DatabaseLock> m_lock;  // held from start-up to the save at shut-down

@@ -14,7 +14,8 @@ namespace quendra {
 
 // Takes a message instead of a QMessageBox: tests and the screenshot program
 // record what the windows would show.
-using MessageHook = std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text)>;
+using MessageHook =
+    std::function<void(QMessageBox::Icon icon, const QString &title, const QString &text, const QString &detail)>;
 
 // The program-wide state, created by the main window's start-up and lent to
 // every screen. Nothing of it is stored between runs but the database.

@@ -31,15 +31,18 @@ bool Screen::event(QEvent *event)
     return QDialog::event(event);
 }
 
-void ShowMessage(AppContext &context, QWidget *window, QMessageBox::Icon icon, const QString &text)
+void ShowMessage(AppContext &context, QWidget *window, QMessageBox::Icon icon, const QString &text,
+                 const QString &detail)
 {
     const QString title = QStringLiteral("Quendra");
     if (context.messageHook) {
-        context.messageHook(icon, title, text);
+        context.messageHook(icon, title, text, detail);
         return;
     }
     QMessageBox box(icon, title, text, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);  // always plain text
     box.exec();
 }
 

@@ -36,8 +36,10 @@ protected:
 // Shows text with one OK button over window and waits until it is closed,
 // unless the context's message hook takes it. Every window's messages come this
 // way, under the program's name as title; outside texts (names, n-grams, paths)
-// are shown as plain text.
-void ShowMessage(AppContext &context, QWidget *window, QMessageBox::Icon icon, const QString &text);
+// are shown as plain text. A detail (the parser's words and the like) is
+// shown on request below the text.
+void ShowMessage(AppContext &context, QWidget *window, QMessageBox::Icon icon, const QString &text,
+                 const QString &detail = {});
 // Asks text with Yes and No (No the default) the same way, unless the
 // context's question hook answers it; true for Yes.
 bool AskYesOrNo(AppContext &context, QWidget *window, const QString &text);

@@ -97,13 +97,38 @@ TEST(DatabaseFile, RootOnlyFileLoadsWithoutLanguagesAndKeepsItsRoot)
 
 struct NoDatabaseCase : NamedCase {
     QByteArray xml;
+    LoadReport::Damage damage;
     const char *reason;
 };
 
+// One byte more than a name, a value or a text of a database may hold (1 MiB).
+const QByteArray TooLong(1024 * 1024 + 1, 'x');
+// A language whose native name is text, within what the quick look passes.
+QByteArray LanguageNamed(const QByteArray &text)
+{
+    return "<Languages><Language Code=\"eng\"><Description><NativeName>" + text
+           + "</NativeName></Description><Statistics/></Language></Languages>";
+}
+
 const NoDatabaseCase NoDatabaseCases[] = {
-    {"another program's file", "<project><target name=\"build\"/></project>", "The root element <project> holds no Language"},
+    {"another program's file", "<project><target name=\"build\"/></project>", LoadReport::Damage::NotADatabase,
+     "The root element <project> holds no Language"},
     {"a code twice", "<Languages><Language Code=\"eng\"/><Language Code=\"ces\"/><Language Code=\"eng\"/></Languages>",
-     "The code \"eng\" is held by two languages"},
+     LoadReport::Damage::CodeTwice, "The code \"eng\" is held by two languages"},
+    {"an unknown attribute of more than 1 MiB", "<Languages><Language Code=\"eng\" Note=\"" + TooLong + "\"/></Languages>",
+     LoadReport::Damage::TooLarge, "An attribute value of <Language> holds 1048577 bytes, more than the 1048576"},
+    {"a text of more than 1 MiB", LanguageNamed(TooLong), LoadReport::Damage::TooLarge,
+     "A text in <NativeName> holds 1048577 bytes"},
+    {"a text of more than 1 MiB after what needs a closer look", LanguageNamed("a &amp; b" + TooLong),
+     LoadReport::Damage::TooLarge, "A text in <NativeName> holds 1048582 bytes"},
+    {"an entry of more than 1 MiB",
+     "<Languages><Language Code=\"eng\"><Statistics><Frequencies CorpusSize=\"1\">\n"
+     "<Frequency Sequence=\"" + TooLong + "\" Value=\"1\" />\n</Frequencies></Statistics></Language></Languages>",
+     LoadReport::Damage::TooLarge, "An attribute value of <Frequency> holds 1048577 bytes"},
+    {"an element name of more than 1 MiB", "<Languages><" + TooLong + "/></Languages>", LoadReport::Damage::TooLarge,
+     "The name of an element in <Languages> holds 1048577 bytes"},
+    {"an attribute name of more than 1 MiB", "<Languages " + TooLong + "=\"1\"/>", LoadReport::Damage::TooLarge,
+     "An attribute name of <Languages> holds 1048577 bytes"},
 };
 
 class NoDatabase : public testing::TestWithParam<NoDatabaseCase> {};
@@ -118,7 +143,8 @@ TEST_P(NoDatabase, IsDamaged)
     LanguageDatabase database;
     const LoadReport report = database.LoadDatabase(path);
     EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
-    EXPECT_TRUE(report.reason.startsWith(GetParam().reason)) << report.reason.toStdString();
+    EXPECT_EQ(report.damage, GetParam().damage);
+    EXPECT_TRUE(report.reason.startsWith(GetParam().reason)) << report.reason.left(200).toStdString();
     EXPECT_EQ(database.languageCount(), 0);
     database.appendLanguage({"new", "", "", "", ""});
     EXPECT_EQ(database.SaveDatabase(path).problem, SaveReport::Problem::DamagedFile);
@@ -127,6 +153,20 @@ TEST_P(NoDatabase, IsDamaged)
 }
 
 INSTANTIATE_TEST_SUITE_P(DatabaseFile, NoDatabase, testing::ValuesIn(NoDatabaseCases), CaseName());
+
+// What other versions of the program may write is kept as it was, up to the largest size.
+TEST(DatabaseFile, UnknownAttributesAndTextsUpToTheLargestSizeAreKept)
+{
+    const QByteArray largest(1024 * 1024, 'y');
+    LanguageDatabase database;
+    const LoadReport report = database.loadXml("<Languages><Language Code=\"eng\" Note=\"" + largest
+                                               + "\"><Description><NativeName>" + largest
+                                               + "</NativeName></Description><Statistics/></Language></Languages>");
+    ASSERT_EQ(report.outcome, LoadReport::Outcome::Loaded) << report.reason.left(200).toStdString();
+    EXPECT_EQ(report.damage, LoadReport::Damage::None);
+    EXPECT_EQ(database.nativeName(0).size(), largest.size());
+    EXPECT_TRUE(database.toXml().contains("Note=\"" + largest + "\""));
+}
 
 // Each fixture is a damaged database file.
 class DamagedFile : public testing::TestWithParam<const char *> {};
@@ -141,6 +181,7 @@ TEST_P(DamagedFile, IsCopiedOnceAndOnlyBeforeItIsWrittenOver)
 
     const LoadReport report = database.LoadDatabase(folder.path);
     EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
+    EXPECT_EQ(report.damage, LoadReport::Damage::Malformed);
     EXPECT_EQ(report.path, folder.path);
     EXPECT_FALSE(report.reason.isEmpty());
     EXPECT_GE(report.offset, 0);
@@ -181,6 +222,7 @@ TEST(DatabaseFile, MalformedFileReportsWhereTheParserStopped)
     LanguageDatabase database;
     const LoadReport report = database.loadXml(xml);
     EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
+    EXPECT_EQ(report.damage, LoadReport::Damage::Malformed);
     EXPECT_EQ(report.reason, "Start-end tags mismatch");
     EXPECT_GE(report.offset, wrong);
     EXPECT_LT(report.offset, wrong + 8);
@@ -219,6 +261,7 @@ TEST(DatabaseFile, UnreadableFileThatCannotBeKeptIsNeverWrittenOver)
     LanguageDatabase database;
     const LoadReport report = database.LoadDatabase(folder.path);
     EXPECT_EQ(report.outcome, LoadReport::Outcome::Damaged);
+    EXPECT_EQ(report.damage, LoadReport::Damage::Unreadable);
     EXPECT_FALSE(report.reason.isEmpty());
     const BackupReport backup = database.keepDamagedFile();
     EXPECT_TRUE(backup.path.isEmpty());

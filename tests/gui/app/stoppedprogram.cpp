@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     const bool screenOpen = std::strcmp(argv[2], "screen-open") == 0;
 
     MainWindow window(folder, folder);
-    window.context().messageHook = [](QMessageBox::Icon, const QString &, const QString &text) {
+    window.context().messageHook = [](QMessageBox::Icon, const QString &, const QString &text, const QString &) {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     };
     QObject::connect(&window, &MainWindow::screenOpened, [&window, screenOpen](Screen *screen) {

@@ -55,7 +55,7 @@ struct Program {
         // The offer to save elsewhere is recorded as a question, each answer given once.
         if (offer == Offer::Recorded)
             window->setSaveAsChooser([this](const QString &text) {
-                messages.append({QMessageBox::Question, QStringLiteral("Quendra"), text, false});
+                messages.append({QMessageBox::Question, QStringLiteral("Quendra"), text, false, {}});
                 return saveAsAnswers.isEmpty() ? QString() : saveAsAnswers.takeFirst();
             });
     }
@@ -143,6 +143,8 @@ private slots:
     void closingWritesTheDatabase_data();
     void closingWritesTheDatabase();
     void damagedDatabaseIsReportedAndKept();
+    void damagedDatabaseGivesItsReasonInTheInterfaceLanguage_data();
+    void damagedDatabaseGivesItsReasonInTheInterfaceLanguage();
     void damagedDatabaseWithoutBackupIsNeverWrittenOver_data();
     void damagedDatabaseWithoutBackupIsNeverWrittenOver();
     void damagedDatabaseStartsFromTheStarterAndIsCopiedOnce();
@@ -447,7 +449,7 @@ void MainWindowTest::damagedDatabaseIsReportedAndKept()
     QCOMPARE(message.title, QStringLiteral("Quendra"));
     QVERIFY2(message.text.startsWith(QString::fromUtf16(u"Datab\u00E1zi")), qPrintable(message.text));  // Czech at start
     QVERIFY(message.text.contains(QDir::toNativeSeparators(path)));
-    QVERIFY(message.text.contains(expected.reason));
+    QCOMPARE(message.detail, expected.reason);
     QVERIFY(message.text.contains(QString::number(expected.offset)));
 
     const QStringList others = QDir(folder.path()).entryList(QDir::Files).filter(QStringLiteral("damaged"));
@@ -463,6 +465,63 @@ void MainWindowTest::damagedDatabaseIsReportedAndKept()
     LanguageDatabase reread;
     QCOMPARE(reread.LoadDatabase(path).outcome, LoadReport::Outcome::Loaded);
     QCOMPARE(ReadFile(backup), damaged);
+}
+
+void MainWindowTest::damagedDatabaseGivesItsReasonInTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QByteArray>("xml");  // empty: a folder stands in the file's place
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not XML") << QByteArray("<Languages><Language Code=\"svk\"><Descr")
+                             << QString::fromUtf16(u"soubor nen\u00ED spr\u00E1vn\u011B utvo\u0159en\u00FD dokument XML");
+    QTest::newRow("another program's XML") << QByteArray("<project><target name=\"build\"/></project>")
+                                           << QString::fromUtf16(u"soubor je dokument XML, ale ne datab\u00E1ze jazyk\u016F");
+    QTest::newRow("a code twice") << QByteArray("<Languages><Language Code=\"eng\"/><Language Code=\"eng\"/></Languages>")
+                                  << QString::fromUtf16(u"dva jazyky v n\u00ED maj\u00ED stejn\u00FD k\u00F3d");
+    QTest::newRow("an attribute of 2 MiB")
+        << "<Languages><Language Code=\"eng\" Note=\"" + QByteArray(2 << 20, 'x') + "\"/></Languages>"
+        << QString::fromUtf16(u"obsahuje jm\u00E9no, hodnotu nebo text del\u0161\u00ED ne\u017E 1 MiB");
+    QTest::newRow("unreadable") << QByteArray() << QString::fromUtf16(u"syst\u00E9m soubor nedok\u00E1zal otev\u0159\u00EDt");
+}
+
+// The start speaks Czech; the parser's words (English) are the detail, shown
+// as the real message box shows it.
+void MainWindowTest::damagedDatabaseGivesItsReasonInTheInterfaceLanguage()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quendra.xml"));
+    LanguageDatabase probe;
+    if (xml.isEmpty())
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("quendra.xml")));
+    else
+        QVERIFY(WriteFile(path, xml));
+    const LoadReport expected = probe.readFile(path);
+    QCOMPARE(expected.outcome, LoadReport::Outcome::Damaged);
+    QVERIFY(!expected.reason.isEmpty());
+
+    Program program(folder.path());
+    program.window->context().messageHook = {};
+    QString text;
+    QString detail;
+    Qt::TextFormat format = Qt::RichText;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        detail = box->detailedText();
+        format = box->textFormat();
+        box->accept();
+    });
+    program.window->start();
+
+    QVERIFY2(text.startsWith(QString::fromUtf16(u"Datab\u00E1zi ") + QDir::toNativeSeparators(path)
+                             + QStringLiteral(" nelze p\u0159e\u010D\u00EDst: ") + reason),
+             qPrintable(text.left(300)));
+    QVERIFY2(!text.section(QStringLiteral("\n\n"), 0, 0).contains(expected.reason), qPrintable(text.left(300)));
+    QCOMPARE(detail, expected.reason);
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY(program.window->close());
 }
 
 void MainWindowTest::damagedDatabaseWithoutBackupIsNeverWrittenOver_data()
@@ -715,8 +774,8 @@ void MainWindowTest::trainingIsSavedBeforeItIsConfirmed()
 
     // What the file holds when the confirmation comes.
     bool trainedOnDisk = false;
-    program.window->context().messageHook = [&](QMessageBox::Icon icon, const QString &, const QString &text) {
-        program.messages.append({icon, QStringLiteral("Quendra"), text, false});
+    program.window->context().messageHook = [&](QMessageBox::Icon icon, const QString &, const QString &text, const QString &detail) {
+        program.messages.append({icon, QStringLiteral("Quendra"), text, false, detail});
         LanguageDatabase onDisk;
         trainedOnDisk = onDisk.LoadDatabase(path).outcome == LoadReport::Outcome::Loaded && onDisk.hasStoredProfile(0);
     };

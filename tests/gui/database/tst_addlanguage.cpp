@@ -299,7 +299,9 @@ private slots:
         context.interfaceLanguage = interfaceLanguage;
         context.database.appendLanguage({"slo", "Slovensky", "Slovenština", "Slovak", "Slovaka"});
         QStringList messages;
-        context.messageHook = [&messages](QMessageBox::Icon, const QString &, const QString &text) { messages << text; };
+        context.messageHook = [&messages](QMessageBox::Icon, const QString &, const QString &text, const QString &) {
+            messages << text;
+        };
         AddLanguageDialog dialog(context, nullptr);
 
         bool stayedOpen = false;
