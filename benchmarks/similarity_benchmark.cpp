@@ -4,37 +4,18 @@
 // Target: under 100 ms with the machine's threads; the run on one thread is a
 // measure, not a target.
 #include "core/database/languagedatabase.h"
-#include "core/database/programfiles.h"
 #include "core/statistics/similarity.h"
+
+#include "starterdatabase.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QFileInfo>
-
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
 namespace {
 
 using namespace quendra;
-
-const LanguageDatabase &StarterDatabase()
-{
-    static const LanguageDatabase *database = [] {
-        auto *loaded = new LanguageDatabase;
-        const QString path =
-            QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath()).filePath(QStringLiteral("../data/") + StarterDatabaseFileName);
-        if (loaded->readFile(path).outcome != LoadReport::Outcome::Loaded || loaded->languageCount() != 42) {
-            fprintf(stderr, "the starter database %s could not be loaded\n", qPrintable(path));
-            std::abort();
-        }
-        return loaded;
-    }();
-    return *database;
-}
 
 void BM_StarterSimilarityMap(benchmark::State &state)
 {

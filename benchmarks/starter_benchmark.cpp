@@ -6,16 +6,13 @@
 // of 20 to 1,000 characters against the 23 and the 42 starter languages; and
 // the first refresh, which fills the stored index.
 #include "core/database/languagedatabase.h"
-#include "core/database/programfiles.h"
 #include "core/statistics/identifier.h"
 #include "core/statistics/segments.h"
 
+#include "starterdatabase.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QFileInfo>
-
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,21 +20,6 @@
 namespace {
 
 using namespace quendra;
-
-const LanguageDatabase &StarterDatabase()
-{
-    static const LanguageDatabase *database = [] {
-        auto *loaded = new LanguageDatabase;
-        const QString path =
-            QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath()).filePath(QStringLiteral("../data/") + StarterDatabaseFileName);
-        if (loaded->LoadDatabase(path).outcome != LoadReport::Outcome::Loaded || loaded->languageCount() < 30) {
-            fprintf(stderr, "the starter database %s could not be loaded\n", qPrintable(path));
-            std::abort();
-        }
-        return loaded;
-    }();
-    return *database;
-}
 
 // About a thousand characters of ordinary prose in each language.
 const QString EnglishText = QStringLiteral(

@@ -83,15 +83,8 @@ std::unique_ptr<OpenedDatabase> Open(const Context &context, Access access, int 
             context.message(
                 QStringLiteral("warning: the starter database could not be read (%1); starting empty").arg(problem));
     }
-    if (report.outcome == LoadReport::Outcome::Damaged) {
-        QString text = QStringLiteral("the database %1 is damaged").arg(report.path);
-        if (!report.reason.isEmpty())
-            text += QStringLiteral(": %1").arg(report.reason);
-        if (report.offset >= 0)
-            text += QStringLiteral(" (at byte %1)").arg(report.offset);
-        text += QStringLiteral("; it was left as it is");
-        throw CommandFailure{text};
-    }
+    if (report.outcome == LoadReport::Outcome::Damaged)
+        throw CommandFailure{report.describeDamage()};
     WarnAboutRepairs(context, report);
     return opened;
 }

@@ -44,15 +44,8 @@ void ThrowIfUnread(const LoadReport &report)
 {
     if (report.outcome == LoadReport::Outcome::Missing)
         throw Error(Utf8(QStringLiteral("there is no database %1").arg(report.path)));
-    if (report.outcome == LoadReport::Outcome::Damaged) {
-        QString text = QStringLiteral("the database %1 is damaged").arg(report.path);
-        if (!report.reason.isEmpty())
-            text += QStringLiteral(": %1").arg(report.reason);
-        if (report.offset >= 0)
-            text += QStringLiteral(" (at byte %1)").arg(report.offset);
-        text += QStringLiteral("; it was left as it is");
-        throw Error(Utf8(text));
-    }
+    if (report.outcome == LoadReport::Outcome::Damaged)
+        throw Error(Utf8(report.describeDamage()));
 }
 
 void TakeLock(Database::Data &data)

@@ -624,6 +624,16 @@ bool LanguageDatabase::isModified() const
 
 // Parses bytes that the document then owns (allocated by pugixml's allocator),
 // so that names and numbers stay where they were read instead of being copied.
+QString LoadReport::describeDamage() const
+{
+    QString text = QStringLiteral("the database %1 is damaged").arg(path);
+    if (!reason.isEmpty())
+        text += QStringLiteral(": %1").arg(reason);
+    if (offset >= 0)
+        text += QStringLiteral(" (at byte %1)").arg(offset);
+    return text + QStringLiteral("; it was left as it is");
+}
+
 LoadReport LanguageDatabase::adoptBuffer(std::unique_ptr<Document> document, void *contents, size_t size)
 {
     LoadReport report;

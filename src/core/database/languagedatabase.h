@@ -45,6 +45,9 @@ struct LoadReport {
     qsizetype droppedNodes = 0;   // elements and attributes with names XML cannot hold, repeated attributes
 
     bool repaired() const { return invalidBytes > 0 || unwritable > 0 || droppedNodes > 0; }
+    // A damaged file's problem in English, with its path, reason and place,
+    // as the tool and the library report it.
+    QString describeDamage() const;
 };
 
 struct SaveReport {
