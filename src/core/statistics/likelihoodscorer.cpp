@@ -46,6 +46,41 @@ std::span<const float> SmallLikelihoodGains()
     return Small().known;
 }
 
+namespace {
+
+// An occurrence of an n-gram of Value v left out of the counts has the
+// probability (v − 1 + Smoothing) / (Z − 1): over every stored occurrence,
+// the cost a text the language was not trained on would pay, on average
+// and in spread.
+void OwnTextCosts(const StoredIndex &index, LikelihoodData &data)
+{
+    const size_t languageCount = index.languageCount();
+    data.ownMeans.assign(languageCount, 0.0);
+    data.ownSpreads.assign(languageCount, 0.0);
+    for (size_t position = 0; position < languageCount; ++position) {
+        const double z = double(std::max(index.corpusSize(position), 0))
+                         + LikelihoodModel::Smoothing * LikelihoodModel::UnseenAllowance;
+        double occurrences = 0.0;
+        double sum = 0.0;
+        double squares = 0.0;
+        for (const qint32 count : index.storedCounts(position)) {
+            if (count <= 0)
+                continue;
+            const double cost = std::log((z - 1.0) / (double(count) - 1.0 + LikelihoodModel::Smoothing));
+            occurrences += double(count);
+            sum += double(count) * cost;
+            squares += double(count) * cost * cost;
+        }
+        if (occurrences == 0.0)
+            continue;
+        const double mean = sum / occurrences;
+        data.ownMeans[position] = mean;
+        data.ownSpreads[position] = std::sqrt(std::max(squares / occurrences - mean * mean, 0.0));
+    }
+}
+
+}  // namespace
+
 // With text counts c_g adding up to n and a language's Value v_g and
 // CorpusSize N, Z = N + Smoothing × UnseenAllowance:
 //     score = −(1/n) Σ c_g log((v_g + Smoothing) / Z)
@@ -63,6 +98,7 @@ std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index)
     const qint16 *counts = entries == 0 ? nullptr : index.countRow(0);
     for (size_t i = 0; i < entries; ++i)
         data->rowGains[i] = LikelihoodGain(counts[i]);
+    OwnTextCosts(index, *data);
     return data;
 }
 
@@ -146,6 +182,22 @@ bool GainSumsExact(qint64 occurrences)
     static const double most = 2.0 * double(LikelihoodGain(std::numeric_limits<qint32>::max()));
     static const bool placesOf2To22 = LikelihoodGain(1) >= 2.5f;
     return placesOf2To22 && double(occurrences) * most < std::ldexp(1.0, 31);
+}
+
+double LikelihoodUnlikeness(const LikelihoodData &data, size_t position, double score, qint64 occurrences)
+{
+    if (position >= data.ownMeans.size() || occurrences <= 0 || data.ownSpreads[position] <= 0.0)
+        return 0.0;
+    const double spread = data.ownSpreads[position]
+                          * std::sqrt(1.0 / double(occurrences) + LikelihoodModel::TextSpread * LikelihoodModel::TextSpread);
+    return (score - data.ownMeans[position]) / spread;
+}
+
+bool LikelihoodUnlike(const ScorerData *prepared, size_t position, double score, qint64 occurrences)
+{
+    return prepared
+           && LikelihoodUnlikeness(static_cast<const LikelihoodData &>(*prepared), position, score, occurrences)
+                  > LikelihoodModel::UnknownMargin;
 }
 
 void ScoreLikelihood(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room, std::vector<double> &scores,

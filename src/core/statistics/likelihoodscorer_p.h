@@ -26,6 +26,15 @@ struct LikelihoodModel {
     // Divides the log-likelihoods before they become confidences: the
     // n-grams of a text overlap, so their evidence is far from independent.
     static constexpr double Temperature = 5.0;
+    // The mean cost per n-gram of a language's own texts varies from text to
+    // text beyond chance (what they are about, their words): by this share
+    // of the spread of one occurrence's cost, whatever their length.
+    static constexpr double TextSpread = 0.1;
+    // How far beyond what a language's own texts score a text must lie to be
+    // unlike it (LikelihoodUnlikeness). Both chosen by
+    // scripts/tune-unknown.mjs: at most 1 % of the texts of stored languages
+    // of 20 characters or more beyond it.
+    static constexpr double UnknownMargin = 5.9;
 };
 
 // log(1 + count / Smoothing): how much more likely a stored n-gram is than an
@@ -46,6 +55,12 @@ struct LikelihoodData : ScorerData {
     };
     std::vector<Gain> gains;     // of index.postings()
     std::vector<float> rowGains; // of the count rows, index.rowWidth() a row
+    // Per language: the mean and the spread of the cost (the negative
+    // log-probability) of one n-gram occurrence of its own text, each
+    // occurrence taken as if it were not in the counts, as a text the
+    // language was not trained on would give it.
+    std::vector<double> ownMeans;
+    std::vector<double> ownSpreads;
     const float *gainRow(quint32 row, size_t width) const { return rowGains.data() + size_t(row) * width; }
 };
 std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index);
@@ -70,6 +85,14 @@ void LikelihoodConfidences(std::span<const double> scores, qint64 occurrences, s
 // Whether every product and partial sum of text count × gain over the
 // stored entries of a text with occurrences n-gram occurrences is exact.
 bool GainSumsExact(qint64 occurrences);
+
+// How far a text's score under a language lies beyond what the language's
+// own texts of as many n-gram occurrences score: in spreads of such a
+// text's mean cost (chance over its occurrences, and TextSpread), as
+// scripts/tune-unknown.mjs reads it.
+double LikelihoodUnlikeness(const LikelihoodData &data, size_t position, double score, qint64 occurrences);
+// Whether that is beyond UnknownMargin: its row in the scorer table.
+bool LikelihoodUnlike(const ScorerData *prepared, size_t position, double score, qint64 occurrences);
 
 // The scores and their confidences: its row in the scorer table.
 void ScoreLikelihood(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room, std::vector<double> &scores,

@@ -4,6 +4,7 @@
 #include "core/statistics/ngramcounter.h"
 #include "core/statistics/ngramkey.h"
 #include "core/statistics/ngramtable.h"
+#include "core/statistics/scripts.h"
 
 #include <QLocale>
 #include <QString>
@@ -61,6 +62,11 @@ public:
     size_t languageCount() const { return m_languages.size(); }
     const QString &code(size_t position) const { return m_languages[position].code; }
     qint32 corpusSize(size_t position) const { return m_languages[position].corpusSize; }
+    // The scripts of the language's stored letters: none for a language
+    // not trained yet, or whose profile cannot be used.
+    const ScriptSet &scripts(size_t position) const { return m_languages[position].scripts; }
+    // The language's stored counts of the n-grams a text can hold.
+    std::span<const qint32> storedCounts(size_t position) const { return m_languages[position].counts; }
     // Σ Value² over the language's stored n-grams, those no text n-gram can
     // equal included; nullopt where it does not fit in 64 bits.
     std::optional<quint64> squaredCounts(size_t position) const
@@ -120,6 +126,7 @@ private:
         quint64 squaredCounts = 0;
         bool squaredCountsFit = true;
         double squaredShare = 0.0;
+        ScriptSet scripts;
         std::vector<NGramKey> keys;  // the n-grams a text can hold
         std::vector<qint32> counts;  // of the same n-grams
         std::shared_ptr<const ProfileError> problem;  // why the profile cannot be used

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -74,7 +76,10 @@ TEST_P(LikelihoodScore, MatchesTheDefinitionFiniteAndNotBelowZero)
     const FrequencyProfile text = ProfileOfText(QString::fromUtf8(c.text));
 
     const Identification ranking = RankByLikelihood(QString::fromUtf8(c.text), database);
-    ASSERT_EQ(ranking.positions.size(), c.languages.size());
+    // Every trained language is written in Latin letters, as every text with letters is.
+    const size_t trained = size_t(std::count_if(c.languages.begin(), c.languages.end(),
+                                                [](const auto &profile) { return profile.has_value(); }));
+    ASSERT_EQ(ranking.positions.size(), text.corpusSize == 0 ? 0 : trained);
     for (size_t place = 0; place < ranking.positions.size(); ++place) {
         const size_t position = size_t(ranking.positions[place]);
         const double score = ranking.scores[place];
@@ -100,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"CountsNearTheLimit", "a aa", {HugeCounts(), ProfileOfText("b")}}),
     CaseName());
 
-TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryLanguage)
+TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryTrainedLanguage)
 {
     LanguageDatabase database;
     AddLanguage(database, "eng", ProfileOfText("the house is on the hill and the river runs past it"));
@@ -109,8 +114,8 @@ TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryLanguage)
     AddLanguage(database, "eng", ProfileOfText("the house is on the hill and the river runs past it"));
     const Identification ranking = RankByLikelihood("the river and the hill", database);
     // The two copies tie, in document order; a code appears as often as it stands.
-    EXPECT_EQ(CodesOf(ranking), QStringList({"eng", "eng", "czc", "new"}));
-    EXPECT_EQ(ranking.positions, std::vector<int>({0, 3, 1, 2}));
+    EXPECT_EQ(CodesOf(ranking), QStringList({"eng", "eng", "czc"}));
+    EXPECT_EQ(ranking.positions, std::vector<int>({0, 3, 1}));
     EXPECT_EQ(ranking.textSize, ProfileOfText("the river and the hill").corpusSize);
     EXPECT_EQ(RankByLikelihood("dům a řeka", database).codes.front(), QStringLiteral("czc"));
 }
@@ -122,7 +127,7 @@ TEST(LikelihoodRanking, TiesInTheOrderOfTheCodes)
     LanguageDatabase database;
     for (const char *code : {"ger", "Eng", "itn", "dut"})
         AddLanguage(database, code, ProfileOfText("same text"));
-    for (const char *text : {"same", "", "xyz"})
+    for (const char *text : {"same", "s", "xyz"})
         EXPECT_EQ(CodesOf(RankByLikelihood(text, database)), QStringList({"dut", "Eng", "ger", "itn"})) << text;
 }
 
