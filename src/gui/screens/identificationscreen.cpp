@@ -314,12 +314,15 @@ void IdentificationScreen::showRanking(const Identification &ranking)
     m_resultShown = true;
     m_lblLanguageText->setText(ranking.answered()
                                    ? entryOf(ranking, 0)
-                                   : NoAnswerText(ranking.noAnswer, QString(), m_context.interfaceLanguage));
+                                   : NoAnswerText(ranking.noAnswer, ranking.script, m_context.interfaceLanguage));
 
-    // The alternatives the answer carries; a separator only where the label
-    // already shows something, so that an empty name in front adds nothing.
+    // The alternatives the answer carries, and the closest languages when
+    // none is sure enough; none for a text no language can be compared with.
+    // A separator only where the label already shows something, so that an
+    // empty name in front adds nothing.
+    const bool closestShown = ranking.answered() || ranking.noAnswer == NoAnswer::BelowMinConfidence;
     QString alternatives;
-    for (size_t i = ranking.firstAlternative; i < ranking.endAlternative; ++i) {
+    for (size_t i = ranking.firstAlternative; closestShown && i < ranking.endAlternative; ++i) {
         if (!alternatives.isEmpty())
             alternatives += QLatin1String(", ");
         alternatives += entryOf(ranking, i);

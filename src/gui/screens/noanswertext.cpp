@@ -17,6 +17,22 @@ constexpr LocalText NoLettersText{
     "The text holds no letter.",
     "La teksto enhavas neniun literon.",
 };
+// %1 is the script: its name and code, or the code alone.
+constexpr LocalText ScriptText{
+    "Text je psán písmem, které žádný jazyk databáze nepoužívá: %1.",
+    "The text is written in a script that no language of the database uses: %1.",
+    "La teksto estas skribita per skribo, kiun neniu lingvo de la datumbanko uzas: %1.",
+};
+constexpr LocalText UnnamedScriptText{
+    "Text je psán písmem, které žádný jazyk databáze nepoužívá.",
+    "The text is written in a script that no language of the database uses.",
+    "La teksto estas skribita per skribo, kiun neniu lingvo de la datumbanko uzas.",
+};
+constexpr LocalText UnknownText{
+    "Text se nepodobá žádnému jazyku databáze.",
+    "The text is unlike every language of the database.",
+    "La teksto similas al neniu lingvo de la datumbanko.",
+};
 constexpr LocalText BelowMinConfidenceText{
     "Žádný jazyk nedosahuje požadované jistoty.",
     "No language reaches the confidence asked for.",
@@ -27,7 +43,6 @@ constexpr LocalText BelowMinConfidenceText{
 
 QString NoAnswerText(NoAnswer reason, QStringView script, const QString &interfaceLanguage)
 {
-    Q_UNUSED(script);
     switch (reason) {
     case NoAnswer::None:
         break;
@@ -37,6 +52,16 @@ QString NoAnswerText(NoAnswer reason, QStringView script, const QString &interfa
         return InLanguage(NoLettersText, interfaceLanguage);
     case NoAnswer::BelowMinConfidence:
         return InLanguage(BelowMinConfidenceText, interfaceLanguage);
+    case NoAnswer::Script: {
+        if (script.isEmpty())
+            return InLanguage(UnnamedScriptText, interfaceLanguage);
+        const QString name = ScriptName(script, interfaceLanguage);
+        const QString code = script.toString();
+        return InLanguage(ScriptText, interfaceLanguage)
+            .arg(name.isEmpty() ? code : QStringLiteral("%1 (%2)").arg(name, code));
+    }
+    case NoAnswer::Unknown:
+        return InLanguage(UnknownText, interfaceLanguage);
     }
     return {};
 }

@@ -142,6 +142,8 @@ private slots:
     void reasonInsteadOfALanguage_data();
     void reasonInsteadOfALanguage();
     void everyReasonHasItsOwnText();
+    void scriptIsNamed_data();
+    void scriptIsNamed();
     void colorsATextOfSeveralLanguagesBySpan_data();
     void colorsATextOfSeveralLanguagesBySpan();
 };
@@ -611,7 +613,8 @@ void TestIdentification::reasonInsteadOfALanguage()
 // Each reason has a text of its own in every interface language.
 void TestIdentification::everyReasonHasItsOwnText()
 {
-    const NoAnswer reasons[] = {NoAnswer::NoLanguage, NoAnswer::NoLetters, NoAnswer::BelowMinConfidence};
+    const NoAnswer reasons[] = {NoAnswer::NoLanguage, NoAnswer::NoLetters, NoAnswer::BelowMinConfidence,
+                                NoAnswer::Script, NoAnswer::Unknown};
     for (const QString &language : InterfaceLanguageCodes()) {
         QStringList texts;
         for (const NoAnswer reason : reasons) {
@@ -619,10 +622,45 @@ void TestIdentification::everyReasonHasItsOwnText()
             QVERIFY2(!text.isEmpty() && !texts.contains(text), qPrintable(language));
             QVERIFY2(language == u"eng" || text != NoAnswerText(reason, QStringLiteral("Grek"), QStringLiteral("eng")),
                      qPrintable(text));
+            QCOMPARE(text, text.normalized(QString::NormalizationForm_C));
             texts << text;
         }
     }
     QCOMPARE(NoAnswerText(NoAnswer::None, QString(), QStringLiteral("eng")), QString());
+}
+
+void TestIdentification::scriptIsNamed_data()
+{
+    QTest::addColumn<QString>("interfaceLanguage");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Greek in Czech") << "czc" << "Grek"
+                                    << "Text je psán písmem, které žádný jazyk databáze nepoužívá: řecké písmo (Grek).";
+    QTest::newRow("Greek in English") << "eng" << "Grek"
+                                      << "The text is written in a script that no language of the database uses: "
+                                         "Greek (Grek).";
+    QTest::newRow("Han in Esperanto") << "esp" << "Hani"
+                                      << "La teksto estas skribita per skribo, kiun neniu lingvo de la datumbanko "
+                                         "uzas: ĉinaj signoj (Hani).";
+    // Beyond the program's own names Qt's English ones, and else the code.
+    QTest::newRow("cuneiform in English") << "eng" << "Xsux"
+                                          << "The text is written in a script that no language of the database "
+                                             "uses: Cuneiform (Xsux).";
+    QTest::newRow("cuneiform in Czech") << "czc" << "Xsux"
+                                        << "Text je psán písmem, které žádný jazyk databáze nepoužívá: Xsux.";
+    QTest::newRow("a code nobody names") << "eng" << "Qaaa"
+                                         << "The text is written in a script that no language of the database "
+                                            "uses: Qaaa.";
+    QTest::newRow("no code") << "esp" << ""
+                             << "La teksto estas skribita per skribo, kiun neniu lingvo de la datumbanko uzas.";
+}
+
+void TestIdentification::scriptIsNamed()
+{
+    QFETCH(QString, interfaceLanguage);
+    QFETCH(QString, script);
+    QFETCH(QString, text);
+    QCOMPARE(NoAnswerText(NoAnswer::Script, script, interfaceLanguage), text);
 }
 
 void TestIdentification::colorsATextOfSeveralLanguagesBySpan_data()
