@@ -141,6 +141,25 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
     DecideAnswer(identification, rules);
 }
 
+const char *NoAnswerReason(NoAnswer noAnswer)
+{
+    switch (noAnswer) {
+    case NoAnswer::None:
+        return "";
+    case NoAnswer::NoLanguage:
+        return "no-languages";
+    case NoAnswer::NoLetters:
+        return "no-letters";
+    case NoAnswer::BelowMinConfidence:
+        return "low-confidence";
+    case NoAnswer::Script:
+        return "script";
+    case NoAnswer::Unknown:
+        return "unknown";
+    }
+    return "";
+}
+
 void DecideAnswer(Identification &identification, const AnswerRules &rules)
 {
     const size_t carried = identification.codes.size();
