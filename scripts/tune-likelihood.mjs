@@ -14,8 +14,8 @@
 // weights; Spread per order is tuned). The script tries a grid of the spreads
 // and the unseen share and prints the accuracy of each.
 //
-// Then the confidence: softmax of the log-likelihoods over Temperature, fitted
-// (least log loss) on an out-of-domain set, the odd lines of
+// Then the confidence: softmax of the log-likelihoods over a temperature,
+// fitted (least log loss) on an out-of-domain set, the odd lines of
 // tests/data/everyday-sentences.tsv, with every language trained on its whole
 // texts as the shipped database is; the even lines are only measured (share
 // right, expected calibration error), never fitted.
@@ -290,36 +290,42 @@ if (results.length > 0) {
 console.log('chosen:', JSON.stringify(chosen), (100 * measuredChosen.all).toFixed(2),
   measuredChosen.byLength.map((a) => (100 * a).toFixed(1)).join(' '))
 
-// The confidence: softmax(log-likelihood / temperature) over the languages.
+// The confidence: softmax(log-likelihood / temperature) over the languages,
+// the temperature Temperature × (predictions / 25)^Growth for a text of that
+// many predicted letters. Fitted on the odd lines of the everyday sentences
+// (the first, third, ...), measured on the even ones.
 const everyday = fs.readFileSync(path.join(root, 'tests/data/everyday-sentences.tsv'), 'utf8').split('\n')
   .filter((row) => row !== '' && !row.startsWith('#')).map((row) => row.split('\t'))
+const halves = [0, 1].map((parity) => everyday.filter((_, i) => i % 2 === parity)
   .filter(([code]) => languages.includes(code))
-const halves = [1, 0].map((parity) => everyday.filter((_, i) => i % 2 === parity)
-  .map(([code, , , text]) => ({code: languages.indexOf(code), text})))
+  .map(([code, , , text]) => ({code: languages.indexOf(code), text,
+    predictions: predictions(text).reduce((sum, event) => sum + event.count, 0)})))
 const [fitted, measured] = halves.map((half) => {
   const looked = lookUp(half, wholeProfiles, chosen.kind)
   return {half, looked, scores: logLikelihoods(looked, wholeProfiles, chosen)}
 })
 
+const temperatureOf = ({temperature, growth}, predicted) => temperature * Math.pow(Math.max(predicted, 1) / 25, growth)
 function confidenceOf(row, temperature) {
   const best = argmax(row)
   let sum = 0
   for (const x of row) sum += Math.exp((x - row[best]) / temperature)
   return {best, confidence: 1 / sum, logNorm: Math.log(sum)}
 }
-function logLoss({half, scores}, temperature) {
+function logLoss({half, scores}, calibration) {
   let loss = 0
   half.forEach((item, s) => {
-    const {best, logNorm} = confidenceOf(scores[s], temperature)
-    loss -= (scores[s][item.code] - scores[s][best]) / temperature - logNorm
+    const t = temperatureOf(calibration, item.predictions)
+    const {best, logNorm} = confidenceOf(scores[s], t)
+    loss -= (scores[s][item.code] - scores[s][best]) / t - logNorm
   })
   return loss / half.length
 }
-function calibration({half, scores}, temperature) {
+function reliability({half, scores}, calibration) {
   const bins = Array.from({length: 10}, () => [0, 0, 0])  // sentences, right, summed confidence
   let right = 0
   half.forEach((item, s) => {
-    const {best, confidence} = confidenceOf(scores[s], temperature)
+    const {best, confidence} = confidenceOf(scores[s], temperatureOf(calibration, item.predictions))
     const bin = bins[Math.min(9, Math.floor(confidence * 10))]
     bin[0] += 1
     bin[2] += confidence
@@ -328,14 +334,23 @@ function calibration({half, scores}, temperature) {
   const ece = bins.reduce((sum, [n, good, summed]) => sum + Math.abs(good - summed), 0) / half.length
   return {right: right / half.length, ece}
 }
-let temperature = 1
-for (let t = 0.5, least = Infinity; t <= 20; t *= 1.02) {
-  const loss = logLoss(fitted, t)
-  if (loss < least) { least = loss; temperature = t }
+const report = (calibration) => {
+  for (const [name, set] of [['odd lines (fitted)', fitted], ['even lines (measured)', measured]]) {
+    const {right, ece} = reliability(set, calibration)
+    console.log(`  ${name}: ${set.half.length} sentences, ${(100 * right).toFixed(1)} % right, ` +
+      `log loss ${logLoss(set, calibration).toFixed(4)}, ECE ${ece.toFixed(4)}`)
+  }
 }
-for (const [name, set] of [['odd lines (fitted)', fitted], ['even lines (measured)', measured]]) {
-  const {right, ece} = calibration(set, temperature)
-  console.log(`${name}: ${set.half.length} sentences, ${(100 * right).toFixed(1)} % right, ` +
-    `log loss ${logLoss(set, temperature).toFixed(4)}, ECE ${ece.toFixed(4)} at temperature ${temperature.toFixed(3)}`)
+for (const growth of [0, 0.25, 0.5, 0.75]) {
+  let best = {temperature: 1, growth}
+  for (let t = 0.5, least = Infinity; t <= 20; t *= 1.02) {
+    const loss = logLoss(fitted, {temperature: t, growth})
+    if (loss < least) { least = loss; best = {temperature: t, growth} }
+  }
+  console.log(`growth ${growth}: temperature ${best.temperature.toFixed(3)} fits best`)
+  report(best)
 }
+const chosenCalibration = {temperature: 2.3, growth: 0}
+console.log(`chosen: temperature ${chosenCalibration.temperature}, growth ${chosenCalibration.growth}`)
+report(chosenCalibration)
 if (work) fs.rmSync(work, {recursive: true, force: true})
