@@ -14,7 +14,10 @@
 // Texts it should answer "und": tests/data/unknown-language-sentences.tsv,
 // against both databases (the sentences in Latin and Cyrillic letters for the
 // reason "unknown", the lines in other scripts for the reason "script"). The
-// margin is the least that answers at most 1 % of each known set "und".
+// spread from text to text (LikelihoodModel::TextSpread) is estimated from the
+// everyday sentences; the margin is then the least that answers at most 1 %
+// of each known set "und", and the program takes a tenth more. Only the known
+// sets choose the constants.
 //
 //   node scripts/tune-unknown.mjs [TEXTS]
 //
@@ -50,17 +53,17 @@ execFileSync('c++', ['-O2', '-std=c++20', '-fPIC', '-I', path.join(root, 'src'),
   '-L', path.join(build, 'bin'), `-Wl,-rpath,${path.join(build, 'bin')}`, '-lquendra', ...qt, '-o', figures],
 {stdio: 'inherit'})
 
-// Per text: {reason, code, unlikeness, occurrences, script, score, mean,
+// Per text: {reason, code, unlikeness, predictions, script, score, mean,
 // spread}: the last three those of the closest language, the score and its
-// own texts' mean cost per n-gram and the spread of one occurrence's cost.
+// own texts' mean cost per prediction and the spread of one prediction's cost.
 function measure(database, lines) {
   const output = execFileSync(figures, [database], {input: lines.join('\n') + '\n', maxBuffer: 1 << 28}).toString()
   const rows = output.split('\n').slice(0, -1)
   if (rows.length !== lines.length) throw new Error(`${lines.length} texts, ${rows.length} answers`)
   return rows.map((row) => {
-    const [reason, code, unlikeness, occurrences, script, score, mean, spread] = row.split('\t')
+    const [reason, code, unlikeness, predictions, script, score, mean, spread] = row.split('\t')
     return {reason, code, unlikeness: unlikeness === '' ? null : Number(unlikeness),
-      occurrences: Number(occurrences), script, score: Number(score), mean: Number(mean), spread: Number(spread)}
+      predictions: Number(predictions), script, score: Number(score), mean: Number(mean), spread: Number(spread)}
   })
 }
 
@@ -153,13 +156,16 @@ for (const [name, set] of Object.entries(sets)) {
   console.log(`${name}: ${values.length} texts; ${allowed} may be beyond ${least.toFixed(3)}`)
   margin = Math.max(margin, least)
 }
-const chosen = Math.ceil(margin * 10) / 10
-console.log(`\nleast margin ${margin.toFixed(3)}; taken as ${chosen.toFixed(1)} ` +
+// A tenth more than the least, for texts of the stored languages unlike all
+// of these.
+const headroom = 1.1
+const chosen = Math.ceil(margin * headroom * 10) / 10
+console.log(`\nleast margin ${margin.toFixed(3)}; with a tenth more, ${chosen.toFixed(1)} ` +
   '(LikelihoodModel::UnknownMargin in src/core/statistics/likelihoodscorer_p.h)\n')
 
 const percent = (share) => (100 * share).toFixed(1) + ' %'
 console.log('und per margin:')
-const margins = [...new Set([chosen, chosen / 2, chosen * 0.75, chosen * 1.5, chosen * 2].map((m) => +m.toFixed(2)))]
+const margins = [...new Set([chosen, margin, chosen / 2, chosen * 0.75, chosen * 1.5, chosen * 2].map((m) => +m.toFixed(2)))]
   .sort((a, b) => a - b)
 console.log(['margin', ...Object.keys(sets)].join('\t'))
 for (const m of margins)
@@ -184,12 +190,25 @@ for (const name of ['unknown-language sentences, shipped database', 'unknown-lan
   }
 }
 
+// The spread from text to text beyond chance, from the everyday sentences
+// alone (texts of stored languages unlike the training texts): with
+// z = (score − mean) / spread of one prediction, Var z = 1 / predictions +
+// TextSpread², less the mean of z.
+{
+  const figures = sets['everyday sentences >= 20, shipped database'].figures.filter((f) => f.unlikeness !== null)
+  const zs = figures.map((f) => (f.score - f.mean) / f.spread)
+  const bias = zs.reduce((a, b) => a + b, 0) / zs.length
+  const excess = zs.reduce((sum, z, i) => sum + (z - bias) ** 2 - 1 / figures[i].predictions, 0) / zs.length
+  console.log(`\nTextSpread from the everyday sentences: ${Math.sqrt(Math.max(excess, 0)).toFixed(3)} ` +
+    '(LikelihoodModel::TextSpread; the margin is chosen after it)')
+}
+
 // Other shares of the spread from text to text (LikelihoodModel::TextSpread),
 // each at its own least margin, from the same scores.
 console.log('\nother TextSpread values, each at its least margin (und per set as above):')
 for (const textSpread of [0, 0.05, 0.1, 0.15, 0.2, 0.3]) {
   const unlikeness = (figure) => figure.unlikeness === null ? null
-    : (figure.score - figure.mean) / (figure.spread * Math.sqrt(1 / figure.occurrences + textSpread * textSpread))
+    : (figure.score - figure.mean) / (figure.spread * Math.sqrt(1 / figure.predictions + textSpread * textSpread))
   let least = -Infinity
   for (const set of Object.values(sets)) {
     if (!set.known) continue

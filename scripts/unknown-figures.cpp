@@ -3,8 +3,8 @@
 // writes for each the figures the answer "unknown" is decided by: the reason
 // word (empty when answered), the closest language written in the text's
 // script, how far the text lies beyond what that language's own texts of its
-// length score (LikelihoodUnlikeness), the text's n-gram occurrences and its
-// script, then the closest language's score, its own texts' mean cost per
+// length score (LikelihoodUnlikeness), the text's predictions (letters and
+// word ends) and its script, then the closest language's score, its own texts' mean cost per
 // n-gram and the spread of one occurrence's cost; tab-separated. Built and run by tune-unknown.mjs only; not part of
 // the program.
 #include "core/database/languagedatabase.h"
@@ -54,12 +54,12 @@ int main(int argc, char **argv)
             const size_t position = size_t(identification.positions.front());
             out += identification.codes.front().toStdString();
             out += '\t';
-            out += std::to_string(
-                LikelihoodUnlikeness(data, position, identification.scores.front(), identification.textSize));
+            out += std::to_string(LikelihoodUnlikeness(data, position, identification.scores.front(),
+                                                       LikelihoodPredictions(buffers.text)));
         } else {
             out += "\t";
         }
-        out += '\t' + std::to_string(identification.textSize) + '\t' + identification.script.toStdString();
+        out += '\t' + std::to_string(LikelihoodPredictions(buffers.text)) + '\t' + identification.script.toStdString();
         if (!identification.positions.empty()) {
             const size_t position = size_t(identification.positions.front());
             out += '\t' + std::to_string(identification.scores.front()) + '\t' + std::to_string(data.ownMeans[position])

@@ -8,6 +8,7 @@
 #include "core/statistics/scripts.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/words.h"
+#include "core/text/textcleaning.h"
 
 #include <QLocale>
 #include <QMap>
@@ -68,12 +69,12 @@ inline bool WrittenIn(const FrequencyProfile &profile, QChar::Script script)
 }
 
 // The distance ranking by its definition, which the identifier's fast way
-// is held to: the words, their profile, ProfileDistance to every stored
-// profile written in the text's script, the order of the sort entries
-// through the sorter (cleared first, left holding them).
+// is held to: the cleaned text's words, their profile, ProfileDistance to
+// every stored profile written in the text's script, the order of the sort
+// entries through the sorter (cleared first, left holding them).
 inline Ranked RankLiterally(const QString &text, const LanguageDatabase &database, Sorter &orderList)
 {
-    const QStringList words = SplitIntoWords(text);
+    const QStringList words = SplitIntoWords(CleanText(text));
     const FrequencyProfile textProfile = BuildFrequencyProfile(words);
     const QChar::Script script = MainScriptLiterally(words);
     std::vector<double> distances;

@@ -10,8 +10,9 @@
 
 namespace quendra {
 
-// A ranking reads top to bottom: the text's letters and words, counted once
-// into its 1-, 2- and 3-grams (CountTextNGrams); a score per language from
+// A ranking reads top to bottom: the text cleaned (textcleaning.h); its
+// letters and words, counted once into its 1-, 2- and 3-grams
+// (CountTextNGrams); a score per language from
 // those counts and the stored index, by the method's scorer (scorer.h); the
 // languages in order of their scores (languageorder_p.h); the closest codes
 // and the answer.
@@ -92,7 +93,8 @@ Identification Identifier::rank(QStringView text) const
 
 void Identifier::rank(QStringView text, Buffers &buffers, Identification &identification) const
 {
-    CountTextNGrams(text, buffers.counter, buffers.text);
+    const QStringView counted = buffers.form == TextForm::Cleaned ? CleanText(text, buffers.cleaned) : text;
+    CountTextNGrams(counted, buffers.counter, buffers.text, TextForm::AsGiven);
     rankCounted(buffers, identification);
 }
 
@@ -170,8 +172,8 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
             identification.confidences.push_back(buffers.confidences[size_t(position)]);
     }
     if (m_scorer->unlike && !identification.positions.empty()
-        && m_scorer->unlike(m_prepared.get(), size_t(identification.positions.front()), identification.scores.front(),
-                            identification.textSize))
+        && m_scorer->unlike(m_prepared.get(), buffers.text, size_t(identification.positions.front()),
+                            identification.scores.front()))
         identification.found = NoAnswer::Unknown;
 
     DecideAnswer(identification, rules);

@@ -94,6 +94,7 @@ public:
     // whoever ranks many texts: one set per thread.
     struct Buffers {
         AnswerRules rules;
+        TextForm form = TextForm::Cleaned;  // how rank() counts a text
         // Where a text read in pieces is counted (PieceNGramCounting over
         // counter into text) before rankCounted().
         NGramCounter counter;
@@ -102,6 +103,7 @@ public:
     private:
         friend class Identifier;
         std::unique_ptr<ScorerRoom> room;
+        QString cleaned;
         RankingMethod roomMethod = RankingMethod::Distance;
         std::vector<double> scores;       // per language position
         std::vector<double> confidences;  // per language position

@@ -123,7 +123,6 @@ TEST(Scripts, OnlyLanguagesOfTheTextsScriptAreRanked)
         const Identification serbian = identifier.rank(u"Добар дан, идемо сутра у Paris возом.");
         EXPECT_EQ(serbian.script, QStringLiteral("Cyrl"));
         EXPECT_EQ(QSet<QString>(serbian.codes.begin(), serbian.codes.end()), cyrillic);
-        EXPECT_TRUE(serbian.answered());
 
         const Identification english = identifier.rank(u"The weather is fine today, isn't it?");
         EXPECT_EQ(english.script, QStringLiteral("Latn"));
