@@ -4,6 +4,7 @@
 #include "core/statistics/wordletters.h"
 #include "core/text/codepoints.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quendra {
@@ -47,12 +48,20 @@ NGramCounts CountNGrams(const QStringList &words)
             continue;
         const char16_t *position = QStringView(word).utf16();
         const char16_t *const end = position + word.size();
-        while (position < end)
-            ngrams.letter(NextCodePoint(position, end));
-        ngrams.wordEnd();
+        if (ngrams.makeRoom(word.size())) {
+            while (position < end)
+                ngrams.letter(NextCodePoint(position, end));
+            ngrams.wordEnd();
+        } else {
+            while (position < end)
+                ngrams.letter<true>(NextCodePoint(position, end));
+            ngrams.wordEnd<true>();
+        }
     }
-    NGramCounts counts{ngrams.corpusSize(), {}};
-    counter.takeInProfileOrder(counts.ngrams);
+    ngrams.leave();
+    // Each n-gram of a word counted once: 3 × letters + 1 for each word.
+    NGramCounts counts;
+    counts.corpusSize = qint32(counter.takeInProfileOrder(counts.ngrams));
     return counts;
 }
 
@@ -96,11 +105,27 @@ void PieceNGramCounting::add(QStringView piece)
     } else {
         m_bound = bound;
     }
-    // Counted through a copy that lives in registers.
+    // Counted through a copy that lives in registers, a stretch at a time,
+    // each one without checks where the table has room for all it may add.
     WordNGrams ngrams = m_ngrams;
-    ngrams.follow();
-    ForEachWordLetterOfPiece(
-        piece, m_inWord, [&ngrams](char32_t c) { ngrams.letter(c); }, [&ngrams] { ngrams.wordEnd(); });
+    constexpr qsizetype Stretch = 256;
+    while (!piece.isEmpty()) {
+        qsizetype size = std::min(piece.size(), Stretch);
+        // A pair of surrogates stays in one stretch.
+        if (size < piece.size() && QChar::isHighSurrogate(piece[size - 1].unicode()))
+            ++size;
+        const QStringView stretch = piece.first(size);
+        piece = piece.sliced(size);
+        if (ngrams.makeRoom(size)) {
+            ForEachWordLetterOfPiece(
+                stretch, m_inWord, [&ngrams](char32_t c) { ngrams.letter(c); }, [&ngrams] { ngrams.wordEnd(); });
+        } else {
+            ForEachWordLetterOfPiece(
+                stretch, m_inWord, [&ngrams](char32_t c) { ngrams.letter<true>(c); },
+                [&ngrams] { ngrams.wordEnd<true>(); });
+        }
+    }
+    ngrams.leave();
     m_ngrams = ngrams;
 }
 
@@ -108,10 +133,9 @@ void PieceNGramCounting::finish(NGramCounts &counts)
 {
     m_ngrams.follow();
     if (m_inWord)
-        m_ngrams.wordEnd();
+        m_ngrams.wordEnd<true>();
     m_inWord = false;
-    counts.corpusSize = m_ngrams.corpusSize();
-    m_counter.takeInProfileOrder(counts.ngrams);
+    counts.corpusSize = qint32(m_counter.takeInProfileOrder(counts.ngrams));
 }
 
 void PartNGramCounts::add(const NGramCounts &part)
