@@ -236,6 +236,9 @@ public:
         m_previousTwo = two;
     }
 
+    // Whether the letters so far end inside a word: no letter is the mark.
+    bool inWord() const { return m_previousOne != MarkKey; }
+
     // The end of a word of at least one letter.
     template<bool Checked = false>
     Q_ALWAYS_INLINE void wordEnd()

@@ -35,6 +35,34 @@ qint64 CheckCorpusSize(const QStringList &words)
     return bound;
 }
 
+// ForEachWordLetterOfPiece into ngrams, which tells whether the text so far
+// ends inside a word. Taken and given back whole, so that it lives in
+// registers.
+template<bool Checked>
+Q_NEVER_INLINE WordNGrams CountLettersOfPiece(QStringView piece, WordNGrams ngrams)
+{
+    static_assert(Separators[WordMark]);
+    const char16_t *position = piece.utf16();
+    const char16_t *const end = position + piece.size();
+    const char16_t *const lower = LowerLetters().data();
+    while (position < end) {
+        if (*position < SeparatorLimit) [[likely]] {
+            const char16_t c = lower[*position++];
+            if (c != NotALetter)
+                ngrams.letter<Checked>(c);
+            else if (ngrams.inWord())
+                ngrams.wordEnd<Checked>();
+            continue;
+        }
+        const char32_t c = NextCodePoint(position, end);
+        if (!IsSeparator(c))
+            ngrams.letter<Checked>(LowerCase(c));
+        else if (ngrams.inWord())
+            ngrams.wordEnd<Checked>();
+    }
+    return ngrams;
+}
+
 }  // namespace
 
 NGramCounts CountNGrams(const QStringList &words)
@@ -88,7 +116,7 @@ void PieceNGramCounting::add(QStringView piece)
     const qint64 bound = m_bound + 4 * qint64(piece.size());
     if (bound > LargestCount) {
         qint64 size = m_bound;
-        bool inWord = m_inWord;
+        bool inWord = m_ngrams.inWord();
         const char16_t *position = piece.utf16();
         const char16_t *const end = position + piece.size();
         while (position < end) {
@@ -116,14 +144,10 @@ void PieceNGramCounting::add(QStringView piece)
             ++size;
         const QStringView stretch = piece.first(size);
         piece = piece.sliced(size);
-        if (ngrams.makeRoom(size)) {
-            ForEachWordLetterOfPiece(
-                stretch, m_inWord, [&ngrams](char32_t c) { ngrams.letter(c); }, [&ngrams] { ngrams.wordEnd(); });
-        } else {
-            ForEachWordLetterOfPiece(
-                stretch, m_inWord, [&ngrams](char32_t c) { ngrams.letter<true>(c); },
-                [&ngrams] { ngrams.wordEnd<true>(); });
-        }
+        if (ngrams.makeRoom(size))
+            ngrams = CountLettersOfPiece<false>(stretch, ngrams);
+        else
+            ngrams = CountLettersOfPiece<true>(stretch, ngrams);
     }
     ngrams.leave();
     m_ngrams = ngrams;
@@ -132,9 +156,8 @@ void PieceNGramCounting::add(QStringView piece)
 void PieceNGramCounting::finish(NGramCounts &counts)
 {
     m_ngrams.follow();
-    if (m_inWord)
+    if (m_ngrams.inWord())
         m_ngrams.wordEnd<true>();
-    m_inWord = false;
     counts.corpusSize = qint32(m_counter.takeInProfileOrder(counts.ngrams));
 }
 
