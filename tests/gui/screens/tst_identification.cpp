@@ -375,7 +375,8 @@ void AddLanguagesTheMethodsOrderApart(LanguageDatabase &database)
     for (QChar first : letters)
         for (QChar second : letters)
             words += QString(first) + second + letters.at((first.unicode() + second.unicode()) % letters.size()) + u' ';
-    Train(database, spread, words);
+    // Most of the text too, so that the likelihood is all but sure of Holding, not certain.
+    Train(database, spread, words + QStringLiteral("kočka leze dírax"));
 
     Identifier identifier;
     identifier.refresh(database, QLocale::system(), RankingMethod::Distance);
