@@ -162,6 +162,11 @@ constexpr OptionSpec Names{"--names", nullptr, "LANGUAGE", [](Options &o, const 
                          .arg(known.mid(0, known.size() - 1).join(QLatin1String(", ")), known.last(), v)};
 }};
 constexpr OptionSpec Top{"--top", nullptr, "N", [](Options &o, const QString &v) { o.top = Count("--top", v); }};
+constexpr OptionSpec MinCount{"--min-count", nullptr, "N", [](Options &o, const QString &v) {
+    o.minCount = Count("--min-count", v);
+    if (o.minCount < 1)
+        throw UsageError{QStringLiteral("--min-count needs a whole number from 1 up, not \"%1\"").arg(v)};
+}};
 constexpr OptionSpec Wait{"--wait", nullptr, "SECONDS", [](Options &o, const QString &v) { o.wait = Count("--wait", v); }};
 
 constexpr OptionSpec Engine{"--engine", nullptr, "NAME", [](Options &o, const QString &v) { o.engine = v; }};
@@ -221,6 +226,8 @@ constexpr TakenOption TrainTaken[] = {
                 "or UTF-32 after their byte-order mark)"},
     {&Jobs, "count each text on N threads (default: one per core, at\n"
             "most 8); what is learnt is the same"},
+    {&MinCount, "learn an n-gram new to the language only when the texts\n"
+                "hold it at least N times together (default 1: every n-gram)"},
     {&Wait, "how long to wait while another run of the tool changes the\n"
             "database (default 30); a database open in the program is\n"
             "not waited for"},
