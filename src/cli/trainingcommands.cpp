@@ -48,7 +48,7 @@ void Train(const Options &options, Context &context)
     NGramCounts counts;
     for (const QString &name : names) {
         TextInput input(name, context.input, encoding);
-        CountInput(input, counter, counts, jobs);
+        CountInput(input, counter, counts, jobs, options.raw ? TextForm::AsGiven : TextForm::Cleaned);
         profiles.push_back(ProfileOfCounts(counts));
         if (const QString warning = input.takeWarning(); !warning.isEmpty())
             context.message(warning);
@@ -149,17 +149,20 @@ const Command RepairCommand{"repair", Repair, RepairOptions,
     "that needs nothing is left as it is.\n"};
 
 const Command TrainCommand{"train", Train, TrainOptions,
-    "  train [--wait SECONDS] [--encoding NAME] [--jobs N] [--min-count N]\n"
+    "  train [--wait SECONDS] [--encoding NAME] [--jobs N] [--raw] [--min-count N]\n"
     "        CODE [FILE ...]\n"
     "      learns the texts as samples of a language\n",
-    "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] [--jobs N]\n"
+    "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] [--jobs N] [--raw]\n"
     "                         [--min-count N] CODE [FILE ...]\n"
     "\n"
     "Learns every FILE (standard input when there is none, or for \"-\") as a text\n"
     "of the first language whose code is CODE, as the training screen does, and\n"
-    "saves the database. When a file cannot be read nothing is learnt. With\n"
-    "--min-count the texts are learnt together, without the n-grams new to the\n"
-    "language that they hold fewer than N times.\n"};
+    "saves the database. When a file cannot be read nothing is learnt. The text is\n"
+    "cleaned first, as identify cleans it: brought to NFC, its invisible format\n"
+    "characters deleted, and web and e-mail addresses, @mentions, tags, digits and\n"
+    "symbols taken out; --raw learns it as it stands. With --min-count the texts\n"
+    "are learnt together, without the n-grams new to the language that they hold\n"
+    "fewer than N times.\n"};
 
 const Command AddCommand{"add", Add, AddOptions,
     "  add [--wait SECONDS] CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"

@@ -56,22 +56,35 @@ NGramCounts CountNGrams(const QStringList &words)
     return counts;
 }
 
-void CountTextNGrams(QStringView text, NGramCounter &counter, NGramCounts &counts)
+void CountTextNGrams(QStringView text, NGramCounter &counter, NGramCounts &counts, TextForm form)
 {
-    PieceNGramCounting counting(counter, text.size());
-    counting.add(text);
+    QString buffer;
+    PieceNGramCounting counting(counter, text.size(), TextForm::AsGiven);
+    counting.add(form == TextForm::Cleaned ? CleanText(text, buffer) : text);
     counting.finish(counts);
 }
 
-PieceNGramCounting::PieceNGramCounting(NGramCounter &counter, qint64 expectedLetters)
+PieceNGramCounting::PieceNGramCounting(NGramCounter &counter, qint64 expectedLetters, TextForm form)
     : m_counter(counter)
     , m_ngrams(counter)
+    , m_form(form)
 {
     m_counter.reset(expectedLetters, expectedLetters / 2 + 1);
     m_ngrams.follow();
 }
 
 void PieceNGramCounting::add(QStringView piece)
+{
+    if (m_form == TextForm::AsGiven) {
+        count(piece);
+        return;
+    }
+    m_cleaned.resize(0);
+    m_cleaner.add(piece, m_cleaned);
+    count(m_cleaned);
+}
+
+void PieceNGramCounting::count(QStringView piece)
 {
     // A letter, at least one unit, gives three n-grams and at most one word
     // end: four per unit bound the count, which is counted exactly only when
@@ -106,6 +119,11 @@ void PieceNGramCounting::add(QStringView piece)
 
 void PieceNGramCounting::finish(NGramCounts &counts)
 {
+    if (m_form == TextForm::Cleaned) {
+        m_cleaned.resize(0);
+        m_cleaner.finish(m_cleaned);
+        count(m_cleaned);
+    }
     m_ngrams.follow();
     if (m_inWord)
         m_ngrams.wordEnd();
