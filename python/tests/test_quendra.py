@@ -133,3 +133,19 @@ def test_segments_are_the_tools(database_copy, method):
     assert [(str(s.start), str(s.end), s.code) for s in segments] == expected
     assert len(segments) > 1 and segments[-1].end == len(text)
     assert all((s.confidence is None) == (method == "distance") for s in segments)
+
+
+def test_raw_counts_the_text_as_it_stands(tmp_path, database_copy):
+    noise = "\U0001F600\U0001F600 https://example.com/x"
+    assert quendra.Identifier().identify(noise).reason == "no-letters"
+    assert quendra.Identifier(raw=True).identify(noise).code != "und"
+
+    def score_after(text, raw):
+        path = tmp_path / ("raw.xml" if raw else "cleaned.xml")
+        path.write_bytes(pathlib.Path(database_copy).read_bytes())
+        database = quendra.Database(path)
+        database.train("czc", text, raw=raw)
+        return quendra.Identifier(database, raw=True).identify("\U0001F600").score
+
+    assert score_after("Dobrý den \U0001F600", raw=False) == score_after("Dobrý den", raw=False)
+    assert score_after("Dobrý den \U0001F600", raw=True) != score_after("Dobrý den", raw=False)

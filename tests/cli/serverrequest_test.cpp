@@ -73,6 +73,7 @@ const Case Cases[] = {
     {"alternatives as text", "POST", "/identify", R"({"text":"a","alternatives":"2"})", 400, "alternatives"},
     {"unknown code system", "POST", "/identify", R"({"text":"a","codes":"iso"})", 400, "codes"},
     {"segments not a switch", "POST", "/identify", R"({"text":"a","segments":1})", 400, "segments"},
+    {"raw not a switch", "POST", "/identify", R"({"text":"a","raw":"yes"})", 400, "raw"},
     {"too much to cut", "POST", "/identify", R"({"texts":["abcdef","ghijk"],"segments":true})", 413, "segments"},
     {"as much as may be cut", "POST", "/identify", R"({"texts":["abcde","fghij"],"segments":true})", 200, nullptr},
 };
@@ -136,6 +137,13 @@ TEST(ServerRequest, FieldsShapeTheAnswers)
     ASSERT_EQ(list.size(), 2) << several.body.constData();
     EXPECT_EQ(list[0].toObject().value(QLatin1String("language")).toString(), QLatin1String("und"));
     EXPECT_EQ(list[1].toObject(), answer);
+
+    // Emoji are noise unless the text is to be counted as it stands.
+    const QByteArray emoji = R"({"text":"\ud83d\ude00\ud83d\ude00")";
+    EXPECT_EQ(ObjectOf(Ask("POST", "/identify", emoji + "}").body).value(QLatin1String("language")).toString(),
+              QLatin1String("und"));
+    EXPECT_NE(ObjectOf(Ask("POST", "/identify", emoji + R"(,"raw":true})").body).value(QLatin1String("language")).toString(),
+              QLatin1String("und"));
 }
 
 }  // namespace

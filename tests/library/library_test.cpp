@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -68,6 +69,30 @@ TEST(Library, TrainingHoldsTheLockUntilTheSave)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".lock")));
     EXPECT_EQ(Identifier(Database(path)).identify(Greeting).score, trained);
     EXPECT_THROW(database.train("xyz", "text"), quendra::lib::Error);
+}
+
+// Texts are cleaned unless they are to be read as they stand, in training too.
+TEST(Library, TextsAreCleanedUnlessAskedForAsGiven)
+{
+    const std::string noise = "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 https://example.com/x";
+    const Database starter = Database::Starter();
+    EXPECT_EQ(Identifier(starter).identify(noise).reason, "no-letters");
+    const Identifier raw(starter, {Method::Likelihood, 3, std::nullopt}, quendra::lib::TextForm::AsGiven);
+    EXPECT_NE(raw.identify(noise).code, quendra::lib::UnknownLanguage);
+    EXPECT_EQ(raw.segments(noise).front().reason, "");
+
+    // What an emoji scores, read as it stands, after one training.
+    const auto scoreAfter = [](std::string_view text, quendra::lib::TextForm form) {
+        QTemporaryDir folder;
+        Database database(CopyOfStarter(folder));
+        database.train("czc", text, form);
+        return Identifier(database, {Method::Likelihood, -1, std::nullopt}, quendra::lib::TextForm::AsGiven)
+            .identify("\xF0\x9F\x98\x80")
+            .score;
+    };
+    const double withoutEmoji = scoreAfter("Dobr\xC3\xBD den", quendra::lib::TextForm::Cleaned);
+    EXPECT_EQ(scoreAfter("Dobr\xC3\xBD den \xF0\x9F\x98\x80", quendra::lib::TextForm::Cleaned), withoutEmoji);
+    EXPECT_NE(scoreAfter("Dobr\xC3\xBD den \xF0\x9F\x98\x80", quendra::lib::TextForm::AsGiven), withoutEmoji);
 }
 
 TEST(Library, FailuresAreErrorsWithTheProgramsMessages)
