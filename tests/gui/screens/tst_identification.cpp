@@ -363,19 +363,20 @@ void TestIdentification::loadEmptiesTextAndResults()
 namespace {
 
 // Two languages the methods order differently: "Holding" holds every n-gram
-// of the text among a mass of one repeated word, "Spread" none of them, spread
-// thin. The distance names Spread, the likelihood Holding.
+// of the text among a mass of one repeated word (the text a few times over,
+// so that the text is not unlike it), "Spread" none of them, spread thin. The distance names Spread, the likelihood Holding.
 void AddLanguagesTheMethodsOrderApart(LanguageDatabase &database)
 {
     const int holding = database.appendLanguage({"hld", "h", "h", "Holding", "h"});
-    Train(database, holding, TextToIdentify + QStringLiteral(" oo").repeated(400));
+    Train(database, holding, (TextToIdentify + u' ').repeated(4) + QStringLiteral(" oo").repeated(400));
     const int spread = database.appendLanguage({"spr", "s", "s", "Spread", "s"});
     const QString letters = QStringLiteral("fghjmnpstvwxyq");
     QString words;
     for (QChar first : letters)
         for (QChar second : letters)
             words += QString(first) + second + letters.at((first.unicode() + second.unicode()) % letters.size()) + u' ';
-    Train(database, spread, words);
+    // Most of the text too, so that the likelihood is all but sure of Holding, not certain.
+    Train(database, spread, words + QStringLiteral("kočka leze dírax"));
 
     Identifier identifier;
     identifier.refresh(database, QLocale::system(), RankingMethod::Distance);
