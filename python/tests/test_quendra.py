@@ -138,16 +138,20 @@ def test_segments_are_the_tools(database_copy, method):
 
 
 def test_raw_counts_the_text_as_it_stands(tmp_path, database_copy):
-    noise = "\U0001F600\U0001F600 https://example.com/x"
-    assert quendra.Identifier().identify(noise).reason == "no-letters"
-    assert quendra.Identifier(raw=True).identify(noise).code != "und"
+    noisy = "Guten Tag, bis morgen: https://www.example.com/kontakt info@example.com"
+    cleaned = quendra.Identifier(alternatives=-1)
+    raw = quendra.Identifier(alternatives=-1, raw=True)
+    assert cleaned.identify(noisy).alternatives == cleaned.identify("Guten Tag, bis morgen:").alternatives
+    assert raw.identify(noisy).alternatives != cleaned.identify(noisy).alternatives
 
-    def score_after(text, raw):
+    def scores_after(text, raw):
         path = tmp_path / ("raw.xml" if raw else "cleaned.xml")
         path.write_bytes(pathlib.Path(database_copy).read_bytes())
         database = quendra.Database(path)
         database.train("czc", text, raw=raw)
-        return quendra.Identifier(database, raw=True).identify("\U0001F600").score
+        result = quendra.Identifier(database, alternatives=-1).identify("Dobrý den")
+        return [(result.code, result.score)] + result.alternatives
 
-    assert score_after("Dobrý den \U0001F600", raw=False) == score_after("Dobrý den", raw=False)
-    assert score_after("Dobrý den \U0001F600", raw=True) != score_after("Dobrý den", raw=False)
+    without_noise = scores_after("Dobrý den", raw=False)
+    assert scores_after("Dobrý den https://example.com 42", raw=False) == without_noise
+    assert scores_after("Dobrý den https://example.com 42", raw=True) != without_noise

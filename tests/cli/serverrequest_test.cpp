@@ -138,12 +138,11 @@ TEST(ServerRequest, FieldsShapeTheAnswers)
     EXPECT_EQ(list[0].toObject().value(QLatin1String("language")).toString(), QLatin1String("und"));
     EXPECT_EQ(list[1].toObject(), answer);
 
-    // Emoji are noise unless the text is to be counted as it stands.
-    const QByteArray emoji = R"({"text":"\ud83d\ude00\ud83d\ude00")";
-    EXPECT_EQ(ObjectOf(Ask("POST", "/identify", emoji + "}").body).value(QLatin1String("language")).toString(),
-              QLatin1String("und"));
-    EXPECT_NE(ObjectOf(Ask("POST", "/identify", emoji + R"(,"raw":true})").body).value(QLatin1String("language")).toString(),
-              QLatin1String("und"));
+    // An address is noise unless the text is to be counted as it stands.
+    const QByteArray noisy = R"({"text":"Guten Tag https://www.example.com/kontakt")";
+    const QJsonObject cleaned = ObjectOf(Ask("POST", "/identify", noisy + "}").body);
+    EXPECT_EQ(cleaned, ObjectOf(Ask("POST", "/identify", R"({"text":"Guten Tag"})").body));
+    EXPECT_NE(ObjectOf(Ask("POST", "/identify", noisy + R"(,"raw":true})").body), cleaned);
 }
 
 }  // namespace

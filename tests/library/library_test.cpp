@@ -75,25 +75,28 @@ TEST(Library, TrainingHoldsTheLockUntilTheSave)
 // Texts are cleaned unless they are to be read as they stand, in training too.
 TEST(Library, TextsAreCleanedUnlessAskedForAsGiven)
 {
-    const std::string noise = "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 https://example.com/x";
     const Database starter = Database::Starter();
-    EXPECT_EQ(Identifier(starter).identify(noise).reason, "no-letters");
-    const Identifier raw(starter, {Method::Likelihood, 3, std::nullopt}, quendra::lib::TextForm::AsGiven);
-    EXPECT_NE(raw.identify(noise).code, quendra::lib::UnknownLanguage);
-    EXPECT_EQ(raw.segments(noise).front().reason, "");
+    EXPECT_EQ(Identifier(starter).identify("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 2027").reason, "no-letters");
+    const std::string noisy = "Guten Tag, bis morgen: https://www.example.com/kontakt info@example.com";
+    const Identifier cleaned(starter, {Method::Likelihood, -1, std::nullopt});
+    const Identifier raw(starter, {Method::Likelihood, -1, std::nullopt}, quendra::lib::TextForm::AsGiven);
+    EXPECT_EQ(cleaned.identify(noisy).alternatives, cleaned.identify("Guten Tag, bis morgen:").alternatives);
+    EXPECT_NE(raw.identify(noisy).alternatives, cleaned.identify(noisy).alternatives);
+    EXPECT_NE(raw.segments(noisy).front().confidence, cleaned.segments(noisy).front().confidence);
 
-    // What an emoji scores, read as it stands, after one training.
-    const auto scoreAfter = [](std::string_view text, quendra::lib::TextForm form) {
+    // Every language's score of a text after one training.
+    const auto scoresAfter = [](std::string_view text, quendra::lib::TextForm form) {
         QTemporaryDir folder;
         Database database(CopyOfStarter(folder));
         database.train("czc", text, form);
-        return Identifier(database, {Method::Likelihood, -1, std::nullopt}, quendra::lib::TextForm::AsGiven)
-            .identify("\xF0\x9F\x98\x80")
-            .score;
+        const auto result = Identifier(database, {Method::Likelihood, -1, std::nullopt}).identify("Dobr\xC3\xBD den");
+        auto scores = result.alternatives;
+        scores.emplace_back(result.code, result.score);
+        return scores;
     };
-    const double withoutEmoji = scoreAfter("Dobr\xC3\xBD den", quendra::lib::TextForm::Cleaned);
-    EXPECT_EQ(scoreAfter("Dobr\xC3\xBD den \xF0\x9F\x98\x80", quendra::lib::TextForm::Cleaned), withoutEmoji);
-    EXPECT_NE(scoreAfter("Dobr\xC3\xBD den \xF0\x9F\x98\x80", quendra::lib::TextForm::AsGiven), withoutEmoji);
+    const auto withoutNoise = scoresAfter("Dobr\xC3\xBD den", quendra::lib::TextForm::Cleaned);
+    EXPECT_EQ(scoresAfter("Dobr\xC3\xBD den https://example.com 42", quendra::lib::TextForm::Cleaned), withoutNoise);
+    EXPECT_NE(scoresAfter("Dobr\xC3\xBD den https://example.com 42", quendra::lib::TextForm::AsGiven), withoutNoise);
 }
 
 TEST(Library, FailuresAreErrorsWithTheProgramsMessages)
