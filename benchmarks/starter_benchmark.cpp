@@ -13,6 +13,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,15 +79,47 @@ BENCHMARK(BM_RankThousandCharactersEnglish)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RankThousandCharactersCzech)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RankSentence)->Unit(benchmark::kMicrosecond);
 
-// About 10,000 characters that switch between English and Czech every
-// thousand: its plain identification, and its segments by both methods, as
-// `quendra-cli identify --segments` makes them (buffers kept). Target: the
-// segments within 5 times the plain identification of the same method.
+// About 10,000 characters of a mixed text, as `quendra-cli identify
+// --segments` would get one: the everyday sentences of the test data (written
+// for the project, 20 in each of 16 languages), each language's in a block of
+// its own, the blocks in the file's order, up to the sentence that reaches
+// 10,000 characters.
+// No sentence repeats, so neither side finds its n-grams and words already
+// seen. Its plain identification, and its segments by both methods (buffers
+// kept). Target: the segments within 5 times the plain identification of the
+// same method.
 QString TenThousandMixed()
 {
-    QString text;
-    for (int i = 0; i < 5; ++i)
-        text += EnglishText + u' ' + CzechText + u' ';
+    static const QString text = [] {
+        const QString path = QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath())
+                                 .filePath(QStringLiteral("../tests/data/everyday-sentences.tsv"));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            fprintf(stderr, "the everyday sentences %s could not be read\n", qPrintable(path));
+            std::abort();
+        }
+        // The file holds each language's sentences together.
+        QString mixed;
+        for (const QString &row : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            const QStringList fields = row.split(u'\t');
+            if (row.startsWith(u'#') || fields.size() < 4)
+                continue;
+            // As a writer would end each: a capital first, a stop last.
+            QString sentence = fields[3].trimmed();
+            if (sentence.isEmpty())
+                continue;
+            sentence[0] = sentence[0].toUpper();
+            if (!sentence.endsWith(u'.') && !sentence.endsWith(u'!') && !sentence.endsWith(u'?'))
+                sentence += u'.';
+            if (!mixed.isEmpty())
+                mixed += u' ';
+            mixed += sentence;
+            if (mixed.size() >= 10'000)
+                return mixed;
+        }
+        fprintf(stderr, "the everyday sentences give only %lld characters\n", qlonglong(mixed.size()));
+        std::abort();
+    }();
     return text;
 }
 
