@@ -2,10 +2,9 @@
 
 #include "core/statistics/likelihoodscorer_p.h"
 #include "core/statistics/ngramtable.h"
+#include "core/statistics/sentences_p.h"
 #include "core/statistics/storedindex_p.h"
 #include "core/statistics/wordletters.h"
-
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +58,7 @@ struct SegmentBuffers::Room {
 
     std::vector<qsizetype> sentenceStarts;  // UTF-16, with the text's end last
     std::vector<char> sentenceHasWords;
-    std::vector<unsigned char> boundaryRoom;  // QTextBoundaryFinder's
+    SentenceFinder sentences;
     std::vector<Word> words;
     std::vector<Spelling> spellings;
     std::vector<quint32> spellingSlots;   // open addressing: 1 + a spelling, 0 for none
@@ -85,8 +84,9 @@ struct SegmentBuffers::Room {
     std::vector<Weakness> weaknesses;
     // The n-grams of a span's words, by number, as a ranking counts them.
     struct SpanCounts {
-        std::vector<qint32> counts;    // per number
-        std::vector<quint32> numbers[3];  // per length, in order of first occurrence
+        std::vector<qint32> counts;       // per number
+        std::vector<quint32> numbers[3];  // per length, in order of first occurrence: the first held[length]
+        size_t held[3] = {0, 0, 0};
         qint64 occurrences = 0;
         // Empties the counts for a text of ngrams distinct n-grams.
         void clear(size_t ngrams)
@@ -94,18 +94,36 @@ struct SegmentBuffers::Room {
             if (counts.size() != ngrams) {
                 counts.assign(ngrams, 0);
             } else {
-                for (const std::vector<quint32> &held : numbers) {
-                    for (const quint32 number : held)
-                        counts[number] = 0;
+                for (size_t length = 0; length < 3; ++length) {
+                    for (size_t i = 0; i < held[length]; ++i)
+                        counts[numbers[length][i]] = 0;
                 }
             }
-            for (std::vector<quint32> &held : numbers)
-                held.clear();
+            for (size_t length = 0; length < 3; ++length) {
+                numbers[length].resize(ngrams + 1);  // room for the write past the last held
+                held[length] = 0;
+            }
             occurrences = 0;
         }
     };
+    std::vector<qint32> times;           // per spelling: how often in the piece
+    std::vector<quint32> pieceSpellings;  // in order of first occurrence
     SpanCounts pieceCounts;  // of the piece being answered
     SpanCounts spanCounts;   // of the span before it, with the piece when they join
+
+    // The costs of every spelling from the gains found, into costs.
+    void computeCosts(size_t languageCount, size_t width);
+    // The least-cost path over the words, each word's costs in a row of
+    // lanes of laneCosts: path at the last word, switched and bestBefore.
+    void findPath(const float *laneCosts, size_t lanes);
+
+private:
+    Q_ALWAYS_INLINE void costsIn(size_t languageCount, size_t width);
+    Q_ALWAYS_INLINE void pathIn(const float *laneCosts, size_t lanes);
+#if QUENDRA_SEGMENT_SIMD
+    __attribute__((target("avx2"))) void costsAvx2(size_t languageCount, size_t width);
+    __attribute__((target("avx2"))) void pathAvx2(const float *laneCosts, size_t lanes);
+#endif
 };
 
 SegmentBuffers::SegmentBuffers() : room(std::make_unique<Room>()) {}
@@ -173,17 +191,9 @@ void SumRows(const float *const *rows, size_t count, size_t width, float *sums)
 // No path takes a lane past the candidates: its cost is beyond every real one.
 constexpr float BeyondEveryCost = 1e30f;
 
-void FindSentences(QStringView text, std::vector<qsizetype> &starts, std::vector<unsigned char> &boundaryRoom)
+void FindSentences(QStringView text, std::vector<qsizetype> &starts, SentenceFinder &finder)
 {
-    starts.clear();
-    starts.push_back(0);
-    // The finder's attributes in room kept from text to text, one byte a unit.
-    boundaryRoom.resize(size_t(2 * (text.size() + 1)));
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text.data(), text.size(), boundaryRoom.data(),
-                               qsizetype(boundaryRoom.size()));
-    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
-        starts.push_back(at);
-    starts.push_back(text.size());
+    finder.find(text, starts);
     // Every empty line is a sentence: a run of white space goes with the
     // sentence before it, or at the start with the one after it.
     const auto blank = [&](size_t sentence) {
@@ -258,6 +268,106 @@ private:
 
 }  // namespace
 
+// Its n-grams all taken as unseen, less the gains of those each language
+// holds: those of the rows first, in registers, then the others, each in the
+// n-grams' order.
+void SegmentBuffers::Room::costsIn(size_t languageCount, size_t width)
+{
+    const size_t spellingCount = spellings.size();
+    for (size_t s = 0; s < spellingCount; ++s) {
+        const Spelling &spelling = spellings[s];
+        const size_t ngrams = 3 * size_t(spelling.length) + 1;
+        const quint32 *numbers = spellingNGrams.data() + spelling.ngrams;
+        rows.clear();
+        for (size_t n = 0; n < ngrams; ++n) {
+            if (const float *row = ngramGains[numbers[n]].row)
+                rows.push_back(row);
+        }
+        float *__restrict sums = gains.data();
+        SumRows(rows.data(), rows.size(), width, sums);
+        for (size_t n = 0; n < ngrams; ++n) {
+            const Gains &ngram = ngramGains[numbers[n]];
+            for (const LikelihoodData::Gain *gain = ngram.begin; gain != ngram.end; ++gain)
+                sums[gain->language] += gain->gain;
+        }
+        float *__restrict out = costs.data() + s * width;
+        const double *__restrict unseen = bases.data();
+        for (size_t position = 0; position < languageCount; ++position)
+            out[position] = float(double(ngrams) * unseen[position] - double(sums[position]));
+        std::fill(out + languageCount, out + width, BeyondEveryCost);
+    }
+}
+
+// Each path's cost is kept less the cheapest's, so that single precision
+// holds it over a text of any length.
+void SegmentBuffers::Room::pathIn(const float *laneCosts, size_t lanes)
+{
+    switched.resize(words.size() * lanes);
+    bestBefore.assign(words.size(), 0);
+    const float *first = laneCosts + size_t(words[0].spelling) * lanes;
+    path.assign(first, first + lanes);
+    size_t best = size_t(std::min_element(path.begin(), path.end()) - path.begin());
+    constexpr float switchCost = float(SegmentModel::SwitchCost);
+    // Nothing here aliases: the loops below are the segmentation's inner
+    // ones, and the compiler may then do several languages a step.
+    float *__restrict paths = path.data();
+    for (size_t w = 1; w < words.size(); ++w) {
+        const float bestCost = paths[best];
+        const float *__restrict wordCosts = laneCosts + size_t(words[w].spelling) * lanes;
+        quint8 *__restrict from = switched.data() + w * lanes;
+        for (size_t lane = 0; lane < lanes; ++lane) {
+            const float stay = paths[lane] - bestCost;
+            const bool switching = switchCost < stay;
+            from[lane] = quint8(switching);
+            paths[lane] = (switching ? switchCost : stay) + wordCosts[lane];
+        }
+        float least[8];
+        std::copy(paths, paths + 8, least);
+        for (size_t lane = 8; lane < lanes; lane += 8) {
+            for (size_t k = 0; k < 8; ++k)
+                least[k] = paths[lane + k] < least[k] ? paths[lane + k] : least[k];
+        }
+        bestBefore[w] = int(best);
+        best = size_t(std::find(paths, paths + lanes, *std::min_element(least, least + 8)) - paths);
+    }
+}
+
+#if QUENDRA_SEGMENT_SIMD
+void SegmentBuffers::Room::costsAvx2(size_t languageCount, size_t width)
+{
+    costsIn(languageCount, width);
+}
+
+void SegmentBuffers::Room::pathAvx2(const float *laneCosts, size_t lanes)
+{
+    pathIn(laneCosts, lanes);
+}
+#endif
+
+// With the widest instructions the processor has: the same adds, so the
+// same sums.
+void SegmentBuffers::Room::computeCosts(size_t languageCount, size_t width)
+{
+#if QUENDRA_SEGMENT_SIMD
+    if (HasAvx2()) {
+        costsAvx2(languageCount, width);
+        return;
+    }
+#endif
+    costsIn(languageCount, width);
+}
+
+void SegmentBuffers::Room::findPath(const float *laneCosts, size_t lanes)
+{
+#if QUENDRA_SEGMENT_SIMD
+    if (HasAvx2()) {
+        pathAvx2(laneCosts, lanes);
+        return;
+    }
+#endif
+    pathIn(laneCosts, lanes);
+}
+
 const ScorerData &Identifier::segmentGains() const
 {
     if (m_method == RankingMethod::Likelihood)
@@ -298,7 +408,7 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     Q_ASSERT(gainData);
 
     // Sentences and words.
-    FindSentences(text, room.sentenceStarts, room.boundaryRoom);
+    FindSentences(text, room.sentenceStarts, room.sentences);
     const std::vector<qsizetype> &sentenceStarts = room.sentenceStarts;
     const int sentenceCount = int(sentenceStarts.size()) - 1;
     room.sentenceHasWords.assign(size_t(sentenceCount), 0);
@@ -453,28 +563,7 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     const size_t spellingCount = room.spellings.size();
     room.costs.resize(spellingCount * width);
     room.gains.resize(width);
-    for (size_t s = 0; s < spellingCount; ++s) {
-        const Room::Spelling &spelling = room.spellings[s];
-        const size_t ngrams = 3 * size_t(spelling.length) + 1;
-        const quint32 *numbers = room.spellingNGrams.data() + spelling.ngrams;
-        room.rows.clear();
-        for (size_t n = 0; n < ngrams; ++n) {
-            if (const float *row = room.ngramGains[numbers[n]].row)
-                room.rows.push_back(row);
-        }
-        float *gains = room.gains.data();
-        SumRows(room.rows.data(), room.rows.size(), width, gains);
-        for (size_t n = 0; n < ngrams; ++n) {
-            const Room::Gains &ngram = room.ngramGains[numbers[n]];
-            for (const LikelihoodData::Gain *gain = ngram.begin; gain != ngram.end; ++gain)
-                gains[gain->language] += gain->gain;
-        }
-        float *costs = room.costs.data() + s * width;
-        const double *bases = room.bases.data();
-        for (size_t position = 0; position < languageCount; ++position)
-            costs[position] = float(double(ngrams) * bases[position] - double(gains[position]));
-        std::fill(costs + languageCount, costs + width, BeyondEveryCost);
-    }
+    room.computeCosts(languageCount, width);
 
     // The languages the path may take: every usable one (all of them when
     // none is).
@@ -507,37 +596,8 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     std::vector<int> &labels = room.labels;
     labels.assign(words.size(), 0);
     if (!words.empty() && languageCount > 0) {
-        // Each path's cost is kept less the cheapest's, so that single
-        // precision holds it over a text of any length.
-        std::vector<float> &path = room.path;
-        room.switched.resize(words.size() * lanes);
-        room.bestBefore.assign(words.size(), 0);
-        const float *first = laneCosts + size_t(words[0].spelling) * lanes;
-        path.assign(first, first + lanes);
-        size_t best = size_t(std::min_element(path.begin(), path.end()) - path.begin());
-        constexpr float switchCost = float(SegmentModel::SwitchCost);
-        // Nothing here aliases: the loops below are the segmentation's inner
-        // ones, and the compiler may then do several languages a step.
-        for (size_t w = 1; w < words.size(); ++w) {
-            const float bestCost = path[best];
-            const float *__restrict wordCosts = laneCosts + size_t(words[w].spelling) * lanes;
-            quint8 *__restrict from = room.switched.data() + w * lanes;
-            float *__restrict paths = path.data();
-            for (size_t lane = 0; lane < lanes; ++lane) {
-                const float stay = paths[lane] - bestCost;
-                const bool switching = switchCost < stay;
-                from[lane] = quint8(switching);
-                paths[lane] = (switching ? switchCost : stay) + wordCosts[lane];
-            }
-            float least[8];
-            std::copy(paths, paths + 8, least);
-            for (size_t lane = 8; lane < lanes; lane += 8) {
-                for (size_t k = 0; k < 8; ++k)
-                    least[k] = paths[lane + k] < least[k] ? paths[lane + k] : least[k];
-            }
-            room.bestBefore[w] = int(best);
-            best = size_t(std::find(paths, paths + lanes, *std::min_element(least, least + 8)) - paths);
-        }
+        room.findPath(laneCosts, lanes);
+        const std::vector<float> &path = room.path;
         size_t lane = size_t(std::min_element(path.begin(), path.end()) - path.begin());
         for (size_t w = words.size(); w-- > 0;) {
             labels[w] = room.candidates[lane];
@@ -704,28 +764,54 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     Room::SpanCounts &joined = room.spanCounts;
     alone.clear(ngramCount);
     joined.clear(ngramCount);
+    // A piece's words into counts, each spelling's n-grams once with how
+    // often it occurs: a spelling's first occurrence brings its n-grams'
+    // first occurrences, so the order of first occurrence is the text's.
+    room.times.assign(spellingCount, 0);
     const auto countWords = [&](Room::SpanCounts &counts, size_t first, size_t end) {
+        room.pieceSpellings.clear();
         for (size_t w = first; w < end; ++w) {
-            const Room::Spelling &spelling = room.spellings[words[w].spelling];
+            if (room.times[words[w].spelling]++ == 0)
+                room.pieceSpellings.push_back(words[w].spelling);
+        }
+        for (const quint32 s : room.pieceSpellings) {
+            const qint32 times = room.times[s];
+            room.times[s] = 0;
+            const Room::Spelling &spelling = room.spellings[s];
             const size_t ngrams = 3 * size_t(spelling.length) + 1;
             const quint32 *numbers = room.spellingNGrams.data() + spelling.ngrams;
+            qint32 *held = counts.counts.data();
             for (size_t n = 0; n < ngrams; ++n) {
-                if (counts.counts[numbers[n]]++ == 0)
-                    counts.numbers[room.ngramLengths[numbers[n]]].push_back(numbers[n]);
+                const quint32 number = numbers[n];
+                const qint32 before = held[number];
+                held[number] = before + times;
+                // Written always, kept when new: no branch to guess.
+                const size_t length = room.ngramLengths[number];
+                counts.numbers[length][counts.held[length]] = number;
+                counts.held[length] += size_t(before == 0);
             }
-            counts.occurrences += qint64(ngrams);
+            counts.occurrences += qint64(ngrams) * times;
         }
     };
-    // Ranked as the text of it would be.
+    // Ranked as the text of it would be, for its answer alone (the order of
+    // the others costs); the caller's alternatives are given back after.
+    struct AnswerOnly {
+        AnswerRules &rules;
+        const int alternatives = rules.alternatives;
+        explicit AnswerOnly(AnswerRules &r) : rules(r) { rules.alternatives = 0; }
+        ~AnswerOnly() { rules.alternatives = alternatives; }
+    } answerOnly(buffers.ranking.rules);
     const auto answer = [&](const Room::SpanCounts &counts, qsizetype start, qsizetype pieceEnd) {
         if (counts.occurrences > qint64(std::numeric_limits<qint32>::max()))
             throw ProfileError(ProfileProblem::CountOverflow);
         NGramCounts &text = buffers.ranking.text;
         text.corpusSize = qint32(counts.occurrences);
         text.ngrams.clear();
-        for (const std::vector<quint32> &numbers : counts.numbers) {
-            for (const quint32 number : numbers)
+        for (size_t length = 0; length < 3; ++length) {
+            for (size_t i = 0; i < counts.held[length]; ++i) {
+                const quint32 number = counts.numbers[length][i];
                 text.ngrams.push_back(NGramCount{room.ngramKeys[number], counts.counts[number]});
+            }
         }
         rankCounted(buffers.ranking, buffers.identification);
         const Identification &identification = buffers.identification;
