@@ -2,9 +2,10 @@
 
 #include "core/statistics/likelihoodscorer_p.h"
 #include "core/statistics/ngramtable.h"
-#include "core/statistics/sentences_p.h"
 #include "core/statistics/storedindex_p.h"
 #include "core/statistics/wordletters.h"
+
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,7 @@ struct SegmentBuffers::Room {
 
     std::vector<qsizetype> sentenceStarts;  // UTF-16, with the text's end last
     std::vector<char> sentenceHasWords;
-    SentenceFinder sentences;
+    std::vector<unsigned char> boundaryRoom;  // QTextBoundaryFinder's
     std::vector<Word> words;
     std::vector<Spelling> spellings;
     std::vector<quint32> spellingSlots;   // open addressing: 1 + a spelling, 0 for none
@@ -191,9 +192,17 @@ void SumRows(const float *const *rows, size_t count, size_t width, float *sums)
 // No path takes a lane past the candidates: its cost is beyond every real one.
 constexpr float BeyondEveryCost = 1e30f;
 
-void FindSentences(QStringView text, std::vector<qsizetype> &starts, SentenceFinder &finder)
+void FindSentences(QStringView text, std::vector<qsizetype> &starts, std::vector<unsigned char> &boundaryRoom)
 {
-    finder.find(text, starts);
+    starts.clear();
+    starts.push_back(0);
+    // The finder's attributes in room kept from text to text, one byte a unit.
+    boundaryRoom.resize(size_t(2 * (text.size() + 1)));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text.data(), text.size(), boundaryRoom.data(),
+                               qsizetype(boundaryRoom.size()));
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
+        starts.push_back(at);
+    starts.push_back(text.size());
     // Every empty line is a sentence: a run of white space goes with the
     // sentence before it, or at the start with the one after it.
     const auto blank = [&](size_t sentence) {
@@ -408,7 +417,7 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     Q_ASSERT(gainData);
 
     // Sentences and words.
-    FindSentences(text, room.sentenceStarts, room.sentences);
+    FindSentences(text, room.sentenceStarts, room.boundaryRoom);
     const std::vector<qsizetype> &sentenceStarts = room.sentenceStarts;
     const int sentenceCount = int(sentenceStarts.size()) - 1;
     room.sentenceHasWords.assign(size_t(sentenceCount), 0);
