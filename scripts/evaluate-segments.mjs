@@ -3,7 +3,8 @@
 // mixed texts, by both methods, against the shipped starter database.
 //
 // The mixed texts are made of the everyday sentences of
-// tests/data/everyday-sentences.tsv (written for the project; 16 languages):
+// tests/data/everyday-sentences.tsv (written for the project; 42 languages;
+// the lines in full orthography, without the noisy and no-diacritics ones):
 //   - between sentences: blocks of one or two sentences, 2 to 4 languages a
 //     text, the language changing from block to block;
 //   - inside sentences: a sentence of one language with 5 to 8 words of
@@ -77,7 +78,8 @@ try {
   const order = new Map()
   for (const row of fs.readFileSync(path.join(root, 'tests/data/everyday-sentences.tsv'), 'utf8').split('\n')) {
     if (row === '' || row.startsWith('#')) continue
-    const [code, length, , text] = row.split('\t')
+    const [code, length, kind, text] = row.split('\t')
+    if (kind.includes('+')) continue
     const index = order.get(code) ?? 0
     order.set(code, index + 1)
     // Alternate sentences of each length go to each half.

@@ -1,19 +1,31 @@
 #!/usr/bin/env node
 // Chooses the constants of the likelihood method on a tuning split that the
-// accuracy report never sees: of each declaration's first 70 % (the part
+// accuracy report never sees: of each training text's first 70 % (the part
 // scripts/evaluate-accuracy.mjs trains on), the first 70 % trains and the rest
-// is cut into snippets of about 12, 25, 60 and 200 characters. It tries every
-// combination of the smoothing constant, the unseen allowance and the weights
-// of the 1-, 2- and 3-grams, prints the accuracy of each, then fits the
-// temperature of the confidence on the constants the program uses (least log
-// loss; the program takes it rounded, 5) and shows how often an answer is
-// right per confidence band.
+// is cut into snippets of about 12, 25 and 60 characters. The training texts
+// are the declarations (CODE.txt) and, where the folder has them, the game
+// translations (CODE.wesnoth.txt), each split on its own.
+//
+// The model predicts every letter of "_" + word + "_" after the first mark from
+// the two before it: p(c | a b) mixed with p(c | b), that with p(c), that with
+// an even share of UnseenLetters letters:
+//     p(c | a b) = λ(ab) C(abc) / C(ab) + (1 − λ(ab)) p(c | b),  λ(x) = C(x) / (C(x) + Spread D(x)),
+// D(x) being the number of different letters seen after x (Witten and Bell's
+// weights; Spread per order is tuned). The script tries a grid of the spreads
+// and the unseen share and prints the accuracy of each.
+//
+// Then the confidence: softmax of the log-likelihoods over a temperature,
+// fitted (least log loss) on an out-of-domain set, the odd lines of
+// tests/data/everyday-sentences.tsv, with every language trained on its whole
+// texts as the shipped database is; the even lines are only measured (share
+// right, expected calibration error), never fitted.
 //
 //   node scripts/tune-likelihood.mjs [TEXTS] [--chosen]
 //
 // --chosen skips the grid and measures only the program's constants.
-// TEXTS is a folder of CODE.txt as scripts/build-starter-database.sh --texts
-// writes it; without it the script makes one. Nothing is random.
+// TEXTS is a folder of CODE.txt (and CODE.wesnoth.txt) as
+// scripts/build-starter-database.sh --texts writes it; without it the script
+// makes one. Nothing is random.
 import {execFileSync} from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
@@ -21,8 +33,8 @@ import path from 'node:path'
 import {fileURLToPath} from 'node:url'
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
-const lengths = [12, 25, 60, 200]
-const mostSnippets = 40
+const lengths = [12, 25, 60]
+const mostSnippets = 30
 
 let texts = process.argv.slice(2).find((argument) => !argument.startsWith('--'))
 let work = null
@@ -44,7 +56,7 @@ for (const c of [0x20ac, 0x81, 0x201a, 0x83, 0x201e, 0x2026, 0x2020, 0x2021, 0x8
 function words(text) {
   const result = []
   let word = ''
-  for (const c of text) {
+  for (const c of text.normalize('NFC')) {
     if (separators.has(c)) {
       if (word) result.push(word)
       word = ''
@@ -57,20 +69,66 @@ function words(text) {
   return result
 }
 
-// n-gram → count, per length (index 0 for 1-grams).
-function count(text, into = [new Map(), new Map(), new Map()]) {
+// The stored counts of a text, as training keeps them: n-gram → count.
+function count(text, into = new Map()) {
+  const add = (gram) => into.set(gram, (into.get(gram) ?? 0) + 1)
   for (const word of words(text)) {
     const letters = [...word]
     const padded = ['_', ...letters, '_']
-    for (const letter of letters) into[0].set(letter, (into[0].get(letter) ?? 0) + 1)
-    for (let n = 2; n <= 3; ++n) {
-      for (let k = 0; k + n <= padded.length; ++k) {
-        const gram = padded.slice(k, k + n).join('')
-        into[n - 1].set(gram, (into[n - 1].get(gram) ?? 0) + 1)
-      }
-    }
+    for (const letter of letters) add(letter)
+    for (let n = 2; n <= 3; ++n)
+      for (let k = 0; k + n <= padded.length; ++k) add(padded.slice(k, k + n).join(''))
   }
   return into
+}
+
+// What the model reads of a language's counts besides them, per context (a
+// letter, "_" or a 2-gram not ending in "_"): how often it is followed and by
+// how many different letters; for the continuation counts of Kneser and Ney,
+// per 2-gram bc the number of different letters a before it (abc stored), per
+// letter c the number before it (bc stored), and those summed per context.
+function profileOf(counts) {
+  const after = new Map()  // context → [occurrences, different followers]
+  const before = new Map()  // bc or c → different letters before it
+  const beforeAfter = new Map()  // context → [Σ different letters before, different followers]
+  const note = (map, key, amount) => {
+    const held = map.get(key) ?? [0, 0]
+    held[0] += amount
+    held[1] += 1
+    map.set(key, held)
+  }
+  let predicted = 0
+  let distinct = 1
+  for (const [gram, c] of counts) {
+    const letters = [...gram]
+    if (letters.length === 1) { predicted += c; ++distinct; continue }
+    if (letters.length === 2 && letters[1] === '_') predicted += c
+    note(after, letters.slice(0, -1).join(''), c)
+    const tail = letters.slice(1).join('')
+    before.set(tail, (before.get(tail) ?? 0) + 1)
+  }
+  for (const [tail, n] of before) {
+    const letters = [...tail]
+    note(beforeAfter, letters.length === 2 ? letters[0] : '', n)
+  }
+  return {counts, after, before, beforeAfter, predicted, distinct}
+}
+
+// The letters predicted in a text: [a b c] with a null for the first letter
+// of a word (the context is "_" alone).
+function predictions(text) {
+  const result = new Map()
+  for (const word of words(text)) {
+    const padded = ['_', ...word, '_']
+    for (let k = 1; k < padded.length; ++k) {
+      const key = (k === 1 ? '' : padded[k - 2]) + '\u0001' + padded[k - 1] + '\u0001' + padded[k]
+      result.set(key, (result.get(key) ?? 0) + 1)
+    }
+  }
+  return [...result].map(([key, c]) => {
+    const [a, b, x] = key.split('\u0001')
+    return {a: a || null, b, c: x, count: c}
+  })
 }
 
 const languages = fs.readFileSync(path.join(root, 'data/starter-languages.tsv'), 'utf8').split('\n')
@@ -84,141 +142,215 @@ function split(paragraphs, share) {
   return [paragraphs.slice(0, at), paragraphs.slice(at)]
 }
 
-const profiles = []
-const snippets = []
-for (const code of languages) {
-  const paragraphs = fs.readFileSync(path.join(texts, code + '.txt'), 'utf8').split('\n').filter(Boolean)
-  const [evaluationTraining] = split(paragraphs, 0.7)
-  const [training, tuning] = split(evaluationTraining, 0.7)
-  const counts = count(training.join('\n'))
-  const totals = counts.map((map) => [...map.values()].reduce((a, b) => a + b, 0))
-  profiles.push({code, counts, totals, corpusSize: totals[0] + totals[1] + totals[2],
-    distinct: counts.map((map) => map.size)})
-  const tokens = tuning.join(' ').split(/\s+/).filter(Boolean)
+function snippetsOf(paragraphs, code, into) {
+  const tokens = paragraphs.join(' ').split(/\s+/).filter(Boolean)
   for (const length of lengths) {
     let made = 0
     for (let start = 0; start < tokens.length && made < mostSnippets;) {
       let text = tokens[start++]
       while (start < tokens.length && [...text].length < length) text += ' ' + tokens[start++]
       if ([...text].length < length * 0.8) break
-      snippets.push({code: languages.indexOf(code), length, grams: count(text)})
+      into.push({code, length, text})
       ++made
     }
   }
 }
-// Per snippet and n-gram: its count and the stored count in every language.
-for (const snippet of snippets) {
-  snippet.rows = snippet.grams.map((map) => [...map].map(([gram, c]) => ({c, stored: profiles.map((p, n) => 0)})))
-  snippet.grams.forEach((map, order) => {
-    let i = 0
-    for (const [gram] of map) {
-      const row = snippet.rows[order][i++]
-      profiles.forEach((profile, l) => { row.stored[l] = profile.counts[order].get(gram) ?? 0 })
-    }
-  })
+
+const sources = (code) => ['.txt', '.wesnoth.txt'].map((ending) => path.join(texts, code + ending))
+  .filter((file) => fs.existsSync(file))
+  .map((file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean))
+
+const tuningProfiles = []
+const wholeProfiles = []
+const snippets = []
+for (const code of languages) {
+  const training = new Map()
+  const whole = new Map()
+  for (const paragraphs of sources(code)) {
+    const [evaluationTraining] = split(paragraphs, 0.7)
+    const [trainingPart, tuning] = split(evaluationTraining, 0.7)
+    count(trainingPart.join('\n'), training)
+    count(paragraphs.join('\n'), whole)
+    snippetsOf(tuning, languages.indexOf(code), snippets)
+  }
+  tuningProfiles.push(profileOf(training))
+  wholeProfiles.push(profileOf(whole))
 }
 
-// Negative log-likelihood of the snippet per language.
-function scores(snippet, model) {
-  const {alpha, unseen, weights, pooled} = model
-  const result = []
-  for (let l = 0; l < profiles.length; ++l) {
-    const profile = profiles[l]
-    let sum = 0
-    for (let order = 0; order < 3; ++order) {
-      if (weights[order] === 0) continue
-      const total = pooled ? profile.corpusSize : profile.totals[order]
-      const logZ = Math.log(total + alpha * unseen[order])
-      let part = 0
-      for (const row of snippet.rows[order]) part += row.c * (Math.log(row.stored[l] + alpha) - logZ)
-      sum += weights[order] * part
+// Per snippet its predictions, and per language and prediction the counts the
+// model reads at each of its three levels (count, context's occurrences,
+// context's different followers; the top level of a word's first letter is
+// p(c | _), which has no middle level), laid out language by language.
+const Fields = 10
+function lookUp(set, profiles, kind) {
+  const items = set.map((snippet) => predictions(snippet.text))
+  const events = items.reduce((sum, list) => sum + list.length, 0)
+  const tables = profiles.map((profile) => {
+    const table = new Float64Array(events * Fields)
+    let at = 0
+    const put = (...values) => { for (const value of values) table[at++] = value }
+    const level = (map, key) => map.get(key) ?? [0, 0]
+    for (const list of items) {
+      for (const {a, b, c, count: n} of list) {
+        if (a === null) {
+          put(profile.counts.get(b + c) ?? 0, ...level(profile.after, b), 0, 0, 0)
+        } else {
+          put(profile.counts.get(a + b + c) ?? 0, ...level(profile.after, a + b))
+          if (kind === 'kn')
+            put(profile.before.get(b + c) ?? 0, ...level(profile.beforeAfter, b))
+          else
+            put(profile.counts.get(b + c) ?? 0, ...level(profile.after, b))
+        }
+        if (kind === 'kn')
+          put(profile.before.get(c) ?? 0, ...level(profile.beforeAfter, ''))
+        else
+          put(c === '_' ? level(profile.after, '_')[0] : profile.counts.get(c) ?? 0, profile.predicted, profile.distinct)
+        put(n)
+      }
     }
-    result.push(-sum)
+    return table
+  })
+  return {set, sizes: items.map((list) => list.length), tables}
+}
+
+// One level of the model: its own share mixed with the level below, by
+// Witten and Bell's weight (param: the spread) or Kneser and Ney's absolute
+// discount (param: the discount).
+function mixed(kind, param, count, context, followers, lower) {
+  if (context <= 0) return lower
+  if (kind === 'kn') {
+    const backOff = Math.min(param * followers / context, 1)
+    return Math.min(Math.max(count - param, 0) / context, 1) + backOff * lower
   }
+  const weight = context / (context + param * followers)
+  return weight * Math.min(count / context, 1) + (1 - weight) * lower
+}
+
+// Log-likelihood of every snippet under every language: [snippet][language].
+function logLikelihoods(looked, profiles, model) {
+  const {kind, params, unseen} = model
+  const result = looked.set.map(() => new Float64Array(profiles.length))
+  profiles.forEach((profile, l) => {
+    const table = looked.tables[l]
+    let at = 0
+    looked.sizes.forEach((size, s) => {
+      let sum = 0
+      for (let e = 0; e < size; ++e, at += Fields) {
+        const p1 = mixed(kind, params[0], table[at + 6], table[at + 7], table[at + 8], 1 / unseen)
+        const p2 = mixed(kind, params[1], table[at + 3], table[at + 4], table[at + 5], p1)
+        const p3 = mixed(kind, params[2], table[at], table[at + 1], table[at + 2], p2)
+        sum += table[at + 9] * Math.log(p3)
+      }
+      result[s][l] = sum
+    })
+  })
   return result
 }
 
-function accuracy(model) {
+const argmax = (row) => row.reduce((best, x, i) => (x > row[best] ? i : best), 0)
+
+function accuracy(looked, profiles, model) {
+  const scores = logLikelihoods(looked, profiles, model)
   const byLength = new Map(lengths.map((length) => [length, [0, 0]]))
-  for (const snippet of snippets) {
-    const s = scores(snippet, model)
-    let best = 0
-    for (let l = 1; l < s.length; ++l) if (s[l] < s[best]) best = l
+  looked.set.forEach((snippet, s) => {
     const tally = byLength.get(snippet.length)
     tally[1] += 1
-    if (best === snippet.code) tally[0] += 1
-  }
+    if (argmax(scores[s]) === snippet.code) tally[0] += 1
+  })
   const all = [...byLength.values()].reduce(([g, a], [good, n]) => [g + good, a + n], [0, 0])
   return {all: all[0] / all[1], byLength: lengths.map((length) => byLength.get(length)[0] / byLength.get(length)[1])}
 }
 
-// What the program uses, chosen from the grid below.
-const chosen = {pooled: true, alpha: 0.03, unseen: [30000, 30000, 30000], weights: [1, 1, 1]}
-const results = []
-if (!process.argv.includes('--chosen'))
-for (const pooled of [true, false])
-  for (const alpha of [0.01, 0.03, 0.1, 0.3, 1])
-    for (const unseenSize of [300, 3000, 30000])
-      for (const weights of [[1, 1, 1], [0.5, 1, 1], [0.25, 0.5, 1], [0, 1, 1], [0, 0.5, 1], [0, 0, 1], [1, 1, 0.5]]) {
-        const unseen = pooled ? [unseenSize, unseenSize, unseenSize] : [unseenSize / 30, unseenSize / 3, unseenSize]
-        const model = {pooled, alpha, unseen, weights}
-        const measured = accuracy(model)
-        results.push({model, ...measured})
-        console.log(`${pooled ? 'pooled' : 'by length'}\talpha ${alpha}\tunseen ${unseen.join('/')}\t` +
-          `weights ${weights.join('/')}\t${(100 * measured.all).toFixed(2)}\t` +
-          measured.byLength.map((a) => (100 * a).toFixed(1)).join('\t'))
-      }
-results.sort((a, b) => b.all - a.all)
-if (results.length > 0) console.log('\nbest:', JSON.stringify(results[0].model), (100 * results[0].all).toFixed(2))
-const best = chosen
-console.log('chosen:', JSON.stringify(chosen), (100 * accuracy(chosen).all).toFixed(2))
+console.log(`${snippets.length} tuning snippets`)
 
-// Temperature: the confidence of language l is softmax(-score_l / T).
-function logLoss(model, temperature, length) {
+// What the program uses, chosen from the grid below.
+const chosen = {kind: 'kn', params: [0.5, 0.5, 0.5], unseen: 300}
+const results = []
+const grids = {wb: [[1, 2], [0.5, 1, 2], [0.5, 1, 2]], kn: [[0.5, 0.75], [0.4, 0.5, 0.6], [0.3, 0.4, 0.5, 0.6]]}
+let measuredChosen = null
+for (const kind of ['wb', 'kn']) {
+  const tuning = lookUp(snippets, tuningProfiles, kind)
+  if (kind === chosen.kind) measuredChosen = accuracy(tuning, tuningProfiles, chosen)
+  if (process.argv.includes('--chosen')) continue
+  for (const p1 of grids[kind][0])
+    for (const p2 of grids[kind][1])
+      for (const p3 of grids[kind][2])
+        for (const unseen of [300, 3000]) {
+          const model = {kind, params: [p1, p2, p3], unseen}
+          const measured = accuracy(tuning, tuningProfiles, model)
+          results.push({model, ...measured})
+          console.log(`${kind} ${model.params.join('/')}\tunseen ${unseen}\t${(100 * measured.all).toFixed(2)}\t` +
+            measured.byLength.map((a) => (100 * a).toFixed(1)).join('\t'))
+        }
+}
+if (results.length > 0) {
+  results.sort((a, b) => b.all - a.all)
+  console.log('\nbest:', JSON.stringify(results[0].model), (100 * results[0].all).toFixed(2))
+}
+console.log('chosen:', JSON.stringify(chosen), (100 * measuredChosen.all).toFixed(2),
+  measuredChosen.byLength.map((a) => (100 * a).toFixed(1)).join(' '))
+
+// The confidence: softmax(log-likelihood / temperature) over the languages,
+// the temperature Temperature × (predictions / 25)^Growth for a text of that
+// many predicted letters. Fitted on the odd lines of the everyday sentences
+// (the first, third, ...), measured on the even ones.
+const everyday = fs.readFileSync(path.join(root, 'tests/data/everyday-sentences.tsv'), 'utf8').split('\n')
+  .filter((row) => row !== '' && !row.startsWith('#')).map((row) => row.split('\t'))
+const halves = [0, 1].map((parity) => everyday.filter((_, i) => i % 2 === parity)
+  .filter(([code]) => languages.includes(code))
+  .map(([code, , , text]) => ({code: languages.indexOf(code), text,
+    predictions: predictions(text).reduce((sum, event) => sum + event.count, 0)})))
+const [fitted, measured] = halves.map((half) => {
+  const looked = lookUp(half, wholeProfiles, chosen.kind)
+  return {half, looked, scores: logLikelihoods(looked, wholeProfiles, chosen)}
+})
+
+const temperatureOf = ({temperature, growth}, predicted) => temperature * Math.pow(Math.max(predicted, 1) / 25, growth)
+function confidenceOf(row, temperature) {
+  const best = argmax(row)
+  let sum = 0
+  for (const x of row) sum += Math.exp((x - row[best]) / temperature)
+  return {best, confidence: 1 / sum, logNorm: Math.log(sum)}
+}
+function logLoss({half, scores}, calibration) {
   let loss = 0
-  let n = 0
-  for (const snippet of snippets) {
-    if (length && snippet.length !== length) continue
-    ++n
-    const s = scores(snippet, model)
-    const logits = s.map((score) => -score / temperature)
-    const top = Math.max(...logits)
-    const norm = Math.log(logits.reduce((sum, x) => sum + Math.exp(x - top), 0)) + top
-    loss -= logits[snippet.code] - norm
+  half.forEach((item, s) => {
+    const t = temperatureOf(calibration, item.predictions)
+    const {best, logNorm} = confidenceOf(scores[s], t)
+    loss -= (scores[s][item.code] - scores[s][best]) / t - logNorm
+  })
+  return loss / half.length
+}
+function reliability({half, scores}, calibration) {
+  const bins = Array.from({length: 10}, () => [0, 0, 0])  // sentences, right, summed confidence
+  let right = 0
+  half.forEach((item, s) => {
+    const {best, confidence} = confidenceOf(scores[s], temperatureOf(calibration, item.predictions))
+    const bin = bins[Math.min(9, Math.floor(confidence * 10))]
+    bin[0] += 1
+    bin[2] += confidence
+    if (best === item.code) { bin[1] += 1; ++right }
+  })
+  const ece = bins.reduce((sum, [n, good, summed]) => sum + Math.abs(good - summed), 0) / half.length
+  return {right: right / half.length, ece}
+}
+const report = (calibration) => {
+  for (const [name, set] of [['odd lines (fitted)', fitted], ['even lines (measured)', measured]]) {
+    const {right, ece} = reliability(set, calibration)
+    console.log(`  ${name}: ${set.half.length} sentences, ${(100 * right).toFixed(1)} % right, ` +
+      `log loss ${logLoss(set, calibration).toFixed(4)}, ECE ${ece.toFixed(4)}`)
   }
-  return loss / n
 }
-let bestTemperature = 1
-let bestLoss = Infinity
-for (let temperature = 1; temperature <= 40; temperature *= 1.1) {
-  const loss = logLoss(best, temperature)
-  if (loss < bestLoss) { bestLoss = loss; bestTemperature = temperature }
-}
-console.log(`temperature ${bestTemperature.toFixed(3)}: log loss ${bestLoss.toFixed(4)} (at 1: ${logLoss(best, 1).toFixed(4)})`)
-for (const length of lengths) {
-  let t = 1, lossAt = Infinity
-  for (let temperature = 1; temperature <= 40; temperature *= 1.05) {
-    const loss = logLoss(best, temperature, length)
-    if (loss < lossAt) { lossAt = loss; t = temperature }
+for (const growth of [0, 0.25, 0.5, 0.75]) {
+  let best = {temperature: 1, growth}
+  for (let t = 0.5, least = Infinity; t <= 20; t *= 1.02) {
+    const loss = logLoss(fitted, {temperature: t, growth})
+    if (loss < least) { least = loss; best = {temperature: t, growth} }
   }
-  console.log(`  ~${length} characters alone: temperature ${t.toFixed(3)}, log loss ${lossAt.toFixed(4)}`)
+  console.log(`growth ${growth}: temperature ${best.temperature.toFixed(3)} fits best`)
+  report(best)
 }
-// Share right per confidence band at the chosen temperature.
-const bands = [0, 0.5, 0.7, 0.9, 0.99, 1.0001]
-const tally = bands.slice(1).map(() => [0, 0])
-for (const snippet of snippets) {
-  const s = scores(snippet, best)
-  const logits = s.map((score) => -score / bestTemperature)
-  const top = Math.max(...logits)
-  const weights = logits.map((x) => Math.exp(x - top))
-  const sum = weights.reduce((a, b) => a + b, 0)
-  let answer = 0
-  for (let l = 1; l < s.length; ++l) if (s[l] < s[answer]) answer = l
-  const confidence = weights[answer] / sum
-  const band = bands.findIndex((edge, i) => confidence >= edge && confidence < bands[i + 1])
-  tally[band][1] += 1
-  if (answer === snippet.code) tally[band][0] += 1
-}
-tally.forEach(([good, all], i) => console.log(`  confidence ${bands[i]}–${Math.min(bands[i + 1], 1)}: ` +
-  `${all} snippets, ${all ? (100 * good / all).toFixed(1) : '–'} % right`))
+const chosenCalibration = {temperature: 2.3, growth: 0}
+console.log(`chosen: temperature ${chosenCalibration.temperature}, growth ${chosenCalibration.growth}`)
+report(chosenCalibration)
 if (work) fs.rmSync(work, {recursive: true, force: true})

@@ -118,7 +118,9 @@ void Identify(const Options &options, Context &context)
         };
         auto kept = std::make_shared<Answering>();
         kept->buffers.rules = AnswerRulesOf(style);
+        kept->buffers.form = options.raw ? TextForm::AsGiven : TextForm::Cleaned;
         kept->segmentBuffers.ranking.rules = kept->buffers.rules;
+        kept->segmentBuffers.ranking.form = kept->buffers.form;
         kept->writer = std::make_unique<ResultWriter>(style);
         const auto answer = [&database, &names, kept](const auto &rank, qsizetype input, qint64 line,
                                                       QByteArray &answers) {
@@ -150,7 +152,7 @@ void Identify(const Options &options, Context &context)
                 answer([&] { identifier.rank(text, kept->buffers, kept->identification); }, input, line, answers);
             },
             [&identifier, kept, answer](TextInput &text, qsizetype input, int threads, QByteArray &answers) {
-                CountInput(text, kept->buffers.counter, kept->buffers.text, threads);
+                CountInput(text, kept->buffers.counter, kept->buffers.text, threads, kept->buffers.form);
                 answer([&] { identifier.rankCounted(kept->buffers, kept->identification); }, input, 0, answers);
             }};
     };
@@ -176,18 +178,25 @@ const Command IdentifyCommand{"identify", Identify, IdentifyOptions,
     "           [FILE ...] [--format tsv|jsonl] [-H | --no-filename]\n"
     "           [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
     "           [--jobs N] [--line-buffered] [--encoding NAME] [--method NAME]\n"
-    "           [--scores] [--min-confidence X]\n"
+    "           [--scores] [--min-confidence X] [--raw]\n"
     "      the closest language of each text and the next closest ones\n",
     "Usage: quendra-cli identify [--lines] [--segments] [--alternatives N] [--distances]\n"
     "                            [--format tsv|jsonl] [-H | --no-filename]\n"
     "                            [--codes native|iso639-1|iso639-3] [--only CODES] [--ignore CODES]\n"
     "                            [--jobs N] [--line-buffered] [--encoding NAME] [--method NAME]\n"
-    "                            [--scores] [--min-confidence X] [--timing] [FILE ...]\n"
+    "                            [--scores] [--min-confidence X] [--timing] [--raw] [FILE ...]\n"
     "\n"
     "Identifies the language of each text: every FILE is one text (standard input\n"
     "when there is none, or for \"-\"). For each text one line: the code of the\n"
     "closest language, a tab, the codes of the next closest joined by \",\".\n"
     "A text without letters is answered \"und\" (unknown).\n"
+    "\n"
+    "Each text is cleaned before it is counted: brought to NFC, its invisible\n"
+    "format characters (zero-width space, soft hyphen, direction marks) deleted,\n"
+    "and web and e-mail addresses, @mentions, HTML and XML tags, digits and\n"
+    "symbols taken out, the words around them staying words; the # of a hashtag\n"
+    "goes, and &eacute; or &#233; is the letter it stands for. --raw counts the\n"
+    "text as it stands.\n"
     "\n"
     "With --segments each text is cut into spans of one language, one line per\n"
     "span: its start and end in characters from the start of the text (the end\n"

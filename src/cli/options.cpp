@@ -51,6 +51,7 @@ constexpr OptionSpec Version{"--version", nullptr, nullptr, [](Options &o, const
 constexpr QLatin1String ShortHelp("-h");
 
 constexpr OptionSpec Lines{"--lines", nullptr, nullptr, [](Options &o, const QString &) { o.lines = true; }};
+constexpr OptionSpec Raw{"--raw", nullptr, nullptr, [](Options &o, const QString &) { o.raw = true; }};
 constexpr OptionSpec Segments{"--segments", nullptr, nullptr, [](Options &o, const QString &) { o.segments = true; }};
 constexpr OptionSpec Alternatives{"--alternatives", nullptr, "N",
                                   [](Options &o, const QString &v) { o.alternatives = Count("--alternatives", v); }};
@@ -213,6 +214,8 @@ constexpr TakenOption IdentifyTaken[] = {
     {&MinConfidence, "answer \"und\" when the closest language's confidence is below X;\n"
                      "the alternatives then start with the closest (likelihood only)"},
     {&Timing, "print the seconds spent loading and identifying to standard error"},
+    {&Raw, "count every character as it stands: no NFC, and web and e-mail\n"
+           "addresses, @mentions, tags, digits and symbols stay"},
 };
 
 constexpr TakenOption TrainTaken[] = {
@@ -221,6 +224,7 @@ constexpr TakenOption TrainTaken[] = {
                 "or UTF-32 after their byte-order mark)"},
     {&Jobs, "count each text on N threads (default: one per core, at\n"
             "most 8); what is learnt is the same"},
+    {&Raw, "learn every character as it stands, as identify --raw counts it"},
     {&Wait, "how long to wait while another run of the tool changes the\n"
             "database (default 30); a database open in the program is\n"
             "not waited for"},

@@ -50,6 +50,7 @@ struct Options {
     std::optional<double> minConfidence;  // from 0 to 1
     bool timing = false;
     bool segments = false;
+    bool raw = false;  // count the texts as given, not cleaned
 
     // serve
     std::optional<QString> listen;  // ADDRESS:PORT, checked by the command

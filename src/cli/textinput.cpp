@@ -6,6 +6,7 @@
 #include "core/database/frequencies.h"
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/wordletters.h"
+#include "core/text/textcleaning.h"
 #include "core/text/utf8.h"
 #include "core/work/orderedwork.h"
 
@@ -429,13 +430,29 @@ qsizetype AfterLastWordEnd(const QString &text)
     return 0;
 }
 
-void CountAsItComes(TextInput &input, QStringView start, NGramCounter &counter, NGramCounts &counts)
+// The text read from start on, cleaned by cleaner unless it is null (the
+// text from start on is then counted as it is).
+void CountAsItComes(TextInput &input, QStringView start, TextCleaner *cleaner, NGramCounter &counter,
+                    NGramCounts &counts)
 {
-    PieceNGramCounting counting(counter, TextInput::BlockSize);
+    PieceNGramCounting counting(counter, TextInput::BlockSize, TextForm::AsGiven);
     counting.add(start);
     QString piece;
-    while (input.readPiece(piece))
-        counting.add(piece);
+    QString cleaned;
+    while (input.readPiece(piece)) {
+        if (!cleaner) {
+            counting.add(piece);
+            continue;
+        }
+        cleaned.resize(0);
+        cleaner->add(piece, cleaned);
+        counting.add(cleaned);
+    }
+    if (cleaner) {
+        cleaned.resize(0);
+        cleaner->finish(cleaned);
+        counting.add(cleaned);
+    }
     counting.finish(counts);
 }
 
@@ -444,22 +461,28 @@ struct TextPart {
     NGramCounts counts;
 };
 
-void CountInParts(TextInput &input, NGramCounter &counter, NGramCounts &counts, int threads)
+// The text is cleaned here, in its order (cleaning is cheap beside counting),
+// and the cleaned text is cut into parts at word ends.
+void CountInParts(TextInput &input, TextForm form, NGramCounter &counter, NGramCounts &counts, int threads)
 {
     PartNGramCounts whole(counter);
     OrderedWork<TextPart> work(
         threads,
         [] {
             return [counter = std::make_shared<NGramCounter>()](TextPart &part) {
-                CountTextNGrams(part.text, *counter, part.counts);
+                CountTextNGrams(part.text, *counter, part.counts, TextForm::AsGiven);
                 part.text = QString();
             };
         },
         [&whole](TextPart &part) { whole.add(part.counts); }, 4);  // parts are large: fewer in flight
+    TextCleaner cleaner;
     QString pending;
     QString piece;
     while (input.readPiece(piece)) {
-        pending += piece;
+        if (form == TextForm::Cleaned)
+            cleaner.add(piece, pending);
+        else
+            pending += piece;
         if (pending.size() < PartLength)
             continue;
         const qsizetype end = AfterLastWordEnd(pending);
@@ -469,7 +492,7 @@ void CountInParts(TextInput &input, NGramCounter &counter, NGramCounts &counts, 
             work.finish();
             NGramCounter restCounter;
             NGramCounts rest;
-            CountAsItComes(input, pending, restCounter, rest);
+            CountAsItComes(input, pending, form == TextForm::Cleaned ? &cleaner : nullptr, restCounter, rest);
             whole.add(rest);
             whole.finish(counts);
             return;
@@ -477,6 +500,8 @@ void CountInParts(TextInput &input, NGramCounter &counter, NGramCounts &counts, 
         work.submit(TextPart{pending.left(end), {}});
         pending.remove(0, end);
     }
+    if (form == TextForm::Cleaned)
+        cleaner.finish(pending);
     if (!pending.isEmpty())
         work.submit(TextPart{std::move(pending), {}});
     work.finish();
@@ -485,13 +510,15 @@ void CountInParts(TextInput &input, NGramCounter &counter, NGramCounts &counts, 
 
 }  // namespace
 
-void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts, int threads)
+void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts, int threads, TextForm form)
 {
     try {
-        if (threads > 1)
-            CountInParts(input, counter, counts, threads);
-        else
-            CountAsItComes(input, {}, counter, counts);
+        if (threads > 1) {
+            CountInParts(input, form, counter, counts, threads);
+        } else {
+            TextCleaner cleaner;
+            CountAsItComes(input, {}, form == TextForm::Cleaned ? &cleaner : nullptr, counter, counts);
+        }
     } catch (const ProfileError &error) {
         if (error.problem() == ProfileProblem::TooManyNGrams)
             throw CommandFailure{QStringLiteral("%1 holds more than 2,097,152 different n-grams, more than any "

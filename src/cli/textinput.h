@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/textcleaning.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -115,6 +117,7 @@ private:
 // boundaries are counted side by side. Throws CommandFailure for a text of
 // more n-grams than a count holds (2,147,483,647), which ends an endless
 // input too.
-void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts, int threads = 1);
+void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts, int threads = 1,
+                TextForm form = TextForm::Cleaned);
 
 }  // namespace quendra::cli

@@ -48,7 +48,7 @@ void Train(const Options &options, Context &context)
     NGramCounts counts;
     for (const QString &name : names) {
         TextInput input(name, context.input, encoding);
-        CountInput(input, counter, counts, jobs);
+        CountInput(input, counter, counts, jobs, options.raw ? TextForm::AsGiven : TextForm::Cleaned);
         profiles.push_back(ProfileOfCounts(counts));
         if (const QString warning = input.takeWarning(); !warning.isEmpty())
             context.message(warning);
@@ -137,13 +137,16 @@ const Command RepairCommand{"repair", Repair, RepairOptions,
     "that needs nothing is left as it is.\n"};
 
 const Command TrainCommand{"train", Train, TrainOptions,
-    "  train [--wait SECONDS] [--encoding NAME] [--jobs N] CODE [FILE ...]\n"
+    "  train [--wait SECONDS] [--encoding NAME] [--jobs N] [--raw] CODE [FILE ...]\n"
     "      learns the texts as samples of a language\n",
-    "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] [--jobs N] CODE [FILE ...]\n"
+    "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] [--jobs N] [--raw] CODE [FILE ...]\n"
     "\n"
     "Learns every FILE (standard input when there is none, or for \"-\") as a text\n"
     "of the first language whose code is CODE, as the training screen does, and\n"
-    "saves the database. When a file cannot be read nothing is learnt.\n"};
+    "saves the database. When a file cannot be read nothing is learnt. The text is\n"
+    "cleaned first, as identify cleans it: brought to NFC, its invisible format\n"
+    "characters deleted, and web and e-mail addresses, @mentions, tags, digits and\n"
+    "symbols taken out; --raw learns it as it stands.\n"};
 
 const Command AddCommand{"add", Add, AddOptions,
     "  add [--wait SECONDS] CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"

@@ -23,21 +23,6 @@ RankingMethod RankingOf(Method method)
     return method == Method::Distance ? RankingMethod::Distance : RankingMethod::Likelihood;
 }
 
-const char *ReasonOf(NoAnswer noAnswer)
-{
-    switch (noAnswer) {
-    case NoAnswer::None:
-        return "";
-    case NoAnswer::NoLanguage:
-        return "no-languages";
-    case NoAnswer::NoLetters:
-        return "no-letters";
-    case NoAnswer::BelowMinConfidence:
-        return "low-confidence";
-    }
-    return "";
-}
-
 }  // namespace
 
 struct Identifier::Data {
@@ -83,7 +68,7 @@ struct Identifier::Data {
             result.score = identification.scores.front();
         } else {
             result.code = UnknownLanguage;
-            result.reason = ReasonOf(identification.noAnswer);
+            result.reason = NoAnswerReason(identification.noAnswer);
         }
         if (confidences && identification.noAnswer != NoAnswer::NoLetters)
             result.confidence = identification.confidences.front();
@@ -178,7 +163,7 @@ std::vector<Segment> Identifier::segments(std::string_view text) const
     segments.reserve(spans.size());
     for (const quendra::Segment &span : spans)
         segments.push_back({size_t(span.start), size_t(span.end), Utf8(span.code), span.confidence,
-                            ReasonOf(span.noAnswer)});
+                            NoAnswerReason(span.noAnswer)});
     return segments;
 }
 

@@ -128,6 +128,7 @@ void Stage(QWidget *window)
         Pick(window, "cmbLanguage_1", 3);
         Click(window, "cmdCompare");
     } else if (name == QLatin1String("frmIdentification")) {
+        Pick(window, "cmbMethod", 0);
         SetText(window, "txtText", QString::fromUtf8(UnknownText));
         Click(window, "cmdStart");
     } else if (name == QLatin1String("frmTranslation")) {
@@ -226,6 +227,11 @@ int main(int argc, char *argv[])
                     SetText(screen, "txtText", QString::fromUtf8(MixedText));
                     Click(screen, "cmdStart");
                     ok = Save(screen, output, language, QStringLiteral("-mixed")) && ok;
+                    // The likelihood with its confidences; the pick re-identifies the text shown.
+                    SetText(screen, "txtText", QString::fromUtf8(UnknownText));
+                    Click(screen, "cmdStart");
+                    Pick(screen, "cmbMethod", 1);
+                    ok = Save(screen, output, language, QStringLiteral("-likelihood")) && ok;
                 }
                 if (screen->objectName() == QLatin1String("frmTraining")) {
                     AddLanguageDialog dialog(window.context(), screen);

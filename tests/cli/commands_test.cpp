@@ -10,6 +10,7 @@
 #include "core/statistics/statisticslist.h"
 #include "core/statistics/words.h"
 #include "core/text/interfacelanguages.h"
+#include "core/text/textcleaning.h"
 
 #include "casename.h"
 #include "shared/filebytes.h"
@@ -366,7 +367,7 @@ TEST_P(TrainingText, IsStoredAsCountedAndKeepsTheLanguageUsable)
 
     LanguageDatabase expected;
     expected.appendLanguage({"eng", "English", "czech", "English", "esperanto"});
-    const FrequencyProfile text = BuildFrequencyProfile(SplitIntoWords(QString::fromUtf8(GetParam().text)));
+    const FrequencyProfile text = BuildFrequencyProfile(SplitIntoWords(CleanText(QString::fromUtf8(GetParam().text))));
     expected.mergeIntoStoredProfile(0, BuildFrequencyProfile(SplitIntoWords(English)));
     expected.mergeIntoStoredProfile(0, text);
     expected.mergeIntoStoredProfile(0, text);
@@ -497,8 +498,11 @@ TEST_F(CliTest, LongTextIsLearntAndIdentifiedAsAWhole)
 {
     buildThreeLanguages();
     QString text;
+    // Noise and combining sequences that the blocks and parts the tool reads
+    // cut at any place.
     for (int i = 0; text.size() < 600'000; ++i)
-        text += (i % 2 ? Czech : German) + QStringLiteral(" Žluťoučký\U0001F600kůň ");
+        text += (i % 2 ? Czech : German)
+                + QStringLiteral(" Žluťoučký\U0001F600kůň https://example.com/%1 <a href=\"x\">Ku\u030Cera</a> ").arg(i);
     const QString file = writeText("long.txt", text.toUtf8());
 
     LanguageDatabase before;
@@ -522,7 +526,7 @@ TEST_F(CliTest, LongTextIsLearntAndIdentifiedAsAWhole)
     for (const auto &training : trainings) {
         LanguageDatabase expected;
         ASSERT_EQ(expected.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
-        expected.mergeIntoStoredProfile(czech, BuildFrequencyProfile(SplitIntoWords(training.text)));
+        expected.mergeIntoStoredProfile(czech, BuildFrequencyProfile(SplitIntoWords(CleanText(training.text))));
         const ToolRun trained =
             runOn({"train", "--jobs", training.jobs, "czc", writeText("training.txt", training.text.toUtf8())});
         ASSERT_EQ(trained.status, 0) << trained.error.toStdString();
@@ -530,6 +534,50 @@ TEST_F(CliTest, LongTextIsLearntAndIdentifiedAsAWhole)
         ASSERT_EQ(after.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
         EXPECT_EQ(after.storedProfile(czech), expected.storedProfile(czech)) << training.jobs;
     }
+}
+
+// Noise is taken out before counting, for identifying and learning alike;
+// --raw counts every character as it stands.
+TEST_F(CliTest, RawCountsTheTextAsItStands)
+{
+    buildThreeLanguages();
+    LanguageDatabase stored;
+    ASSERT_EQ(stored.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+    const QString noise = QStringLiteral("\U0001F600\U0001F600 https://example.com/x 2027 <b>");
+    const QString file = writeText("noise.txt", noise.toUtf8());
+
+    const ToolRun cleaned = runOn({"identify", file});
+    ASSERT_EQ(cleaned.status, 0) << cleaned.error.toStdString();
+    EXPECT_EQ(cleaned.output, "und\t\n");
+
+    Identifier identifier;
+    identifier.refresh(stored, QLocale::c(), RankingMethod::Distance);
+    Identifier::Buffers buffers;
+    buffers.form = TextForm::AsGiven;
+    Identification raw;
+    identifier.rank(noise, buffers, raw);
+    ASSERT_TRUE(raw.answered());
+    const ToolRun rawRun = runOn({"identify", "--raw", "--alternatives", "0", "--distances", file});
+    ASSERT_EQ(rawRun.status, 0) << rawRun.error.toStdString();
+    EXPECT_EQ(rawRun.output, raw.codes.front() + ':' + QString::number(raw.scores[0], 'f', 6) + "\t\n");
+
+    const QString text = QStringLiteral("Wir sehen uns morgen: www.example.de, info@example.de #Treffen");
+    const QString training = writeText("training.txt", text.toUtf8());
+    const int german = stored.findLanguage("ger");
+    for (const bool asGiven : {false, true}) {
+        LanguageDatabase expected;
+        ASSERT_EQ(expected.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+        expected.mergeIntoStoredProfile(german, BuildFrequencyProfile(SplitIntoWords(asGiven ? text : CleanText(text))));
+        QStringList arguments = {"train", "ger", training};
+        if (asGiven)
+            arguments.insert(1, "--raw");
+        ASSERT_EQ(runOn(arguments).status, 0);
+        LanguageDatabase after;
+        ASSERT_EQ(after.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+        EXPECT_EQ(after.storedProfile(german), expected.storedProfile(german)) << asGiven;
+        ASSERT_EQ(stored.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+    }
+    EXPECT_NE(CleanText(text), text);
 }
 
 TEST_F(CliTest, IdentifyOneLineForEachTextOrEachInputLine)

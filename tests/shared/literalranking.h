@@ -7,6 +7,7 @@
 #include "core/statistics/profile.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/words.h"
+#include "core/text/textcleaning.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -25,12 +26,12 @@ struct Ranked {
 };
 
 // The distance ranking by its definition, which the identifier's fast way
-// is held to: the words, their profile, ProfileDistance to every stored
+// is held to: the cleaned text's words, their profile, ProfileDistance to every stored
 // profile, the order of the sort entries through the sorter (cleared first,
 // left holding them).
 inline Ranked RankLiterally(const QString &text, const LanguageDatabase &database, Sorter &orderList)
 {
-    const FrequencyProfile textProfile = BuildFrequencyProfile(SplitIntoWords(text));
+    const FrequencyProfile textProfile = BuildFrequencyProfile(SplitIntoWords(CleanText(text)));
     std::vector<double> distances;
     std::vector<QString> codes;
     for (int position = 0; position < database.languageCount(); ++position) {

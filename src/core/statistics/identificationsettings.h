@@ -14,6 +14,10 @@ namespace quendra {
 //   Method=distance      (or likelihood)
 // A missing or unknown method is the distance method.
 RankingMethod ReadIdentificationMethod(const QString &folder);
+// Sets Method= of that group in quendra.ini in folder to the method's word,
+// every other line of the file kept as it was; the empty text when written,
+// else the system's reason.
+QString WriteIdentificationMethod(const QString &folder, RankingMethod method);
 
 // The method of a name as the setting and the tool spell it; nullopt for another name.
 std::optional<RankingMethod> MethodFromName(QStringView name);

@@ -9,8 +9,9 @@
 
 namespace quendra {
 
-// A ranking reads top to bottom: the text's letters and words, counted once
-// into its 1-, 2- and 3-grams (CountTextNGrams); a score per language from
+// A ranking reads top to bottom: the text cleaned (textcleaning.h); its
+// letters and words, counted once into its 1-, 2- and 3-grams
+// (CountTextNGrams); a score per language from
 // those counts and the stored index, by the method's scorer (scorer.h); the
 // languages in order of their scores (languageorder_p.h); the closest codes
 // and the answer.
@@ -90,7 +91,8 @@ Identification Identifier::rank(QStringView text) const
 
 void Identifier::rank(QStringView text, Buffers &buffers, Identification &identification) const
 {
-    CountTextNGrams(text, buffers.counter, buffers.text);
+    const QStringView counted = buffers.form == TextForm::Cleaned ? CleanText(text, buffers.cleaned) : text;
+    CountTextNGrams(counted, buffers.counter, buffers.text, TextForm::AsGiven);
     rankCounted(buffers, identification);
 }
 
@@ -139,6 +141,25 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
     identification.textSize = buffers.text.corpusSize;
 
     DecideAnswer(identification, rules);
+}
+
+const char *NoAnswerReason(NoAnswer noAnswer)
+{
+    switch (noAnswer) {
+    case NoAnswer::None:
+        return "";
+    case NoAnswer::NoLanguage:
+        return "no-languages";
+    case NoAnswer::NoLetters:
+        return "no-letters";
+    case NoAnswer::BelowMinConfidence:
+        return "low-confidence";
+    case NoAnswer::Script:
+        return "script";
+    case NoAnswer::Unknown:
+        return "unknown";
+    }
+    return "";
 }
 
 void DecideAnswer(Identification &identification, const AnswerRules &rules)

@@ -30,7 +30,14 @@ enum class NoAnswer {
     NoLanguage,          // the database holds no language
     NoLetters,           // the text holds no letter
     BelowMinConfidence,  // the closest language's confidence is below AnswerRules::minConfidence
+    Script,              // no stored language is written in the text's script
+    Unknown,             // the text is unlike every stored language (likelihood method)
 };
+
+// The word that names a reason in the tool's, the server's and the library's
+// answers: "no-languages", "no-letters", "low-confidence", "script",
+// "unknown"; empty for None.
+const char *NoAnswerReason(NoAnswer noAnswer);
 
 // What a reader wants of each answer.
 struct AnswerRules {
@@ -54,6 +61,9 @@ struct Identification {
     std::vector<double> confidences;  // empty for a method that gives none
     qint32 textSize = 0;              // the text's n-gram occurrences: 0 when it holds no letter
     NoAnswer noAnswer = NoAnswer::NoLanguage;
+    // The ISO 15924 code of the text's script ("Latn", "Hani"): the script of
+    // most of its letters; empty when it holds none.
+    QString script;
     // The alternatives are the carried languages from firstAlternative up to
     // endAlternative: after the answer, or from the closest when there is none.
     size_t firstAlternative = 0;
@@ -77,6 +87,7 @@ public:
     // whoever ranks many texts: one set per thread.
     struct Buffers {
         AnswerRules rules;
+        TextForm form = TextForm::Cleaned;  // how rank() counts a text
         // Where a text read in pieces is counted (PieceNGramCounting over
         // counter into text) before rankCounted().
         NGramCounter counter;
@@ -85,6 +96,7 @@ public:
     private:
         friend class Identifier;
         std::unique_ptr<ScorerRoom> room;
+        QString cleaned;
         RankingMethod roomMethod = RankingMethod::Distance;
         std::vector<double> scores;       // per language position
         std::vector<double> confidences;  // per language position

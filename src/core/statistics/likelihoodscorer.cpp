@@ -16,8 +16,8 @@ float GainOf(qint32 count)
     return float(std::log1p(double(std::max(count, 0)) / LikelihoodModel::Smoothing));
 }
 
-// Remembered for the small counts most n-grams have, so that preparing the
-// gains does not pay a logarithm for each of them.
+// Remembered for the small counts most n-grams have, so that costing words
+// does not pay a logarithm for each of them.
 struct SmallGains {
     SmallGains()
     {
@@ -33,6 +33,227 @@ const SmallGains &Small()
     return small;
 }
 
+// A gain is kept as a whole multiple of 2^−GainPlaces below LargestGain in
+// size: 23 bits, exact in a float.
+constexpr int GainPlaces = 16;
+constexpr double LargestGain = 127.0;
+
+float KeptGain(double gain)
+{
+    const double clamped = std::clamp(gain, -LargestGain, LargestGain);
+    return float(std::ldexp(std::round(std::ldexp(clamped, GainPlaces)), -GainPlaces));
+}
+
+constexpr NGramKey PartMask = (NGramKey(1) << KeyBits) - 1;
+constexpr NGramKey MarkPart = PackKey(WordMark);
+
+int LengthOf(NGramKey key)
+{
+    return 1 + int(key > PartMask) + int(key > (NGramKey(1) << (2 * KeyBits)) - 1);
+}
+
+// What the model reads of one n-gram of one language besides its count.
+struct Context {
+    qint32 count = 0;        // its own, 0 where it is only named by longer ones
+    qint64 followed = 0;     // as a context: Σ counts of the n-grams one letter longer
+    qint32 followers = 0;    // as a context: how many of those
+    qint32 preceded = 0;     // as a continuation: how many n-grams one letter longer end in it
+    qint64 precededSum = 0;  // as a context of continuations: Σ preceded of what follows it
+    qint32 precededFollowers = 0;
+};
+
+// Works out one language's gains and its two numbers.
+class LanguageGains {
+public:
+    explicit LanguageGains(std::span<const NGramKey> keys, std::span<const qint32> counts)
+        : m_keys(keys), m_counts(counts), m_table(keys.size() + 64)
+    {
+        countContexts();
+        const double d1 = LikelihoodModel::LetterDiscount;
+        m_unseen = m_letterSum > 0 ? std::log(d1 * double(m_letterKinds) / double(m_letterSum)
+                                              / LikelihoodModel::UnseenLetters)
+                                   : -std::log(LikelihoodModel::UnseenLetters);
+        m_endValue = std::log(letterProbability(m_endPreceded));
+        m_startBackOff = m_startFollowed > 0 ? std::log(backOff(LikelihoodModel::TopDiscount, m_startFollowers,
+                                                                double(m_startFollowed)))
+                                             : 0.0;
+    }
+
+    double unseen() const { return m_unseen; }
+    double marks() const { return m_endValue - m_unseen + m_startBackOff; }
+
+    // The gain of the n-gram at i of the language's keys: 0 for one it
+    // does not hold, or that no text can make.
+    double gain(size_t i) const
+    {
+        const NGramKey key = m_keys[i];
+        if (m_counts[i] <= 0)
+            return 0.0;
+        const NGramKey first = key & PartMask;
+        const NGramKey second = (key >> KeyBits) & PartMask;
+        switch (LengthOf(key)) {
+        case 1:
+            return key == MarkPart ? 0.0 : letterValue(key) - m_unseen + middleBackOff(key);
+        case 2:
+            if (second == MarkPart && first == MarkPart)
+                return 0.0;
+            if (first == MarkPart) {
+                const double lower = letterValue(second);
+                const double start = m_startFollowed > 0
+                    ? std::log(std::min(Discounted(m_counts[i], LikelihoodModel::TopDiscount, double(m_startFollowed)), 1.0)
+                               + std::exp(m_startBackOff + lower))
+                    : lower;
+                return start - m_startBackOff - lower + topBackOff(key);
+            }
+            return middleValue(key) - middleBackOff(first) - letterValue(second)
+                + (second == MarkPart ? 0.0 : topBackOff(key));
+        default: {
+            // No word holds a mark between two letters.
+            if (second == MarkPart)
+                return 0.0;
+            const NGramKey context = key & ((NGramKey(1) << (2 * KeyBits)) - 1);
+            const NGramKey tail = key >> KeyBits;
+            const double lower = middleValue(tail);
+            const Context *held = m_table.find(context);
+            double top = lower;
+            if (held && held->followed > 0) {
+                top = std::log(std::min(Discounted(m_counts[i], LikelihoodModel::TopDiscount, double(held->followed)), 1.0)
+                               + backOff(LikelihoodModel::TopDiscount, held->followers, double(held->followed))
+                                   * std::exp(lower));
+            }
+            return top - topBackOff(context) - lower;
+        }
+        }
+    }
+
+private:
+    static double Discounted(qint64 count, double discount, double total)
+    {
+        return std::max(double(count) - discount, 0.0) / total;
+    }
+    static double backOff(double discount, qint32 kinds, double total)
+    {
+        return std::min(discount * double(kinds) / total, 1.0);
+    }
+
+    void countContexts()
+    {
+        bool inserted = false;
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            if (m_counts[i] > 0)
+                m_table.findOrInsert(m_keys[i], inserted).count = m_counts[i];
+        }
+        // Contexts and continuations.
+        std::vector<NGramKey> tails;
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            const NGramKey key = m_keys[i];
+            const qint32 count = m_counts[i];
+            const int length = LengthOf(key);
+            if (count <= 0 || length == 1)
+                continue;
+            const NGramKey context = length == 2 ? key & PartMask : key & ((NGramKey(1) << (2 * KeyBits)) - 1);
+            const NGramKey tail = key >> KeyBits;
+            if (context == MarkPart) {
+                m_startFollowed += count;
+                ++m_startFollowers;
+            } else {
+                Context &held = m_table.findOrInsert(context, inserted);
+                held.followed += count;
+                ++held.followers;
+            }
+            if (tail == MarkPart) {
+                ++m_endPreceded;
+            } else {
+                Context &held = m_table.findOrInsert(tail, inserted);
+                if (held.preceded++ == 0 && length == 3)
+                    tails.push_back(tail);
+            }
+        }
+        // The continuations of 2-grams summed per letter before them, and
+        // those of the letters over all.
+        for (const NGramKey tail : tails) {
+            const qint32 preceded = m_table.find(tail)->preceded;
+            Context &held = m_table.findOrInsert(tail & PartMask, inserted);
+            held.precededSum += preceded;
+            ++held.precededFollowers;
+        }
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            if (m_counts[i] > 0 && LengthOf(m_keys[i]) == 1 && m_keys[i] != MarkPart) {
+                const Context *held = m_table.find(m_keys[i]);
+                if (held->preceded > 0) {
+                    m_letterSum += held->preceded;
+                    ++m_letterKinds;
+                }
+            }
+        }
+        if (m_endPreceded > 0) {
+            m_letterSum += m_endPreceded;
+            ++m_letterKinds;
+        }
+    }
+
+    double letterProbability(qint32 preceded) const
+    {
+        if (m_letterSum <= 0)
+            return 1.0 / LikelihoodModel::UnseenLetters;
+        return Discounted(preceded, LikelihoodModel::LetterDiscount, double(m_letterSum)) + std::exp(m_unseen);
+    }
+    // log p(c) where the language holds the letter, else what a letter it lacks gets.
+    double letterValue(NGramKey letter) const
+    {
+        if (letter == MarkPart)
+            return m_endValue;
+        const Context *held = m_table.find(letter);
+        return held && held->count > 0 ? std::log(letterProbability(held->preceded)) : m_unseen;
+    }
+    // log of the weight a held letter as a context hands to p(c).
+    double middleBackOff(NGramKey letter) const
+    {
+        if (letter == MarkPart)
+            return 0.0;
+        const Context *held = m_table.find(letter);
+        if (!held || held->count <= 0 || held->precededSum <= 0)
+            return 0.0;
+        return std::log(backOff(LikelihoodModel::MiddleDiscount, held->precededFollowers, double(held->precededSum)));
+    }
+    // log p(c | b) where the language holds bc, else what the levels below give.
+    double middleValue(NGramKey pair) const
+    {
+        const NGramKey first = pair & PartMask;
+        const NGramKey second = pair >> KeyBits;
+        const double backOffLog = middleBackOff(first);
+        const double lower = letterValue(second);
+        const Context *held = m_table.find(pair);
+        if (!held || held->count <= 0)
+            return backOffLog + lower;
+        const Context *letter = m_table.find(first);
+        if (!letter || letter->precededSum <= 0)
+            return lower;
+        return std::log(std::min(Discounted(held->preceded, LikelihoodModel::MiddleDiscount, double(letter->precededSum)), 1.0)
+                        + std::exp(backOffLog + lower));
+    }
+    // log of the weight a held 2-gram as a context hands to p(c | b).
+    double topBackOff(NGramKey pair) const
+    {
+        const Context *held = m_table.find(pair);
+        if (!held || held->count <= 0 || held->followed <= 0)
+            return 0.0;
+        return std::log(backOff(LikelihoodModel::TopDiscount, held->followers, double(held->followed)));
+    }
+
+    std::span<const NGramKey> m_keys;
+    std::span<const qint32> m_counts;
+    NGramTable<Context> m_table;
+    qint64 m_startFollowed = 0;  // words
+    qint32 m_startFollowers = 0;
+    qint32 m_endPreceded = 0;
+    qint64 m_letterSum = 0;
+    qint32 m_letterKinds = 0;
+    double m_unseen = 0.0;
+    double m_endValue = 0.0;
+    double m_startBackOff = 0.0;
+};
+
 }  // namespace
 
 float LikelihoodGain(qint32 count)
@@ -46,24 +267,56 @@ std::span<const float> SmallLikelihoodGains()
     return Small().known;
 }
 
-// With text counts c_g adding up to n and a language's Value v_g and
-// CorpusSize N, Z = N + Smoothing × UnseenAllowance:
-//     score = −(1/n) Σ c_g log((v_g + Smoothing) / Z)
-//           = log(Z / Smoothing) − (1/n) Σ c_g LikelihoodGain(v_g),
-// the last sum over the n-grams the language holds.
 std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index)
 {
     auto data = std::make_unique<LikelihoodData>();
+    const size_t languageCount = index.languageCount();
     data->gains.resize(index.postingCount());
+    data->rowGains.assign(index.rowCount() * index.rowWidth(), 0.0f);
+    data->unseen.resize(languageCount);
+    data->marks.resize(languageCount);
     const Posting *postings = index.postings();
     for (size_t i = 0; i < data->gains.size(); ++i)
-        data->gains[i] = LikelihoodData::Gain{postings[i].language, LikelihoodGain(postings[i].count)};
-    const size_t entries = index.rowCount() * index.rowWidth();
-    data->rowGains.resize(entries);
-    const qint16 *counts = entries == 0 ? nullptr : index.countRow(0);
-    for (size_t i = 0; i < entries; ++i)
-        data->rowGains[i] = LikelihoodGain(counts[i]);
+        data->gains[i] = LikelihoodData::Gain{postings[i].language, 0.0f};
+    bool inserted = false;
+    for (size_t position = 0; position < languageCount; ++position) {
+        const std::span<const NGramKey> keys = index.keys(position);
+        const LanguageGains language(keys, index.counts(position));
+        data->unseen[position] = language.unseen();
+        data->marks[position] = language.marks();
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const StoredIndex::EntryPlace *place = index.find(keys[i]);
+            if (!place)
+                continue;
+            const float gain = KeptGain(language.gain(i));
+            if (place->isRow()) {
+                data->rowGains[size_t(place->row()) * index.rowWidth() + position] = gain;
+            } else if (place->isOne()) {
+                data->oneGains.findOrInsert(keys[i], inserted) = gain;
+            } else {
+                // A language's postings of an n-gram stand in position order.
+                const auto found = std::lower_bound(
+                    postings + place->begin, postings + place->end, quint32(position),
+                    [](const Posting &posting, quint32 wanted) { return posting.language < wanted; });
+                data->gains[size_t(found - postings)].gain = gain;
+            }
+        }
+    }
     return data;
+}
+
+qint64 LikelihoodPredictions(const NGramCounts &text)
+{
+    // Profile order: the 1-grams first. A word of L letters has 3 L + 1
+    // n-grams and L + 1 predictions.
+    qint64 letters = 0;
+    for (const NGramCount &ngram : text.ngrams) {
+        if (ngram.key > PartMask)
+            break;
+        letters += ngram.count;
+    }
+    const qint64 words = std::max<qint64>(qint64(text.corpusSize) - 3 * letters, 0);
+    return letters + words;
 }
 
 void LikelihoodScores(const NGramCounts &text, const StoredIndex &index, const LikelihoodData &data,
@@ -71,17 +324,22 @@ void LikelihoodScores(const NGramCounts &text, const StoredIndex &index, const L
 {
     const size_t languageCount = index.languageCount();
     scores.assign(languageCount, 0.0);
-    if (text.corpusSize <= 0)
+    const qint64 predictions = LikelihoodPredictions(text);
+    if (text.corpusSize <= 0 || predictions <= 0)
         return;
     std::vector<double> &sums = room.gains;
     sums.assign(index.rowWidth(), 0.0);
     const auto weight = [](qint32 count, const LikelihoodData::Gain &gain) { return double(count) * double(gain.gain); };
+    const auto oneGain = [&data](NGramKey key) {
+        const float *gain = data.oneGains.find(key);
+        return gain ? double(*gain) : 0.0;
+    };
     if (GainSumsExact(text.corpusSize)) {
         FindEntries(text.ngrams, index, room.found);
         AddOverPostings(room.found.postings, data.gains.data(), sums.data(), weight);
         AddWeightRows(room.found.rows, data.rowGains.data(), index.rowWidth(), sums.data());
         for (const FoundOne &one : room.found.ones)
-            sums[one.language] += double(one.count) * double(LikelihoodGain(one.stored));
+            sums[one.language] += double(one.count) * oneGain(one.key);
     } else {
         // Rounded adds, each language's in the order of the text's n-grams;
         // a row adds 0 for the languages that lack its n-gram, which leaves
@@ -95,38 +353,31 @@ void LikelihoodScores(const NGramCounts &text, const StoredIndex &index, const L
                 for (size_t position = 0; position < languageCount; ++position)
                     sums[position] += double(ngram.count) * double(row[position]);
             } else if (place->isOne()) {
-                sums[place->language()] += double(ngram.count) * double(LikelihoodGain(place->count()));
+                sums[place->language()] += double(ngram.count) * oneGain(ngram.key);
             } else {
                 for (quint32 i = place->begin; i < place->end; ++i)
                     sums[data.gains[i].language] += weight(ngram.count, data.gains[i]);
             }
         }
     }
-    // log(Z / Smoothing) per language, worked out again only where its
-    // CorpusSize changed since the last text.
-    room.baseCorpusSizes.resize(languageCount, -1);
-    room.bases.resize(languageCount);
-    const double occurrences = double(text.corpusSize);
+    // W = predictions − letters and corpusSize = 3 letters + W: the words are (3 predictions − corpusSize) / 2.
+    const double letters = double(predictions);
+    const double words = double(3 * predictions - qint64(text.corpusSize)) / 2.0;
     for (size_t position = 0; position < languageCount; ++position) {
-        const qint32 corpusSize = std::max(index.corpusSize(position), 0);
-        if (room.baseCorpusSizes[position] != corpusSize) {
-            const double z = double(corpusSize) + LikelihoodModel::Smoothing * LikelihoodModel::UnseenAllowance;
-            room.bases[position] = std::log(z / LikelihoodModel::Smoothing);
-            room.baseCorpusSizes[position] = corpusSize;
-        }
-        // Each n-gram's term is at most the base; the clamp only keeps
+        const double logLikelihood = letters * data.unseen[position] + words * data.marks[position] + sums[position];
+        // A text's log-likelihood is at most 0; the clamp only keeps
         // rounding from giving a score below 0.
-        scores[position] = std::max(room.bases[position] - sums[position] / occurrences, 0.0);
+        scores[position] = std::max(-logLikelihood / letters, 0.0);
     }
 }
 
-void LikelihoodConfidences(std::span<const double> scores, qint64 occurrences, std::vector<double> &confidences)
+void LikelihoodConfidences(std::span<const double> scores, qint64 predictions, std::vector<double> &confidences)
 {
     confidences.assign(scores.size(), 0.0);
     if (scores.empty())
         return;
     const double best = *std::min_element(scores.begin(), scores.end());
-    const double scale = double(std::max<qint64>(occurrences, 0)) / LikelihoodModel::Temperature;
+    const double scale = double(std::max<qint64>(predictions, 0)) / LikelihoodModel::Temperature;
     double sum = 0.0;
     for (size_t i = 0; i < scores.size(); ++i) {
         confidences[i] = std::exp(-(scores[i] - best) * scale);
@@ -139,13 +390,10 @@ void LikelihoodConfidences(std::span<const double> scores, qint64 occurrences, s
 
 bool GainSumsExact(qint64 occurrences)
 {
-    // A gain is 0 or that of a count from 1 to 2^31 − 1: from 3.5 to 25.1,
-    // a float, so a whole multiple of 2^−22; and so is every product and
-    // partial sum. Below 2^31 (2^53 of those places) each one is exact.
-    // Taken with a margin: a logarithm is rounded.
-    static const double most = 2.0 * double(LikelihoodGain(std::numeric_limits<qint32>::max()));
-    static const bool placesOf2To22 = LikelihoodGain(1) >= 2.5f;
-    return placesOf2To22 && double(occurrences) * most < std::ldexp(1.0, 31);
+    // Every gain is a whole multiple of 2^−16 of at most 127 in size, and so
+    // is every product and partial sum; below 2^53 of those places each one
+    // is exact.
+    return double(occurrences) * LargestGain < std::ldexp(1.0, 53 - GainPlaces);
 }
 
 void ScoreLikelihood(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room, std::vector<double> &scores,
@@ -155,7 +403,7 @@ void ScoreLikelihood(const ScoringInput &input, std::unique_ptr<ScorerRoom> &roo
         room = std::make_unique<LikelihoodRoom>();
     LikelihoodScores(input.text, input.index, static_cast<const LikelihoodData &>(*input.prepared),
                      static_cast<LikelihoodRoom &>(*room), scores);
-    LikelihoodConfidences(scores, input.text.corpusSize, confidences);
+    LikelihoodConfidences(scores, LikelihoodPredictions(input.text), confidences);
 }
 
 }  // namespace quendra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/statistics/ngramtable.h"
 #include "core/statistics/scorer.h"
 #include "core/statistics/storedindex_p.h"
 
@@ -9,36 +10,52 @@
 
 namespace quendra {
 
-// The likelihood method's scorer. Each language is a multinomial over all
-// its 1-, 2- and 3-grams together, smoothed additively:
-//     p(g) = (Value(g) + Smoothing) / (CorpusSize + Smoothing × UnseenAllowance),
-// and a text's score is the negative log-likelihood of its n-grams divided by
-// their number: the closest language smallest, always finite and ≥ 0 (a
-// language never trained gives every n-gram 1 / UnseenAllowance). Most of a
-// score is a constant per language, every n-gram taken as unseen; the
-// entries of the text's n-grams take off what the language holds, so a text
-// touches only its own n-grams.
+// The likelihood method's scorer: a letter model per language. Every letter
+// of "_" + word + "_" after the first mark is predicted from the two before
+// it, with Kneser and Ney's interpolation:
+//     p(c | a b) = max(C(abc) − d3, 0) / C(ab·) + d3 N(ab·) / C(ab·) × p(c | b)
+//     p(c | b)   = max(K(bc) − d2, 0) / K(·b·) + d2 N(b·) / K(·b·) × p(c)
+//     p(c)       = max(K(c) − d1, 0) / K(··) + d1 N(··) / K(··) × 1 / UnseenLetters
+// C counts stored occurrences, N the different letters seen after a context,
+// K the different letters seen before (abc stored for K(bc), bc stored for
+// K(c)); the first letter of a word is p(c | _) from the 2-grams "_c". A
+// context never seen hands all its weight to the level below.
+//
+// A text's log-likelihood is the sum over its letters. Each text n-gram
+// stands for one prediction and one context, so the sum splits into a gain
+// per text n-gram and language (0 where the language lacks it) and two
+// numbers per language: what every letter gets where the language lacks it
+// all, and what a word's two marks add. The gains are worked out once from
+// the stored counts; a text then touches only its own n-grams.
 struct LikelihoodModel {
     // Chosen by scripts/tune-likelihood.mjs on a tuning split of the
-    // declarations that the accuracy report does not use.
+    // training texts that the accuracy report does not use.
+    static constexpr double TopDiscount = 0.5;     // d3, and for a word's first letter
+    static constexpr double MiddleDiscount = 0.5;  // d2
+    static constexpr double LetterDiscount = 0.5;  // d1
+    static constexpr double UnseenLetters = 300.0;
+    // Divides the log-likelihoods before they become confidences: the
+    // letters of a text are far from independent. Fitted on everyday
+    // sentences unlike the training texts (the odd lines of the set).
+    static constexpr double Temperature = 2.3;
+
+    // The word costs segments cut a text by: each n-gram's stored count
+    // smoothed additively, log(1 + count / Smoothing) its gain.
     static constexpr double Smoothing = 0.03;
     static constexpr double UnseenAllowance = 30000.0;
-    // Divides the log-likelihoods before they become confidences: the
-    // n-grams of a text overlap, so their evidence is far from independent.
-    static constexpr double Temperature = 5.0;
 };
 
-// log(1 + count / Smoothing): how much more likely a stored n-gram is than an
-// unseen one in the same language, in single precision so that a language
-// and a gain fit in the eight bytes of a posting (a relative error of 6e-8 in
-// a log-probability decides no ranking).
+// log(1 + count / Smoothing) of the segments' word costs, in single precision.
 float LikelihoodGain(qint32 count);
 // LikelihoodGain of the counts from 0 up, for a loop that looks up many.
 std::span<const float> SmallLikelihoodGains();
 
-// What the scorer derives from the index: the gain of every stored count,
-// in the places of the index's postings and rows (0 where a row's language
-// lacks the n-gram), worked out once rather than per text.
+// What the scorer derives from the index: the gain of every stored n-gram
+// per language holding it, in the places of the index's postings and rows
+// (0 where a row's language lacks the n-gram), and for the n-grams of one
+// language by key; per language the log-probability of a letter it lacks
+// entirely and what a word's marks add to it. Gains are whole multiples of
+// 2^−16 (GainSumsExact).
 struct LikelihoodData : ScorerData {
     struct Gain {
         quint32 language;
@@ -46,26 +63,31 @@ struct LikelihoodData : ScorerData {
     };
     std::vector<Gain> gains;     // of index.postings()
     std::vector<float> rowGains; // of the count rows, index.rowWidth() a row
+    NGramTable<float> oneGains;  // of the n-grams held by one language
+    std::vector<double> unseen;  // per language: log p of a letter it lacks
+    std::vector<double> marks;   // per language: what one word's marks add to a text's log-likelihood
     const float *gainRow(quint32 row, size_t width) const { return rowGains.data() + size_t(row) * width; }
 };
 std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index);
 
 struct LikelihoodRoom : ScorerRoom {
     FoundEntries found;
-    std::vector<double> gains;  // per language (and row entry): Σ text count × LikelihoodGain(Value)
-    std::vector<qint32> baseCorpusSizes;  // per language: the CorpusSize its base was worked out for
-    std::vector<double> bases;            // per language: log(Z / Smoothing)
+    std::vector<double> gains;  // per language (and row entry): Σ text count × gain
 };
 
-// One score per language position of the index. An empty text scores 0 for
-// every language: nothing tells them apart.
+// The letters a text's counts predict: every letter and every word's end.
+qint64 LikelihoodPredictions(const NGramCounts &text);
+
+// One score per language position of the index: the text's negative
+// log-likelihood per prediction, the closest language smallest, finite and
+// ≥ 0. An empty text scores 0 for every language: nothing tells them apart.
 void LikelihoodScores(const NGramCounts &text, const StoredIndex &index, const LikelihoodData &data,
                       LikelihoodRoom &room, std::vector<double> &scores);
 
 // The posterior of each language from its score, all languages equally likely
-// beforehand: from 0 to 1, summing to 1, equal for equal scores. occurrences
-// is the text's CorpusSize, which the scores were divided by.
-void LikelihoodConfidences(std::span<const double> scores, qint64 occurrences, std::vector<double> &confidences);
+// beforehand: from 0 to 1, summing to 1, equal for equal scores. predictions
+// is the text's LikelihoodPredictions, which the scores were divided by.
+void LikelihoodConfidences(std::span<const double> scores, qint64 predictions, std::vector<double> &confidences);
 
 // Whether every product and partial sum of text count × gain over the
 // stored entries of a text with occurrences n-gram occurrences is exact.

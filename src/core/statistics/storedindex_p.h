@@ -61,6 +61,10 @@ public:
     size_t languageCount() const { return m_languages.size(); }
     const QString &code(size_t position) const { return m_languages[position].code; }
     qint32 corpusSize(size_t position) const { return m_languages[position].corpusSize; }
+    // The language's stored n-grams that a text can hold, and their counts
+    // (side by side, in document order).
+    std::span<const NGramKey> keys(size_t position) const { return m_languages[position].keys; }
+    std::span<const qint32> counts(size_t position) const { return m_languages[position].counts; }
     // Σ Value² over the language's stored n-grams, those no text n-gram can
     // equal included; nullopt where it does not fit in 64 bits.
     std::optional<quint64> squaredCounts(size_t position) const
@@ -161,6 +165,7 @@ struct FoundOne {
     qint32 count;  // in the text
     quint32 language;
     qint32 stored;  // the language's count
+    NGramKey key;
 };
 // The entries found for the last text, in room kept from text to text.
 struct FoundEntries {
@@ -204,7 +209,7 @@ quint64 FindEntries(const std::vector<NGramCount> &ngrams, const StoredIndex &in
         if (place->isRow())
             *rows++ = FoundRow{text[n].count, place->row()};
         else if (place->isOne())
-            *ones++ = FoundOne{text[n].count, place->language(), place->count()};
+            *ones++ = FoundOne{text[n].count, place->language(), place->count(), text[n].key};
         else
             *postings++ = FoundPostings{text[n].count, place->begin, place->end};
     }

@@ -34,9 +34,9 @@ void DescribeCommandLine(QCommandLineParser &parser)
         "\n"
         "What the program learns is kept in quendra.xml beside the program when its\n"
         "folder is writable and not an installed one, else in the user's data folder\n"
-        "(~/.local/share/Quendra/Quendra/); the translation settings in quendra.ini\n"
-        "in the same folder. The command-line tool quendra-cli works on the same\n"
-        "database.");
+        "(~/.local/share/Quendra/Quendra/); the settings of translation and the\n"
+        "identification method in quendra.ini in the same folder. The command-line\n"
+        "tool quendra-cli works on the same database.");
     const QString languages = quendra::InterfaceLanguagesInWords(&quendra::InterfaceLanguage::englishName, "and");
     parser.setApplicationDescription(description.arg(languages));
     parser.addHelpOption();

@@ -59,6 +59,7 @@ constexpr Caption Captions[] = {
      "2. Press the button to start the language identification process:",
      "2. Premu la butonon por starti la lingvo-identigantan procezon:"},
     {"frmIdentification", "cmdStart", "Identifikovat", "Identify", "Identigu"},
+    {"frmIdentification", "lblMethod", "Metoda:", "Method:", "Metodo:"},
     {"frmIdentification", "lblLanguage", "3. Text je v jazyce:", "3. The text is in:", "3. La teksto estas en:"},
     {"frmIdentification", "lblAlternativeLanguages", "Alternativní jazyky:", "Alternative languages:",
      "Alternaj lingvoj:"},

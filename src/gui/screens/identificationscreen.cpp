@@ -1,5 +1,6 @@
 #include "gui/screens/identificationscreen.h"
 
+#include "core/database/filenames.h"
 #include "core/database/filestamp.h"
 #include "core/database/frequencies.h"
 #include "core/database/languagedatabase.h"
@@ -12,12 +13,16 @@
 #include "gui/kit/profilewarning.h"
 #include "gui/kit/progressanimation.h"
 #include "gui/kit/waitcursor.h"
+#include "gui/screens/noanswertext.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QDir>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -34,12 +39,6 @@
 namespace quendra {
 
 namespace {
-
-constexpr LocalText NoLanguagesText{
-    "Databáze neobsahuje žádný jazyk, se kterým by bylo možné text porovnat.",
-    "The database holds no language to compare the text with.",
-    "La datumbanko enhavas neniun lingvon, kun kiu kompari la tekston.",
-};
 
 // After the warning of a language whose statistics cannot be used.
 constexpr LocalText LeftOutText{
@@ -65,6 +64,40 @@ constexpr LocalText NoBackupText{
 // How many alternatives the screen names at most.
 constexpr int ShownAlternatives = 3;
 
+// The method selector's entries, in the order of the scorer table; a method
+// without a row here shows its setting word.
+struct MethodCaption {
+    RankingMethod method;
+    LocalText name;
+};
+constexpr MethodCaption MethodCaptions[] = {
+    {RankingMethod::Distance, {"Vzdálenost", "Distance", "Distanco"}},
+    {RankingMethod::Likelihood, {"Věrohodnost", "Likelihood", "Verŝajneco"}},
+};
+
+// %1 is the settings file, %2 the system's reason.
+constexpr LocalText NotRememberedText{
+    "Zvolenou metodu nebylo možné uložit do souboru %1, platí jen do zavření okna: %2",
+    "The method picked could not be kept in %1, so it holds only until the window is closed: %2",
+    "La elektita metodo ne estis konservebla en %1, do ĝi validas nur ĝis la fenestro fermiĝos: %2",
+};
+
+// A language's name and its confidence in per cent; the space before the
+// sign does not break, so a wrapped list keeps the two together.
+constexpr LocalText ConfidenceText{"%1 (%2\u00A0%)", "%1 (%2%)", "%1 (%2%)"};
+
+// Whole per cent, but 0 and 100 only for what is certain: a language of
+// 99.7 % beside others is ">99", one of 0.2 % "<1".
+QString ConfidencePercent(double confidence)
+{
+    const long percent = std::lround(100.0 * confidence);
+    if (percent >= 100 && confidence < 1.0)
+        return QStringLiteral(">99");
+    if (percent <= 0 && confidence > 0.0)
+        return QStringLiteral("<1");
+    return QString::number(percent);
+}
+
 // A language's share of the text's letters' spans, in per cent.
 constexpr LocalText ShareText{"%1 %2 %", "%1 %2%", "%1 %2%"};
 
@@ -81,6 +114,8 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     , m_txtText(MakeTextBox("txtText", {Twips(11655) / 4, Twips(5295) / 4}, this))
     , m_lblStart(MakeLabel("lblStart", this))
     , m_cmdStart(MakeCommandButton("cmdStart", this))
+    , m_lblMethod(MakeLabel("lblMethod", this))
+    , m_cmbMethod(MakeSelector("cmbMethod", {Twips(2175), Twips(330)}, this))
     , m_anmInProgress(new ProgressAnimation(this))
     , m_lblLanguage(MakeLabel("lblLanguage", this))
     , m_lblLanguageText(MakeLabel("lblLanguageText", this))
@@ -91,6 +126,7 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     , m_segmentsLayout(new QGridLayout(m_fraSegments))
 {
     m_lblText->setBuddy(m_txtText);
+    m_lblMethod->setBuddy(m_cmbMethod);
 
     for (QLabel *prompt : {m_lblText, m_lblStart})
         prompt->setWordWrap(true);
@@ -115,6 +151,13 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     layout->addWidget(m_lblStart, 2, 0, 1, 3);
     layout->addWidget(m_cmdStart, 3, 0, Qt::AlignLeft);
     layout->addWidget(m_anmInProgress, 3, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    // After the animation, which keeps its place when hidden, so the selector never moves.
+    auto *method = new QHBoxLayout;
+    method->setSpacing(Twips(105));
+    method->addWidget(m_lblMethod);
+    method->addWidget(m_cmbMethod);
+    method->addStretch(1);
+    layout->addLayout(method, 3, 2, Qt::AlignVCenter);
     layout->addWidget(m_lblLanguage, 4, 0, Qt::AlignVCenter);
     layout->addWidget(m_lblLanguageText, 4, 1, 1, 2, Qt::AlignVCenter);
     layout->addWidget(m_lblAlternativeLanguages, 5, 0, Qt::AlignTop);
@@ -136,6 +179,7 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     resize(Twips(11880), Twips(8115));
 
     connect(m_cmdStart, &QPushButton::clicked, this, &IdentificationScreen::identify);
+    connect(m_cmbMethod, &QComboBox::activated, this, &IdentificationScreen::methodPicked);
     // Colours on an edited text would mark the wrong letters.
     connect(m_txtText, &QPlainTextEdit::textChanged, this, &IdentificationScreen::clearSegments);
 }
@@ -144,13 +188,43 @@ void IdentificationScreen::load()
 {
     m_txtText->clear();
     ClearResultLabels();
+
+    m_method = ReadIdentificationMethod(m_context.dataFolder);
+    m_cmbMethod->clear();
+    for (const Scorer &scorer : Scorers()) {
+        const auto caption = std::find_if(std::begin(MethodCaptions), std::end(MethodCaptions),
+                                          [&](const MethodCaption &row) { return row.method == scorer.method; });
+        const QString name = caption != std::end(MethodCaptions)
+                                 ? InLanguage(caption->name, m_context.interfaceLanguage)
+                                 : QString::fromLatin1(scorer.settingWord.data(), qsizetype(scorer.settingWord.size()));
+        m_cmbMethod->addItem(name, int(scorer.method));
+    }
+    m_cmbMethod->setCurrentIndex(m_cmbMethod->findData(int(m_method)));
 }
 
 void IdentificationScreen::ClearResultLabels()
 {
     m_lblLanguageText->clear();
     m_lblAlternativeLanguagesText->clear();
+    m_resultShown = false;
     clearSegments();
+}
+
+void IdentificationScreen::methodPicked(int index)
+{
+    const auto method = RankingMethod(m_cmbMethod->itemData(index).toInt());
+    if (method == m_method)
+        return;
+    m_method = method;
+    const QString reason = WriteIdentificationMethod(m_context.dataFolder, method);
+    // The answer shown is always the one of the method the selector shows.
+    if (m_resultShown)
+        identify();
+    if (!reason.isEmpty()) {
+        const QString file =
+            QDir::toNativeSeparators(FileInFolder(m_context.dataFolder, QString::fromLatin1(SettingsFileName)));
+        showMessage(QMessageBox::Warning, InLanguage(NotRememberedText, m_context.interfaceLanguage).arg(file, reason));
+    }
 }
 
 void IdentificationScreen::clearSegments()
@@ -178,21 +252,23 @@ void IdentificationScreen::identify()
     QCoreApplication::processEvents();
 
     std::optional<Identification> ranking;
+    Identifier::Buffers buffers;
+    buffers.rules.alternatives = ShownAlternatives;
     std::vector<Segment> segments;
     const QString text = m_txtText->toPlainText();
     QString failure;
     QString unusable;
     try {
         const WaitCursor wait;
-        m_context.identifier.refresh(m_context.database, m_context.orderList.locale(),
-                                     ReadIdentificationMethod(m_context.dataFolder));
+        m_context.identifier.refresh(m_context.database, m_context.orderList.locale(), m_method);
         // Each language left out is told once, not for every text.
         for (const ProfileError &error : m_context.identifier.unusableLanguages()) {
             if (m_toldUnusable.insert(m_context.database.profileRevision(error.languagePosition())).second)
                 unusable += ProfileWarningText(m_context.database, error, m_context.interfaceLanguage) + u' '
                             + InLanguage(LeftOutText, m_context.interfaceLanguage) + u'\n';
         }
-        ranking = m_context.identifier.rank(text);
+        ranking.emplace();
+        m_context.identifier.rank(text, buffers, *ranking);
         segments = m_context.identifier.segment(text);
     } catch (const ProfileError &error) {
         failure = ProfileWarningText(m_context.database, error, m_context.interfaceLanguage);
@@ -235,24 +311,32 @@ void IdentificationScreen::repairUnusable()
 
 void IdentificationScreen::showRanking(const Identification &ranking)
 {
-    // The closest language is named even for a text without letters.
-    if (ranking.codes.empty()) {
-        m_lblLanguageText->setText(InLanguage(NoLanguagesText, m_context.interfaceLanguage));
-        m_lblAlternativeLanguagesText->clear();
-        return;
-    }
-    m_lblLanguageText->setText(nameOf(ranking.codes.front()));
+    m_resultShown = true;
+    m_lblLanguageText->setText(ranking.answered()
+                                   ? entryOf(ranking, 0)
+                                   : NoAnswerText(ranking.noAnswer, ranking.script, m_context.interfaceLanguage));
 
+    // The alternatives the answer carries, and the closest languages when
+    // none is sure enough; none for a text no language can be compared with.
     // A separator only where the label already shows something, so that an
     // empty name in front adds nothing.
+    const bool closestShown = ranking.answered() || ranking.noAnswer == NoAnswer::BelowMinConfidence;
     QString alternatives;
-    const size_t shown = std::min<size_t>(ranking.codes.size(), 1 + ShownAlternatives);
-    for (size_t i = 1; i < shown; ++i) {
+    for (size_t i = ranking.firstAlternative; closestShown && i < ranking.endAlternative; ++i) {
         if (!alternatives.isEmpty())
             alternatives += QLatin1String(", ");
-        alternatives += nameOf(ranking.codes[i]);
+        alternatives += entryOf(ranking, i);
     }
     m_lblAlternativeLanguagesText->setText(alternatives);
+}
+
+QString IdentificationScreen::entryOf(const Identification &ranking, size_t index) const
+{
+    const QString name = nameOf(ranking.codes[index]);
+    if (index >= ranking.confidences.size())
+        return name;
+    return InLanguage(ConfidenceText, m_context.interfaceLanguage)
+        .arg(name, ConfidencePercent(ranking.confidences[index]));
 }
 
 void IdentificationScreen::showSegments(const QString &text, const std::vector<Segment> &segments)

@@ -3,6 +3,7 @@
 #include "core/statistics/profile.h"
 #include "core/statistics/words.h"
 #include "core/text/localtext.h"
+#include "core/text/textcleaning.h"
 #include "gui/database/addlanguagedialog.h"
 #include "gui/kit/captions.h"
 #include "gui/kit/controls.h"
@@ -120,7 +121,8 @@ void TrainingScreen::startTraining()
     QString refusal;
     try {
         const WaitCursor waitCursor;
-        const FrequencyProfile profile = BuildFrequencyProfile(SplitIntoWords(m_txtText->toPlainText()));
+        // Learnt as the identification screen reads a text: cleaned.
+        const FrequencyProfile profile = BuildFrequencyProfile(SplitIntoWords(CleanText(m_txtText->toPlainText())));
         m_context.database.mergeIntoStoredProfile(position, profile);
     } catch (const ProfileError &error) {
         refusal = InLanguage(TrainingRefused, m_context.interfaceLanguage)

@@ -258,7 +258,7 @@ TEST(Identifier, DistancesMatchProfileDistance)
         ASSERT_EQ(fast.positions, literal.positions) << "text " << t;
         ASSERT_EQ(fast.codes, literal.codes) << "text " << t;
 
-        const FrequencyProfile textProfile = BuildFrequencyProfile(SplitIntoWords(texts[t]));
+        const FrequencyProfile textProfile = BuildFrequencyProfile(SplitIntoWords(CleanText(texts[t])));
         for (size_t i = 0; i < fast.positions.size(); ++i) {
             const std::optional<FrequencyProfile> stored = database.storedProfile(fast.positions[i]);
             const double exact = ProfileDistance(&textProfile, stored ? &*stored : nullptr);

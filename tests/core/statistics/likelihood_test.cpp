@@ -18,30 +18,125 @@
 namespace quendra {
 namespace {
 
-// The score as its definition reads: the mean over the text's n-gram
-// occurrences of −log((Value + Smoothing) / (CorpusSize + Smoothing × UnseenAllowance)),
-// by brute force over the stored entries. With asKept, log(1 + Value / Smoothing)
-// is rounded to single precision, as the scorer keeps it.
-double LiteralScore(const FrequencyProfile &text, const std::optional<FrequencyProfile> &stored, bool asKept)
-{
-    if (text.corpusSize == 0)
-        return 0.0;
-    const double corpusSize = stored ? double(stored->corpusSize) : 0.0;
-    const double z = corpusSize + LikelihoodModel::Smoothing * LikelihoodModel::UnseenAllowance;
-    long double sum = 0.0;
-    for (const Frequency &ngram : text.entries) {
-        double value = 0.0;
-        if (stored) {
-            for (const Frequency &entry : stored->entries) {
-                if (entry.sequence == ngram.sequence)
-                    value = entry.value;
+// The score as its definition reads, by brute force over the stored
+// entries: every letter of "_" + word + "_" after the first mark predicted by
+// the interpolated model, −log p summed and divided by the predictions.
+class LiteralModel {
+public:
+    explicit LiteralModel(const std::optional<FrequencyProfile> &stored)
+    {
+        if (stored)
+            m_entries = stored->entries;
+    }
+
+    double score(const QString &text) const
+    {
+        const QStringList words = SplitIntoWords(text);
+        long double sum = 0.0;
+        int predictions = 0;
+        for (const QString &word : words) {
+            const QString padded = u'_' + word + u'_';
+            for (qsizetype k = 1; k < padded.size(); ++k) {
+                const QString c = padded.sliced(k, 1);
+                const QString b = padded.sliced(k - 1, 1);
+                const double p = k == 1 ? start(c) : top(padded.sliced(k - 2, 1), b, c);
+                sum -= std::log(p);
+                ++predictions;
             }
         }
-        const double gain = std::log1p(value / LikelihoodModel::Smoothing);
-        sum -= ngram.value * ((asKept ? double(float(gain)) : gain) - std::log(z / LikelihoodModel::Smoothing));
+        return predictions == 0 ? 0.0 : double(sum / predictions);
     }
-    return double(sum / text.corpusSize);
-}
+
+private:
+    qint64 count(const QString &sequence) const
+    {
+        for (const Frequency &entry : m_entries) {
+            if (entry.sequence == sequence)
+                return entry.value;
+        }
+        return 0;
+    }
+    // Σ counts and number of the entries one letter longer than context that start with it.
+    std::pair<qint64, qint64> followers(const QString &context) const
+    {
+        qint64 total = 0, kinds = 0;
+        for (const Frequency &entry : m_entries) {
+            if (entry.sequence.size() == context.size() + 1 && entry.sequence.startsWith(context)) {
+                total += entry.value;
+                ++kinds;
+            }
+        }
+        return {total, kinds};
+    }
+    // How many entries one letter longer end in sequence.
+    qint64 preceded(const QString &sequence) const
+    {
+        qint64 kinds = 0;
+        for (const Frequency &entry : m_entries) {
+            if (entry.sequence.size() == sequence.size() + 1 && entry.sequence.endsWith(sequence))
+                ++kinds;
+        }
+        return kinds;
+    }
+    double letter(const QString &c) const
+    {
+        qint64 total = 0, kinds = 0;
+        QStringList letters = {QStringLiteral("_")};
+        for (const Frequency &entry : m_entries) {
+            if (entry.sequence.size() == 1)
+                letters.append(entry.sequence);
+        }
+        for (const QString &each : letters) {
+            if (const qint64 before = preceded(each); before > 0) {
+                total += before;
+                ++kinds;
+            }
+        }
+        const double unseen = 1.0 / LikelihoodModel::UnseenLetters;
+        if (total == 0)
+            return unseen;
+        const double d = LikelihoodModel::LetterDiscount;
+        return std::max(double(preceded(c)) - d, 0.0) / double(total) + d * double(kinds) / double(total) * unseen;
+    }
+    double start(const QString &c) const
+    {
+        const auto [words, kinds] = followers(QStringLiteral("_"));
+        if (words == 0)
+            return letter(c);
+        const double d = LikelihoodModel::TopDiscount;
+        return std::max(double(count(u'_' + c)) - d, 0.0) / double(words)
+            + d * double(kinds) / double(words) * letter(c);
+    }
+    double middle(const QString &b, const QString &c) const
+    {
+        // Continuations: how many 3-grams end in bc, summed over c.
+        qint64 total = 0, kinds = 0;
+        for (const Frequency &entry : m_entries) {
+            if (entry.sequence.size() == 2 && entry.sequence.startsWith(b)) {
+                if (const qint64 before = preceded(entry.sequence); before > 0) {
+                    total += before;
+                    ++kinds;
+                }
+            }
+        }
+        if (total == 0)
+            return letter(c);
+        const double d = LikelihoodModel::MiddleDiscount;
+        return std::max(double(preceded(b + c)) - d, 0.0) / double(total)
+            + d * double(kinds) / double(total) * letter(c);
+    }
+    double top(const QString &a, const QString &b, const QString &c) const
+    {
+        const auto [total, kinds] = followers(a + b);
+        if (total == 0)
+            return middle(b, c);
+        const double d = LikelihoodModel::TopDiscount;
+        return std::max(double(count(a + b + c)) - d, 0.0) / double(total)
+            + d * double(kinds) / double(total) * middle(b, c);
+    }
+
+    std::vector<Frequency> m_entries;
+};
 
 Identification RankByLikelihood(const QString &text, const LanguageDatabase &database)
 {
@@ -62,6 +157,18 @@ FrequencyProfile HugeCounts()
     return FrequencyProfile{2147483647, {{"a", 2147483000}, {"_a", 600}, {"a_", 47}}};
 }
 
+// Enough languages that the index keeps n-grams of one language, of a few
+// (postings) and of many (rows): each of them in the sums.
+std::vector<std::optional<FrequencyProfile>> EighteenLanguages()
+{
+    std::vector<std::optional<FrequencyProfile>> languages;
+    for (const char *text : {"the cat sat on the mat", "a cat and a hat", "kočka leze dírou", "le chat est là",
+                             "die katze", "el gato come", "o gato", "de kat zit", "katten sover", "kissa nukkuu",
+                             "macska", "pisica", "mačka spí", "kot śpi", "кошка спит", "γάτα", "kedi", "cat"})
+        languages.push_back(ProfileOfText(QString::fromUtf8(text)));
+    return languages;
+}
+
 class LikelihoodScore : public testing::TestWithParam<ScoreCase> {};
 
 TEST_P(LikelihoodScore, MatchesTheDefinitionFiniteAndNotBelowZero)
@@ -71,7 +178,7 @@ TEST_P(LikelihoodScore, MatchesTheDefinitionFiniteAndNotBelowZero)
     for (size_t i = 0; i < c.languages.size(); ++i)
         AddLanguage(database, QStringLiteral("l%1").arg(i), c.languages[i]);
     const QByteArray before = database.toXml();
-    const FrequencyProfile text = ProfileOfText(QString::fromUtf8(c.text));
+    const QString text = QString::fromUtf8(c.text);
 
     const Identification ranking = RankByLikelihood(QString::fromUtf8(c.text), database);
     ASSERT_EQ(ranking.positions.size(), c.languages.size());
@@ -80,8 +187,8 @@ TEST_P(LikelihoodScore, MatchesTheDefinitionFiniteAndNotBelowZero)
         const double score = ranking.scores[place];
         EXPECT_TRUE(std::isfinite(score)) << place;
         EXPECT_GE(score, 0.0) << place;
-        EXPECT_NEAR(score, LiteralScore(text, c.languages[position], true), 1e-9) << "language " << position;
-        EXPECT_NEAR(score, LiteralScore(text, c.languages[position], false), 2e-6) << "language " << position;
+        // A gain is kept to 2^−17; a prediction takes about three.
+        EXPECT_NEAR(score, LiteralModel(c.languages[position]).score(text), 3e-5) << "language " << position;
         if (place > 0) {
             EXPECT_LE(ranking.scores[place - 1], score);
         }
@@ -97,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"NeverTrained", "abc", {std::nullopt, ProfileOfText("abc")}},
         ScoreCase{"EmptyText", "12, 34!", {ProfileOfText("abc"), std::nullopt}},
         ScoreCase{"TinyLanguage", "a long sentence of words", {ProfileOfText("a"), ProfileOfText("a long day of sun")}},
-        ScoreCase{"CountsNearTheLimit", "a aa", {HugeCounts(), ProfileOfText("b")}}),
+        ScoreCase{"CountsNearTheLimit", "a aa", {HugeCounts(), ProfileOfText("b")}},
+        ScoreCase{"ManyLanguages", "the cat leze on a kat", EighteenLanguages()}),
     CaseName());
 
 TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryLanguage)
@@ -188,7 +296,7 @@ TEST(LikelihoodRanking, DistanceRankingHasNoConfidences)
 
 struct ConfidenceCase : NamedCase {
     std::vector<double> scores;
-    qint64 occurrences;
+    qint64 predictions;
 };
 
 class LikelihoodConfidence : public testing::TestWithParam<ConfidenceCase> {};
@@ -197,7 +305,7 @@ TEST_P(LikelihoodConfidence, APosteriorFromZeroToOneSummingToOne)
 {
     const ConfidenceCase &c = GetParam();
     std::vector<double> confidences;
-    LikelihoodConfidences(c.scores, c.occurrences, confidences);
+    LikelihoodConfidences(c.scores, c.predictions, confidences);
     ASSERT_EQ(confidences.size(), c.scores.size());
     if (c.scores.empty())
         return;
@@ -216,14 +324,14 @@ TEST_P(LikelihoodConfidence, APosteriorFromZeroToOneSummingToOne)
     // The odds of two languages follow their likelihoods, softened by the temperature.
     if (c.scores.size() >= 2 && confidences[1] > 0.0) {
         EXPECT_NEAR(std::log(confidences[0] / confidences[1]),
-                    (c.scores[1] - c.scores[0]) * double(c.occurrences) / LikelihoodModel::Temperature, 1e-9);
+                    (c.scores[1] - c.scores[0]) * double(c.predictions) / LikelihoodModel::Temperature, 1e-9);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LikelihoodConfidence,
     testing::Values(ConfidenceCase{"Close", {5.0, 5.01, 7.0}, 40}, ConfidenceCase{"AllEqual", {3.0, 3.0, 3.0, 3.0}, 10},
-                    ConfidenceCase{"NoOccurrences", {0.0, 0.0}, 0}, ConfidenceCase{"OneLanguage", {4.2}, 12},
+                    ConfidenceCase{"NoPredictions", {0.0, 0.0}, 0}, ConfidenceCase{"OneLanguage", {4.2}, 12},
                     ConfidenceCase{"FarApartOnALongText", {5.0, 9.0, 12.0}, 2000000000},
                     ConfidenceCase{"NoLanguages", {}, 5}),
     CaseName());

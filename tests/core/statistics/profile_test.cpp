@@ -2,6 +2,7 @@
 #include "core/statistics/profile.h"
 #include "core/statistics/wordletters.h"
 #include "core/statistics/words.h"
+#include "core/text/textcleaning.h"
 
 #include "casename.h"
 #include "shared/qtprinters.h"
@@ -182,13 +183,16 @@ void ExpectSameCounts(const NGramCounts &counts, const NGramCounts &expected, co
 
 // The ranking counts a text's n-grams straight from the text, reusing one
 // counter: the same counts, in the same order, as counting its words.
+// Cleaned first by default.
 TEST(CountTextNGrams, SameAsCountingTheWordsOfTheText)
 {
     NGramCounter counter;
     NGramCounts counts;
     for (const QString &text : CountingTexts()) {
-        CountTextNGrams(text, counter, counts);
+        CountTextNGrams(text, counter, counts, TextForm::AsGiven);
         ExpectSameCounts(counts, CountNGrams(SplitIntoWords(text)), text);
+        CountTextNGrams(text, counter, counts);
+        ExpectSameCounts(counts, CountNGrams(SplitIntoWords(CleanText(text))), text);
     }
 }
 
@@ -231,22 +235,26 @@ TEST(PieceNGramCounting, SameAsCountingTheWholeText)
     std::mt19937 random(11);
     NGramCounter counter;
     NGramCounts counts;
-    for (const QString &text : CountingTexts()) {
-        PieceNGramCounting counting(counter, 16);
-        for (qsizetype start = 0; start < text.size();) {
-            qsizetype end = std::min<qsizetype>(text.size(), start + 1 + qsizetype(random() % 9));
-            if (end < text.size() && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())
-                ++end;
-            counting.add(QStringView(text).sliced(start, end - start));
-            start = end;
+    for (const TextForm form : {TextForm::AsGiven, TextForm::Cleaned}) {
+        for (const QString &text : CountingTexts()) {
+            PieceNGramCounting counting(counter, 16, form);
+            for (qsizetype start = 0; start < text.size();) {
+                qsizetype end = std::min<qsizetype>(text.size(), start + 1 + qsizetype(random() % 9));
+                if (end < text.size() && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())
+                    ++end;
+                counting.add(QStringView(text).sliced(start, end - start));
+                start = end;
+            }
+            counting.finish(counts);
+            ExpectSameCounts(counts,
+                             CountNGrams(SplitIntoWords(form == TextForm::Cleaned ? CleanText(text) : text)), text);
         }
-        counting.finish(counts);
-        ExpectSameCounts(counts, CountNGrams(SplitIntoWords(text)), text);
     }
 }
 
 // Parts cut after a character that ends a word, each counted on its own and
-// added in order, count as the whole text does.
+// added in order, count as the whole text does (the tool cleans the whole
+// text before it cuts it).
 TEST(PartNGramCounts, SameAsCountingTheWholeText)
 {
     std::mt19937 random(13);
@@ -259,12 +267,12 @@ TEST(PartNGramCounts, SameAsCountingTheWholeText)
         qsizetype start = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (IsSeparator(text[i].unicode()) && random() % 4 == 0) {
-                CountTextNGrams(QStringView(text).sliced(start, i + 1 - start), part, partCounts);
+                CountTextNGrams(QStringView(text).sliced(start, i + 1 - start), part, partCounts, TextForm::AsGiven);
                 parts.add(partCounts);
                 start = i + 1;
             }
         }
-        CountTextNGrams(QStringView(text).sliced(start), part, partCounts);
+        CountTextNGrams(QStringView(text).sliced(start), part, partCounts, TextForm::AsGiven);
         parts.add(partCounts);
         parts.finish(counts);
         ExpectSameCounts(counts, CountNGrams(SplitIntoWords(text)), text);

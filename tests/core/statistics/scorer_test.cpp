@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace quendra {
@@ -79,6 +80,70 @@ TEST_P(MethodSetting, ChoosesTheMethod)
 }
 
 INSTANTIATE_TEST_SUITE_P(Identification, MethodSetting, testing::ValuesIn(SettingCases), CaseName());
+
+struct WriteCase : NamedCase {
+    const char *before;  // nullptr: no quendra.ini
+    const char *after;   // with the likelihood method written
+};
+
+// What the user wrote around the setting stays as it was.
+const WriteCase WriteCases[] = {
+    {"no file", nullptr, "[Identification]\nMethod=likelihood\n"},
+    {"an empty file", "", "[Identification]\nMethod=likelihood\n"},
+    {"another group", "; engines\n[Translation]\nTimeoutSeconds=5", "; engines\n[Translation]\nTimeoutSeconds=5\n\n"
+                                                                  "[Identification]\nMethod=likelihood\n"},
+    {"the method replaced", "[Identification]\n; for short texts\n Method = distance\n[Translation]\nMethod=x\n",
+     "[Identification]\n; for short texts\nMethod=likelihood\n[Translation]\nMethod=x\n"},
+    {"the group without the method", "[Translation]\nA=1\n[Identification]\nOther=2\n",
+     "[Translation]\nA=1\n[Identification]\nMethod=likelihood\nOther=2\n"},
+    {"a key that only starts alike", "[Identification]\nMethods=3\n",
+     "[Identification]\nMethod=likelihood\nMethods=3\n"},
+    {"windows line ends", "[Identification]\r\nMethod=distance\r\n[Translation]\r\n",
+     "[Identification]\r\nMethod=likelihood\r\n[Translation]\r\n"},
+    {"windows line ends, a new group", "[Translation]\r\nA=1\r\n",
+     "[Translation]\r\nA=1\r\n\r\n[Identification]\r\nMethod=likelihood\r\n"},
+};
+
+class MethodWriting : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(MethodWriting, KeepsTheRestAndIsReadBack)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = QDir(folder.path()).filePath(QString::fromLatin1(SettingsFileName));
+    if (GetParam().before) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().before);
+    }
+    EXPECT_EQ(WriteIdentificationMethod(folder.path(), RankingMethod::Likelihood), QString());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(GetParam().after));
+    EXPECT_EQ(ReadIdentificationMethod(folder.path()), RankingMethod::Likelihood);
+
+    // And back: the file holds one method line, the distance's.
+    EXPECT_EQ(WriteIdentificationMethod(folder.path(), RankingMethod::Distance), QString());
+    EXPECT_EQ(ReadIdentificationMethod(folder.path()), RankingMethod::Distance);
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray(GetParam().after).replace("Method=likelihood", "Method=distance"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Identification, MethodWriting, testing::ValuesIn(WriteCases), CaseName());
+
+TEST(MethodWritingFailure, AFolderThatCannotTakeTheFileGivesTheReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A file where the folder should be: no user's rights make it writable.
+    const QString notAFolder = QDir(folder.path()).filePath(QStringLiteral("plain"));
+    QFile plain(notAFolder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_FALSE(WriteIdentificationMethod(notAFolder, RankingMethod::Likelihood).isEmpty());
+    EXPECT_EQ(QFileInfo(notAFolder).size(), 0);
+}
 
 }  // namespace
 }  // namespace quendra

@@ -94,7 +94,7 @@ void CaptionsTest::tableListsEveryControlInOrder()
         "frmBrowsing/", "frmBrowsing/lblLanguage", "frmBrowsing/lblStatistics", "frmBrowsing/lblCompare",
         "frmBrowsing/cmdCompare", "frmBrowsing/lblDifference", "frmBrowsing/lblMap",
         "frmIdentification/", "frmIdentification/lblText", "frmIdentification/lblStart",
-        "frmIdentification/cmdStart", "frmIdentification/lblLanguage", "frmIdentification/lblAlternativeLanguages",
+        "frmIdentification/cmdStart", "frmIdentification/lblMethod", "frmIdentification/lblLanguage", "frmIdentification/lblAlternativeLanguages",
         "frmIdentification/lblSegments",
         "frmTranslation/", "frmTranslation/lblSourceText", "frmTranslation/lblParameters",
         "frmTranslation/lblSourceLanguage", "frmTranslation/lblTargetLanguage", "frmTranslation/lblEngine",

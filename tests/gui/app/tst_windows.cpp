@@ -167,6 +167,7 @@ void WindowsTest::enterOnASelectorPressesNoButton_data()
     QTest::addColumn<QString>("selector");
     QTest::newRow("training") << "frmTraining" << "cmbLanguage";
     QTest::newRow("browsing") << "frmBrowsing" << "cmbLanguage_1";
+    QTest::newRow("identification") << "frmIdentification" << "cmbMethod";
     QTest::newRow("translation") << "frmTranslation" << "cmbEngine";
 }
 

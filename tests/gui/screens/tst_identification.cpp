@@ -1,6 +1,8 @@
+#include "core/statistics/identificationsettings.h"
 #include "core/statistics/identifier.h"
 #include "gui/kit/progressanimation.h"
 #include "gui/screens/identificationscreen.h"
+#include "gui/screens/noanswertext.h"
 #include "shared/captioncheck.h"
 #include "shared/controls.h"
 #include "shared/filebytes.h"
@@ -8,16 +10,19 @@
 #include "shared/messagerecorder.h"
 #include "shared/profileof.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -79,6 +84,21 @@ public:
         control<QPlainTextEdit>("txtText")->setPlainText(text);
         QTest::mouseClick(control<QPushButton>("cmdStart"), Qt::LeftButton);
     }
+    // Steps through the selector with the arrow keys, as a user picks.
+    void pickMethod(RankingMethod method)
+    {
+        auto *selector = control<QComboBox>("cmbMethod");
+        const int wanted = selector->findData(int(method));
+        QVERIFY(wanted >= 0);
+        for (int step = 0; step < selector->count() && selector->currentIndex() != wanted; ++step)
+            QTest::keyClick(selector, selector->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(selector->currentIndex(), wanted);
+    }
+    void writeSettings(const QByteArray &settings)
+    {
+        QFile file(FileInFolder(context.dataFolder, QStringLiteral("quendra.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(settings) == settings.size());
+    }
     QString language() { return control<QLabel>("lblLanguageText")->text(); }
     QString alternatives() { return control<QLabel>("lblAlternativeLanguagesText")->text(); }
 
@@ -113,6 +133,17 @@ private slots:
     void loadEmptiesTextAndResults();
     void usesTheConfiguredMethod_data();
     void usesTheConfiguredMethod();
+    void methodSelectorSpeaksTheInterfaceLanguage_data();
+    void methodSelectorSpeaksTheInterfaceLanguage();
+    void pickedMethodIsRememberedAndAnswersAtOnce();
+    void methodThatCannotBeKeptStillHolds();
+    void likelihoodShowsEachLanguagesConfidence_data();
+    void likelihoodShowsEachLanguagesConfidence();
+    void reasonInsteadOfALanguage_data();
+    void reasonInsteadOfALanguage();
+    void everyReasonHasItsOwnText();
+    void scriptIsNamed_data();
+    void scriptIsNamed();
     void colorsATextOfSeveralLanguagesBySpan_data();
     void colorsATextOfSeveralLanguagesBySpan();
 };
@@ -329,6 +360,33 @@ void TestIdentification::loadEmptiesTextAndResults()
     QCOMPARE(fixture.alternatives(), QString());
 }
 
+namespace {
+
+// Two languages the methods order differently: "Holding" holds every n-gram
+// of the text among a mass of one repeated word, "Spread" none of them, spread
+// thin. The distance names Spread, the likelihood Holding.
+void AddLanguagesTheMethodsOrderApart(LanguageDatabase &database)
+{
+    const int holding = database.appendLanguage({"hld", "h", "h", "Holding", "h"});
+    Train(database, holding, TextToIdentify + QStringLiteral(" oo").repeated(400));
+    const int spread = database.appendLanguage({"spr", "s", "s", "Spread", "s"});
+    const QString letters = QStringLiteral("fghjmnpstvwxyq");
+    QString words;
+    for (QChar first : letters)
+        for (QChar second : letters)
+            words += QString(first) + second + letters.at((first.unicode() + second.unicode()) % letters.size()) + u' ';
+    // Most of the text too, so that the likelihood is all but sure of Holding, not certain.
+    Train(database, spread, words + QStringLiteral("kočka leze dírax"));
+
+    Identifier identifier;
+    identifier.refresh(database, QLocale::system(), RankingMethod::Distance);
+    QCOMPARE(identifier.rank(TextToIdentify).codes.front(), QStringLiteral("spr"));
+    identifier.refresh(database, QLocale::system(), RankingMethod::Likelihood);
+    QCOMPARE(identifier.rank(TextToIdentify).codes.front(), QStringLiteral("hld"));
+}
+
+}  // namespace
+
 void TestIdentification::usesTheConfiguredMethod_data()
 {
     QTest::addColumn<QByteArray>("settings");  // quendra.ini; empty: none
@@ -339,39 +397,271 @@ void TestIdentification::usesTheConfiguredMethod_data()
     QTest::newRow("unknown method") << QByteArray("[Identification]\nMethod=guess\n") << false;
 }
 
-// Two languages the methods order differently: one holds every n-gram of the
-// text among a mass of one repeated word, the other none of them, spread thin.
+// The setting is read when the screen opens; the selector shows it.
 void TestIdentification::usesTheConfiguredMethod()
 {
     QFETCH(QByteArray, settings);
     QFETCH(bool, likelihood);
     Fixture fixture;
-    if (!settings.isEmpty()) {
-        QFile file(FileInFolder(fixture.context.dataFolder, QStringLiteral("quendra.ini")));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(settings) == settings.size());
-    }
-    LanguageDatabase &database = fixture.context.database;
-    const int holding = database.appendLanguage({"hld", "h", "h", "Holding", "h"});
-    Train(database, holding, TextToIdentify + QStringLiteral(" oo").repeated(400));
-    const int spread = database.appendLanguage({"spr", "s", "s", "Spread", "s"});
-    const QString letters = QStringLiteral("fghjmnpstvwxyq");
-    QString words;
-    for (QChar first : letters)
-        for (QChar second : letters)
-            words += QString(first) + second + letters.at((first.unicode() + second.unicode()) % letters.size()) + u' ';
-    Train(database, spread, words);
-
-    Identifier identifier;
-    identifier.refresh(database, QLocale::system(), RankingMethod::Distance);
-    const QString byDistance = identifier.rank(TextToIdentify).codes.front();
-    identifier.refresh(database, QLocale::system(), RankingMethod::Likelihood);
-    const QString byLikelihood = identifier.rank(TextToIdentify).codes.front();
-    QCOMPARE(byDistance, QStringLiteral("spr"));
-    QCOMPARE(byLikelihood, QStringLiteral("hld"));
+    if (!settings.isEmpty())
+        fixture.writeSettings(settings);
+    AddLanguagesTheMethodsOrderApart(fixture.context.database);
+    if (QTest::currentTestFailed())
+        return;
+    fixture.screen.load();
+    QCOMPARE(fixture.control<QComboBox>("cmbMethod")->currentText(),
+             likelihood ? QStringLiteral("Likelihood") : QStringLiteral("Distance"));
 
     fixture.identify(TextToIdentify);
-    QCOMPARE(fixture.language(), likelihood ? QStringLiteral("Holding") : QStringLiteral("Spread"));
-    QCOMPARE(fixture.alternatives(), likelihood ? QStringLiteral("Spread") : QStringLiteral("Holding"));
+    const QString answer = likelihood ? QStringLiteral("Holding") : QStringLiteral("Spread");
+    const QString other = likelihood ? QStringLiteral("Spread") : QStringLiteral("Holding");
+    QVERIFY2(fixture.language().startsWith(answer), qPrintable(fixture.language()));
+    QVERIFY2(fixture.alternatives().startsWith(other), qPrintable(fixture.alternatives()));
+}
+
+void TestIdentification::methodSelectorSpeaksTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("interfaceLanguage");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("czc") << "czc" << QStringList{"Vzdálenost", "Věrohodnost"};
+    QTest::newRow("eng") << "eng" << QStringList{"Distance", "Likelihood"};
+    QTest::newRow("esp") << "esp" << QStringList{"Distanco", "Verŝajneco"};
+}
+
+void TestIdentification::methodSelectorSpeaksTheInterfaceLanguage()
+{
+    QFETCH(QString, interfaceLanguage);
+    QFETCH(QStringList, entries);
+    Fixture fixture(interfaceLanguage);
+    auto *selector = fixture.control<QComboBox>("cmbMethod");
+    QCOMPARE(EntriesOf(*selector), entries);
+    QCOMPARE(selector->count(), int(Scorers().size()));
+    QVERIFY(!selector->isEditable());
+    QCOMPARE(fixture.control<QLabel>("lblMethod")->buddy(), selector);
+    // Beside Identify, on its row.
+    fixture.screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.screen));
+    const QRect start = fixture.control<QPushButton>("cmdStart")->geometry();
+    QVERIFY(selector->geometry().left() > start.right());
+    QVERIFY(selector->geometry().center().y() > start.top() && selector->geometry().center().y() < start.bottom());
+}
+
+// A pick is kept in quendra.ini at once and shows the new method's answer
+// for the text already identified; the next opening starts with it.
+void TestIdentification::pickedMethodIsRememberedAndAnswersAtOnce()
+{
+    Fixture fixture;
+    AddLanguagesTheMethodsOrderApart(fixture.context.database);
+    if (QTest::currentTestFailed())
+        return;
+    fixture.writeSettings("; mine\n[Translation]\nTimeoutSeconds=7\n");
+    fixture.identify(TextToIdentify);
+    QCOMPARE(fixture.language(), QStringLiteral("Spread"));
+
+    fixture.pickMethod(RankingMethod::Likelihood);
+    // All but sure, which is not rounded to certainty.
+    Identifier identifier;
+    identifier.refresh(fixture.context.database, QLocale::system(), RankingMethod::Likelihood);
+    QVERIFY(identifier.rank(TextToIdentify).confidences.front() > 0.995);
+    QCOMPARE(fixture.language(), QStringLiteral("Holding (>99%)"));
+    QCOMPARE(fixture.alternatives(), QStringLiteral("Spread (<1%)"));
+    QCOMPARE(ReadIdentificationMethod(fixture.context.dataFolder), RankingMethod::Likelihood);
+    QFile file(FileInFolder(fixture.context.dataFolder, QStringLiteral("quendra.ini")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("; mine\n[Translation]\nTimeoutSeconds=7\n"));
+    QVERIFY(fixture.messages.empty());
+
+    IdentificationScreen next(fixture.context, nullptr);
+    next.load();
+    QCOMPARE(ControlByName<QComboBox>(next, QStringLiteral("cmbMethod"))->currentData().toInt(),
+             int(RankingMethod::Likelihood));
+
+    // Back to the distance; with nothing identified, a pick only remembers.
+    fixture.screen.load();
+    fixture.pickMethod(RankingMethod::Distance);
+    QCOMPARE(fixture.language(), QString());
+    QCOMPARE(ReadIdentificationMethod(fixture.context.dataFolder), RankingMethod::Distance);
+}
+
+// A data folder that cannot take quendra.ini: the pick holds while the
+// window is open, and the user is told why it will not be remembered.
+void TestIdentification::methodThatCannotBeKeptStillHolds()
+{
+    Fixture fixture;
+    AddLanguagesTheMethodsOrderApart(fixture.context.database);
+    if (QTest::currentTestFailed())
+        return;
+    const QString notAFolder = FileInFolder(fixture.folder(), QStringLiteral("plain"));
+    QFile plain(notAFolder);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    fixture.context.dataFolder = notAFolder;
+    fixture.pickMethod(RankingMethod::Likelihood);
+    QCOMPARE(fixture.messages.size(), 1);
+    QCOMPARE(fixture.messages.front().icon, QMessageBox::Warning);
+    QVERIFY2(fixture.messages.front().text.contains(QDir::toNativeSeparators(notAFolder)),
+             qPrintable(fixture.messages.front().text));
+    fixture.identify(TextToIdentify);
+    QVERIFY2(fixture.language().startsWith(QLatin1String("Holding (")), qPrintable(fixture.language()));
+}
+
+void TestIdentification::likelihoodShowsEachLanguagesConfidence_data()
+{
+    QTest::addColumn<QString>("interfaceLanguage");
+    QTest::addColumn<int>("languages");
+    QTest::addColumn<QString>("pattern");  // %1 the name, %2 the per cent
+    QTest::newRow("one language") << "eng" << 1 << "%1 (%2%)";
+    QTest::newRow("three languages") << "eng" << 3 << "%1 (%2%)";
+    QTest::newRow("five languages, three shown") << "eng" << 5 << "%1 (%2%)";
+    QTest::newRow("in Czech") << "czc" << 3 << QString::fromUtf16(u"%1 (%2\u00A0%)");
+    QTest::newRow("in Esperanto") << "esp" << 3 << "%1 (%2%)";
+}
+
+void TestIdentification::likelihoodShowsEachLanguagesConfidence()
+{
+    QFETCH(QString, interfaceLanguage);
+    QFETCH(int, languages);
+    QFETCH(QString, pattern);
+    Fixture fixture(interfaceLanguage);
+    for (int rank = 0; rank < languages; ++rank)
+        AddLanguageAtRank(fixture.context.database, rank, QStringLiteral("Name%1").arg(rank));
+    const auto nameAt = [&](int rank) {
+        return interfaceLanguage == u"eng" ? QStringLiteral("Name%1").arg(rank)
+               : interfaceLanguage == u"czc" ? QStringLiteral("jazyk%1").arg(rank)
+                                             : QStringLiteral("lingvo%1").arg(rank);
+    };
+    Identifier identifier;
+    identifier.refresh(fixture.context.database, QLocale::system(), RankingMethod::Likelihood);
+    const Identification expected = identifier.rank(TextToIdentify);
+
+    fixture.identify(TextToIdentify);
+    QVERIFY2(!fixture.language().contains(u'%'), "the distance gives no confidences");
+    fixture.pickMethod(RankingMethod::Likelihood);
+
+    // Each shown language with its confidence in whole per cent: 100 only
+    // for the one language there is, never beside others (which these
+    // languages, none far from the text, do not come near).
+    QStringList entries{fixture.language()};
+    if (languages > 1)
+        entries += fixture.alternatives().split(QStringLiteral(", "));
+    QCOMPARE(entries.size(), std::min(languages, 4));
+    const QRegularExpression entry(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(pattern).replace(QLatin1String("\\%1"), QLatin1String("(\\w+)"))
+            .replace(QLatin1String("\\%2"), QLatin1String("(\\d+)"))));
+    for (int rank = 0; rank < entries.size(); ++rank) {
+        const QRegularExpressionMatch match = entry.match(entries[rank]);
+        QVERIFY2(match.hasMatch(), qPrintable(entries[rank]));
+        QCOMPARE(match.captured(1), nameAt(rank));
+        bool number = false;
+        const int percent = match.captured(2).toInt(&number);
+        QVERIFY2(number, qPrintable(entries[rank]));
+        QVERIFY2(std::abs(percent - 100.0 * expected.confidences[size_t(rank)]) <= 1.0, qPrintable(entries[rank]));
+        if (languages == 1)
+            QCOMPARE(percent, 100);
+        else
+            QVERIFY2(percent >= 1 && percent <= 99, qPrintable(entries[rank]));
+    }
+}
+
+void TestIdentification::reasonInsteadOfALanguage_data()
+{
+    QTest::addColumn<QString>("interfaceLanguage");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("trained");  // whether the database holds a language
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+    const QString noLetters[] = {"Text neobsahuje žádné písmeno.", "The text holds no letter.",
+                                 "La teksto enhavas neniun literon."};
+    const QString noLanguage[] = {"Databáze neobsahuje žádný jazyk, se kterým by bylo možné text porovnat.",
+                                  "The database holds no language to compare the text with.",
+                                  "La datumbanko enhavas neniun lingvon, kun kiu kompari la tekston."};
+    const QStringList languages = InterfaceLanguageCodes();
+    for (int language = 0; language < languages.size(); ++language) {
+        const QByteArray code = languages[language].toLatin1();
+        for (const char *method : {"distance", "likelihood"}) {
+            QTest::addRow("no letters, empty, %s, %s", method, code.constData())
+                << languages[language] << method << true << "" << noLetters[language];
+            QTest::addRow("no letters, punctuation, %s, %s", method, code.constData())
+                << languages[language] << method << true << " ,;. -- !?" << noLetters[language];
+            QTest::addRow("no language, %s, %s", method, code.constData())
+                << languages[language] << method << false << TextToIdentify << noLanguage[language];
+        }
+    }
+}
+
+// Instead of a language, why there is none, in the interface language and
+// with no alternatives.
+void TestIdentification::reasonInsteadOfALanguage()
+{
+    QFETCH(QString, interfaceLanguage);
+    QFETCH(QString, method);
+    QFETCH(bool, trained);
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    Fixture fixture(interfaceLanguage);
+    fixture.writeSettings("[Identification]\nMethod=" + method.toLatin1() + '\n');
+    fixture.screen.load();
+    if (trained) {
+        AddLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
+        AddLanguageAtRank(fixture.context.database, 1, QStringLiteral("Name1"));
+    }
+    fixture.identify(text);
+    QCOMPARE(fixture.language(), reason);
+    QCOMPARE(fixture.alternatives(), QString());
+    QVERIFY(fixture.messages.empty());
+}
+
+// Each reason has a text of its own in every interface language.
+void TestIdentification::everyReasonHasItsOwnText()
+{
+    const NoAnswer reasons[] = {NoAnswer::NoLanguage, NoAnswer::NoLetters, NoAnswer::BelowMinConfidence,
+                                NoAnswer::Script, NoAnswer::Unknown};
+    for (const QString &language : InterfaceLanguageCodes()) {
+        QStringList texts;
+        for (const NoAnswer reason : reasons) {
+            const QString text = NoAnswerText(reason, QStringLiteral("Grek"), language);
+            QVERIFY2(!text.isEmpty() && !texts.contains(text), qPrintable(language));
+            QVERIFY2(language == u"eng" || text != NoAnswerText(reason, QStringLiteral("Grek"), QStringLiteral("eng")),
+                     qPrintable(text));
+            QCOMPARE(text, text.normalized(QString::NormalizationForm_C));
+            texts << text;
+        }
+    }
+    QCOMPARE(NoAnswerText(NoAnswer::None, QString(), QStringLiteral("eng")), QString());
+}
+
+void TestIdentification::scriptIsNamed_data()
+{
+    QTest::addColumn<QString>("interfaceLanguage");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Greek in Czech") << "czc" << "Grek"
+                                    << "Text je psán písmem, které žádný jazyk databáze nepoužívá: řecké písmo (Grek).";
+    QTest::newRow("Greek in English") << "eng" << "Grek"
+                                      << "The text is written in a script that no language of the database uses: "
+                                         "Greek (Grek).";
+    QTest::newRow("Han in Esperanto") << "esp" << "Hani"
+                                      << "La teksto estas skribita per skribo, kiun neniu lingvo de la datumbanko "
+                                         "uzas: ĉinaj signoj (Hani).";
+    // Beyond the program's own names Qt's English ones, and else the code.
+    QTest::newRow("cuneiform in English") << "eng" << "Xsux"
+                                          << "The text is written in a script that no language of the database "
+                                             "uses: Cuneiform (Xsux).";
+    QTest::newRow("cuneiform in Czech") << "czc" << "Xsux"
+                                        << "Text je psán písmem, které žádný jazyk databáze nepoužívá: Xsux.";
+    QTest::newRow("a code nobody names") << "eng" << "Qaaa"
+                                         << "The text is written in a script that no language of the database "
+                                            "uses: Qaaa.";
+    QTest::newRow("no code") << "esp" << ""
+                             << "La teksto estas skribita per skribo, kiun neniu lingvo de la datumbanko uzas.";
+}
+
+void TestIdentification::scriptIsNamed()
+{
+    QFETCH(QString, interfaceLanguage);
+    QFETCH(QString, script);
+    QFETCH(QString, text);
+    QCOMPARE(NoAnswerText(NoAnswer::Script, script, interfaceLanguage), text);
 }
 
 void TestIdentification::colorsATextOfSeveralLanguagesBySpan_data()
@@ -383,9 +673,8 @@ void TestIdentification::colorsATextOfSeveralLanguagesBySpan()
 {
     QFETCH(QString, interfaceLanguage);
     Fixture fixture(interfaceLanguage);
-    QFile file(FileInFolder(fixture.context.dataFolder, QStringLiteral("quendra.ini")));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[Identification]\nMethod=likelihood\n") > 0);
-    file.close();
+    fixture.writeSettings("[Identification]\nMethod=likelihood\n");
+    fixture.screen.load();
     LanguageDatabase &database = fixture.context.database;
     Train(database, database.appendLanguage({"czc", "Čeština", "Čeština", "Czech", "Ĉeĥa"}),
           QStringLiteral("Včera večer jsme šli s kamarády do kina a potom na večeři do malé restaurace u řeky. "
