@@ -139,9 +139,8 @@ public:
     std::vector<Segment> segment(QStringView text) const;
 
 private:
-    // The likelihood gains that cut a text into segments, whatever the
-    // method: the method's own, or made at the first segment() after the
-    // index changed.
+    // The gains of the word costs that cut a text into segments, whatever
+    // the method: made at the first segment() after the index changed.
     const ScorerData &segmentGains() const;
 
     std::unique_ptr<StoredIndex> m_index;

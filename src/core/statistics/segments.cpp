@@ -4,6 +4,7 @@
 #include "core/statistics/ngramtable.h"
 #include "core/statistics/storedindex_p.h"
 #include "core/statistics/wordletters.h"
+#include "core/text/textcleaning.h"
 
 #include <QTextBoundaryFinder>
 
@@ -25,6 +26,33 @@ namespace quendra {
 // letters a span of its own, and each span is ranked as a text of its own,
 // from the n-grams of its words as the scan found them.
 
+// The gain of a stored count in a word's cost, log(1 + count / Smoothing),
+// for one language.
+struct SegmentGain {
+    quint32 language;
+    float gain;
+};
+
+// The gains of every stored count, in the places of the index's postings and
+// rows (0 where a row's language lacks the n-gram), worked out once for all
+// texts until the index changes, whatever the method.
+struct SegmentGains : ScorerData {
+    std::vector<SegmentGain> gains;  // of index.postings()
+    std::vector<float> rowGains;     // of the count rows, index.rowWidth() a row
+    explicit SegmentGains(const StoredIndex &index)
+    {
+        gains.resize(index.postingCount());
+        const Posting *postings = index.postings();
+        for (size_t i = 0; i < gains.size(); ++i)
+            gains[i] = SegmentGain{postings[i].language, LikelihoodGain(postings[i].count)};
+        const size_t entries = index.rowCount() * index.rowWidth();
+        rowGains.resize(entries);
+        const qint16 *counts = entries == 0 ? nullptr : index.countRow(0);
+        for (size_t i = 0; i < entries; ++i)
+            rowGains[i] = LikelihoodGain(counts[i]);
+    }
+};
+
 struct SegmentBuffers::Room {
     struct Word {
         qsizetype begin;  // in the text, UTF-16
@@ -42,8 +70,8 @@ struct SegmentBuffers::Room {
     // of some languages.
     struct Gains {
         const float *row;
-        const LikelihoodData::Gain *begin;
-        const LikelihoodData::Gain *end;
+        const SegmentGain *begin;
+        const SegmentGain *end;
     };
     struct Run {
         size_t first;
@@ -60,6 +88,7 @@ struct SegmentBuffers::Room {
     std::vector<qsizetype> sentenceStarts;  // UTF-16, with the text's end last
     std::vector<char> sentenceHasWords;
     std::vector<unsigned char> boundaryRoom;  // QTextBoundaryFinder's
+    QString cleaned;  // the text cleaned, when cleaning changes it
     std::vector<Word> words;
     std::vector<Spelling> spellings;
     std::vector<quint32> spellingSlots;   // open addressing: 1 + a spelling, 0 for none
@@ -70,7 +99,7 @@ struct SegmentBuffers::Room {
     std::vector<NGramKey> ngramKeys;      // per number
     std::vector<quint8> ngramLengths;     // per number: 0, 1 or 2 for 1-, 2- and 3-grams
     std::vector<Gains> ngramGains;        // per number
-    std::vector<LikelihoodData::Gain> oneGains;  // of the n-grams one language holds
+    std::vector<SegmentGain> oneGains;  // of the n-grams one language holds
     std::vector<const float *> rows;  // the gain rows of one spelling's n-grams
     std::vector<float> gains;         // per language, of one spelling
     std::vector<double> bases;  // per language: an n-gram's cost when the language lacks it
@@ -296,7 +325,7 @@ void SegmentBuffers::Room::costsIn(size_t languageCount, size_t width)
         SumRows(rows.data(), rows.size(), width, sums);
         for (size_t n = 0; n < ngrams; ++n) {
             const Gains &ngram = ngramGains[numbers[n]];
-            for (const LikelihoodData::Gain *gain = ngram.begin; gain != ngram.end; ++gain)
+            for (const SegmentGain *gain = ngram.begin; gain != ngram.end; ++gain)
                 sums[gain->language] += gain->gain;
         }
         float *__restrict out = costs.data() + s * width;
@@ -379,11 +408,9 @@ void SegmentBuffers::Room::findPath(const float *laneCosts, size_t lanes)
 
 const ScorerData &Identifier::segmentGains() const
 {
-    if (m_method == RankingMethod::Likelihood)
-        return *m_prepared;
     const std::lock_guard lock(m_segmentMutex);
     if (!m_segmentGains || m_segmentGainsGeneration != m_index->generation() + 1) {
-        m_segmentGains = ScorerOf(RankingMethod::Likelihood).prepare(*m_index);
+        m_segmentGains = std::make_unique<SegmentGains>(*m_index);
         m_segmentGainsGeneration = m_index->generation() + 1;
     }
     return *m_segmentGains;
@@ -413,7 +440,7 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     // the index's rows, several languages an instruction.
     const size_t width = std::max<size_t>(8, (languageCount + 7) / 8 * 8);
     Q_ASSERT(languageCount == 0 || index.rowWidth() == width);
-    const auto *gainData = dynamic_cast<const LikelihoodData *>(&segmentGains());
+    const auto *gainData = static_cast<const SegmentGains *>(&segmentGains());
     Q_ASSERT(gainData);
 
     // Sentences and words.
@@ -555,9 +582,9 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         if (!place)
             continue;
         if (place->isRow()) {
-            gains.row = gainData->gainRow(place->row(), index.rowWidth());
+            gains.row = gainData->rowGains.data() + size_t(place->row()) * index.rowWidth();
         } else if (place->isOne()) {
-            room.oneGains.push_back(LikelihoodData::Gain{place->language(), LikelihoodGain(place->count())});
+            room.oneGains.push_back(SegmentGain{place->language(), LikelihoodGain(place->count())});
             gains.begin = &room.oneGains.back();
             gains.end = gains.begin + 1;
         } else {
@@ -810,19 +837,7 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         explicit AnswerOnly(AnswerRules &r) : rules(r) { rules.alternatives = 0; }
         ~AnswerOnly() { rules.alternatives = alternatives; }
     } answerOnly(buffers.ranking.rules);
-    const auto answer = [&](const Room::SpanCounts &counts, qsizetype start, qsizetype pieceEnd) {
-        if (counts.occurrences > qint64(std::numeric_limits<qint32>::max()))
-            throw ProfileError(ProfileProblem::CountOverflow);
-        NGramCounts &text = buffers.ranking.text;
-        text.corpusSize = qint32(counts.occurrences);
-        text.ngrams.clear();
-        for (size_t length = 0; length < 3; ++length) {
-            for (size_t i = 0; i < counts.held[length]; ++i) {
-                const quint32 number = counts.numbers[length][i];
-                text.ngrams.push_back(NGramCount{room.ngramKeys[number], counts.counts[number]});
-            }
-        }
-        rankCounted(buffers.ranking, buffers.identification);
+    const auto segmentOf = [&](qsizetype start, qsizetype pieceEnd) {
         const Identification &identification = buffers.identification;
         Segment segment;
         segment.start = start;
@@ -833,22 +848,52 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
             segment.confidence = identification.confidences.front();
         return segment;
     };
+    const auto answer = [&](const Room::SpanCounts &counts, qsizetype start, qsizetype pieceEnd) {
+        if (counts.occurrences > qint64(std::numeric_limits<qint32>::max()))
+            throw ProfileError(ProfileProblem::CountOverflow);
+        NGramCounts &counted = buffers.ranking.text;
+        counted.corpusSize = qint32(counts.occurrences);
+        counted.ngrams.clear();
+        for (size_t length = 0; length < 3; ++length) {
+            for (size_t i = 0; i < counts.held[length]; ++i) {
+                const quint32 number = counts.numbers[length][i];
+                counted.ngrams.push_back(NGramCount{room.ngramKeys[number], counts.counts[number]});
+            }
+        }
+        rankCounted(buffers.ranking, buffers.identification);
+        return segmentOf(start, pieceEnd);
+    };
+    // A text that cleaning would change is ranked piece by piece as the text
+    // of it, cleaned; only then are the scan's words its words.
+    const bool fromWords = buffers.ranking.form == TextForm::AsGiven
+                           || CleanText(text, room.cleaned).data() == text.data();
+    const auto answerText = [&](qsizetype start, qsizetype pieceEnd) {
+        rank(text.sliced(start, pieceEnd - start), buffers.ranking, buffers.identification);
+        return segmentOf(start, pieceEnd);
+    };
     size_t firstWord = 0;  // of the piece; words never cross a piece's bounds
     for (const Piece &piece : pieces) {
         size_t endWord = firstWord;
         while (endWord < words.size() && words[endWord].end <= piece.end)
             ++endWord;
-        countWords(alone, firstWord, endWord);
-        Segment segment = answer(alone, piece.begin, piece.end);
+        if (fromWords)
+            countWords(alone, firstWord, endWord);
+        Segment segment = fromWords ? answer(alone, piece.begin, piece.end) : answerText(piece.begin, piece.end);
         if (!segments.empty() && segments.back().code == segment.code
             && segments.back().noAnswer == segment.noAnswer) {
-            countWords(joined, firstWord, endWord);
-            segments.back() = answer(joined, segments.back().start, piece.end);
-            alone.clear(ngramCount);
+            if (fromWords) {
+                countWords(joined, firstWord, endWord);
+                segments.back() = answer(joined, segments.back().start, piece.end);
+                alone.clear(ngramCount);
+            } else {
+                segments.back() = answerText(segments.back().start, piece.end);
+            }
         } else {
             segments.push_back(segment);
-            std::swap(alone, joined);
-            alone.clear(ngramCount);
+            if (fromWords) {
+                std::swap(alone, joined);
+                alone.clear(ngramCount);
+            }
         }
         firstWord = endWord;
     }
