@@ -863,37 +863,39 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         rankCounted(buffers.ranking, buffers.identification);
         return segmentOf(start, pieceEnd);
     };
-    // A text that cleaning would change is ranked piece by piece as the text
-    // of it, cleaned; only then are the scan's words its words.
-    const bool fromWords = buffers.ranking.form == TextForm::AsGiven
-                           || CleanText(text, room.cleaned).data() == text.data();
-    const auto answerText = [&](qsizetype start, qsizetype pieceEnd) {
-        rank(text.sliced(start, pieceEnd - start), buffers.ranking, buffers.identification);
-        return segmentOf(start, pieceEnd);
+    // A piece that cleaning leaves as it is is ranked from the scan's words;
+    // one that cleaning changes from its cleaned text, as rank() would.
+    const bool asGiven = buffers.ranking.form == TextForm::AsGiven;
+    const auto changedByCleaning = [&](qsizetype start, qsizetype pieceEnd) {
+        if (asGiven)
+            return false;
+        const QStringView piece = text.sliced(start, pieceEnd - start);
+        const QStringView cleaned = CleanText(piece, room.cleaned);
+        if (cleaned.data() == piece.data() && cleaned.size() == piece.size())
+            return false;
+        CountTextNGrams(cleaned, buffers.ranking.counter, buffers.ranking.text, TextForm::AsGiven);
+        rankCounted(buffers.ranking, buffers.identification);
+        return true;
     };
     size_t firstWord = 0;  // of the piece; words never cross a piece's bounds
     for (const Piece &piece : pieces) {
         size_t endWord = firstWord;
         while (endWord < words.size() && words[endWord].end <= piece.end)
             ++endWord;
-        if (fromWords)
-            countWords(alone, firstWord, endWord);
-        Segment segment = fromWords ? answer(alone, piece.begin, piece.end) : answerText(piece.begin, piece.end);
+        countWords(alone, firstWord, endWord);
+        const Segment segment = changedByCleaning(piece.begin, piece.end) ? segmentOf(piece.begin, piece.end)
+                                                                           : answer(alone, piece.begin, piece.end);
         if (!segments.empty() && segments.back().code == segment.code
             && segments.back().noAnswer == segment.noAnswer) {
-            if (fromWords) {
-                countWords(joined, firstWord, endWord);
-                segments.back() = answer(joined, segments.back().start, piece.end);
-                alone.clear(ngramCount);
-            } else {
-                segments.back() = answerText(segments.back().start, piece.end);
-            }
+            countWords(joined, firstWord, endWord);
+            const qsizetype start = segments.back().start;
+            segments.back() = changedByCleaning(start, piece.end) ? segmentOf(start, piece.end)
+                                                                  : answer(joined, start, piece.end);
+            alone.clear(ngramCount);
         } else {
             segments.push_back(segment);
-            if (fromWords) {
-                std::swap(alone, joined);
-                alone.clear(ngramCount);
-            }
+            std::swap(alone, joined);
+            alone.clear(ngramCount);
         }
         firstWord = endWord;
     }
