@@ -101,6 +101,7 @@ struct SegmentBuffers::Room {
     std::vector<Gains> ngramGains;        // per number
     std::vector<SegmentGain> oneGains;  // of the n-grams one language holds
     std::vector<const float *> rows;  // the gain rows of one spelling's n-grams
+    std::vector<const Gains *> sparse;  // its other n-grams with gains
     std::vector<float> gains;         // per language, of one spelling
     std::vector<double> bases;  // per language: an n-gram's cost when the language lacks it
     std::vector<float> costs;   // per spelling and language (a row of width)
@@ -316,16 +317,26 @@ void SegmentBuffers::Room::costsIn(size_t languageCount, size_t width)
         const Spelling &spelling = spellings[s];
         const size_t ngrams = 3 * size_t(spelling.length) + 1;
         const quint32 *numbers = spellingNGrams.data() + spelling.ngrams;
-        rows.clear();
-        for (size_t n = 0; n < ngrams; ++n) {
-            if (const float *row = ngramGains[numbers[n]].row)
-                rows.push_back(row);
+        if (rows.size() < ngrams) {
+            rows.resize(ngrams);
+            sparse.resize(ngrams);
         }
-        float *__restrict sums = gains.data();
-        SumRows(rows.data(), rows.size(), width, sums);
+        // The rows in one list, the other n-grams in another, in their order.
+        const float **rowList = rows.data();
+        const Gains **sparseList = sparse.data();
+        size_t rowCount = 0;
+        size_t sparseCount = 0;
         for (size_t n = 0; n < ngrams; ++n) {
             const Gains &ngram = ngramGains[numbers[n]];
-            for (const SegmentGain *gain = ngram.begin; gain != ngram.end; ++gain)
+            if (ngram.row)
+                rowList[rowCount++] = ngram.row;
+            else if (ngram.begin != ngram.end)
+                sparseList[sparseCount++] = &ngram;
+        }
+        float *__restrict sums = gains.data();
+        SumRows(rowList, rowCount, width, sums);
+        for (size_t n = 0; n < sparseCount; ++n) {
+            for (const SegmentGain *gain = sparseList[n]->begin; gain != sparseList[n]->end; ++gain)
                 sums[gain->language] += gain->gain;
         }
         float *__restrict out = costs.data() + s * width;
