@@ -7,7 +7,9 @@
 #include <pybind11/stl.h>
 
 #include <optional>
+#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace py = pybind11;
@@ -26,24 +28,46 @@ std::string PathOf(const py::handle &path)
 }
 
 // A database as Python gives it: None (the starter database), a Database or a path.
+quendra::lib::TextForm FormOf(bool raw)
+{
+    return raw ? quendra::lib::TextForm::AsGiven : quendra::lib::TextForm::Cleaned;
+}
+
 std::unique_ptr<Identifier> MakeIdentifier(const py::object &database, const std::string &method, int alternatives,
-                                           std::optional<double> minConfidence)
+                                           std::optional<double> minConfidence, bool raw)
 {
     const quendra::lib::IdentifierOptions options{quendra::lib::MethodFromName(method), alternatives, minConfidence};
     if (database.is_none())
-        return std::make_unique<Identifier>(Database::Starter(), options);
+        return std::make_unique<Identifier>(Database::Starter(), options, FormOf(raw));
     if (py::isinstance<Database>(database))
-        return std::make_unique<Identifier>(database.cast<const Database &>(), options);
-    return std::make_unique<Identifier>(Database(PathOf(database)), options);
+        return std::make_unique<Identifier>(database.cast<const Database &>(), options, FormOf(raw));
+    return std::make_unique<Identifier>(Database(PathOf(database)), options, FormOf(raw));
 }
 
-std::string Describe(const Result &result)
+// The library's result and, for the reason "script", the script no
+// language of the database uses.
+struct Answer : Result {
+    std::optional<std::string> script;
+};
+
+Answer AnswerOf(const Identifier &identifier, std::string_view text)
+{
+    std::string script;
+    Answer answer{identifier.identify(text, script), std::nullopt};
+    if (answer.reason == "script")
+        answer.script = script;
+    return answer;
+}
+
+std::string Describe(const Answer &result)
 {
     std::string text = "Result(code='" + result.code + "'";
     if (result.confidence)
         text += ", confidence=" + std::to_string(*result.confidence);
     if (!result.reason.empty())
         text += ", reason='" + result.reason + "'";
+    if (result.script)
+        text += ", script='" + *result.script + "'";
     return text + ")";
 }
 
@@ -56,20 +80,24 @@ PYBIND11_MODULE(quendra, module)
     module.attr("UNKNOWN") = quendra::lib::UnknownLanguage;
     py::register_exception<quendra::lib::Error>(module, "Error", PyExc_RuntimeError);
 
-    py::class_<Result>(module, "Result", "One text's identification.")
-        .def_readonly("code", &Result::code, "The closest language's code, or 'und' when it cannot be told.")
-        .def_readonly("confidence", &Result::confidence, "From 0 to 1; None for the distance method.")
+    py::class_<Answer>(module, "Result", "One text's identification.")
+        .def_readonly("code", &Answer::code, "The closest language's code, or 'und' when it cannot be told.")
+        .def_readonly("confidence", &Answer::confidence, "From 0 to 1; None for the distance method.")
         .def_property_readonly(
             "reason",
-            [](const Result &result) -> std::optional<std::string> {
+            [](const Answer &result) -> std::optional<std::string> {
                 if (result.reason.empty())
                     return std::nullopt;
                 return result.reason;
             },
-            "Why the code is 'und': 'no-languages', 'no-letters' or 'low-confidence'; None otherwise.")
-        .def_readonly("alternatives", &Result::alternatives,
+            "Why the code is 'und': 'no-languages', 'no-letters', 'script' (no language of the database is "
+            "written in the text's script), 'unknown' (the text is unlike every language of the database) or "
+            "'low-confidence'; None otherwise.")
+        .def_readonly("script", &Answer::script,
+                      "For the reason 'script', the ISO 15924 code of the text's script ('Hani'); None otherwise.")
+        .def_readonly("alternatives", &Answer::alternatives,
                       "The next closest languages as (code, score), closest first; the smaller, the closer.")
-        .def_readonly("score", &Result::score, "The answer's score.")
+        .def_readonly("score", &Answer::score, "The answer's score.")
         .def("__repr__", &Describe);
 
     py::class_<quendra::lib::Segment>(module, "Segment", "One span of a text in one language.")
@@ -103,25 +131,41 @@ PYBIND11_MODULE(quendra, module)
                 return languages;
             },
             "The languages as (code, native name), in the database's order.")
-        .def("train", &Database::train, "code"_a, "text"_a, "Learns text as a sample of the language.")
+        .def(
+            "train",
+            [](Database &database, std::string_view code, std::string_view text, bool raw) {
+                database.train(code, text, FormOf(raw));
+            },
+            "code"_a, "text"_a, "raw"_a = false,
+            "Learns text as a sample of the language, cleaned as identify() reads it; raw: as it stands.")
         .def("save", &Database::save, "Writes the database over its file atomically.");
 
     py::class_<Identifier>(module, "Identifier", "Identifies texts against every language of a database.")
         .def(py::init(&MakeIdentifier), "database"_a = py::none(), "method"_a = "likelihood", "alternatives"_a = 3,
-             "min_confidence"_a = py::none(),
+             "min_confidence"_a = py::none(), "raw"_a = false,
              "database: None (the starter database installed with the library), a path or a Database; "
-             "method: 'likelihood' or 'distance'.")
+             "method: 'likelihood' or 'distance'; raw: count every text as it stands, not cleaned (NFC, "
+             "no format characters, addresses, mentions, tags, digits, symbols or emoji).")
         .def_property_readonly(
             "method",
             [](const Identifier &identifier) {
                 return identifier.method() == quendra::lib::Method::Distance ? "distance" : "likelihood";
             })
-        .def("identify", &Identifier::identify, "text"_a, py::call_guard<py::gil_scoped_release>())
+        .def("identify", &AnswerOf, "text"_a, py::call_guard<py::gil_scoped_release>())
         .def(
             "identify_many",
             [](const Identifier &identifier, const std::vector<std::string> &texts, int jobs) {
                 py::gil_scoped_release released;
-                return identifier.identifyMany(texts, jobs);
+                std::vector<Answer> answers;
+                answers.reserve(texts.size());
+                for (Result &result : identifier.identifyMany(texts, jobs))
+                    answers.push_back(Answer{std::move(result), std::nullopt});
+                // The few in a script no language uses are asked again for it.
+                for (size_t i = 0; i < texts.size(); ++i) {
+                    if (answers[i].reason == "script")
+                        answers[i] = AnswerOf(identifier, texts[i]);
+                }
+                return answers;
             },
             "texts"_a, "jobs"_a = 0, "Identifies the texts on up to jobs threads (0: one per core), in their order.")
         .def("segments", &Identifier::segments, "text"_a, py::call_guard<py::gil_scoped_release>(),
