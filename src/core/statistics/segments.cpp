@@ -101,12 +101,26 @@ std::vector<Segment> Identifier::segment(QStringView text) const
     return segments;
 }
 
-void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<Segment> &segments) const
+void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector<Segment> &segments) const
 {
     Q_ASSERT(m_database && isCurrent(*m_database, locale(), m_method));
     segments.clear();
-    if (text.isEmpty())
+    if (given.isEmpty())
         return;
+    // Cut as ranking counts the text, cleaned; the spans are then those of
+    // the text as given, each ranked as a text of its own.
+    std::vector<qsizetype> &offsets = buffers.cleanedOffsets;
+    offsets.clear();
+    QStringView text = buffers.ranking.form == TextForm::Cleaned ? CleanText(given, buffers.cleaned, offsets) : given;
+    if (text.isEmpty()) {  // nothing but what cleaning deletes: one span without letters
+        text = given;
+        offsets.clear();
+    }
+    const auto inGiven = [&](qsizetype at) {
+        if (offsets.empty() || at == 0)
+            return at;
+        return offsets[size_t(at)];
+    };
     const StoredIndex &index = *m_index;
     const size_t languageCount = index.languageCount();
 
@@ -401,11 +415,13 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     // Each piece answered; neighbours with one answer are one span.
     std::vector<Piece> spans;
     const auto answer = [&](const Piece &piece) {
-        rank(text.sliced(piece.begin, piece.end - piece.begin), buffers.ranking, buffers.identification);
+        const qsizetype begin = inGiven(piece.begin);
+        const qsizetype end = inGiven(piece.end);
+        rank(given.sliced(begin, end - begin), buffers.ranking, buffers.identification);
         const Identification &identification = buffers.identification;
         Segment segment;
-        segment.start = piece.begin;
-        segment.end = piece.end;
+        segment.start = begin;
+        segment.end = end;
         segment.noAnswer = identification.noAnswer;
         segment.code = identification.answered() ? identification.codes.front() : QString::fromLatin1(UnknownLanguage);
         if (identification.noAnswer == NoAnswer::Script)
@@ -415,6 +431,8 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         return segment;
     };
     for (const Piece &piece : pieces) {
+        if (inGiven(piece.begin) == inGiven(piece.end))
+            continue;  // only what cleaning gave for nothing
         Segment segment = answer(piece);
         if (!segments.empty() && segments.back().code == segment.code
             && segments.back().noAnswer == segment.noAnswer) {
@@ -427,7 +445,7 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         spans.push_back(piece);
     }
 
-    CodePointsBefore codePoints(text);
+    CodePointsBefore codePoints(given);
     for (Segment &segment : segments) {
         segment.start = codePoints.at(segment.start);
         segment.end = codePoints.at(segment.end);

@@ -76,6 +76,8 @@ private:
     std::vector<quint8> switched;  // per word and language: whether the best path came from another language
     std::vector<int> bestBefore;   // per word: the language of least cost up to the word before
     std::vector<int> labels;       // per word
+    QString cleaned;               // the text as ranking counts it
+    std::vector<qsizetype> cleanedOffsets;  // per unit of cleaned: where in the text it comes from
 };
 
 }  // namespace quendra
