@@ -52,7 +52,8 @@ int LengthOf(NGramKey key)
     return 1 + int(key > PartMask) + int(key > (NGramKey(1) << (2 * KeyBits)) - 1);
 }
 
-// What the model reads of one n-gram of one language besides its count.
+// What the model reads of one n-gram of one language besides its count,
+// and what it derives from that once.
 struct Context {
     qint32 count = 0;        // its own, 0 where it is only named by longer ones
     qint64 followed = 0;     // as a context: Σ counts of the n-grams one letter longer
@@ -60,12 +61,26 @@ struct Context {
     qint32 preceded = 0;     // as a continuation: how many n-grams one letter longer end in it
     qint64 precededSum = 0;  // as a context of continuations: Σ preceded of what follows it
     qint32 precededFollowers = 0;
+    double value = 0.0;      // where held: log p of its last letter at its own level
+    double backOff = 0.0;    // where held: log of the weight it hands down as a context
 };
 
-// Works out one language's gains and its two numbers.
+double Discounted(qint64 count, double discount, double total)
+{
+    return std::max(double(count) - discount, 0.0) / total;
+}
+
+double BackOff(double discount, qint64 kinds, double total)
+{
+    return std::min(discount * double(kinds) / total, 1.0);
+}
+
+// Works out one language's gains, one per stored n-gram, and its two numbers.
+// Each level's values are worked out once per n-gram and read by the level
+// above, so that a gain costs a few look-ups and one logarithm.
 class LanguageGains {
 public:
-    explicit LanguageGains(std::span<const NGramKey> keys, std::span<const qint32> counts)
+    LanguageGains(std::span<const NGramKey> keys, std::span<const qint32> counts)
         : m_keys(keys), m_counts(counts), m_table(keys.size() + 64)
     {
         countContexts();
@@ -74,66 +89,26 @@ public:
                                               / LikelihoodModel::UnseenLetters)
                                    : -std::log(LikelihoodModel::UnseenLetters);
         m_endValue = std::log(letterProbability(m_endPreceded));
-        m_startBackOff = m_startFollowed > 0 ? std::log(backOff(LikelihoodModel::TopDiscount, m_startFollowers,
-                                                                double(m_startFollowed)))
-                                             : 0.0;
+        m_startBackOff =
+            m_startFollowed > 0
+                ? std::log(BackOff(LikelihoodModel::TopDiscount, m_startFollowers, double(m_startFollowed)))
+                : 0.0;
+        deriveLevels();
+        m_gains.resize(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            m_gains[i] = gainOf(i);
     }
 
     double unseen() const { return m_unseen; }
     double marks() const { return m_endValue - m_unseen + m_startBackOff; }
-
-    // The gain of the n-gram at i of the language's keys: 0 for one it
-    // does not hold, or that no text can make.
-    double gain(size_t i) const
-    {
-        const NGramKey key = m_keys[i];
-        if (m_counts[i] <= 0)
-            return 0.0;
-        const NGramKey first = key & PartMask;
-        const NGramKey second = (key >> KeyBits) & PartMask;
-        switch (LengthOf(key)) {
-        case 1:
-            return key == MarkPart ? 0.0 : letterValue(key) - m_unseen + middleBackOff(key);
-        case 2:
-            if (second == MarkPart && first == MarkPart)
-                return 0.0;
-            if (first == MarkPart) {
-                const double lower = letterValue(second);
-                const double start = m_startFollowed > 0
-                    ? std::log(std::min(Discounted(m_counts[i], LikelihoodModel::TopDiscount, double(m_startFollowed)), 1.0)
-                               + std::exp(m_startBackOff + lower))
-                    : lower;
-                return start - m_startBackOff - lower + topBackOff(key);
-            }
-            return middleValue(key) - middleBackOff(first) - letterValue(second)
-                + (second == MarkPart ? 0.0 : topBackOff(key));
-        default: {
-            // No word holds a mark between two letters.
-            if (second == MarkPart)
-                return 0.0;
-            const NGramKey context = key & ((NGramKey(1) << (2 * KeyBits)) - 1);
-            const NGramKey tail = key >> KeyBits;
-            const double lower = middleValue(tail);
-            const Context *held = m_table.find(context);
-            double top = lower;
-            if (held && held->followed > 0) {
-                top = std::log(std::min(Discounted(m_counts[i], LikelihoodModel::TopDiscount, double(held->followed)), 1.0)
-                               + backOff(LikelihoodModel::TopDiscount, held->followers, double(held->followed))
-                                   * std::exp(lower));
-            }
-            return top - topBackOff(context) - lower;
-        }
-        }
-    }
+    // The gain of the n-gram at i of the language's keys: 0 for one it does
+    // not hold, or that no text can make.
+    double gain(size_t i) const { return m_gains[i]; }
 
 private:
-    static double Discounted(qint64 count, double discount, double total)
+    static NGramKey ContextOf(NGramKey key, int length)
     {
-        return std::max(double(count) - discount, 0.0) / total;
-    }
-    static double backOff(double discount, qint32 kinds, double total)
-    {
-        return std::min(discount * double(kinds) / total, 1.0);
+        return length == 2 ? key & PartMask : key & ((NGramKey(1) << (2 * KeyBits)) - 1);
     }
 
     void countContexts()
@@ -151,7 +126,7 @@ private:
             const int length = LengthOf(key);
             if (count <= 0 || length == 1)
                 continue;
-            const NGramKey context = length == 2 ? key & PartMask : key & ((NGramKey(1) << (2 * KeyBits)) - 1);
+            const NGramKey context = ContextOf(key, length);
             const NGramKey tail = key >> KeyBits;
             if (context == MarkPart) {
                 m_startFollowed += count;
@@ -192,6 +167,85 @@ private:
         }
     }
 
+    // The values of the held letters, then of the held 2-grams, which read them.
+    void deriveLevels()
+    {
+        for (int length = 1; length <= 2; ++length) {
+            for (size_t i = 0; i < m_keys.size(); ++i) {
+                const NGramKey key = m_keys[i];
+                if (m_counts[i] <= 0 || LengthOf(key) != length || key == MarkPart)
+                    continue;
+                bool inserted = false;
+                Context &held = m_table.findOrInsert(key, inserted);
+                if (length == 1) {
+                    held.value = std::log(letterProbability(held.preceded));
+                    if (held.precededSum > 0)
+                        held.backOff = std::log(BackOff(LikelihoodModel::MiddleDiscount, held.precededFollowers,
+                                                        double(held.precededSum)));
+                    continue;
+                }
+                const NGramKey first = key & PartMask;
+                const NGramKey second = key >> KeyBits;
+                if (second == MarkPart && first == MarkPart)
+                    continue;
+                const double lower = letterValue(second);
+                if (first == MarkPart) {
+                    held.value = m_startFollowed > 0
+                        ? std::log(std::min(Discounted(held.count, LikelihoodModel::TopDiscount,
+                                                       double(m_startFollowed)),
+                                            1.0)
+                                   + std::exp(m_startBackOff + lower))
+                        : lower;
+                } else {
+                    const Context *letter = m_table.find(first);
+                    const double backOff = middleBackOff(first);
+                    held.value = letter && letter->precededSum > 0
+                        ? std::log(std::min(Discounted(held.preceded, LikelihoodModel::MiddleDiscount,
+                                                       double(letter->precededSum)),
+                                            1.0)
+                                   + std::exp(backOff + lower))
+                        : lower;
+                }
+                if (second != MarkPart && held.followed > 0)
+                    held.backOff =
+                        std::log(BackOff(LikelihoodModel::TopDiscount, held.followers, double(held.followed)));
+            }
+        }
+    }
+
+    double gainOf(size_t i) const
+    {
+        const NGramKey key = m_keys[i];
+        if (m_counts[i] <= 0 || key == MarkPart)
+            return 0.0;
+        const int length = LengthOf(key);
+        const NGramKey first = key & PartMask;
+        const NGramKey second = (key >> KeyBits) & PartMask;
+        if (length == 1) {
+            const Context &held = *m_table.find(key);
+            return held.value - m_unseen + held.backOff;
+        }
+        if (length == 2) {
+            if (second == MarkPart && first == MarkPart)
+                return 0.0;
+            const Context &held = *m_table.find(key);
+            const double below = first == MarkPart ? m_startBackOff : middleBackOff(first);
+            return held.value - below - letterValue(second) + held.backOff;
+        }
+        // No word holds a mark between two letters.
+        if (second == MarkPart)
+            return 0.0;
+        const NGramKey tail = key >> KeyBits;
+        const double lower = middleValue(tail);
+        const Context *context = m_table.find(ContextOf(key, 3));
+        if (!context || context->followed <= 0)
+            return 0.0;
+        const double top = std::log(
+            std::min(Discounted(m_counts[i], LikelihoodModel::TopDiscount, double(context->followed)), 1.0)
+            + BackOff(LikelihoodModel::TopDiscount, context->followers, double(context->followed)) * std::exp(lower));
+        return top - (context->count > 0 ? context->backOff : 0.0) - lower;
+    }
+
     double letterProbability(qint32 preceded) const
     {
         if (m_letterSum <= 0)
@@ -204,46 +258,27 @@ private:
         if (letter == MarkPart)
             return m_endValue;
         const Context *held = m_table.find(letter);
-        return held && held->count > 0 ? std::log(letterProbability(held->preceded)) : m_unseen;
+        return held && held->count > 0 ? held->value : m_unseen;
     }
     // log of the weight a held letter as a context hands to p(c).
     double middleBackOff(NGramKey letter) const
     {
-        if (letter == MarkPart)
-            return 0.0;
-        const Context *held = m_table.find(letter);
-        if (!held || held->count <= 0 || held->precededSum <= 0)
-            return 0.0;
-        return std::log(backOff(LikelihoodModel::MiddleDiscount, held->precededFollowers, double(held->precededSum)));
+        const Context *held = letter == MarkPart ? nullptr : m_table.find(letter);
+        return held && held->count > 0 ? held->backOff : 0.0;
     }
     // log p(c | b) where the language holds bc, else what the levels below give.
     double middleValue(NGramKey pair) const
     {
-        const NGramKey first = pair & PartMask;
-        const NGramKey second = pair >> KeyBits;
-        const double backOffLog = middleBackOff(first);
-        const double lower = letterValue(second);
         const Context *held = m_table.find(pair);
-        if (!held || held->count <= 0)
-            return backOffLog + lower;
-        const Context *letter = m_table.find(first);
-        if (!letter || letter->precededSum <= 0)
-            return lower;
-        return std::log(std::min(Discounted(held->preceded, LikelihoodModel::MiddleDiscount, double(letter->precededSum)), 1.0)
-                        + std::exp(backOffLog + lower));
-    }
-    // log of the weight a held 2-gram as a context hands to p(c | b).
-    double topBackOff(NGramKey pair) const
-    {
-        const Context *held = m_table.find(pair);
-        if (!held || held->count <= 0 || held->followed <= 0)
-            return 0.0;
-        return std::log(backOff(LikelihoodModel::TopDiscount, held->followers, double(held->followed)));
+        if (held && held->count > 0)
+            return held->value;
+        return middleBackOff(pair & PartMask) + letterValue(pair >> KeyBits);
     }
 
     std::span<const NGramKey> m_keys;
     std::span<const qint32> m_counts;
     NGramTable<Context> m_table;
+    std::vector<double> m_gains;
     qint64 m_startFollowed = 0;  // words
     qint32 m_startFollowers = 0;
     qint32 m_endPreceded = 0;
