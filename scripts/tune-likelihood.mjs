@@ -53,10 +53,20 @@ for (const c of [0x20ac, 0x81, 0x201a, 0x83, 0x201e, 0x2026, 0x2020, 0x2021, 0x8
   0xa9, 0xab, 0xac, 0xad, 0xae, 0xb0, 0xb1, 0x2db, 0xb4, 0xb6, 0xb7, 0xb8, 0xbb, 0x2dd, 0xd7, 0xf7, 0x2d9])
   separators.add(String.fromCharCode(c))
 
+// Near enough to the program's cleaning for these texts: addresses, mentions,
+// tags, references, numbers and symbols are word breaks, a hashtag's # goes.
+function clean(text) {
+  return text.normalize('NFC')
+    .replace(/<[^>]*>/g, ' ').replace(/&#?\w+;/g, ' ')
+    .replace(/[a-z][a-z0-9+.-]*:\/\/[\x21-\x7e]*|www\.[\x21-\x7e]*/gi, ' ')
+    .replace(/[\w.+-]+@[\w-]+(\.[\w-]+)+/g, ' ').replace(/@\w+/g, ' ').replace(/#(?=\p{L})/gu, '')
+    .replace(/[\p{N}\p{S}\p{Cf}]/gu, ' ')
+}
+
 function words(text) {
   const result = []
   let word = ''
-  for (const c of text.normalize('NFC')) {
+  for (const c of clean(text)) {
     if (separators.has(c)) {
       if (word) result.push(word)
       word = ''
