@@ -52,27 +52,48 @@ int LengthOf(NGramKey key)
     return 1 + int(key > PartMask) + int(key > (NGramKey(1) << (2 * KeyBits)) - 1);
 }
 
+// What follows a context: the sum of the counts, how many different
+// n-grams, and how many of them with a count of 1 and of 2.
+struct Followers {
+    qint64 total = 0;
+    qint32 kinds = 0;
+    qint32 once = 0;
+    qint32 twice = 0;
+    void add(qint64 count)
+    {
+        total += count;
+        ++kinds;
+        once += int(count == 1);
+        twice += int(count == 2);
+    }
+};
+
 // What the model reads of one n-gram of one language besides its count,
 // and what it derives from that once.
 struct Context {
     qint32 count = 0;        // its own, 0 where it is only named by longer ones
-    qint64 followed = 0;     // as a context: Σ counts of the n-grams one letter longer
-    qint32 followers = 0;    // as a context: how many of those
     qint32 preceded = 0;     // as a continuation: how many n-grams one letter longer end in it
-    qint64 precededSum = 0;  // as a context of continuations: Σ preceded of what follows it
-    qint32 precededFollowers = 0;
+    Followers followed;      // as a context: the n-grams one letter longer that start with it
+    Followers continued;     // as a context of continuations: the preceded of the 2-grams it starts
     double value = 0.0;      // where held: log p of its last letter at its own level
     double backOff = 0.0;    // where held: log of the weight it hands down as a context
 };
 
-double Discounted(qint64 count, double discount, double total)
+using Discounts = std::array<double, 3>;
+
+double Discounted(qint64 count, const Discounts &discounts, double total)
 {
-    return std::max(double(count) - discount, 0.0) / total;
+    if (count <= 0)
+        return 0.0;
+    return std::max(double(count) - discounts[size_t(std::min<qint64>(count, 3) - 1)], 0.0) / total;
 }
 
-double BackOff(double discount, qint64 kinds, double total)
+// The share a context hands to the level below: what its discounts took.
+double BackOff(const Discounts &discounts, const Followers &followers)
 {
-    return std::min(discount * double(kinds) / total, 1.0);
+    const double taken = discounts[0] * double(followers.once) + discounts[1] * double(followers.twice)
+        + discounts[2] * double(followers.kinds - followers.once - followers.twice);
+    return std::min(taken / double(followers.total), 1.0);
 }
 
 // Works out one language's gains, one per stored n-gram, and its two numbers.
@@ -84,15 +105,11 @@ public:
         : m_keys(keys), m_counts(counts), m_table(keys.size() + 64)
     {
         countContexts();
-        const double d1 = LikelihoodModel::LetterDiscount;
-        m_unseen = m_letterSum > 0 ? std::log(d1 * double(m_letterKinds) / double(m_letterSum)
-                                              / LikelihoodModel::UnseenLetters)
-                                   : -std::log(LikelihoodModel::UnseenLetters);
+        m_unseen = m_letters.total > 0 ? std::log(BackOff(LikelihoodModel::LetterDiscounts, m_letters)
+                                                  / LikelihoodModel::UnseenLetters)
+                                       : -std::log(LikelihoodModel::UnseenLetters);
         m_endValue = std::log(letterProbability(m_endPreceded));
-        m_startBackOff =
-            m_startFollowed > 0
-                ? std::log(BackOff(LikelihoodModel::TopDiscount, m_startFollowers, double(m_startFollowed)))
-                : 0.0;
+        m_startBackOff = m_starts.total > 0 ? std::log(BackOff(LikelihoodModel::TopDiscounts, m_starts)) : 0.0;
         deriveLevels();
         m_gains.resize(keys.size());
         for (size_t i = 0; i < keys.size(); ++i)
@@ -128,14 +145,10 @@ private:
                 continue;
             const NGramKey context = ContextOf(key, length);
             const NGramKey tail = key >> KeyBits;
-            if (context == MarkPart) {
-                m_startFollowed += count;
-                ++m_startFollowers;
-            } else {
-                Context &held = m_table.findOrInsert(context, inserted);
-                held.followed += count;
-                ++held.followers;
-            }
+            if (context == MarkPart)
+                m_starts.add(count);
+            else
+                m_table.findOrInsert(context, inserted).followed.add(count);
             if (tail == MarkPart) {
                 ++m_endPreceded;
             } else {
@@ -144,27 +157,21 @@ private:
                     tails.push_back(tail);
             }
         }
-        // The continuations of 2-grams summed per letter before them, and
-        // those of the letters over all.
+        // The continuations of 2-grams per letter before them, and those of
+        // the letters over all.
         for (const NGramKey tail : tails) {
             const qint32 preceded = m_table.find(tail)->preceded;
-            Context &held = m_table.findOrInsert(tail & PartMask, inserted);
-            held.precededSum += preceded;
-            ++held.precededFollowers;
+            m_table.findOrInsert(tail & PartMask, inserted).continued.add(preceded);
         }
         for (size_t i = 0; i < m_keys.size(); ++i) {
             if (m_counts[i] > 0 && LengthOf(m_keys[i]) == 1 && m_keys[i] != MarkPart) {
                 const Context *held = m_table.find(m_keys[i]);
-                if (held->preceded > 0) {
-                    m_letterSum += held->preceded;
-                    ++m_letterKinds;
-                }
+                if (held->preceded > 0)
+                    m_letters.add(held->preceded);
             }
         }
-        if (m_endPreceded > 0) {
-            m_letterSum += m_endPreceded;
-            ++m_letterKinds;
-        }
+        if (m_endPreceded > 0)
+            m_letters.add(m_endPreceded);
     }
 
     // The values of the held letters, then of the held 2-grams, which read them.
@@ -179,9 +186,8 @@ private:
                 Context &held = m_table.findOrInsert(key, inserted);
                 if (length == 1) {
                     held.value = std::log(letterProbability(held.preceded));
-                    if (held.precededSum > 0)
-                        held.backOff = std::log(BackOff(LikelihoodModel::MiddleDiscount, held.precededFollowers,
-                                                        double(held.precededSum)));
+                    if (held.continued.total > 0)
+                        held.backOff = std::log(BackOff(LikelihoodModel::MiddleDiscounts, held.continued));
                     continue;
                 }
                 const NGramKey first = key & PartMask;
@@ -190,25 +196,23 @@ private:
                     continue;
                 const double lower = letterValue(second);
                 if (first == MarkPart) {
-                    held.value = m_startFollowed > 0
-                        ? std::log(std::min(Discounted(held.count, LikelihoodModel::TopDiscount,
-                                                       double(m_startFollowed)),
+                    held.value = m_starts.total > 0
+                        ? std::log(std::min(Discounted(held.count, LikelihoodModel::TopDiscounts,
+                                                       double(m_starts.total)),
                                             1.0)
                                    + std::exp(m_startBackOff + lower))
                         : lower;
                 } else {
                     const Context *letter = m_table.find(first);
-                    const double backOff = middleBackOff(first);
-                    held.value = letter && letter->precededSum > 0
-                        ? std::log(std::min(Discounted(held.preceded, LikelihoodModel::MiddleDiscount,
-                                                       double(letter->precededSum)),
+                    held.value = letter && letter->continued.total > 0
+                        ? std::log(std::min(Discounted(held.preceded, LikelihoodModel::MiddleDiscounts,
+                                                       double(letter->continued.total)),
                                             1.0)
-                                   + std::exp(backOff + lower))
+                                   + std::exp(middleBackOff(first) + lower))
                         : lower;
                 }
-                if (second != MarkPart && held.followed > 0)
-                    held.backOff =
-                        std::log(BackOff(LikelihoodModel::TopDiscount, held.followers, double(held.followed)));
+                if (second != MarkPart && held.followed.total > 0)
+                    held.backOff = std::log(BackOff(LikelihoodModel::TopDiscounts, held.followed));
             }
         }
     }
@@ -238,19 +242,20 @@ private:
         const NGramKey tail = key >> KeyBits;
         const double lower = middleValue(tail);
         const Context *context = m_table.find(ContextOf(key, 3));
-        if (!context || context->followed <= 0)
+        if (!context || context->followed.total <= 0)
             return 0.0;
-        const double top = std::log(
-            std::min(Discounted(m_counts[i], LikelihoodModel::TopDiscount, double(context->followed)), 1.0)
-            + BackOff(LikelihoodModel::TopDiscount, context->followers, double(context->followed)) * std::exp(lower));
+        const double total = double(context->followed.total);
+        const double top =
+            std::log(std::min(Discounted(m_counts[i], LikelihoodModel::TopDiscounts, total), 1.0)
+                     + BackOff(LikelihoodModel::TopDiscounts, context->followed) * std::exp(lower));
         return top - (context->count > 0 ? context->backOff : 0.0) - lower;
     }
 
     double letterProbability(qint32 preceded) const
     {
-        if (m_letterSum <= 0)
+        if (m_letters.total <= 0)
             return 1.0 / LikelihoodModel::UnseenLetters;
-        return Discounted(preceded, LikelihoodModel::LetterDiscount, double(m_letterSum)) + std::exp(m_unseen);
+        return Discounted(preceded, LikelihoodModel::LetterDiscounts, double(m_letters.total)) + std::exp(m_unseen);
     }
     // log p(c) where the language holds the letter, else what a letter it lacks gets.
     double letterValue(NGramKey letter) const
@@ -279,11 +284,9 @@ private:
     std::span<const qint32> m_counts;
     NGramTable<Context> m_table;
     std::vector<double> m_gains;
-    qint64 m_startFollowed = 0;  // words
-    qint32 m_startFollowers = 0;
+    Followers m_starts;   // the 2-grams "_c": a word's first letters
+    Followers m_letters;  // the letters' continuations, the word's end among them
     qint32 m_endPreceded = 0;
-    qint64 m_letterSum = 0;
-    qint32 m_letterKinds = 0;
     double m_unseen = 0.0;
     double m_endValue = 0.0;
     double m_startBackOff = 0.0;
