@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,30 @@ std::unique_ptr<Identifier> MakeIdentifier(const py::object &database, const std
     return std::make_unique<Identifier>(Database(PathOf(database)), options);
 }
 
-std::string Describe(const Result &result)
+// The library's result and, for the reason "script", the script no
+// language of the database uses.
+struct Answer : Result {
+    std::optional<std::string> script;
+};
+
+Answer AnswerOf(const Identifier &identifier, std::string_view text)
+{
+    std::string script;
+    Answer answer{identifier.identify(text, script), std::nullopt};
+    if (answer.reason == "script")
+        answer.script = script;
+    return answer;
+}
+
+std::string Describe(const Answer &result)
 {
     std::string text = "Result(code='" + result.code + "'";
     if (result.confidence)
         text += ", confidence=" + std::to_string(*result.confidence);
     if (!result.reason.empty())
         text += ", reason='" + result.reason + "'";
+    if (result.script)
+        text += ", script='" + *result.script + "'";
     return text + ")";
 }
 
@@ -56,20 +74,24 @@ PYBIND11_MODULE(quendra, module)
     module.attr("UNKNOWN") = quendra::lib::UnknownLanguage;
     py::register_exception<quendra::lib::Error>(module, "Error", PyExc_RuntimeError);
 
-    py::class_<Result>(module, "Result", "One text's identification.")
-        .def_readonly("code", &Result::code, "The closest language's code, or 'und' when it cannot be told.")
-        .def_readonly("confidence", &Result::confidence, "From 0 to 1; None for the distance method.")
+    py::class_<Answer>(module, "Result", "One text's identification.")
+        .def_readonly("code", &Answer::code, "The closest language's code, or 'und' when it cannot be told.")
+        .def_readonly("confidence", &Answer::confidence, "From 0 to 1; None for the distance method.")
         .def_property_readonly(
             "reason",
-            [](const Result &result) -> std::optional<std::string> {
+            [](const Answer &result) -> std::optional<std::string> {
                 if (result.reason.empty())
                     return std::nullopt;
                 return result.reason;
             },
-            "Why the code is 'und': 'no-languages', 'no-letters' or 'low-confidence'; None otherwise.")
-        .def_readonly("alternatives", &Result::alternatives,
+            "Why the code is 'und': 'no-languages', 'no-letters', 'script' (no language of the database is "
+            "written in the text's script), 'unknown' (the text is unlike every language of the database) or "
+            "'low-confidence'; None otherwise.")
+        .def_readonly("script", &Answer::script,
+                      "For the reason 'script', the ISO 15924 code of the text's script ('Hani'); None otherwise.")
+        .def_readonly("alternatives", &Answer::alternatives,
                       "The next closest languages as (code, score), closest first; the smaller, the closer.")
-        .def_readonly("score", &Result::score, "The answer's score.")
+        .def_readonly("score", &Answer::score, "The answer's score.")
         .def("__repr__", &Describe);
 
     py::class_<quendra::lib::Segment>(module, "Segment", "One span of a text in one language.")
@@ -116,12 +138,21 @@ PYBIND11_MODULE(quendra, module)
             [](const Identifier &identifier) {
                 return identifier.method() == quendra::lib::Method::Distance ? "distance" : "likelihood";
             })
-        .def("identify", &Identifier::identify, "text"_a, py::call_guard<py::gil_scoped_release>())
+        .def("identify", &AnswerOf, "text"_a, py::call_guard<py::gil_scoped_release>())
         .def(
             "identify_many",
             [](const Identifier &identifier, const std::vector<std::string> &texts, int jobs) {
                 py::gil_scoped_release released;
-                return identifier.identifyMany(texts, jobs);
+                std::vector<Answer> answers;
+                answers.reserve(texts.size());
+                for (Result &result : identifier.identifyMany(texts, jobs))
+                    answers.push_back(Answer{std::move(result), std::nullopt});
+                // The few in a script no language uses are asked again for it.
+                for (size_t i = 0; i < texts.size(); ++i) {
+                    if (answers[i].reason == "script")
+                        answers[i] = AnswerOf(identifier, texts[i]);
+                }
+                return answers;
             },
             "texts"_a, "jobs"_a = 0, "Identifies the texts on up to jobs threads (0: one per core), in their order.")
         .def("segments", &Identifier::segments, "text"_a, py::call_guard<py::gil_scoped_release>(),

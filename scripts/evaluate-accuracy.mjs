@@ -350,7 +350,8 @@ try {
   lines.push('')
   lines.push('The likelihood method\'s confidence on the everyday sentences, shipped starter database: in each band ' +
     'of ten, the answers given with a confidence in it, their mean confidence and how many are right. The ' +
-    'expected calibration error (ECE) is the mean gap, weighted by the answers in each band.')
+    'expected calibration error (ECE) is the mean gap, weighted by the answers in each band. ' +
+    `An \`und\` answer carries no confidence and is left out (${sentences.length - everydayCalibration.counted} here).`)
   lines.push('')
   calibrationTable(everydayCalibration, 'Sentences')
   lines.push('')

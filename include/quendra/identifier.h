@@ -32,8 +32,10 @@ struct IdentifierOptions {
 struct Result {
     std::string code;                  // the closest language, or UnknownLanguage
     std::optional<double> confidence;  // the closest language's, from 0 to 1; none for the distance
-    // Why the answer is UnknownLanguage: "no-languages", "no-letters" or
-    // "low-confidence"; empty when it is not.
+    // Why the answer is UnknownLanguage: "no-languages", "no-letters",
+    // "script" (no language of the database is written in the text's
+    // script), "unknown" (the text is unlike every language of the database;
+    // the likelihood only) or "low-confidence"; empty when it is not.
     std::string reason;
     // The next closest languages, closest first, each with its score (a
     // distance or a likelihood score: the smaller, the closer).
@@ -67,6 +69,10 @@ public:
     Method method() const;
     // One text, UTF-8 (bytes that are not UTF-8 are read as U+FFFD).
     Result identify(std::string_view text) const;
+    // The same, and into script the ISO 15924 code of the script of most of
+    // the text's letters ("Latn", "Hani"; empty for a text without letters):
+    // the one no language uses when the reason is "script".
+    Result identify(std::string_view text, std::string &script) const;
     // Many texts on up to jobs threads (0: one per core), the results in the
     // texts' order.
     std::vector<Result> identifyMany(const std::vector<std::string_view> &texts, int jobs = 0) const;

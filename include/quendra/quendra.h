@@ -29,6 +29,15 @@ void quendra_close(quendra_identifier *identifier);
 char *quendra_identify(const quendra_identifier *identifier, const char *text, size_t length, double *confidence,
                        char **error);
 
+/* The same, and why the answer is "und": *reason (when not NULL) is set to
+   "no-languages", "no-letters", "script" (no language of the database is
+   written in the text's script), "unknown" (the text is unlike every
+   language of the database; the likelihood only) or "low-confidence", or to
+   "" for an answer; *script (when not NULL) to the ISO 15924 code of the
+   script of most of the text's letters ("Latn", "Hani"), "" for a text
+   without letters. Both are the caller's, to be freed with quendra_free. */
+char *quendra_identify_reason(const quendra_identifier *identifier, const char *text, size_t length,
+                              double *confidence, char **reason, char **script, char **error);
 void quendra_free(char *text);
 
 /* The library's version, "1.0.0". */

@@ -42,7 +42,9 @@ def test_result_of_the_starter_database():
     assert "czc" not in [code for code, _ in result.alternatives]
     distance = quendra.Identifier(method="distance", alternatives=-1).identify(Greeting)
     assert distance.confidence is None
-    assert len(distance.alternatives) == len(quendra.Identifier().languages()) - 1
+    # Every other language written in Latin letters: all but the six in
+    # Cyrillic letters and the one in Greek.
+    assert len(distance.alternatives) == len(quendra.Identifier().languages()) - 1 - 7
 
 
 @pytest.mark.parametrize(

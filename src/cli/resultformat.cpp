@@ -188,10 +188,12 @@ void ResultWriter::append(QByteArray &answers, const Identification &answer, con
     const bool json = m_style.format == ResultFormat::Jsonl;
     appendFile(out, source);
     if (json) {
-        if (answer.answered())
+        if (answer.answered()) {
             appendLanguage(out, answer, 0);
-        else
+        } else {
             out.append("\"language\":\"").append(UnknownLanguage).append("\"");
+            appendReason(out, answer.noAnswer, answer.script);
+        }
         out += ",\"alternatives\":[";
         for (size_t place = answer.firstAlternative; place < answer.endAlternative; ++place) {
             if (place > answer.firstAlternative)
@@ -215,6 +217,15 @@ void ResultWriter::append(QByteArray &answers, const Identification &answer, con
         out += '\n';
     }
     answers.append(out.data(), qsizetype(out.size()));
+}
+
+void ResultWriter::appendReason(std::string &out, NoAnswer noAnswer, const QString &script)
+{
+    out.append(",\"reason\":\"").append(NoAnswerReason(noAnswer)).append("\"");
+    if (noAnswer == NoAnswer::Script) {
+        out += ",\"script\":";
+        AppendJsonString(out, script);
+    }
 }
 
 void ResultWriter::appendFile(std::string &out, const TextSource &source)
@@ -251,10 +262,13 @@ void ResultWriter::appendSegments(QByteArray &answers, const std::vector<Segment
         out += json ? ",\"end\":" : "\t";
         AppendWhole(out, quint64(segment.end));
         out += json ? ",\"code\":" : "\t";
-        if (segment.noAnswer == NoAnswer::None)
+        if (segment.noAnswer == NoAnswer::None) {
             appendCode(out, segment.code);
-        else
+        } else {
             out.append(json ? "\"" : "").append(UnknownLanguage).append(json ? "\"" : "");
+            if (json)
+                appendReason(out, segment.noAnswer, segment.script);
+        }
         out += json ? ",\"confidence\":" : "\t";
         if (segment.confidence)
             AppendFixed(out, *segment.confidence, 3);

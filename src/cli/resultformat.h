@@ -49,15 +49,20 @@ public:
     explicit ResultWriter(const ResultStyle &style) : m_style(style) {}
 
     // One text's answer and a line break: UnknownLanguage where the
-    // identification has no answer, then its alternatives.
+    // identification has no answer (in JSON with its "reason", and its
+    // "script" for the reason NoAnswer::Script), then its alternatives.
     void append(QByteArray &answers, const Identification &answer, const TextSource &source);
     // One line per span of a text: start, end, code and confidence (empty,
-    // or null in JSON, where the method gives none).
+    // or null in JSON, where the method gives none); in JSON a span answered
+    // UnknownLanguage has its reason after the code.
     void appendSegments(QByteArray &answers, const std::vector<Segment> &segments, const TextSource &source);
 
 private:
     void appendCode(std::string &out, QStringView code);
     void appendLanguage(std::string &out, const Identification &identification, size_t place);
+    // JSON: why a text or a span is answered UnknownLanguage, and the script
+    // no language uses for that reason.
+    void appendReason(std::string &out, NoAnswer noAnswer, const QString &script);
     // The file's column or field, as the first of a line.
     void appendFile(std::string &out, const TextSource &source);
 

@@ -69,6 +69,37 @@ char *quendra_identify(const quendra_identifier *identifier, const char *text, s
     return nullptr;
 }
 
+char *quendra_identify_reason(const quendra_identifier *identifier, const char *text, size_t length,
+                              double *confidence, char **reason, char **script, char **error)
+{
+    try {
+        std::string written;
+        const quendra::lib::Result result = identifier->identifier.identify(std::string_view(text, length), written);
+        char *code = Copy(result.code);
+        char *why = reason != nullptr ? Copy(result.reason) : nullptr;
+        char *letters = script != nullptr ? Copy(written) : nullptr;
+        if (code == nullptr || (reason != nullptr && why == nullptr) || (script != nullptr && letters == nullptr)) {
+            std::free(code);
+            std::free(why);
+            std::free(letters);
+            Tell(error, "out of memory");
+            return nullptr;
+        }
+        if (confidence != nullptr)
+            *confidence = result.confidence.value_or(-1);
+        if (reason != nullptr)
+            *reason = why;
+        if (script != nullptr)
+            *script = letters;
+        return code;
+    } catch (const std::bad_alloc &) {
+        Tell(error, "out of memory");
+    } catch (const std::exception &failure) {
+        Tell(error, failure.what());
+    }
+    return nullptr;
+}
+
 void quendra_free(char *text) { std::free(text); }
 
 const char *quendra_version(void) { return quendra::lib::Version(); }

@@ -128,12 +128,20 @@ Method Identifier::method() const { return m_data->options.method; }
 
 Result Identifier::identify(std::string_view text) const
 {
+    std::string script;
+    return identify(text, script);
+}
+
+Result Identifier::identify(std::string_view text, std::string &script) const
+{
     std::shared_lock database(m_data->database->access);
     m_data->refreshIfStale();
     std::shared_lock hold(m_data->refreshing);
     auto buffers = m_data->buffers();
     Identification identification;
-    return m_data->rank(text, buffers, identification);
+    Result result = m_data->rank(text, buffers, identification);
+    script = Utf8(identification.script);
+    return result;
 }
 
 std::vector<Result> Identifier::identifyMany(const std::vector<std::string_view> &texts, int jobs) const

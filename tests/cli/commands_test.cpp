@@ -463,7 +463,7 @@ const UnknownCase UnknownCases[] = {
      "{closest}\t\n"},
     {"below the bound as JSON",
      {"identify", "--method", "likelihood", "--format", "jsonl", "--alternatives", "0", "--min-confidence", "{above}"},
-     "in", "{\"file\":\"-\",\"language\":\"und\",\"alternatives\":[]}\n"},
+     "in", "{\"file\":\"-\",\"language\":\"und\",\"reason\":\"low-confidence\",\"alternatives\":[]}\n"},
     {"empty lines", {"identify", "--lines", "--alternatives", "0"}, "\n-- --\nRecht\n", "und\t\nund\t\nger\t\n"},
 };
 
@@ -648,7 +648,7 @@ TEST_F(CliTest, IdentifySegmentsOneLinePerSpan)
     ASSERT_EQ(perLine.status, 0) << perLine.error.toStdString();
     EXPECT_EQ(perLine.output,
               "{\"file\":\"-\",\"line\":1,\"start\":0,\"end\":" + czechEnd + ",\"code\":\"czc\",\"confidence\":1.000}\n"
-              "{\"file\":\"-\",\"line\":3,\"start\":0,\"end\":5,\"code\":\"und\",\"confidence\":null}\n"
+              "{\"file\":\"-\",\"line\":3,\"start\":0,\"end\":5,\"code\":\"und\",\"reason\":\"no-letters\",\"confidence\":null}\n"
               "{\"file\":\"-\",\"line\":4,\"start\":0,\"end\":" + germanEnd + ",\"code\":\"ger\",\"confidence\":1.000}\n");
     EXPECT_EQ(runOn({"identify", "--segments", "--lines", "--format", "jsonl", "--method", "likelihood", "--jobs", "3"},
                     lines)

@@ -41,6 +41,24 @@ Identification NoLetters()
     return ranking;
 }
 
+// A text in a script no language uses: nothing is ranked.
+Identification HanScript()
+{
+    Identification ranking;
+    ranking.textSize = 12;
+    ranking.script = QStringLiteral("Hani");
+    ranking.found = NoAnswer::Script;
+    return ranking;
+}
+
+// A text unlike its closest language.
+Identification UnlikeAll()
+{
+    Identification ranking = CzechRankingByLikelihood();
+    ranking.found = NoAnswer::Unknown;
+    return ranking;
+}
+
 struct FormatCase {
     const char *name;
     ResultStyle style;
@@ -144,7 +162,29 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"file":"-","language":"czc","score":6.250000,"confidence":0.813,"alternatives":[)"
                    R"({"language":"slo","score":6.500000,"confidence":0.187}]})"},
         AnswerCase{"JsonlNoLetters", NoLetters, Style([](ResultStyle &s) { s.format = ResultFormat::Jsonl; }),
-                   R"({"file":"-","language":"und","alternatives":[]})"}),
+                   R"({"file":"-","language":"und","reason":"no-letters","alternatives":[]})"},
+        AnswerCase{"TsvScript", HanScript, Style([](ResultStyle &s) { s.distances = true; }), "und\t"},
+        AnswerCase{"JsonlScript", HanScript, Style([](ResultStyle &s) { s.format = ResultFormat::Jsonl; }),
+                   R"({"file":"-","language":"und","reason":"script","script":"Hani","alternatives":[]})"},
+        // Unlike every language, whatever the bound: the closest are the alternatives.
+        AnswerCase{"TsvUnknown", UnlikeAll, Style([](ResultStyle &s) {
+                       s.confidences = true;
+                       s.minConfidence = 0.5;
+                       s.alternatives = 1;
+                   }),
+                   "und\tczc:0.813"},
+        AnswerCase{"JsonlUnknown", UnlikeAll, Style([](ResultStyle &s) {
+                       s.format = ResultFormat::Jsonl;
+                       s.alternatives = 1;
+                   }),
+                   R"({"file":"-","language":"und","reason":"unknown","alternatives":[)"
+                   R"({"language":"czc","score":6.250000,"confidence":0.813}]})"},
+        AnswerCase{"JsonlBelowTheBound", CzechRankingByLikelihood, Style([](ResultStyle &s) {
+                       s.format = ResultFormat::Jsonl;
+                       s.minConfidence = 0.82;
+                       s.alternatives = 0;
+                   }),
+                   R"({"file":"-","language":"und","reason":"low-confidence","alternatives":[]})"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The numbers are written without a string where the digits are certain:

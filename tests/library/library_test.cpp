@@ -49,7 +49,8 @@ TEST(Library, ManyTextsOnThreadsAreAnsweredAsOneByOne)
         }
         EXPECT_EQ(many[2].code, quendra::lib::UnknownLanguage);
         EXPECT_EQ(many[2].reason, "no-letters");
-        EXPECT_EQ(many[0].alternatives.size() + 1, identifier.languages().size());
+        // Every language written in Latin letters: all but the six in Cyrillic letters and the one in Greek.
+        EXPECT_EQ(many[0].alternatives.size() + 1 + 7, identifier.languages().size());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/languageorder_p.h"
+#include "core/statistics/scripts.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/storedindex_p.h"
 
@@ -29,13 +30,14 @@ namespace {
 // number of six integer digits.
 constexpr double BehindEveryScore = 999999.0;
 
-// Languages whose profile cannot be used stand behind all others, and the
-// confidences are those of the others alone.
-void LeaveOutUnusable(const StoredIndex &index, std::vector<double> &scores, std::vector<double> &confidences)
+// Languages left out (whose profile cannot be used, that are not written in
+// the text's script) stand behind all others, and the confidences are those
+// of the others alone.
+void LeaveOut(const std::vector<bool> &leftOut, std::vector<double> &scores, std::vector<double> &confidences)
 {
     double kept = 0.0;
     for (size_t position = 0; position < scores.size(); ++position) {
-        if (!index.isUsable(position)) {
+        if (leftOut[position]) {
             scores[position] = BehindEveryScore;
             if (!confidences.empty())
                 confidences[position] = 0.0;
@@ -100,6 +102,40 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
 {
     Q_ASSERT(m_database && isCurrent(*m_database, locale(), m_method));
     const StoredIndex &index = *m_index;
+    identification.textSize = buffers.text.corpusSize;
+    identification.positions.clear();
+    identification.codes.clear();
+    identification.scores.clear();
+    identification.confidences.clear();
+    identification.found = NoAnswer::None;
+
+    // The candidates: the languages with letters of the text's script. A
+    // language with no letters (not trained yet) is none, nor one whose
+    // profile cannot be used (no letters are read of it).
+    const QChar::Script script = MainScript(buffers.text.ngrams);
+    const QLatin1StringView scriptCode = IsRealScript(script) ? Iso15924Code(script) : QLatin1StringView();
+    if (identification.script != scriptCode)
+        identification.script = scriptCode;
+    const size_t languageCount = index.languageCount();
+    buffers.leftOut.assign(languageCount, true);
+    size_t candidates = 0;
+    bool anyTrained = false;
+    for (size_t position = 0; position < languageCount; ++position) {
+        const ScriptSet &scripts = index.scripts(position);
+        anyTrained = anyTrained || scripts.any();
+        if (IsRealScript(script) && scripts.test(size_t(script))) {
+            buffers.leftOut[position] = false;
+            ++candidates;
+        }
+    }
+    if (candidates == 0) {
+        identification.found = !anyTrained                ? NoAnswer::NoLanguage
+                               : !IsRealScript(script)    ? NoAnswer::NoLetters
+                                                          : NoAnswer::Script;
+        DecideAnswer(identification, buffers.rules);
+        return;
+    }
+
     if (buffers.roomMethod != m_method) {
         buffers.room.reset();
         buffers.roomMethod = m_method;
@@ -108,37 +144,37 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
                     buffers.confidences);
 
     const AnswerRules &rules = buffers.rules;
-    const size_t unusable = index.unusableCount();
-    if (unusable > 0)
-        LeaveOutUnusable(index, buffers.scores, buffers.confidences);
-    // Ordered behind every other, the unusable languages are then dropped.
+    const size_t leftOut = languageCount - candidates;
+    if (leftOut > 0)
+        LeaveOut(buffers.leftOut, buffers.scores, buffers.confidences);
+    // Ordered behind every other, the languages left out are then dropped.
     const size_t shown = rules.alternatives < 0 ? SIZE_MAX : size_t(rules.alternatives) + 1;
-    const size_t ordered = shown == SIZE_MAX ? shown : shown + unusable;
+    const size_t ordered = shown == SIZE_MAX ? shown : shown + leftOut;
     if (!OrderByNumbers(buffers.scores, index, buffers.orderKeys, buffers.order, ordered,
                         rules.scoresRead ? ordered : 0)) {
         std::vector<QString> codes;
-        for (size_t position = 0; position < index.languageCount(); ++position)
+        for (size_t position = 0; position < languageCount; ++position)
             codes.push_back(index.code(position));
         Sorter orderList(index.locale());
         OrderThroughSorter(buffers.scores, codes, orderList, buffers.order);
     }
 
-    if (unusable > 0)
-        std::erase_if(buffers.order, [&index](int position) { return !index.isUsable(size_t(position)); });
+    if (leftOut > 0)
+        std::erase_if(buffers.order, [&buffers](int position) { return buffers.leftOut[size_t(position)]; });
 
     // Refilled in place: the lists keep what they have allocated.
     const size_t carried = std::min(shown, buffers.order.size());
     identification.positions.assign(buffers.order.begin(), buffers.order.begin() + std::ptrdiff_t(carried));
-    identification.codes.clear();
-    identification.scores.clear();
-    identification.confidences.clear();
     for (const int position : identification.positions) {
         identification.codes.push_back(index.code(size_t(position)));
         identification.scores.push_back(buffers.scores[size_t(position)]);
         if (!buffers.confidences.empty())
             identification.confidences.push_back(buffers.confidences[size_t(position)]);
     }
-    identification.textSize = buffers.text.corpusSize;
+    if (m_scorer->unlike && !identification.positions.empty()
+        && m_scorer->unlike(m_prepared.get(), buffers.text, size_t(identification.positions.front()),
+                            identification.scores.front()))
+        identification.found = NoAnswer::Unknown;
 
     DecideAnswer(identification, rules);
 }
@@ -166,6 +202,11 @@ void DecideAnswer(Identification &identification, const AnswerRules &rules)
 {
     const size_t carried = identification.codes.size();
     identification.firstAlternative = identification.endAlternative = 0;
+    const NoAnswer found = identification.found;
+    if (found == NoAnswer::NoLanguage || found == NoAnswer::NoLetters || found == NoAnswer::Script) {
+        identification.noAnswer = found;
+        return;
+    }
     if (carried == 0) {
         identification.noAnswer = NoAnswer::NoLanguage;
         return;
@@ -174,10 +215,14 @@ void DecideAnswer(Identification &identification, const AnswerRules &rules)
         identification.noAnswer = NoAnswer::NoLetters;
         return;
     }
+    // Unlike its closest language, a text is unlike every other too; its
+    // closest languages are still the alternatives.
     const bool unsure = rules.minConfidence && !identification.confidences.empty()
                         && identification.confidences.front() < *rules.minConfidence;
-    identification.noAnswer = unsure ? NoAnswer::BelowMinConfidence : NoAnswer::None;
-    identification.firstAlternative = unsure ? 0 : 1;
+    identification.noAnswer = found == NoAnswer::Unknown ? NoAnswer::Unknown
+                              : unsure                   ? NoAnswer::BelowMinConfidence
+                                                         : NoAnswer::None;
+    identification.firstAlternative = identification.answered() ? 1 : 0;
     const size_t alternatives = rules.alternatives < 0 ? carried : size_t(rules.alternatives);
     identification.endAlternative =
         std::max(identification.firstAlternative, std::min(carried, identification.firstAlternative + alternatives));

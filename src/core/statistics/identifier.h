@@ -52,7 +52,9 @@ struct AnswerRules {
 
 // One text's identification. The languages it carries are the closest,
 // closest first: the answer and its alternatives, or every language when
-// the rules ask for every alternative.
+// the rules ask for every alternative. Only the languages written in the
+// text's script are ranked (the script of most of its letters): none when
+// no language is, or when the text holds no letter of any script.
 struct Identification {
     std::vector<int> positions;       // database positions
     std::vector<QString> codes;
@@ -63,6 +65,11 @@ struct Identification {
     // The ISO 15924 code of the text's script ("Latn", "Hani"): the script of
     // most of its letters; empty when it holds none.
     QString script;
+    // What the ranking found whatever the rules: no language to answer
+    // with (NoLanguage), no letter of a script (NoLetters), no language of
+    // the text's script (Script), a text unlike its closest language
+    // (Unknown); else None.
+    NoAnswer found = NoAnswer::None;
     // The alternatives are the carried languages from firstAlternative up to
     // endAlternative: after the answer, or from the closest when there is none.
     size_t firstAlternative = 0;
@@ -77,7 +84,8 @@ void DecideAnswer(Identification &identification, const AnswerRules &rules);
 
 // The one way the program identifies a language: refreshed from a database,
 // a locale (the order of tied codes) and a method, it ranks texts against
-// every language of that database. Ranking only reads what refresh() made,
+// the languages of that database written in their script; a language not
+// trained yet is never ranked. Ranking only reads what refresh() made,
 // so any number of threads may rank at once, each with its own Buffers, as
 // long as nobody changes the database or refreshes meanwhile.
 class Identifier {
@@ -101,6 +109,7 @@ public:
         std::vector<double> confidences;  // per language position
         std::vector<quint64> orderKeys;
         std::vector<int> order;           // closest first
+        std::vector<bool> leftOut;        // per language position: no candidate for this text
     };
 
     Identifier();

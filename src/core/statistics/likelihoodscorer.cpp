@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace quendra {
 
@@ -96,6 +98,24 @@ double BackOff(const Discounts &discounts, const Followers &followers)
     return std::min(taken / double(followers.total), 1.0);
 }
 
+// A context's followers with one occurrence of a follower of this count taken out.
+Followers WithoutOne(Followers followers, qint64 count)
+{
+    if (followers.total <= 0 || count <= 0)
+        return followers;
+    --followers.total;
+    if (count == 1) {
+        --followers.kinds;
+        --followers.once;
+    } else if (count == 2) {
+        --followers.twice;
+        ++followers.once;
+    } else if (count == 3) {
+        ++followers.twice;
+    }
+    return followers;
+}
+
 // Works out one language's gains, one per stored n-gram, and its two numbers.
 // Each level's values are worked out once per n-gram and read by the level
 // above, so that a gain costs a few look-ups and one logarithm.
@@ -118,6 +138,49 @@ public:
 
     double unseen() const { return m_unseen; }
     double marks() const { return m_endValue - m_unseen + m_startBackOff; }
+
+    // The mean and the spread of the cost of one prediction of the
+    // language's own text: a word's first letter from its 2-gram "_c", every
+    // other prediction from its 3-gram, each one with its own occurrence
+    // taken out of the top level's counts (a 3-gram seen once is then left
+    // to the level below), as a text the language was not trained on would
+    // meet it.
+    std::pair<double, double> ownCosts() const
+    {
+        double predictions = 0.0;
+        double sum = 0.0;
+        double squares = 0.0;
+        const auto add = [&](qint32 count, const Followers &context, double lower) {
+            const Followers others = WithoutOne(context, count);
+            const double p = others.total > 0
+                ? std::min(Discounted(count - 1, LikelihoodModel::TopDiscounts, double(others.total)), 1.0)
+                    + BackOff(LikelihoodModel::TopDiscounts, others) * std::exp(lower)
+                : std::exp(lower);
+            const double cost = -std::log(p);
+            predictions += double(count);
+            sum += double(count) * cost;
+            squares += double(count) * cost * cost;
+        };
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+            const NGramKey key = m_keys[i];
+            const qint32 count = m_counts[i];
+            if (count <= 0)
+                continue;
+            const NGramKey first = key & PartMask;
+            const NGramKey second = (key >> KeyBits) & PartMask;
+            if (LengthOf(key) == 2 && first == MarkPart && second != MarkPart) {
+                add(count, m_starts, letterValue(second));
+            } else if (LengthOf(key) == 3 && second != MarkPart) {
+                const Context *held = m_table.find(ContextOf(key, 3));
+                add(count, held ? held->followed : Followers{}, middleValue(key >> KeyBits));
+            }
+        }
+        if (predictions == 0.0)
+            return {0.0, 0.0};
+        const double mean = sum / predictions;
+        return {mean, std::sqrt(std::max(squares / predictions - mean * mean, 0.0))};
+    }
+
     // The gain of the n-gram at i of the language's keys: 0 for one it does
     // not hold, or that no text can make.
     double gain(size_t i) const { return m_gains[i]; }
@@ -313,6 +376,8 @@ std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index)
     data->rowGains.assign(index.rowCount() * index.rowWidth(), 0.0f);
     data->unseen.resize(languageCount);
     data->marks.resize(languageCount);
+    data->ownMeans.assign(languageCount, 0.0);
+    data->ownSpreads.assign(languageCount, 0.0);
     const Posting *postings = index.postings();
     for (size_t i = 0; i < data->gains.size(); ++i)
         data->gains[i] = LikelihoodData::Gain{postings[i].language, 0.0f};
@@ -322,6 +387,7 @@ std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index)
         const LanguageGains language(keys, index.counts(position));
         data->unseen[position] = language.unseen();
         data->marks[position] = language.marks();
+        std::tie(data->ownMeans[position], data->ownSpreads[position]) = language.ownCosts();
         for (size_t i = 0; i < keys.size(); ++i) {
             const StoredIndex::EntryPlace *place = index.find(keys[i]);
             if (!place)
@@ -432,6 +498,23 @@ bool GainSumsExact(qint64 occurrences)
     // is every product and partial sum; below 2^53 of those places each one
     // is exact.
     return double(occurrences) * LargestGain < std::ldexp(1.0, 53 - GainPlaces);
+}
+
+double LikelihoodUnlikeness(const LikelihoodData &data, size_t position, double score, qint64 predictions)
+{
+    if (position >= data.ownMeans.size() || predictions <= 0 || data.ownSpreads[position] <= 0.0)
+        return 0.0;
+    const double spread = data.ownSpreads[position]
+                          * std::sqrt(1.0 / double(predictions) + LikelihoodModel::TextSpread * LikelihoodModel::TextSpread);
+    return (score - data.ownMeans[position]) / spread;
+}
+
+bool LikelihoodUnlike(const ScorerData *prepared, const NGramCounts &text, size_t position, double score)
+{
+    return prepared
+           && LikelihoodUnlikeness(static_cast<const LikelihoodData &>(*prepared), position, score,
+                                   LikelihoodPredictions(text))
+                  > LikelihoodModel::UnknownMargin;
 }
 
 void ScoreLikelihood(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room, std::vector<double> &scores,

@@ -43,6 +43,18 @@ struct LikelihoodModel {
     // sentences unlike the training texts (the odd lines of the set).
     static constexpr double Temperature = 2.8;
 
+    // The mean cost per prediction of a language's own texts varies from
+    // text to text beyond chance (what they are about, their words): by
+    // this share of the spread of one prediction's cost, whatever their
+    // length.
+    static constexpr double TextSpread = 0.2;
+    // How far beyond what a language's own texts score a text must lie to be
+    // unlike it (LikelihoodUnlikeness). Both chosen by
+    // scripts/tune-unknown.mjs on texts of stored languages: the spread as
+    // everyday sentences show it, the margin with at most 1 % of those of 20
+    // characters or more beyond it, and a tenth more.
+    static constexpr double UnknownMargin = 5.6;
+
     // The word costs segments cut a text by: each n-gram's stored count
     // smoothed additively, log(1 + count / Smoothing) its gain.
     static constexpr double Smoothing = 0.03;
@@ -70,6 +82,11 @@ struct LikelihoodData : ScorerData {
     NGramTable<float> oneGains;  // of the n-grams held by one language
     std::vector<double> unseen;  // per language: log p of a letter it lacks
     std::vector<double> marks;   // per language: what one word's marks add to a text's log-likelihood
+    // Per language: the mean and the spread of the cost (−log p) of one
+    // prediction of its own text, each taken as if its n-gram occurred once
+    // less in the counts, as a text the language was not trained on meets it.
+    std::vector<double> ownMeans;
+    std::vector<double> ownSpreads;
     const float *gainRow(quint32 row, size_t width) const { return rowGains.data() + size_t(row) * width; }
 };
 std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index);
@@ -96,6 +113,14 @@ void LikelihoodConfidences(std::span<const double> scores, qint64 predictions, s
 // Whether every product and partial sum of text count × gain over the
 // stored entries of a text with occurrences n-gram occurrences is exact.
 bool GainSumsExact(qint64 occurrences);
+
+// How far a text's score under a language lies beyond what the language's
+// own texts of as many predictions score: in spreads of such a text's mean
+// cost (chance over its predictions, and TextSpread), as
+// scripts/tune-unknown.mjs reads it.
+double LikelihoodUnlikeness(const LikelihoodData &data, size_t position, double score, qint64 predictions);
+// Whether that is beyond UnknownMargin: its row in the scorer table.
+bool LikelihoodUnlike(const ScorerData *prepared, const NGramCounts &text, size_t position, double score);
 
 // The scores and their confidences: its row in the scorer table.
 void ScoreLikelihood(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room, std::vector<double> &scores,

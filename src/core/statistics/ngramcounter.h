@@ -16,9 +16,10 @@ struct NGramCount {
 
 // Counts the 1-, 2- and 3-grams of words in one table, remembering per length
 // the order of first occurrence, which is the order of one pass per length.
-// Keys and counts stand apart, so that a probe reads keys only. Kept by
-// callers that count many short texts, so that the table is cleared rather
-// than made anew.
+// Keys and counts stand apart, so that a probe reads keys only; a free slot
+// has the count 0, so that a new key and a known one are counted alike.
+// Kept by callers that count many short texts, so that the table is cleared
+// rather than made anew.
 class NGramCounter {
 public:
     // The most distinct n-grams one count holds. Texts of a language hold far
@@ -39,8 +40,10 @@ public:
             return;
         }
         for (int length = 0; length < 3; ++length) {
-            for (size_t i = 0; i < m_usedCount[length]; ++i)
+            for (size_t i = 0; i < m_usedCount[length]; ++i) {
                 m_keys[m_used[length][i]] = 0;
+                m_counts[m_used[length][i]] = 0;
+            }
             m_usedCount[length] = 0;
         }
         m_size = 0;
@@ -63,32 +66,59 @@ public:
 
     // The counts in profile order in place of those ngrams held (a buffer
     // kept between texts is only written over, never cleared first), the
-    // counter left empty: each slot is freed as its count is taken.
-    void takeInProfileOrder(std::vector<NGramCount> &ngrams);
+    // counter left empty: each slot is freed as its count is taken. Gives
+    // the sum of the counts.
+    qint64 takeInProfileOrder(std::vector<NGramCount> &ngrams);
 
 private:
     friend class WordNGrams;
 
     // The table as it stands, for a counting loop that keeps it in registers:
-    // good until the next insert.
+    // good until the next insert made through the counter itself. Per
+    // length, where the next new slot is noted.
     struct Slots {
         NGramKey *keys;
         qint32 *counts;
         size_t mask;
-        int shift;
+        quint32 *usedEnd[3];
     };
-    Slots heldSlots() { return Slots{m_keys.data(), m_counts.data(), m_mask, m_shift}; }
-    // Whether one more key needs a larger table.
-    bool isFull() const { return 2 * (m_size + 1) > m_keys.size(); }
-    // Notes the new key of length put into slot.
-    template<int Length>
-    void noteNew(size_t slot)
+    Slots heldSlots()
     {
-        m_used[Length - 1][m_usedCount[Length - 1]++] = quint32(slot);
-        ++m_size;
+        return Slots{m_keys.data(),
+                     m_counts.data(),
+                     m_mask,
+                     {m_used[0].data() + m_usedCount[0], m_used[1].data() + m_usedCount[1],
+                      m_used[2].data() + m_usedCount[2]}};
+    }
+    // Takes back what a counting loop noted in held.
+    void keep(const Slots &held)
+    {
+        m_size = 0;
+        for (int length = 0; length < 3; ++length) {
+            m_usedCount[length] = size_t(held.usedEnd[length] - m_used[length].data());
+            m_size += m_usedCount[length];
+        }
+    }
+    // Grows the table, if need be, so that this many more keys go in
+    // without a check; false, and the table as it was, where that could
+    // pass MostDistinct (whether it does is for each insert to find).
+    bool makeRoom(size_t keys)
+    {
+        if (2 * (m_size + keys) <= m_keys.size())
+            return true;
+        if (m_size + keys > MostDistinct)
+            return false;
+        while (2 * (m_size + keys) > m_keys.size())
+            grow();
+        return true;
     }
 
-    size_t slotOf(NGramKey key) const { return FirstSlotOf(key, m_shift); }
+    // A key's first slot: bits of its Fibonacci hash below the top, so that
+    // a counting loop masks them and needs no register for a shift. Enough
+    // of them for any table up to MostDistinct.
+    static size_t HashOf(NGramKey key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 40); }
+    static_assert(MostDistinct <= size_t(1) << 23);
+    size_t slotOf(NGramKey key) const { return HashOf(key) & m_mask; }
 
     // Most n-grams of a short text are new: this stays small, the growing apart.
     Q_NEVER_INLINE void insert(size_t slot, NGramKey key, qint32 amount)
@@ -113,15 +143,15 @@ private:
     void resize(size_t capacity)
     {
         m_keys.assign(capacity, 0);
-        m_counts.resize(capacity);
-        // The table holds fewer than capacity / 2 keys, so no list needs more.
+        m_counts.assign(capacity, 0);
+        // The table holds at most capacity / 2 keys, so no list needs more;
+        // one place more for a counting loop that notes every slot it counts.
         for (int length = 0; length < 3; ++length) {
-            m_used[length].resize(capacity / 2);
+            m_used[length].resize(capacity / 2 + 1);
             m_usedCount[length] = 0;
         }
         m_size = 0;
         m_mask = capacity - 1;
-        m_shift = SlotShiftFor(capacity);
     }
 
     void grow()
@@ -152,7 +182,7 @@ private:
     }
 
     std::vector<NGramKey> m_keys;  // 0 for a free slot
-    std::vector<qint32> m_counts;
+    std::vector<qint32> m_counts;  // 0 in a free slot
     // A key's length is the number of its 21-bit parts in use.
     static int lengthOf(NGramKey key) { return 1 + int(key >= NGramKey(1) << KeyBits) + int(key >= NGramKey(1) << (2 * KeyBits)); }
 
@@ -162,91 +192,116 @@ private:
     size_t m_usedCount[3] = {0, 0, 0};
     size_t m_size = 0;
     size_t m_mask = 0;
-    int m_shift = 64;
 };
 
 // The n-grams of "_" + word + "_" for each word, one letter at a time, into a
-// counter: all three lengths in one pass. Small enough to be copied into a
-// counting loop's registers and back.
+// counter: all three lengths in one pass, each key made from the one before
+// it. Small enough to be copied into a counting loop's registers and back.
+//
+// Unchecked, a count takes no branch for a new key: the caller has made room
+// (makeRoom()) for every key it may add. Checked, it counts through the
+// counter, which grows as it goes and stops at MostDistinct.
 class WordNGrams {
 public:
     explicit WordNGrams(NGramCounter &counter) : m_counter(&counter), m_slots(counter.heldSlots()) {}
 
     // Takes the counter's table as it stands (after a reset, say).
     void follow() { m_slots = m_counter->heldSlots(); }
+    // Hands what was counted here back to the counter.
+    void leave() { m_counter->keep(m_slots); }
+
+    // Before counting as many as this without checks: whether the table has
+    // room for the n-grams of so many text units (three a unit at most, and
+    // the two of a word's end).
+    bool makeRoom(qint64 units)
+    {
+        leave();
+        const bool room = m_counter->makeRoom(size_t(3 * units + 2));
+        follow();
+        return room;
+    }
 
     // The next letter of the current word.
+    template<bool Checked = false>
     Q_ALWAYS_INLINE void letter(char32_t c)
     {
-        ++m_letters;
-        count<1>(PackKey(c));
-        count<2>(PackKey(m_previous, c));
-        if (m_letters > 1)
-            count<3>(PackKey(m_beforePrevious, m_previous, c));
-        m_beforePrevious = m_previous;
-        m_previous = c;
+        const NGramKey one = PackKey(c);
+        const NGramKey two = m_previousOne | one << KeyBits;
+        count<1, Checked>(one);
+        count<2, Checked>(two);
+        // The first letter follows the mark: no 3-gram ends there.
+        if (m_previousOne != MarkKey)
+            count<3, Checked>(m_previousTwo | one << (2 * KeyBits));
+        m_previousOne = one;
+        m_previousTwo = two;
     }
+
+    // Whether the letters so far end inside a word: no letter is the mark.
+    bool inWord() const { return m_previousOne != MarkKey; }
 
     // The end of a word of at least one letter.
+    template<bool Checked = false>
     Q_ALWAYS_INLINE void wordEnd()
     {
-        count<2>(PackKey(m_previous, WordMark));
-        count<3>(PackKey(m_beforePrevious, m_previous, WordMark));
-        m_corpusSize += 3 * m_letters + 1;
-        m_beforePrevious = 0;
-        m_previous = WordMark;
-        m_letters = 0;
+        count<2, Checked>(m_previousOne | MarkKey << KeyBits);
+        count<3, Checked>(m_previousTwo | MarkKey << (2 * KeyBits));
+        m_previousOne = MarkKey;
     }
 
-    // Callers make sure beforehand that the total stays within 2,147,483,647.
-    qint32 corpusSize() const { return m_corpusSize; }
-
 private:
-    // NGramCounter::add() of a key of Length over the slots held here.
-    template<int Length>
+    static constexpr NGramKey MarkKey = PackKey(WordMark);
+
+    template<int Length, bool Checked>
     Q_ALWAYS_INLINE void count(NGramKey key)
     {
-        size_t slot = FirstSlotOf(key, m_slots.shift);
-        for (NGramKey held; (held = m_slots.keys[slot]) != key; slot = (slot + 1) & m_slots.mask) {
-            if (held == 0) {
-                if (m_counter->isFull()) [[unlikely]] {
-                    m_counter->growAndAdd(key);
-                    m_slots = m_counter->heldSlots();
-                    return;
-                }
-                m_slots.keys[slot] = key;
-                m_slots.counts[slot] = 1;
-                m_counter->noteNew<Length>(slot);
-                return;
+        if constexpr (Checked) {
+            leave();
+            m_counter->add(key);
+            follow();
+        } else {
+            // The probe stops at the key or at a free slot: either way the
+            // key goes there, and the slot is noted as new only when it was
+            // free. Both stops in one test (one of the two is 0), so that
+            // whether the key is new takes no branch.
+            size_t slot = NGramCounter::HashOf(key) & m_slots.mask;
+            NGramKey held = m_slots.keys[slot];
+            while (std::min(held, held ^ key) != 0) {
+                slot = (slot + 1) & m_slots.mask;
+                held = m_slots.keys[slot];
             }
+            *m_slots.usedEnd[Length - 1] = quint32(slot);
+            m_slots.usedEnd[Length - 1] += held == 0;
+            m_slots.keys[slot] = key;
+            ++m_slots.counts[slot];
         }
-        ++m_slots.counts[slot];
     }
 
     NGramCounter *m_counter;
     NGramCounter::Slots m_slots;
-    qint32 m_corpusSize = 0;
-    // The two letters before the current one in "_" + word + "_".
-    char32_t m_beforePrevious = 0;
-    char32_t m_previous = WordMark;
-    qint32 m_letters = 0;
+    // The 1- and 2-gram that end at the letter before, in "_" + word + "_".
+    NGramKey m_previousOne = MarkKey;
+    NGramKey m_previousTwo = 0;
 };
 
-inline void NGramCounter::takeInProfileOrder(std::vector<NGramCount> &ngrams)
+inline qint64 NGramCounter::takeInProfileOrder(std::vector<NGramCount> &ngrams)
 {
+    qint64 total = 0;
     ngrams.resize(m_size);
     NGramCount *next = ngrams.data();
     NGramKey *keys = m_keys.data();
-    const qint32 *counts = m_counts.data();
+    qint32 *counts = m_counts.data();
     for (int length = 0; length < 3; ++length) {
         const quint32 *used = m_used[length].data();
         for (size_t i = 0; i < m_usedCount[length]; ++i) {
             *next++ = NGramCount{keys[used[i]], counts[used[i]]};
+            total += counts[used[i]];
             keys[used[i]] = 0;
+            counts[used[i]] = 0;
         }
         m_usedCount[length] = 0;
     }
     m_size = 0;
+    return total;
 }
 
 }  // namespace quendra

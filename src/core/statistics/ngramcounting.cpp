@@ -4,6 +4,7 @@
 #include "core/statistics/wordletters.h"
 #include "core/text/codepoints.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quendra {
@@ -34,6 +35,34 @@ qint64 CheckCorpusSize(const QStringList &words)
     return bound;
 }
 
+// ForEachWordLetterOfPiece into ngrams, which tells whether the text so far
+// ends inside a word. Taken and given back whole, so that it lives in
+// registers.
+template<bool Checked>
+Q_NEVER_INLINE WordNGrams CountLettersOfPiece(QStringView piece, WordNGrams ngrams)
+{
+    static_assert(Separators[WordMark]);
+    const char16_t *position = piece.utf16();
+    const char16_t *const end = position + piece.size();
+    const char16_t *const lower = LowerLetters().data();
+    while (position < end) {
+        if (*position < SeparatorLimit) [[likely]] {
+            const char16_t c = lower[*position++];
+            if (c != NotALetter)
+                ngrams.letter<Checked>(c);
+            else if (ngrams.inWord())
+                ngrams.wordEnd<Checked>();
+            continue;
+        }
+        const char32_t c = NextCodePoint(position, end);
+        if (!IsSeparator(c))
+            ngrams.letter<Checked>(LowerCase(c));
+        else if (ngrams.inWord())
+            ngrams.wordEnd<Checked>();
+    }
+    return ngrams;
+}
+
 }  // namespace
 
 NGramCounts CountNGrams(const QStringList &words)
@@ -47,12 +76,20 @@ NGramCounts CountNGrams(const QStringList &words)
             continue;
         const char16_t *position = QStringView(word).utf16();
         const char16_t *const end = position + word.size();
-        while (position < end)
-            ngrams.letter(NextCodePoint(position, end));
-        ngrams.wordEnd();
+        if (ngrams.makeRoom(word.size())) {
+            while (position < end)
+                ngrams.letter(NextCodePoint(position, end));
+            ngrams.wordEnd();
+        } else {
+            while (position < end)
+                ngrams.letter<true>(NextCodePoint(position, end));
+            ngrams.wordEnd<true>();
+        }
     }
-    NGramCounts counts{ngrams.corpusSize(), {}};
-    counter.takeInProfileOrder(counts.ngrams);
+    ngrams.leave();
+    // Each n-gram of a word counted once: 3 × letters + 1 for each word.
+    NGramCounts counts;
+    counts.corpusSize = qint32(counter.takeInProfileOrder(counts.ngrams));
     return counts;
 }
 
@@ -92,7 +129,7 @@ void PieceNGramCounting::count(QStringView piece)
     const qint64 bound = m_bound + 4 * qint64(piece.size());
     if (bound > LargestCount) {
         qint64 size = m_bound;
-        bool inWord = m_inWord;
+        bool inWord = m_ngrams.inWord();
         const char16_t *position = piece.utf16();
         const char16_t *const end = position + piece.size();
         while (position < end) {
@@ -109,11 +146,23 @@ void PieceNGramCounting::count(QStringView piece)
     } else {
         m_bound = bound;
     }
-    // Counted through a copy that lives in registers.
+    // Counted through a copy that lives in registers, a stretch at a time,
+    // each one without checks where the table has room for all it may add.
     WordNGrams ngrams = m_ngrams;
-    ngrams.follow();
-    ForEachWordLetterOfPiece(
-        piece, m_inWord, [&ngrams](char32_t c) { ngrams.letter(c); }, [&ngrams] { ngrams.wordEnd(); });
+    constexpr qsizetype Stretch = 256;
+    while (!piece.isEmpty()) {
+        qsizetype size = std::min(piece.size(), Stretch);
+        // A pair of surrogates stays in one stretch.
+        if (size < piece.size() && QChar::isHighSurrogate(piece[size - 1].unicode()))
+            ++size;
+        const QStringView stretch = piece.first(size);
+        piece = piece.sliced(size);
+        if (ngrams.makeRoom(size))
+            ngrams = CountLettersOfPiece<false>(stretch, ngrams);
+        else
+            ngrams = CountLettersOfPiece<true>(stretch, ngrams);
+    }
+    ngrams.leave();
     m_ngrams = ngrams;
 }
 
@@ -125,11 +174,9 @@ void PieceNGramCounting::finish(NGramCounts &counts)
         count(m_cleaned);
     }
     m_ngrams.follow();
-    if (m_inWord)
-        m_ngrams.wordEnd();
-    m_inWord = false;
-    counts.corpusSize = m_ngrams.corpusSize();
-    m_counter.takeInProfileOrder(counts.ngrams);
+    if (m_ngrams.inWord())
+        m_ngrams.wordEnd<true>();
+    counts.corpusSize = qint32(m_counter.takeInProfileOrder(counts.ngrams));
 }
 
 void PartNGramCounts::add(const NGramCounts &part)

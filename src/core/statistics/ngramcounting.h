@@ -41,8 +41,7 @@ private:
     void count(QStringView piece);
 
     NGramCounter &m_counter;
-    WordNGrams m_ngrams;
-    bool m_inWord = false;
+    WordNGrams m_ngrams;  // whether the text so far ends inside a word too
     qint64 m_bound = 0;  // no fewer n-grams than counted so far, the current word's end included
     TextForm m_form;
     TextCleaner m_cleaner;

@@ -52,6 +52,9 @@ struct Scorer {
     std::unique_ptr<ScorerData> (*prepare)(const StoredIndex &index);
     void (*score)(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room, std::vector<double> &scores,
                   std::vector<double> &confidences);
+    // Whether the text, scoring score under the language at position, is
+    // unlike that language's own texts; null for a method that cannot tell.
+    bool (*unlike)(const ScorerData *prepared, const NGramCounts &text, size_t position, double score);
 };
 
 // The table, in the order of RankingMethod.

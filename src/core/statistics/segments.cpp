@@ -408,6 +408,8 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         segment.end = piece.end;
         segment.noAnswer = identification.noAnswer;
         segment.code = identification.answered() ? identification.codes.front() : QString::fromLatin1(UnknownLanguage);
+        if (identification.noAnswer == NoAnswer::Script)
+            segment.script = identification.script;
         if (!identification.confidences.empty() && identification.noAnswer != NoAnswer::NoLetters)
             segment.confidence = identification.confidences.front();
         return segment;

@@ -21,6 +21,7 @@ struct Segment {
     qsizetype end = 0;  // one past the span's last code point
     QString code;       // UnknownLanguage when noAnswer says why
     NoAnswer noAnswer = NoAnswer::None;
+    QString script;  // of most of the span's letters, when noAnswer is Script
     // The span's answer's confidence, with a method that gives them; also
     // for a span below the rules' minConfidence.
     std::optional<double> confidence;

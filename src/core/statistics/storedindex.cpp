@@ -197,6 +197,8 @@ StoredIndex::Language StoredIndex::readLanguage(const LanguageDatabase &database
         language.corpusSize = *corpusSize;
     language.keys.assign(room.keys.begin(), room.keys.end());
     language.counts.assign(room.counts.begin(), room.counts.end());
+    if (language.corpusSize > 0)
+        language.scripts = ScriptsOfCounts(language.keys, language.counts);
     language.valid = true;
     return language;
 }

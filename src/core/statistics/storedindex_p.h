@@ -4,6 +4,7 @@
 #include "core/statistics/ngramcounter.h"
 #include "core/statistics/ngramkey.h"
 #include "core/statistics/ngramtable.h"
+#include "core/statistics/scripts.h"
 
 #include <QLocale>
 #include <QString>
@@ -61,6 +62,9 @@ public:
     size_t languageCount() const { return m_languages.size(); }
     const QString &code(size_t position) const { return m_languages[position].code; }
     qint32 corpusSize(size_t position) const { return m_languages[position].corpusSize; }
+    // The scripts of the language's stored letters: none for a language
+    // not trained yet, or whose profile cannot be used.
+    const ScriptSet &scripts(size_t position) const { return m_languages[position].scripts; }
     // The language's stored n-grams that a text can hold, and their counts
     // (side by side, in document order).
     std::span<const NGramKey> keys(size_t position) const { return m_languages[position].keys; }
@@ -124,6 +128,7 @@ private:
         quint64 squaredCounts = 0;
         bool squaredCountsFit = true;
         double squaredShare = 0.0;
+        ScriptSet scripts;
         std::vector<NGramKey> keys;  // the n-grams a text can hold
         std::vector<qint32> counts;  // of the same n-grams
         std::shared_ptr<const ProfileError> problem;  // why the profile cannot be used

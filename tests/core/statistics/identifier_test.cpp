@@ -42,17 +42,18 @@ TEST(Identifier, WorkedExample)
     AddLanguage(database, "itn", std::nullopt);
     AddLanguage(database, "ger", std::nullopt);
 
+    // The languages not trained yet would be closer (0.5), but they are
+    // never ranked.
     for (const QLocale &locale : {English, Czech}) {
         Sorter sorter(locale);
         sorter.add(QStringLiteral("left over"));
         const Ranked literal = RankLiterally(QStringLiteral("a"), database, sorter);
         const QString point = locale.decimalPoint();
-        EXPECT_EQ(EntriesOf(sorter), QStringList({"000000" + point + "500000 ger", "000000" + point + "500000 itn",
-                                                  "000000" + point + "612372 eng"}));
+        EXPECT_EQ(EntriesOf(sorter), QStringList({"000000" + point + "612372 eng"}));
         for (const Ranked &ranking : {literal, RankAfresh(QStringLiteral("a"), database, locale)}) {
-            EXPECT_EQ(ranking.codes, QStringList({"ger", "itn", "eng"}));
-            EXPECT_EQ(ranking.positions, std::vector<int>({2, 1, 0}));
-            EXPECT_EQ(ranking.distances, std::vector<double>({0.5, 0.5, 0.612372435695794}));
+            EXPECT_EQ(ranking.codes, QStringList({"eng"}));
+            EXPECT_EQ(ranking.positions, std::vector<int>({0}));
+            EXPECT_EQ(ranking.distances, std::vector<double>({0.612372435695794}));
         }
     }
 }
@@ -71,17 +72,20 @@ struct RankingCase : NamedCase {
 const FrequencyProfile One{1, {{"x", 1}}};
 const FrequencyProfile Two{2, {{"x", 1}, {"y", 1}}};
 
+const FrequencyProfile Cyrillic{2, {{"ж", 1}, {"_ж", 1}}};
+
 const RankingCase RankingCases[] = {
     {"no languages", {}, QStringLiteral("text"), {}},
     {"one language", {{"eng", Two}}, QStringLiteral("text"), {"eng"}},
-    // The shortest relative-frequency vector is closest to an empty text.
-    {"empty text", {{"one", One}, {"two", Two}}, QStringLiteral(" 12, 34! "), {"two", "one"}},
-    {"never trained is closest to an empty text", {{"one", One}, {"new", std::nullopt}}, QString(),
-     {"new", "one"}},
-    {"ties in code order ignoring case", {{"B", std::nullopt}, {"a", std::nullopt}, {"C", std::nullopt}},
-     QStringLiteral("x"), {"a", "B", "C"}},
+    {"a text without letters ranks none", {{"one", One}, {"two", Two}}, QStringLiteral(" 12, 34! "), {}},
+    {"emoji are no letters of a script", {{"one", One}, {"two", Two}}, QStringLiteral("\U0001F600 \u2764"), {}},
+    {"never trained is never ranked", {{"one", One}, {"new", std::nullopt}}, QStringLiteral("x"), {"one"}},
+    {"another script is never ranked", {{"lat", One}, {"cyr", Cyrillic}}, QStringLiteral("x"), {"lat"}},
+    {"the script of most letters", {{"lat", One}, {"cyr", Cyrillic}}, QStringLiteral("x жж"), {"cyr"}},
+    {"a script no language uses ranks none", {{"lat", One}, {"cyr", Cyrillic}}, QStringLiteral("\u6C49\u5B57"), {}},
+    {"ties in code order ignoring case", {{"B", One}, {"a", One}, {"C", One}}, QStringLiteral("x"), {"a", "B", "C"}},
     {"code with a space", {{"x y", Two}}, QStringLiteral("x"), {"x y"}},
-    {"the same code twice", {{"abc", One}, {"abc", std::nullopt}}, QStringLiteral("x"), {"abc", "abc"}},
+    {"the same code twice", {{"abc", One}, {"abc", One}}, QStringLiteral("x"), {"abc", "abc"}},
 };
 
 class Ranking : public testing::TestWithParam<RankingCase> {};
@@ -95,15 +99,13 @@ TEST_P(Ranking, OrdersTheCodesClosestFirst)
         AddLanguage(database, language.code, language.profile);
     Sorter sorter(English);
     const Ranked literal = RankLiterally(c.text, database, sorter);
-    EXPECT_EQ(sorter.count(), qsizetype(c.languages.size()));
+    EXPECT_EQ(sorter.count(), qsizetype(c.codes.size()));
     for (const bool literally : {true, false}) {
         SCOPED_TRACE(literally ? "literally" : "by the identifier");
         const Ranked ranking = literally ? literal : RankAfresh(c.text, database, English);
         EXPECT_EQ(ranking.codes, c.codes);
-        std::vector<int> positions = ranking.positions;
-        std::sort(positions.begin(), positions.end());
-        for (size_t i = 0; i < positions.size(); ++i)
-            EXPECT_EQ(positions[i], int(i));
+        for (size_t i = 0; i < ranking.positions.size(); ++i)
+            EXPECT_EQ(database.code(ranking.positions[i]), ranking.codes[qsizetype(i)]);
     }
 }
 
@@ -301,7 +303,7 @@ TEST(Identifier, FollowsNewLanguagesAndNewDocuments)
     AddLanguage(database, "new", std::nullopt);
     const Ranked added = RankWith(identifier, QStringLiteral("b"), database, English);
     const Ranked literal = RankLiterally(QStringLiteral("b"), database, sorter);
-    EXPECT_EQ(added.codes, QStringList({"bbb", "new", "aaa"}));
+    EXPECT_EQ(added.codes, QStringList({"bbb", "aaa"}));
     EXPECT_EQ(added.positions, literal.positions);
     EXPECT_EQ(added.distances, literal.distances);
 

@@ -5,12 +5,14 @@
 #include "addlanguage.h"
 #include "casename.h"
 #include "rankingcodes.h"
+#include "shared/literalranking.h"
 #include "shared/profileof.h"
 #include "shared/qtprinters.h"
 #include "testlocales.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numeric>
@@ -172,7 +174,12 @@ TEST_P(LikelihoodScore, MatchesTheDefinitionFiniteAndNotBelowZero)
     const QString text = QString::fromUtf8(c.text);
 
     const Identification ranking = RankByLikelihood(QString::fromUtf8(c.text), database);
-    ASSERT_EQ(ranking.positions.size(), c.languages.size());
+    // The trained languages written in the text's script.
+    const QChar::Script script = MainScriptLiterally(SplitIntoWords(text));
+    const size_t ranked = size_t(std::count_if(c.languages.begin(), c.languages.end(), [script](const auto &profile) {
+        return profile && IsRealScript(script) && WrittenIn(*profile, script);
+    }));
+    ASSERT_EQ(ranking.positions.size(), ranked);
     for (size_t place = 0; place < ranking.positions.size(); ++place) {
         const size_t position = size_t(ranking.positions[place]);
         const double score = ranking.scores[place];
@@ -199,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreCase{"ManyLanguages", "the cat leze on a kat", EighteenLanguages()}),
     CaseName());
 
-TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryLanguage)
+TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryTrainedLanguage)
 {
     LanguageDatabase database;
     AddLanguage(database, "eng", ProfileOfText("the house is on the hill and the river runs past it"));
@@ -208,8 +215,8 @@ TEST(LikelihoodRanking, NamesTheLanguageOfItsOwnTextAndRanksEveryLanguage)
     AddLanguage(database, "eng", ProfileOfText("the house is on the hill and the river runs past it"));
     const Identification ranking = RankByLikelihood("the river and the hill", database);
     // The two copies tie, in document order; a code appears as often as it stands.
-    EXPECT_EQ(CodesOf(ranking), QStringList({"eng", "eng", "czc", "new"}));
-    EXPECT_EQ(ranking.positions, std::vector<int>({0, 3, 1, 2}));
+    EXPECT_EQ(CodesOf(ranking), QStringList({"eng", "eng", "czc"}));
+    EXPECT_EQ(ranking.positions, std::vector<int>({0, 3, 1}));
     EXPECT_EQ(ranking.textSize, ProfileOfText("the river and the hill").corpusSize);
     EXPECT_EQ(RankByLikelihood("dům a řeka", database).codes.front(), QStringLiteral("czc"));
 }
@@ -221,7 +228,7 @@ TEST(LikelihoodRanking, TiesInTheOrderOfTheCodes)
     LanguageDatabase database;
     for (const char *code : {"ger", "Eng", "itn", "dut"})
         AddLanguage(database, code, ProfileOfText("same text"));
-    for (const char *text : {"same", "", "xyz"})
+    for (const char *text : {"same", "s", "xyz"})
         EXPECT_EQ(CodesOf(RankByLikelihood(text, database)), QStringList({"dut", "Eng", "ger", "itn"})) << text;
 }
 
