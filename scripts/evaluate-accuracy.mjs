@@ -355,6 +355,10 @@ try {
   lines.push('')
   calibrationTable(everydayCalibration, 'Sentences')
   lines.push('')
+  const heldOutCalibration = calibration(sentences, everyday[0].likelihood)
+  lines.push(`With the 70 % database the ECE on the same sentences is ${heldOutCalibration.error.toFixed(3)} ` +
+    `(${heldOutCalibration.counted} answers with a confidence).`)
+  lines.push('')
   lines.push('![Reliability diagram of the likelihood method\'s confidence](accuracy-reliability.svg)')
   lines.push('')
 

@@ -139,6 +139,7 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     m_lblAlternativeLanguagesText->setWordWrap(true);
     resultFont.setPointSizeF(14.25);
     m_lblLanguageText->setFont(resultFont);
+    m_answerFont = resultFont;
     m_lblLanguageText->setWordWrap(true);
     m_lblLanguageText->setMinimumHeight(Twips(375));
 
@@ -312,6 +313,8 @@ void IdentificationScreen::repairUnusable()
 void IdentificationScreen::showRanking(const Identification &ranking)
 {
     m_resultShown = true;
+    // A reason is a sentence, not a name: in the size of the alternatives, on one line where it fits.
+    m_lblLanguageText->setFont(ranking.answered() ? m_answerFont : m_lblAlternativeLanguagesText->font());
     m_lblLanguageText->setText(ranking.answered()
                                    ? entryOf(ranking, 0)
                                    : NoAnswerText(ranking.noAnswer, ranking.script, m_context.interfaceLanguage));
