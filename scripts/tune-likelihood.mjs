@@ -4,7 +4,8 @@
 // scripts/evaluate-accuracy.mjs trains on), the first 70 % trains and the rest
 // is cut into snippets of about 12, 25 and 60 characters. The training texts
 // are the declarations (CODE.txt) and, where the folder has them, the game
-// translations (CODE.wesnoth.txt), each split on its own.
+// translations (CODE.wesnoth.txt), each split on its own; the game's text adds
+// new n-grams only as often as the starter database lets it.
 //
 // The model predicts every letter of "_" + word + "_" after the first mark from
 // the two before it: p(c | a b) mixed with p(c | b), that with p(c), that with
@@ -173,19 +174,29 @@ const sources = (code) => ['.txt', '.wesnoth.txt'].map((ending) => path.join(tex
   .filter((file) => fs.existsSync(file))
   .map((file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean))
 
+// The game's text adds a new n-gram only when it holds it this often, as the
+// starter database learns it (train --min-count).
+const leastNew = Number(/^wesnoth_least=(\d+)/m.exec(
+  fs.readFileSync(path.join(root, 'scripts/build-starter-database.sh'), 'utf8'))?.[1] ?? 1)
+function learn(into, counts, least) {
+  for (const [gram, c] of counts)
+    if (into.has(gram) || c >= least) into.set(gram, (into.get(gram) ?? 0) + c)
+}
+
 const tuningProfiles = []
 const wholeProfiles = []
 const snippets = []
 for (const code of languages) {
   const training = new Map()
   const whole = new Map()
-  for (const paragraphs of sources(code)) {
+  sources(code).forEach((paragraphs, source) => {
     const [evaluationTraining] = split(paragraphs, 0.7)
     const [trainingPart, tuning] = split(evaluationTraining, 0.7)
-    count(trainingPart.join('\n'), training)
-    count(paragraphs.join('\n'), whole)
+    const least = source === 0 ? 1 : leastNew
+    learn(training, count(trainingPart.join('\n')), least)
+    learn(whole, count(paragraphs.join('\n')), least)
     snippetsOf(tuning, languages.indexOf(code), snippets)
-  }
+  })
   tuningProfiles.push(profileOf(training))
   wholeProfiles.push(profileOf(whole))
 }
