@@ -384,7 +384,7 @@ for (const growth of [0, 0.25, 0.5, 0.75]) {
   console.log(`growth ${growth}: temperature ${best.temperature.toFixed(3)} fits best`)
   report(best)
 }
-const chosenCalibration = {temperature: 2.8, growth: 0}
+const chosenCalibration = {temperature: 3.3, growth: 0}
 console.log(`chosen: temperature ${chosenCalibration.temperature}, growth ${chosenCalibration.growth}`)
 report(chosenCalibration)
 if (work) fs.rmSync(work, {recursive: true, force: true})

@@ -41,19 +41,19 @@ struct LikelihoodModel {
     // Divides the log-likelihoods before they become confidences: the
     // letters of a text are far from independent. Fitted on everyday
     // sentences unlike the training texts (the odd lines of the set).
-    static constexpr double Temperature = 2.8;
+    static constexpr double Temperature = 3.3;
 
     // The mean cost per prediction of a language's own texts varies from
     // text to text beyond chance (what they are about, their words): by
     // this share of the spread of one prediction's cost, whatever their
     // length.
-    static constexpr double TextSpread = 0.17;
+    static constexpr double TextSpread = 0.25;
     // How far beyond what a language's own texts score a text must lie to be
     // unlike it (LikelihoodUnlikeness). Both chosen by
     // scripts/tune-unknown.mjs on texts of stored languages: the spread as
     // everyday sentences show it, the margin with at most 1 % of those of 20
     // characters or more beyond it, and a tenth more.
-    static constexpr double UnknownMargin = 6.0;
+    static constexpr double UnknownMargin = 4.7;
 
     // The word costs segments cut a text by: each n-gram's stored count
     // smoothed additively, log(1 + count / Smoothing) its gain.
