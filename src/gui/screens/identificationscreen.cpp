@@ -18,9 +18,9 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -320,7 +320,8 @@ void IdentificationScreen::showRanking(const Identification &ranking)
                                    : NoAnswerText(ranking.noAnswer, ranking.script, m_context.interfaceLanguage));
 
     // The alternatives the answer carries, and the closest languages when
-    // none is sure enough; none for a text no language can be compared with.
+    // none is sure enough; none for a text no language can be compared with
+    // or that is unlike them all, where the closest would only mislead.
     // A separator only where the label already shows something, so that an
     // empty name in front adds nothing.
     const bool closestShown = ranking.answered() || ranking.noAnswer == NoAnswer::BelowMinConfidence;
