@@ -14,6 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,16 +80,53 @@ BENCHMARK(BM_RankThousandCharactersEnglish)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RankThousandCharactersCzech)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RankSentence)->Unit(benchmark::kMicrosecond);
 
-// About 10,000 characters that switch between English and Czech every
-// thousand: its plain identification, and its segments by both methods, as
-// `quendra-cli identify --segments` makes them (buffers kept). Target: the
-// segments within 5 times the plain identification of the same method.
-QString TenThousandMixed()
+// About 10,000 characters of a mixed text, as `quendra-cli identify
+// --segments` would get one: the everyday sentences of the test data (written
+// for the project, at least 30 in each starter language), each language's in
+// a block of its own, the blocks in the file's order, up to the sentence that
+// reaches 10,000 characters; with the sentences typed with noise (addresses,
+// prices, emoji), which cleaning takes out, or without them. No sentence
+// repeats, so neither side finds its n-grams and words already seen. Its
+// plain identification, and its segments by both methods (buffers kept).
+// Target: the segments within 5 times the plain identification of the same
+// method.
+QString MixedText(bool noisy)
 {
-    QString text;
-    for (int i = 0; i < 5; ++i)
-        text += EnglishText + u' ' + CzechText + u' ';
-    return text;
+    const QString path = QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath())
+                             .filePath(QStringLiteral("../tests/data/everyday-sentences.tsv"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fprintf(stderr, "the everyday sentences %s could not be read\n", qPrintable(path));
+        std::abort();
+    }
+    // The file holds each language's sentences together.
+    QString mixed;
+    for (const QString &row : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QStringList fields = row.split(u'\t');
+        if (row.startsWith(u'#') || fields.size() < 4 || (!noisy && fields[2].endsWith(u"+noisy")))
+            continue;
+        // As a writer would end each: a capital first, a stop last.
+        QString sentence = fields[3].trimmed();
+        if (sentence.isEmpty())
+            continue;
+        sentence[0] = sentence[0].toUpper();
+        if (!sentence.endsWith(u'.') && !sentence.endsWith(u'!') && !sentence.endsWith(u'?'))
+            sentence += u'.';
+        if (!mixed.isEmpty())
+            mixed += u' ';
+        mixed += sentence;
+        if (mixed.size() >= 10'000)
+            return mixed;
+    }
+    fprintf(stderr, "the everyday sentences give only %lld characters\n", qlonglong(mixed.size()));
+    std::abort();
+}
+
+const QString &TenThousandMixed(const benchmark::State &state)
+{
+    static const QString noisy = MixedText(true);
+    static const QString clean = MixedText(false);
+    return state.range(1) == 1 ? noisy : clean;
 }
 
 RankingMethod MethodOf(const benchmark::State &state)
@@ -92,7 +137,7 @@ RankingMethod MethodOf(const benchmark::State &state)
 void BM_RankTenThousandMixed(benchmark::State &state)
 {
     const LanguageDatabase &database = StarterDatabase();
-    const QString text = TenThousandMixed();
+    const QString &text = TenThousandMixed(state);
     Identifier identifier;
     identifier.refresh(database, QLocale::system(), MethodOf(state));
     Identifier::Buffers buffers;
@@ -107,7 +152,7 @@ void BM_RankTenThousandMixed(benchmark::State &state)
 void BM_SegmentTenThousandMixed(benchmark::State &state)
 {
     const LanguageDatabase &database = StarterDatabase();
-    const QString text = TenThousandMixed();
+    const QString &text = TenThousandMixed(state);
     Identifier identifier;
     identifier.refresh(database, QLocale::system(), MethodOf(state));
     SegmentBuffers buffers;
@@ -120,8 +165,14 @@ void BM_SegmentTenThousandMixed(benchmark::State &state)
     state.counters["spans"] = double(segments.size());
 }
 
-BENCHMARK(BM_RankTenThousandMixed)->ArgName("likelihood")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SegmentTenThousandMixed)->ArgName("likelihood")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RankTenThousandMixed)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"likelihood", "noisy"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SegmentTenThousandMixed)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"likelihood", "noisy"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The first count languages of the starter database, as training them anew
 // would store them.
@@ -225,18 +276,21 @@ BENCHMARK(BM_RankStarterByMethod)
     ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// Texts of about 100 characters that cleaning has work on: noise, and a
-// script written with combining marks.
-const QString NotPlainTexts[] = {
+// Texts of about 100 characters: two that cleaning has work on (noise; a
+// script written with combining marks, as some keyboards give Vietnamese),
+// two it looks at once and leaves as they are.
+const QString CleaningTexts[] = {
     QStringLiteral("Wir sehen uns morgen um 10 Uhr \U0001F600 https://example.com/treffen @anna #Sommer"),
-    QStringLiteral("सभी मनुष्यों को गौरव और अधिकारों के मामले में जन्मजात स्वतंत्रता और समानता प्राप्त है"),
+    QString(QStringLiteral("Tất cả mọi người sinh ra đều được tự do và bình đẳng về nhân phẩm và quyền lợi."))
+        .normalized(QString::NormalizationForm_D),
+    QStringLiteral("Every morning the ferry leaves the harbour with a few tourists on board, and comes back at night."),
+    QStringLiteral("Все люди рождаются свободными и равными в своем достоинстве и правах. Они наделены разумом."),
 };
 
-// The cleaning's cost where it has work, by likelihood: cleaned and as given
-// side by side.
+// The cleaning's cost, by likelihood: cleaned and as given side by side.
 void BM_RankCleanedOrAsGiven(benchmark::State &state)
 {
-    const QString &text = NotPlainTexts[state.range(0)];
+    const QString &text = CleaningTexts[state.range(0)];
     Identifier identifier;
     identifier.refresh(StarterDatabase(), QLocale::system(), RankingMethod::Likelihood);
     Identifier::Buffers buffers;
@@ -250,17 +304,17 @@ void BM_RankCleanedOrAsGiven(benchmark::State &state)
 }
 BENCHMARK(BM_RankCleanedOrAsGiven)
     ->ArgNames({"text", "asGiven"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The cleaning alone of the same texts.
 void BM_CleanText(benchmark::State &state)
 {
-    const QString &text = NotPlainTexts[state.range(0)];
+    const QString &text = CleaningTexts[state.range(0)];
     QString buffer;
     for (auto _ : state)
         benchmark::DoNotOptimize(CleanText(text, buffer));
 }
-BENCHMARK(BM_CleanText)->ArgName("text")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CleanText)->ArgName("text")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
