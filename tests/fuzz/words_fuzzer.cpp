@@ -5,6 +5,7 @@
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/words.h"
+#include "core/text/textcleaning.h"
 
 #include <QString>
 
@@ -23,7 +24,8 @@ void Fail(const char *what)
 
 void Check(const QString &text, size_t cut)
 {
-    const QStringList words = SplitIntoWords(text);
+    // The counting cleans the text first, as every reader of texts does.
+    const QStringList words = SplitIntoWords(CleanText(text));
     for (const QString &word : words) {
         if (word.isEmpty() || word.contains(QLatin1Char(' ')))
             Fail("a word is empty or holds a space");
