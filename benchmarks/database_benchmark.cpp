@@ -2,9 +2,12 @@
 // million Frequency elements), what the loaded document costs in memory, and
 // one training merge of a large text. Targets: load and save each under 300 ms,
 // the loaded document under 4 times the file size, the merge well under a second.
+// Then the starter database's load.
 
 #include "core/database/languagedatabase.h"
 #include "core/database/programfiles.h"
+
+#include "starterdatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 namespace {
@@ -122,6 +126,28 @@ void BM_LoadDatabase(benchmark::State &state)
     state.counters["memory_per_file_byte"] = documentBytes / fileBytes;
 }
 BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);
+
+// The starter database as the program reads it at start, before the first
+// identification fills the index (BM_FillCache).
+void BM_LoadStarterDatabase(benchmark::State &state)
+{
+    const QString path = StarterDatabasePath();
+    for (auto _ : state) {
+        LanguageDatabase database;
+        if (database.readFile(path).outcome != LoadReport::Outcome::Loaded) {
+            state.SkipWithError("the starter database did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(database.languageCount());
+    }
+
+    auto database = std::make_unique<LanguageDatabase>();
+    const size_t before = ResidentBytes();
+    database->readFile(path);
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+    state.counters["document_MB"] = double(ResidentBytes() - before) / 1e6;
+}
+BENCHMARK(BM_LoadStarterDatabase)->Unit(benchmark::kMillisecond);
 
 void BM_SaveDatabase(benchmark::State &state)
 {

@@ -8,6 +8,7 @@
 #include "core/database/languagedatabase.h"
 #include "core/statistics/identifier.h"
 #include "core/statistics/segments.h"
+#include "core/text/textcleaning.h"
 
 #include "starterdatabase.h"
 
@@ -223,5 +224,43 @@ BENCHMARK(BM_RankStarterByMethod)
     ->Args({0, 1})
     ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// Texts of about 100 characters that cleaning has work on: noise, and a
+// script written with combining marks.
+const QString NotPlainTexts[] = {
+    QStringLiteral("Wir sehen uns morgen um 10 Uhr \U0001F600 https://example.com/treffen @anna #Sommer"),
+    QStringLiteral("सभी मनुष्यों को गौरव और अधिकारों के मामले में जन्मजात स्वतंत्रता और समानता प्राप्त है"),
+};
+
+// The cleaning's cost where it has work, by likelihood: cleaned and as given
+// side by side.
+void BM_RankCleanedOrAsGiven(benchmark::State &state)
+{
+    const QString &text = NotPlainTexts[state.range(0)];
+    Identifier identifier;
+    identifier.refresh(StarterDatabase(), QLocale::system(), RankingMethod::Likelihood);
+    Identifier::Buffers buffers;
+    buffers.form = state.range(1) == 0 ? TextForm::Cleaned : TextForm::AsGiven;
+    Identification ranking;
+    for (auto _ : state) {
+        identifier.rank(text, buffers, ranking);
+        benchmark::DoNotOptimize(ranking);
+    }
+    state.counters["texts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RankCleanedOrAsGiven)
+    ->ArgNames({"text", "asGiven"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The cleaning alone of the same texts.
+void BM_CleanText(benchmark::State &state)
+{
+    const QString &text = NotPlainTexts[state.range(0)];
+    QString buffer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CleanText(text, buffer));
+}
+BENCHMARK(BM_CleanText)->ArgName("text")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace py = pybind11;
@@ -27,15 +28,20 @@ std::string PathOf(const py::handle &path)
 }
 
 // A database as Python gives it: None (the starter database), a Database or a path.
+quendra::lib::TextForm FormOf(bool raw)
+{
+    return raw ? quendra::lib::TextForm::AsGiven : quendra::lib::TextForm::Cleaned;
+}
+
 std::unique_ptr<Identifier> MakeIdentifier(const py::object &database, const std::string &method, int alternatives,
-                                           std::optional<double> minConfidence)
+                                           std::optional<double> minConfidence, bool raw)
 {
     const quendra::lib::IdentifierOptions options{quendra::lib::MethodFromName(method), alternatives, minConfidence};
     if (database.is_none())
-        return std::make_unique<Identifier>(Database::Starter(), options);
+        return std::make_unique<Identifier>(Database::Starter(), options, FormOf(raw));
     if (py::isinstance<Database>(database))
-        return std::make_unique<Identifier>(database.cast<const Database &>(), options);
-    return std::make_unique<Identifier>(Database(PathOf(database)), options);
+        return std::make_unique<Identifier>(database.cast<const Database &>(), options, FormOf(raw));
+    return std::make_unique<Identifier>(Database(PathOf(database)), options, FormOf(raw));
 }
 
 // The library's result and, for the reason "script", the script no
@@ -125,14 +131,21 @@ PYBIND11_MODULE(quendra, module)
                 return languages;
             },
             "The languages as (code, native name), in the database's order.")
-        .def("train", &Database::train, "code"_a, "text"_a, "Learns text as a sample of the language.")
+        .def(
+            "train",
+            [](Database &database, std::string_view code, std::string_view text, bool raw) {
+                database.train(code, text, FormOf(raw));
+            },
+            "code"_a, "text"_a, "raw"_a = false,
+            "Learns text as a sample of the language, cleaned as identify() reads it; raw: as it stands.")
         .def("save", &Database::save, "Writes the database over its file atomically.");
 
     py::class_<Identifier>(module, "Identifier", "Identifies texts against every language of a database.")
         .def(py::init(&MakeIdentifier), "database"_a = py::none(), "method"_a = "likelihood", "alternatives"_a = 3,
-             "min_confidence"_a = py::none(),
+             "min_confidence"_a = py::none(), "raw"_a = false,
              "database: None (the starter database installed with the library), a path or a Database; "
-             "method: 'likelihood' or 'distance'.")
+             "method: 'likelihood' or 'distance'; raw: count every text as it stands, not cleaned (NFC, "
+             "no format characters, addresses, mentions, tags, digits, symbols or emoji).")
         .def_property_readonly(
             "method",
             [](const Identifier &identifier) {

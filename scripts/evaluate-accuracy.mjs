@@ -350,9 +350,14 @@ try {
   lines.push('')
   lines.push('The likelihood method\'s confidence on the everyday sentences, shipped starter database: in each band ' +
     'of ten, the answers given with a confidence in it, their mean confidence and how many are right. The ' +
-    'expected calibration error (ECE) is the mean gap, weighted by the answers in each band.')
+    'expected calibration error (ECE) is the mean gap, weighted by the answers in each band. ' +
+    `An \`und\` answer carries no confidence and is left out (${sentences.length - everydayCalibration.counted} here).`)
   lines.push('')
   calibrationTable(everydayCalibration, 'Sentences')
+  lines.push('')
+  const heldOutCalibration = calibration(sentences, everyday[0].likelihood)
+  lines.push(`With the 70 % database the ECE on the same sentences is ${heldOutCalibration.error.toFixed(3)} ` +
+    `(${heldOutCalibration.counted} answers with a confidence).`)
   lines.push('')
   lines.push('![Reliability diagram of the likelihood method\'s confidence](accuracy-reliability.svg)')
   lines.push('')

@@ -19,6 +19,15 @@ public:
     ~Error() override;
 };
 
+// How a text is read: cleaned (the default, as the program and its tool read
+// it: Unicode NFC, invisible format characters deleted, web and e-mail
+// addresses, @mentions, tags, digits, symbols and emoji taken out), or every
+// character as it stands.
+enum class TextForm {
+    Cleaned,
+    AsGiven,
+};
+
 struct Language {
     std::string code;  // as the database holds it ("czc", "eng")
     std::string name;  // the language's name for itself
@@ -49,6 +58,7 @@ public:
 
     // Learns text (UTF-8) as a sample of the first language whose code is code.
     void train(std::string_view code, std::string_view text);
+    void train(std::string_view code, std::string_view text, TextForm form);
     // Writes the database over its file atomically and lets the lock go.
     void save();
 

@@ -62,6 +62,8 @@ class Identifier {
 public:
     explicit Identifier(const Database &database, Method method = Method::Likelihood);
     Identifier(const Database &database, const IdentifierOptions &options);
+    // Reading every text in that form (the others read them cleaned).
+    Identifier(const Database &database, const IdentifierOptions &options, TextForm form);
     Identifier(Identifier &&) noexcept;
     Identifier &operator=(Identifier &&) noexcept;
     ~Identifier();

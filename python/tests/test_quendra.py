@@ -146,3 +146,23 @@ def test_segments_are_the_tools(database_copy, method):
     assert [(str(s.start), str(s.end), s.code) for s in segments] == expected
     assert len(segments) > 1 and segments[-1].end == len(text)
     assert all((s.confidence is None) == (method == "distance") for s in segments)
+
+
+def test_raw_counts_the_text_as_it_stands(tmp_path, database_copy):
+    noisy = "Guten Tag, bis morgen: https://www.example.com/kontakt info@example.com"
+    cleaned = quendra.Identifier(alternatives=-1)
+    raw = quendra.Identifier(alternatives=-1, raw=True)
+    assert cleaned.identify(noisy).alternatives == cleaned.identify("Guten Tag, bis morgen:").alternatives
+    assert raw.identify(noisy).alternatives != cleaned.identify(noisy).alternatives
+
+    def scores_after(text, raw):
+        path = tmp_path / ("raw.xml" if raw else "cleaned.xml")
+        path.write_bytes(pathlib.Path(database_copy).read_bytes())
+        database = quendra.Database(path)
+        database.train("czc", text, raw=raw)
+        result = quendra.Identifier(database, alternatives=-1).identify("Dobrý den")
+        return [(result.code, result.score)] + result.alternatives
+
+    without_noise = scores_after("Dobrý den", raw=False)
+    assert scores_after("Dobrý den https://example.com 42", raw=False) == without_noise
+    assert scores_after("Dobrý den https://example.com 42", raw=True) != without_noise

@@ -163,6 +163,11 @@ constexpr OptionSpec Names{"--names", nullptr, "LANGUAGE", [](Options &o, const 
                          .arg(known.mid(0, known.size() - 1).join(QLatin1String(", ")), known.last(), v)};
 }};
 constexpr OptionSpec Top{"--top", nullptr, "N", [](Options &o, const QString &v) { o.top = Count("--top", v); }};
+constexpr OptionSpec MinCount{"--min-count", nullptr, "N", [](Options &o, const QString &v) {
+    o.minCount = Count("--min-count", v);
+    if (o.minCount < 1)
+        throw UsageError{QStringLiteral("--min-count needs a whole number from 1 up, not \"%1\"").arg(v)};
+}};
 constexpr OptionSpec Wait{"--wait", nullptr, "SECONDS", [](Options &o, const QString &v) { o.wait = Count("--wait", v); }};
 
 constexpr OptionSpec Engine{"--engine", nullptr, "NAME", [](Options &o, const QString &v) { o.engine = v; }};
@@ -225,6 +230,8 @@ constexpr TakenOption TrainTaken[] = {
     {&Jobs, "count each text on N threads (default: one per core, at\n"
             "most 8); what is learnt is the same"},
     {&Raw, "learn every character as it stands, as identify --raw counts it"},
+    {&MinCount, "learn an n-gram new to the language only when the texts\n"
+                "hold it at least N times together (default 1: every n-gram)"},
     {&Wait, "how long to wait while another run of the tool changes the\n"
             "database (default 30); a database open in the program is\n"
             "not waited for"},

@@ -45,6 +45,7 @@ struct Options {
     std::optional<int> jobs;  // and train: from 1 to 1024
     bool lineBuffered = false;
     QString encoding;  // and train; empty: UTF-8, or as the byte-order mark says
+    int minCount = 1;  // train: what the texts hold fewer times is not learnt
     std::optional<RankingMethod> method;
     bool scores = false;
     std::optional<double> minConfidence;  // from 0 to 1

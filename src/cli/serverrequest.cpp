@@ -53,6 +53,7 @@ struct IdentifyRequest {
     QStringList texts;
     bool single = true;  // "text": one object, not a list
     bool segments = false;
+    bool raw = false;  // counted as given, not cleaned
     RankingMethod method = RankingMethod::Distance;
     ResultStyle style;
     std::vector<int> kept;  // empty: every language
@@ -104,7 +105,8 @@ IdentifyRequest ReadIdentifyRequest(const ServedDatabase &served, const QByteArr
         static const QStringList Known{QStringLiteral("text"),         QStringLiteral("texts"),
                                        QStringLiteral("method"),       QStringLiteral("only"),
                                        QStringLiteral("ignore"),       QStringLiteral("alternatives"),
-                                       QStringLiteral("codes"),        QStringLiteral("segments")};
+                                       QStringLiteral("codes"),        QStringLiteral("segments"),
+                                       QStringLiteral("raw")};
         if (!Known.contains(field.key()))
             throw Refusal{400, QStringLiteral("unknown field \"%1\"").arg(field.key()), field.key()};
     }
@@ -179,6 +181,12 @@ IdentifyRequest ReadIdentifyRequest(const ServedDatabase &served, const QByteArr
                           QStringLiteral("segments")};
     }
 
+    if (const QJsonValue raw = object.value(QLatin1String("raw")); !raw.isUndefined()) {
+        if (!raw.isBool())
+            throw Refusal{400, TypeError(QStringLiteral("raw"), "true or false"), QStringLiteral("raw")};
+        request.raw = raw.toBool();
+    }
+
     const LanguageDatabase &database = served.database();
     const QJsonValue only = object.value(QLatin1String("only"));
     const QJsonValue ignore = object.value(QLatin1String("ignore"));
@@ -216,7 +224,9 @@ QByteArray Identify(const ServedDatabase &served, const QByteArray &body, const 
         buffers.serial = ranker->serial;
     }
     buffers.buffers.rules = AnswerRulesOf(request.style);
+    buffers.buffers.form = request.raw ? TextForm::AsGiven : TextForm::Cleaned;
     buffers.segmentBuffers.ranking.rules = buffers.buffers.rules;
+    buffers.segmentBuffers.ranking.form = buffers.buffers.form;
     ResultWriter writer(request.style);
     QByteArray answers;
     if (!request.single)

@@ -430,29 +430,13 @@ qsizetype AfterLastWordEnd(const QString &text)
     return 0;
 }
 
-// The text read from start on, cleaned by cleaner unless it is null (the
-// text from start on is then counted as it is).
-void CountAsItComes(TextInput &input, QStringView start, TextCleaner *cleaner, NGramCounter &counter,
-                    NGramCounts &counts)
+void CountAsItComes(TextInput &input, QStringView start, TextForm form, NGramCounter &counter, NGramCounts &counts)
 {
-    PieceNGramCounting counting(counter, TextInput::BlockSize, TextForm::AsGiven);
+    PieceNGramCounting counting(counter, TextInput::BlockSize, form);
     counting.add(start);
     QString piece;
-    QString cleaned;
-    while (input.readPiece(piece)) {
-        if (!cleaner) {
-            counting.add(piece);
-            continue;
-        }
-        cleaned.resize(0);
-        cleaner->add(piece, cleaned);
-        counting.add(cleaned);
-    }
-    if (cleaner) {
-        cleaned.resize(0);
-        cleaner->finish(cleaned);
-        counting.add(cleaned);
-    }
+    while (input.readPiece(piece))
+        counting.add(piece);
     counting.finish(counts);
 }
 
@@ -461,38 +445,34 @@ struct TextPart {
     NGramCounts counts;
 };
 
-// The text is cleaned here, in its order (cleaning is cheap beside counting),
-// and the cleaned text is cut into parts at word ends.
+// Parts are cut where each may be cleaned on its own, so that the threads
+// clean them too.
 void CountInParts(TextInput &input, TextForm form, NGramCounter &counter, NGramCounts &counts, int threads)
 {
     PartNGramCounts whole(counter);
     OrderedWork<TextPart> work(
         threads,
-        [] {
-            return [counter = std::make_shared<NGramCounter>()](TextPart &part) {
-                CountTextNGrams(part.text, *counter, part.counts, TextForm::AsGiven);
+        [form] {
+            return [counter = std::make_shared<NGramCounter>(), form](TextPart &part) {
+                CountTextNGrams(part.text, *counter, part.counts, form);
                 part.text = QString();
             };
         },
         [&whole](TextPart &part) { whole.add(part.counts); }, 4);  // parts are large: fewer in flight
-    TextCleaner cleaner;
     QString pending;
     QString piece;
     while (input.readPiece(piece)) {
-        if (form == TextForm::Cleaned)
-            cleaner.add(piece, pending);
-        else
-            pending += piece;
+        pending += piece;
         if (pending.size() < PartLength)
             continue;
-        const qsizetype end = AfterLastWordEnd(pending);
+        const qsizetype end = form == TextForm::Cleaned ? LastCleanCut(pending) : AfterLastWordEnd(pending);
         if (end == 0) {
             if (pending.size() < LongestPartWord)
                 continue;
             work.finish();
             NGramCounter restCounter;
             NGramCounts rest;
-            CountAsItComes(input, pending, form == TextForm::Cleaned ? &cleaner : nullptr, restCounter, rest);
+            CountAsItComes(input, pending, form, restCounter, rest);
             whole.add(rest);
             whole.finish(counts);
             return;
@@ -500,8 +480,6 @@ void CountInParts(TextInput &input, TextForm form, NGramCounter &counter, NGramC
         work.submit(TextPart{pending.left(end), {}});
         pending.remove(0, end);
     }
-    if (form == TextForm::Cleaned)
-        cleaner.finish(pending);
     if (!pending.isEmpty())
         work.submit(TextPart{std::move(pending), {}});
     work.finish();
@@ -513,12 +491,10 @@ void CountInParts(TextInput &input, TextForm form, NGramCounter &counter, NGramC
 void CountInput(TextInput &input, NGramCounter &counter, NGramCounts &counts, int threads, TextForm form)
 {
     try {
-        if (threads > 1) {
+        if (threads > 1)
             CountInParts(input, form, counter, counts, threads);
-        } else {
-            TextCleaner cleaner;
-            CountAsItComes(input, {}, form == TextForm::Cleaned ? &cleaner : nullptr, counter, counts);
-        }
+        else
+            CountAsItComes(input, {}, form, counter, counts);
     } catch (const ProfileError &error) {
         if (error.problem() == ProfileProblem::TooManyNGrams)
             throw CommandFailure{QStringLiteral("%1 holds more than 2,097,152 different n-grams, more than any "

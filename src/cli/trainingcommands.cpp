@@ -54,6 +54,18 @@ void Train(const Options &options, Context &context)
             context.message(warning);
     }
 
+    // The rare new n-grams of a large text are mostly names and slips; leaving
+    // them out keeps the database small.
+    if (options.minCount > 1) {
+        try {
+            const FrequencyProfile known = WithLanguagePosition(position, [&] {
+                return opened->database.storedProfile(position).value_or(FrequencyProfile{});
+            });
+            profiles = {WithoutRareNewNGrams(profiles, options.minCount, known)};
+        } catch (const ProfileError &error) {
+            throw Inconsistent(opened->database, error);
+        }
+    }
     for (const FrequencyProfile &profile : profiles) {
         try {
             WithLanguagePosition(position, [&] { opened->database.mergeIntoStoredProfile(position, profile); });
@@ -137,16 +149,20 @@ const Command RepairCommand{"repair", Repair, RepairOptions,
     "that needs nothing is left as it is.\n"};
 
 const Command TrainCommand{"train", Train, TrainOptions,
-    "  train [--wait SECONDS] [--encoding NAME] [--jobs N] [--raw] CODE [FILE ...]\n"
+    "  train [--wait SECONDS] [--encoding NAME] [--jobs N] [--raw] [--min-count N]\n"
+    "        CODE [FILE ...]\n"
     "      learns the texts as samples of a language\n",
-    "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] [--jobs N] [--raw] CODE [FILE ...]\n"
+    "Usage: quendra-cli train [--wait SECONDS] [--encoding NAME] [--jobs N] [--raw]\n"
+    "                         [--min-count N] CODE [FILE ...]\n"
     "\n"
     "Learns every FILE (standard input when there is none, or for \"-\") as a text\n"
     "of the first language whose code is CODE, as the training screen does, and\n"
     "saves the database. When a file cannot be read nothing is learnt. The text is\n"
     "cleaned first, as identify cleans it: brought to NFC, its invisible format\n"
     "characters deleted, and web and e-mail addresses, @mentions, tags, digits and\n"
-    "symbols taken out; --raw learns it as it stands.\n"};
+    "symbols taken out; --raw learns it as it stands. With --min-count the texts\n"
+    "are learnt together, without the n-grams new to the language that they hold\n"
+    "fewer than N times.\n"};
 
 const Command AddCommand{"add", Add, AddOptions,
     "  add [--wait SECONDS] CODE NATIVE-NAME CZECH-NAME ENGLISH-NAME ESPERANTO-NAME\n"

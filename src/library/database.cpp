@@ -146,6 +146,11 @@ std::vector<Language> Database::languages() const
 
 void Database::train(std::string_view code, std::string_view text)
 {
+    train(code, text, TextForm::Cleaned);
+}
+
+void Database::train(std::string_view code, std::string_view text, TextForm form)
+{
     Data &data = *m_data;
     std::unique_lock hold(data.access);
     if (!data.starter && !data.lock) {
@@ -163,7 +168,8 @@ void Database::train(std::string_view code, std::string_view text)
     NGramCounter counter;
     NGramCounts counts;
     try {
-        CountTextNGrams(FromUtf8(text), counter, counts);
+        CountTextNGrams(FromUtf8(text), counter, counts,
+                        form == TextForm::AsGiven ? quendra::TextForm::AsGiven : quendra::TextForm::Cleaned);
         const FrequencyProfile profile = ProfileOfCounts(counts);
         WithLanguagePosition(position, [&] { data.database.mergeIntoStoredProfile(position, profile); });
     } catch (const ProfileError &error) {

@@ -28,6 +28,7 @@ RankingMethod RankingOf(Method method)
 struct Identifier::Data {
     std::shared_ptr<Database::Data> database;
     IdentifierOptions options;
+    TextForm form = TextForm::Cleaned;
     quendra::Identifier identifier;
     // Ranking only reads what the refresh made: many threads rank under a
     // shared hold, a refresh waits for them under an exclusive one.
@@ -82,6 +83,7 @@ struct Identifier::Data {
         quendra::Identifier::Buffers made;
         made.rules.alternatives = options.alternatives;
         made.rules.minConfidence = options.minConfidence;
+        made.form = form == TextForm::AsGiven ? quendra::TextForm::AsGiven : quendra::TextForm::Cleaned;
         return made;
     }
 
@@ -110,12 +112,18 @@ Identifier::Identifier(const Database &database, Method method)
 }
 
 Identifier::Identifier(const Database &database, const IdentifierOptions &options)
+    : Identifier(database, options, TextForm::Cleaned)
+{
+}
+
+Identifier::Identifier(const Database &database, const IdentifierOptions &options, TextForm form)
     : m_data(std::make_unique<Data>())
 {
     if (options.minConfidence && options.method != Method::Likelihood)
         throw Error("a minimum confidence needs the likelihood method");
     m_data->database = database.m_data;
     m_data->options = options;
+    m_data->form = form;
     std::shared_lock hold(m_data->database->access);
     m_data->refreshIfStale();  // a profile that cannot be used is told now
 }

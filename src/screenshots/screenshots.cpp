@@ -75,6 +75,10 @@ constexpr char MixedText[] =
     "My brother has found a new job in the city and we are all very happy for him.\n"
     "Dann schrieb sie noch auf Deutsch, dass sie im Sommer mit ihren Kindern nach Berlin fahren will.\n";
 
+// A text in a script none of the demo languages uses.
+constexpr char GreekText[] =
+    "Η γλώσσα είναι ένα ζωντανό σύστημα σημείων, με το οποίο οι άνθρωποι μοιράζονται τις σκέψεις τους.";
+
 bool WriteDemoDatabase(const QString &path)
 {
     LanguageDatabase database;
@@ -232,6 +236,10 @@ int main(int argc, char *argv[])
                     Click(screen, "cmdStart");
                     Pick(screen, "cmbMethod", 1);
                     ok = Save(screen, output, language, QStringLiteral("-likelihood")) && ok;
+                    // Why it names no language.
+                    SetText(screen, "txtText", QString::fromUtf8(GreekText));
+                    Click(screen, "cmdStart");
+                    ok = Save(screen, output, language, QStringLiteral("-reason")) && ok;
                 }
                 if (screen->objectName() == QLatin1String("frmTraining")) {
                     AddLanguageDialog dialog(window.context(), screen);

@@ -225,6 +225,7 @@ const ArgumentsCase WrongUsageCases[] = {
     {"no jobs", {"identify", "--jobs", "0"}},
     {"unknown encoding", {"identify", "--encoding", "no-such-encoding"}},
     {"train in an unknown encoding", {"train", "--encoding=klingon", "eng"}},
+    {"no least count", {"train", "--min-count", "0", "eng"}},
     {"unknown method", {"identify", "--method", "guess"}},
     {"confidences of the distance", {"identify", "--method", "distance", "--scores"}},
     {"confidence bound for the distance", {"identify", "--min-confidence", "0.5"}},
@@ -309,6 +310,32 @@ TEST_F(CliTest, TrainingMergesEachTextAsTheTrainingScreenDoes)
     LanguageDatabase stored;
     ASSERT_EQ(stored.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
     EXPECT_EQ(stored.storedProfile(0), expected.storedProfile(0));
+}
+
+// With --min-count the texts are learnt together; an n-gram new to the
+// language that they hold too few times is left out, one it has is added.
+TEST_F(CliTest, TrainingWithLeastCountLearnsOnlyFrequentNGrams)
+{
+    ASSERT_EQ(runOn({"add", "eng", "English", "Angličtina", "English", "Angla"}).status, 0);
+    ASSERT_EQ(runOn({"train", "eng"}, "zyc").status, 0);
+    const QString first = writeText("first.txt", "the cat");
+    const QString second = writeText("second.txt", "the hat");
+    const ToolRun trained = runOn({"train", "--min-count", "2", "eng", first, second});
+    ASSERT_EQ(trained.status, 0) << trained.error.toStdString();
+
+    LanguageDatabase stored;
+    ASSERT_EQ(stored.LoadDatabase(database()).outcome, LoadReport::Outcome::Loaded);
+    const std::optional<FrequencyProfile> profile = stored.storedProfile(0);
+    ASSERT_TRUE(profile);
+    QHash<QString, qint32> values;
+    for (const Frequency &entry : profile->entries)
+        values.insert(entry.sequence, entry.value);
+    const QHash<QString, qint32> expected = {
+        {"z", 1}, {"y", 1}, {"c", 2}, {"_z", 1}, {"zy", 1}, {"yc", 1}, {"c_", 1}, {"_zy", 1}, {"zyc", 1}, {"yc_", 1},
+        {"t", 4}, {"h", 3}, {"e", 2}, {"a", 2}, {"_t", 2}, {"th", 2}, {"he", 2}, {"e_", 2}, {"at", 2}, {"t_", 2},
+        {"_th", 2}, {"the", 2}, {"he_", 2}, {"at_", 2}};
+    EXPECT_EQ(values, expected);
+    EXPECT_EQ(profile->corpusSize, 10 + 31 + 1);
 }
 
 struct TrainingFailureCase : NamedCase {

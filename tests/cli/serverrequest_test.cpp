@@ -73,6 +73,7 @@ const Case Cases[] = {
     {"alternatives as text", "POST", "/identify", R"({"text":"a","alternatives":"2"})", 400, "alternatives"},
     {"unknown code system", "POST", "/identify", R"({"text":"a","codes":"iso"})", 400, "codes"},
     {"segments not a switch", "POST", "/identify", R"({"text":"a","segments":1})", 400, "segments"},
+    {"raw not a switch", "POST", "/identify", R"({"text":"a","raw":"yes"})", 400, "raw"},
     {"too much to cut", "POST", "/identify", R"({"texts":["abcdef","ghijk"],"segments":true})", 413, "segments"},
     {"as much as may be cut", "POST", "/identify", R"({"texts":["abcde","fghij"],"segments":true})", 200, nullptr},
 };
@@ -151,6 +152,12 @@ TEST(ServerRequest, FieldsShapeTheAnswers)
     EXPECT_EQ(yoruba.value(QLatin1String("reason")).toString(), QLatin1String("unknown"));
     EXPECT_FALSE(yoruba.contains(QLatin1String("script")));
     EXPECT_EQ(yoruba.value(QLatin1String("alternatives")).toArray().size(), 3);
+
+    // An address is noise unless the text is to be counted as it stands.
+    const QByteArray noisy = R"({"text":"Guten Tag https://www.example.com/kontakt")";
+    const QJsonObject cleaned = ObjectOf(Ask("POST", "/identify", noisy + "}").body);
+    EXPECT_EQ(cleaned, ObjectOf(Ask("POST", "/identify", R"({"text":"Guten Tag"})").body));
+    EXPECT_NE(ObjectOf(Ask("POST", "/identify", noisy + R"(,"raw":true})").body), cleaned);
 }
 
 }  // namespace

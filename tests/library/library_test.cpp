@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -71,6 +72,33 @@ TEST(Library, TrainingHoldsTheLockUntilTheSave)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".lock")));
     EXPECT_EQ(Identifier(Database(path)).identify(Greeting).score, trained);
     EXPECT_THROW(database.train("xyz", "text"), quendra::lib::Error);
+}
+
+// Texts are cleaned unless they are to be read as they stand, in training too.
+TEST(Library, TextsAreCleanedUnlessAskedForAsGiven)
+{
+    const Database starter = Database::Starter();
+    EXPECT_EQ(Identifier(starter).identify("\xF0\x9F\x98\x80\xF0\x9F\x98\x80 2027").reason, "no-letters");
+    const std::string noisy = "Guten Tag, bis morgen: https://www.example.com/kontakt info@example.com";
+    const Identifier cleaned(starter, {Method::Likelihood, -1, std::nullopt});
+    const Identifier raw(starter, {Method::Likelihood, -1, std::nullopt}, quendra::lib::TextForm::AsGiven);
+    EXPECT_EQ(cleaned.identify(noisy).alternatives, cleaned.identify("Guten Tag, bis morgen:").alternatives);
+    EXPECT_NE(raw.identify(noisy).alternatives, cleaned.identify(noisy).alternatives);
+    EXPECT_NE(raw.segments(noisy).front().confidence, cleaned.segments(noisy).front().confidence);
+
+    // Every language's score of a text after one training.
+    const auto scoresAfter = [](std::string_view text, quendra::lib::TextForm form) {
+        QTemporaryDir folder;
+        Database database(CopyOfStarter(folder));
+        database.train("czc", text, form);
+        const auto result = Identifier(database, {Method::Likelihood, -1, std::nullopt}).identify("Dobr\xC3\xBD den");
+        auto scores = result.alternatives;
+        scores.emplace_back(result.code, result.score);
+        return scores;
+    };
+    const auto withoutNoise = scoresAfter("Dobr\xC3\xBD den", quendra::lib::TextForm::Cleaned);
+    EXPECT_EQ(scoresAfter("Dobr\xC3\xBD den https://example.com 42", quendra::lib::TextForm::Cleaned), withoutNoise);
+    EXPECT_NE(scoresAfter("Dobr\xC3\xBD den https://example.com 42", quendra::lib::TextForm::AsGiven), withoutNoise);
 }
 
 TEST(Library, FailuresAreErrorsWithTheProgramsMessages)

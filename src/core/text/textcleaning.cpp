@@ -212,6 +212,51 @@ struct Found {
 constexpr Found No{Match::No};
 constexpr Found More{Match::More};
 
+// What the scan needs to know of each unit of the Basic Multilingual Plane,
+// in one look-up.
+enum UnitFlag : quint8 {
+    KindBits = 0x03,  // its Kind
+    Letter = 0x04,
+    Mark = 0x08,
+    // A text made only of such units is left as it is: no format character
+    // or noise, nothing NFC changes, nothing that starts an address, a tag or
+    // a reference. The full stop is looked at for "www.".
+    Plain = 0x10,
+};
+
+std::array<quint8, 0x10000> MakeUnitFlags()
+{
+    std::array<quint8, 0x10000> flags{};
+    for (char32_t u = 0; u < 0x10000; ++u) {
+        if (QChar::isSurrogate(u))
+            continue;
+        const Kind kind = KindOf(u);
+        quint8 unit = quint8(kind);
+        if (QChar::isLetter(u))
+            unit |= Letter;
+        if (QChar::isMark(u))
+            unit |= Mark;
+        bool plain = kind == Kind::Keep && !QChar::isMark(u) && QChar::combiningClass(u) == 0
+                     && !(u >= 0x1100 && u <= 0x11FF);
+        if (u < 0x80) {
+            plain = u != U'<' && u != U'&' && u != U'@' && u != U'#' && u != U':' && u != U'.';
+        } else if (plain && u >= 0x300 && QChar::decompositionTag(u) == QChar::Canonical) {
+            const QString alone = QString(QChar(char16_t(u)));
+            plain = alone.normalized(QString::NormalizationForm_C) == alone;
+        }
+        if (plain)
+            unit |= Plain;
+        flags[u] = unit;
+    }
+    return flags;
+}
+
+const std::array<quint8, 0x10000> &UnitFlags()
+{
+    static const std::array<quint8, 0x10000> flags = MakeUnitFlags();
+    return flags;
+}
+
 // One scan of a text that may go on: every match that the end of the text
 // could still change is More unless atEnd.
 class Scan {
@@ -416,18 +461,30 @@ void AppendCodePoint(QString &out, char32_t c)
 
 qsizetype Scan::run(TextCleaner::State &state, QString &out)
 {
+    const quint8 *const flags = UnitFlags().data();
     char32_t before = state.before;
-    QChar::Script script = state.script;
+    char32_t lastLetter = state.lastLetter;
     qsizetype i = 0;
+    qsizetype kept = 0;  // where the units taken as they stand since the last change begin
+    const auto flush = [&] {
+        out.append(QStringView(m_t + kept, i - kept));
+    };
     const auto stop = [&] {
+        flush();
         state.before = before;
-        state.script = script;
+        state.lastLetter = lastLetter;
         return i;
     };
-    const auto wordBreak = [&](qsizetype length) {
-        out += u' ';
-        before = U' ';
+    // What stands from i for length units goes; replaced by a word break, or by nothing.
+    const auto replace = [&](qsizetype length, bool wordBreak) {
+        flush();
+        if (wordBreak) {
+            out += u' ';
+            before = U' ';
+            lastLetter = 0;
+        }
         i += length;
+        kept = i;
     };
     // The code point at k and its length, 0 when the text may go on past a
     // high surrogate at its end.
@@ -444,8 +501,25 @@ qsizetype Scan::run(TextCleaner::State &state, QString &out)
         if (u < 0x80) {
             Found found;
             if (IsAsciiAlnum(u)) {
-                if (!IsLocalPart(before))
+                if (!IsLocalPart(before)) {
+                    // A word start: a word that is no address is taken whole.
+                    qsizetype k = i + 1;
+                    while (k < m_n && IsLocalPart(m_t[k]))
+                        ++k;
+                    const bool www = k - i >= 4 && (m_t[i] | 0x20) == u'w' && (m_t[i + 1] | 0x20) == u'w'
+                                     && (m_t[i + 2] | 0x20) == u'w' && m_t[i + 3] == u'.';
+                    // Longer than any local part or scheme, it starts no address.
+                    const bool tooLong = k - i > LongestLocalPart;
+                    if (k == m_n && !m_atEnd && !(tooLong && !www))
+                        return stop();
+                    if (!www && (k == m_n || tooLong || (m_t[k] != u'@' && m_t[k] != u':'))) {
+                        before = m_t[k - 1];
+                        lastLetter = IsAsciiLetter(before) ? before : 0;
+                        i = k;
+                        continue;
+                    }
                     found = address(i);
+                }
             } else if (u == u'<') {
                 found = tag(i);
             } else if (u == u'@') {
@@ -457,15 +531,15 @@ qsizetype Scan::run(TextCleaner::State &state, QString &out)
                     const char32_t c = found.value;
                     const Kind kind = c == 0 ? Kind::Break : KindOf(c);
                     if (kind == Kind::Format) {
-                        i += found.length;
+                        replace(found.length, false);
                         continue;
                     }
                     if (kind == Kind::Keep && IsLetterOrMark(c)) {
+                        replace(found.length, false);
                         AppendCodePoint(out, c);
                         before = c;
                         if (QChar::isLetter(c))
-                            script = QChar::script(c);
-                        i += found.length;
+                            lastLetter = c;
                         continue;
                     }
                 }
@@ -478,7 +552,7 @@ qsizetype Scan::run(TextCleaner::State &state, QString &out)
                     if (codePointAt(i + 1, next) == 0)
                         return stop();
                     if (QChar::isLetter(next)) {
-                        ++i;  // the hashtag's word stays
+                        replace(1, false);  // the hashtag's word stays
                         continue;
                     }
                 }
@@ -486,25 +560,38 @@ qsizetype Scan::run(TextCleaner::State &state, QString &out)
             if (found.match == Match::More)
                 return stop();
             if (found.match == Match::Yes) {
-                wordBreak(found.length);
+                replace(found.length, true);
                 continue;
             }
-            out += QChar(u);
+            lastLetter = IsAsciiLetter(u) ? u : 0;
             before = u;
             ++i;
             continue;
         }
 
+        if (!QChar::isSurrogate(u)) {
+            // Most of a text outside ASCII: one look-up a unit.
+            const quint8 unit = flags[u];
+            if ((unit & KindBits) == quint8(Kind::Keep)) {
+                before = u;
+                if (unit & Letter)
+                    lastLetter = u;
+                else if (!(unit & Mark))
+                    lastLetter = 0;
+                ++i;
+                continue;
+            }
+        }
         char32_t c = 0;
         const qsizetype length = codePointAt(i, c);
         if (length == 0)
             return stop();
         switch (KindOf(c)) {
         case Kind::Break:
-            wordBreak(length);
+            replace(length, true);
             continue;
         case Kind::Format:
-            if ((c == 0x200C || c == 0x200D) && IsLetterOrMark(before) && WritesWithJoiners(script)) {
+            if ((c == 0x200C || c == 0x200D) && IsLetterOrMark(before) && WritesWithJoiners(QChar::script(lastLetter))) {
                 char32_t next = 0;
                 if (!has(i + length)) {
                     if (!m_atEnd)
@@ -512,17 +599,19 @@ qsizetype Scan::run(TextCleaner::State &state, QString &out)
                 } else if (codePointAt(i + length, next) == 0) {
                     return stop();
                 } else if (IsLetterOrMark(next)) {
-                    out += QChar(char16_t(c));
                     before = c;
+                    i += length;  // kept
+                    continue;
                 }
             }
-            i += length;
+            replace(length, false);
             continue;
         case Kind::Keep:
-            out.append(QStringView(m_t + i, length));
             before = c;
             if (QChar::isLetter(c))
-                script = QChar::script(c);
+                lastLetter = c;
+            else if (!QChar::isMark(c))
+                lastLetter = 0;
             i += length;
             continue;
         }
@@ -532,7 +621,7 @@ qsizetype Scan::run(TextCleaner::State &state, QString &out)
 
 // Where the last character of text that starts stably stands: text before it
 // is brought to NFC as it will stand; 0 for none.
-qsizetype LastStableStart(const QString &text)
+qsizetype LastStableStart(QStringView text)
 {
     const char16_t *t = reinterpret_cast<const char16_t *>(text.utf16());
     for (qsizetype k = text.size() - 1; k > 0; --k) {
@@ -549,38 +638,27 @@ qsizetype LastStableStart(const QString &text)
     return 0;
 }
 
-// The units that a text made only of them leaves as it is: no format
-// character or noise, nothing NFC changes, nothing that starts an address, a
-// tag or a reference. The full stop is looked at for "www.".
-std::array<bool, 0x10000> MakePlainUnits()
+// Whether text is in NFC at a look at each unit: made of units that NFC
+// leaves as they are in any company.
+bool NormalizesToItself(QStringView text)
 {
-    std::array<bool, 0x10000> plain{};
-    for (char32_t u = 0; u < 0x10000; ++u) {
-        if (u < 0x80) {
-            plain[u] = u != U'<' && u != U'&' && u != U'@' && u != U'#' && u != U':' && u != U'.';
-            continue;
-        }
-        if (QChar::isSurrogate(u) || KindOf(u) != Kind::Keep || QChar::isMark(u) || QChar::combiningClass(u) != 0
-            || (u >= 0x1100 && u <= 0x11FF))
-            continue;
-        if (QChar::decompositionTag(u) == QChar::Canonical && u >= 0x300) {
-            const QString alone = QString(QChar(char16_t(u)));
-            if (alone.normalized(QString::NormalizationForm_C) != alone)
-                continue;
-        }
-        plain[u] = true;
+    const quint8 *const flags = UnitFlags().data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x300 && !(flags[u] & Plain))
+            return false;
     }
-    return plain;
+    return true;
 }
 
 bool IsPlain(QStringView text)
 {
-    static const std::array<bool, 0x10000> plain = MakePlainUnits();
+    const quint8 *const flags = UnitFlags().data();
     const char16_t *const t = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype k = 0; k < n; ++k) {
         const char16_t u = t[k];
-        if (plain[u]) [[likely]]
+        if (flags[u] & Plain) [[likely]]
             continue;
         if (u != u'.' || (k >= 3 && (t[k - 1] | 0x20) == u'w' && (t[k - 2] | 0x20) == u'w' && (t[k - 3] | 0x20) == u'w'))
             return false;
@@ -590,41 +668,47 @@ bool IsPlain(QStringView text)
 
 }  // namespace
 
+// The scan writes straight after what out holds, behind what was pending;
+// what NFC may still join to the next piece goes back to pending.
 void TextCleaner::add(QStringView piece, QString &out)
 {
+    const qsizetype from = out.size();
+    out += m_pending;
     if (m_held.isEmpty()) {
-        const qsizetype read = Scan(piece, false).run(m_state, m_pending);
+        const qsizetype read = Scan(piece, false).run(m_state, out);
         if (read < piece.size())
             m_held = piece.sliced(read).toString();
     } else {
         m_held += piece;
-        const qsizetype read = Scan(m_held, false).run(m_state, m_pending);
+        const qsizetype read = Scan(m_held, false).run(m_state, out);
         m_held.remove(0, read);
     }
-    normalizeInto(out, false);
+    normalizeFrom(out, from, false);
 }
 
 void TextCleaner::finish(QString &out)
 {
-    Scan(m_held, true).run(m_state, m_pending);
+    const qsizetype from = out.size();
+    out += m_pending;
+    Scan(m_held, true).run(m_state, out);
     m_held.clear();
-    normalizeInto(out, true);
+    normalizeFrom(out, from, true);
     m_pending.clear();
     m_state = State();
 }
 
-void TextCleaner::normalizeInto(QString &out, bool atEnd)
+void TextCleaner::normalizeFrom(QString &out, qsizetype from, bool atEnd)
 {
-    const qsizetype cut = atEnd ? m_pending.size() : LastStableStart(m_pending);
-    if (cut == 0)
-        return;
-    if (cut == m_pending.size()) {
-        out += m_pending.normalized(QString::NormalizationForm_C);
-        m_pending.resize(0);
-        return;
+    const QStringView cleaned = QStringView(out).sliced(from);
+    const qsizetype cut = atEnd ? cleaned.size() : LastStableStart(cleaned);
+    m_pending = cleaned.sliced(cut).toString();
+    out.truncate(from + cut);
+    const QStringView done = QStringView(out).sliced(from);
+    if (!NormalizesToItself(done)) {
+        const QString normalized = done.toString().normalized(QString::NormalizationForm_C);
+        out.truncate(from);
+        out += normalized;
     }
-    out += m_pending.first(cut).normalized(QString::NormalizationForm_C);
-    m_pending.remove(0, cut);
 }
 
 QStringView CleanText(QStringView text, QString &buffer)
@@ -636,6 +720,31 @@ QStringView CleanText(QStringView text, QString &buffer)
     Scan(text, true).run(state, buffer);
     buffer = buffer.normalized(QString::NormalizationForm_C);
     return buffer;
+}
+
+qsizetype LastCleanCut(QStringView text)
+{
+    const char16_t *const t = text.utf16();
+    for (qsizetype cut = text.size(); cut > 0; --cut) {
+        const char16_t u = t[cut - 1];
+        if (u != u' ' && u != u'\n' && u != u'\r' && u != u'\t')
+            continue;
+        // The nearer of < and > before the cut decides whether a tag is still
+        // open; when it is, so it is at every cut after its <.
+        qsizetype opening = -1;
+        for (qsizetype k = cut - 1; k > 0 && cut - k <= LongestTag; --k) {
+            if (t[k - 1] == u'>')
+                break;
+            if (t[k - 1] == u'<') {
+                opening = k - 1;
+                break;
+            }
+        }
+        if (opening < 0)
+            return cut;
+        cut = opening + 1;
+    }
+    return 0;
 }
 
 QString CleanText(QStringView text)

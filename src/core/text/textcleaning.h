@@ -48,11 +48,12 @@ public:
     // Where the scan stands between pieces.
     struct State {
         char32_t before = U' ';                 // the last character read, before any deleted
-        QChar::Script script = QChar::Script_Unknown;  // of the last letter read
+        // The letter of the current word (0 for none) whose script decides whether a joiner stays.
+        char32_t lastLetter = 0;
     };
 
 private:
-    void normalizeInto(QString &out, bool atEnd);
+    void normalizeFrom(QString &out, qsizetype from, bool atEnd);
 
     State m_state;
     QString m_held;     // the text not yet read, from where reading stopped
@@ -64,5 +65,10 @@ private:
 // kept in buffer.
 QStringView CleanText(QStringView text, QString &buffer);
 QString CleanText(QStringView text);
+
+// Where text may be cut so that its two parts, each cleaned on its own, give
+// the text cleaned whole: after its last space, tab or line break that no tag
+// begun before it runs on over; 0 when there is none.
+qsizetype LastCleanCut(QStringView text);
 
 }  // namespace quendra

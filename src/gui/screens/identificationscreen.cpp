@@ -18,9 +18,9 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -139,6 +139,7 @@ IdentificationScreen::IdentificationScreen(AppContext &context, QWidget *owner)
     m_lblAlternativeLanguagesText->setWordWrap(true);
     resultFont.setPointSizeF(14.25);
     m_lblLanguageText->setFont(resultFont);
+    m_answerFont = resultFont;
     m_lblLanguageText->setWordWrap(true);
     m_lblLanguageText->setMinimumHeight(Twips(375));
 
@@ -312,12 +313,15 @@ void IdentificationScreen::repairUnusable()
 void IdentificationScreen::showRanking(const Identification &ranking)
 {
     m_resultShown = true;
+    // A reason is a sentence, not a name: in the size of the alternatives, on one line where it fits.
+    m_lblLanguageText->setFont(ranking.answered() ? m_answerFont : m_lblAlternativeLanguagesText->font());
     m_lblLanguageText->setText(ranking.answered()
                                    ? entryOf(ranking, 0)
                                    : NoAnswerText(ranking.noAnswer, ranking.script, m_context.interfaceLanguage));
 
     // The alternatives the answer carries, and the closest languages when
-    // none is sure enough; none for a text no language can be compared with.
+    // none is sure enough; none for a text no language can be compared with
+    // or that is unlike them all, where the closest would only mislead.
     // A separator only where the label already shows something, so that an
     // empty name in front adds nothing.
     const bool closestShown = ranking.answered() || ranking.noAnswer == NoAnswer::BelowMinConfidence;

@@ -3,6 +3,8 @@
 #include "core/statistics/scorer.h"
 #include "gui/kit/screen.h"
 
+#include <QFont>
+
 #include <set>
 #include <vector>
 
@@ -55,6 +57,7 @@ private:
     ProgressAnimation *m_anmInProgress;
     QLabel *m_lblLanguage;
     QLabel *m_lblLanguageText;
+    QFont m_answerFont;  // of lblLanguageText for a language's name
     QLabel *m_lblAlternativeLanguages;
     QLabel *m_lblAlternativeLanguagesText;
     QLabel *m_lblSegments;

@@ -19,14 +19,14 @@ constexpr LocalText NoLettersText{
 };
 // %1 is the script: its name and code, or the code alone.
 constexpr LocalText ScriptText{
-    "Text je psán písmem, které žádný jazyk databáze nepoužívá: %1.",
-    "The text is written in a script that no language of the database uses: %1.",
-    "La teksto estas skribita per skribo, kiun neniu lingvo de la datumbanko uzas: %1.",
+    "Žádný jazyk databáze nepoužívá písmo textu: %1.",
+    "No language of the database uses the text's script: %1.",
+    "Neniu lingvo de la datumbanko uzas la skribon de la teksto: %1.",
 };
 constexpr LocalText UnnamedScriptText{
-    "Text je psán písmem, které žádný jazyk databáze nepoužívá.",
-    "The text is written in a script that no language of the database uses.",
-    "La teksto estas skribita per skribo, kiun neniu lingvo de la datumbanko uzas.",
+    "Žádný jazyk databáze nepoužívá písmo textu.",
+    "No language of the database uses the text's script.",
+    "Neniu lingvo de la datumbanko uzas la skribon de la teksto.",
 };
 constexpr LocalText UnknownText{
     "Text se nepodobá žádnému jazyku databáze.",

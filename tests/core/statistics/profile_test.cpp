@@ -88,6 +88,43 @@ TEST(BuildFrequencyProfile, CountPastTheLargestIsAnError)
     }
 }
 
+TEST(WithoutRareNewNGrams, SumsTheProfilesAndLeavesOutRareNewOnes)
+{
+    const std::vector<FrequencyProfile> profiles = {
+        {6, {{"a", 3}, {"b", 1}, {"c", 2}}},
+        {5, {{"d", 1}, {"b", 1}, {"a", 3}}},
+    };
+    struct Case {
+        const char *name;
+        qint64 least;
+        FrequencyProfile known;
+        FrequencyProfile expected;
+    } const cases[] = {
+        {"every n-gram, in order of first occurrence", 1, {}, {11, {{"a", 6}, {"b", 2}, {"c", 2}, {"d", 1}}}},
+        {"a sum reaching the count is kept", 2, {}, {10, {{"a", 6}, {"b", 2}, {"c", 2}}}},
+        {"above every sum", 7, {}, {0, {}}},
+        {"a known n-gram is always kept", 7, {5, {{"x", 4}, {"d", 1}}}, {1, {{"d", 1}}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WithoutRareNewNGrams(profiles, c.least, c.known), c.expected) << c.name;
+}
+
+TEST(WithoutRareNewNGrams, SumPastTheLargestIsAnError)
+{
+    const FrequencyProfile a{2'000'000'000, {{"a", 2'000'000'000}}};
+    const FrequencyProfile b{2'000'000'000, {{"b", 2'000'000'000}}};
+    const std::vector<FrequencyProfile> oneNGram = {a, a};
+    const std::vector<FrequencyProfile> together = {a, b};
+    for (const auto *profiles : {&oneNGram, &together}) {
+        try {
+            WithoutRareNewNGrams(*profiles, 1, {});
+            ADD_FAILURE() << "no error";
+        } catch (const ProfileError &error) {
+            EXPECT_EQ(error.problem(), ProfileProblem::CountOverflow);
+        }
+    }
+}
+
 // The building steps one length after another, with the index keyed by text.
 FrequencyProfile LiteralProfile(const QStringList &words)
 {

@@ -158,6 +158,7 @@ TEST(TextCleaning, RandomMixesCleanAlikeWholeAndInPieces)
         QStringLiteral("\u0645"), QStringLiteral("\u094D"), QStringLiteral("\u0915"), QStringLiteral("\u00AD"),
         QStringLiteral("\U0001F600"), QStringLiteral("9"), QStringLiteral("\u0663"), QStringLiteral("\u1100"),
         QStringLiteral("\u1161"), QStringLiteral("\r\n"), QStringLiteral("\u010D"), QStringLiteral("x.org"),
+        QStringLiteral("\t"), QStringLiteral("<a "), QStringLiteral("b>"),
     };
     std::mt19937 random(21);
     TextCleaner cleaner;
@@ -172,6 +173,9 @@ TEST(TextCleaning, RandomMixesCleanAlikeWholeAndInPieces)
             start = end;
         }
         ASSERT_EQ(CleanInPieces(pieces, cleaner), CleanText(text)) << text.toStdString();
+        const qsizetype cut = LastCleanCut(text);
+        ASSERT_EQ(CleanText(QStringView(text).first(cut)) + CleanText(QStringView(text).sliced(cut)), CleanText(text))
+            << cut << ' ' << text.toStdString();
     }
 }
 

@@ -570,27 +570,54 @@ void TestIdentification::reasonInsteadOfALanguage_data()
     QTest::addColumn<bool>("trained");  // whether the database holds a language
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("untrained");  // with a language just added, not yet trained
     const QString noLetters[] = {"Text neobsahuje žádné písmeno.", "The text holds no letter.",
                                  "La teksto enhavas neniun literon."};
     const QString noLanguage[] = {"Databáze neobsahuje žádný jazyk, se kterým by bylo možné text porovnat.",
                                   "The database holds no language to compare the text with.",
                                   "La datumbanko enhavas neniun lingvon, kun kiu kompari la tekston."};
+    const QString greek[] = {
+        "Žádný jazyk databáze nepoužívá písmo textu: řecké písmo (Grek).",
+        "No language of the database uses the text's script: Greek (Grek).",
+        "Neniu lingvo de la datumbanko uzas la skribon de la teksto: greka alfabeto (Grek)."};
+    const QString greekText = QStringLiteral("Η γάτα σκαρφαλώνει από την τρύπα");
+    const QString unlike[] = {"Text se nepodobá žádnému jazyku databáze.",
+                              "The text is unlike every language of the database.",
+                              "La teksto similas al neniu lingvo de la datumbanko."};
+    // Latin letters in sequences neither language has.
+    const QString unlikeText = QStringLiteral("Umuntu ngumuntu ngabantu, kubuhlungu ukuhamba");
     const QStringList languages = InterfaceLanguageCodes();
     for (int language = 0; language < languages.size(); ++language) {
         const QByteArray code = languages[language].toLatin1();
         for (const char *method : {"distance", "likelihood"}) {
             QTest::addRow("no letters, empty, %s, %s", method, code.constData())
-                << languages[language] << method << true << "" << noLetters[language];
+                << languages[language] << method << true << "" << noLetters[language] << false;
             QTest::addRow("no letters, punctuation, %s, %s", method, code.constData())
-                << languages[language] << method << true << " ,;. -- !?" << noLetters[language];
+                << languages[language] << method << true << " ,;. -- !?" << noLetters[language] << false;
             QTest::addRow("no language, %s, %s", method, code.constData())
-                << languages[language] << method << false << TextToIdentify << noLanguage[language];
+                << languages[language] << method << false << TextToIdentify << noLanguage[language] << false;
+            QTest::addRow("script, %s, %s", method, code.constData())
+                << languages[language] << method << true << greekText << greek[language] << false;
         }
+        QTest::addRow("unknown, likelihood, %s", code.constData())
+            << languages[language] << "likelihood" << true << unlikeText << unlike[language] << false;
+    }
+    // A language without statistics is never the answer, least of all for a
+    // text that has nothing to compare.
+    for (const char *method : {"distance", "likelihood"}) {
+        QTest::addRow("untrained, empty, %s", method) << "eng" << method << true << "" << noLetters[1] << true;
+        QTest::addRow("untrained, digits, %s", method) << "eng" << method << true << "1984 2027" << noLetters[1] << true;
+        QTest::addRow("untrained, emoji, %s", method)
+            << "eng" << method << true << QString::fromUtf16(u"\U0001F600\U0001F389 \U0001F44D") << noLetters[1]
+            << true;
+        QTest::addRow("untrained, a text, %s", method) << "eng" << method << true << TextToIdentify << "Name0" << true;
+        QTest::addRow("only untrained, %s", method)
+            << "eng" << method << false << TextToIdentify << noLanguage[1] << true;
     }
 }
 
 // Instead of a language, why there is none, in the interface language and
-// with no alternatives.
+// with no alternatives; a language just added is never named.
 void TestIdentification::reasonInsteadOfALanguage()
 {
     QFETCH(QString, interfaceLanguage);
@@ -598,6 +625,7 @@ void TestIdentification::reasonInsteadOfALanguage()
     QFETCH(bool, trained);
     QFETCH(QString, text);
     QFETCH(QString, reason);
+    QFETCH(bool, untrained);
     Fixture fixture(interfaceLanguage);
     fixture.writeSettings("[Identification]\nMethod=" + method.toLatin1() + '\n');
     fixture.screen.load();
@@ -605,9 +633,22 @@ void TestIdentification::reasonInsteadOfALanguage()
         AddLanguageAtRank(fixture.context.database, 0, QStringLiteral("Name0"));
         AddLanguageAtRank(fixture.context.database, 1, QStringLiteral("Name1"));
     }
+    if (untrained)
+        fixture.context.database.appendLanguage({"new", "n", "n", "Untrained", "n"});
     fixture.identify(text);
-    QCOMPARE(fixture.language(), reason);
-    QCOMPARE(fixture.alternatives(), QString());
+    if (reason.startsWith(QLatin1String("Name"))) {
+        // A text with letters: the trained languages alone, with their confidences if any.
+        QVERIFY2(fixture.language().startsWith(reason), qPrintable(fixture.language()));
+        QVERIFY2(fixture.alternatives().startsWith(QLatin1String("Name1")), qPrintable(fixture.alternatives()));
+        QVERIFY2(!fixture.alternatives().contains(QLatin1String("Untrained")), qPrintable(fixture.alternatives()));
+        QCOMPARE(fixture.control<QLabel>("lblLanguageText")->font().pointSizeF(), 14.25);
+    } else {
+        QCOMPARE(fixture.language(), reason);
+        QCOMPARE(fixture.alternatives(), QString());
+        // A sentence in the alternatives' size, not the size of a name.
+        QCOMPARE(fixture.control<QLabel>("lblLanguageText")->font(),
+                 fixture.control<QLabel>("lblAlternativeLanguagesText")->font());
+    }
     QVERIFY(fixture.messages.empty());
 }
 
@@ -636,24 +677,19 @@ void TestIdentification::scriptIsNamed_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("text");
     QTest::newRow("Greek in Czech") << "czc" << "Grek"
-                                    << "Text je psán písmem, které žádný jazyk databáze nepoužívá: řecké písmo (Grek).";
+                                    << "Žádný jazyk databáze nepoužívá písmo textu: řecké písmo (Grek).";
     QTest::newRow("Greek in English") << "eng" << "Grek"
-                                      << "The text is written in a script that no language of the database uses: "
-                                         "Greek (Grek).";
+                                      << "No language of the database uses the text's script: Greek (Grek).";
     QTest::newRow("Han in Esperanto") << "esp" << "Hani"
-                                      << "La teksto estas skribita per skribo, kiun neniu lingvo de la datumbanko "
-                                         "uzas: ĉinaj signoj (Hani).";
+                                      << "Neniu lingvo de la datumbanko uzas la skribon de la teksto: ĉinaj signoj "
+                                         "(Hani).";
     // Beyond the program's own names Qt's English ones, and else the code.
     QTest::newRow("cuneiform in English") << "eng" << "Xsux"
-                                          << "The text is written in a script that no language of the database "
-                                             "uses: Cuneiform (Xsux).";
-    QTest::newRow("cuneiform in Czech") << "czc" << "Xsux"
-                                        << "Text je psán písmem, které žádný jazyk databáze nepoužívá: Xsux.";
+                                          << "No language of the database uses the text's script: Cuneiform (Xsux).";
+    QTest::newRow("cuneiform in Czech") << "czc" << "Xsux" << "Žádný jazyk databáze nepoužívá písmo textu: Xsux.";
     QTest::newRow("a code nobody names") << "eng" << "Qaaa"
-                                         << "The text is written in a script that no language of the database "
-                                            "uses: Qaaa.";
-    QTest::newRow("no code") << "esp" << ""
-                             << "La teksto estas skribita per skribo, kiun neniu lingvo de la datumbanko uzas.";
+                                         << "No language of the database uses the text's script: Qaaa.";
+    QTest::newRow("no code") << "esp" << "" << "Neniu lingvo de la datumbanko uzas la skribon de la teksto.";
 }
 
 void TestIdentification::scriptIsNamed()
