@@ -368,7 +368,7 @@ namespace {
 void AddLanguagesTheMethodsOrderApart(LanguageDatabase &database)
 {
     const int holding = database.appendLanguage({"hld", "h", "h", "Holding", "h"});
-    Train(database, holding, (TextToIdentify + u' ').repeated(4) + QStringLiteral(" oo").repeated(400));
+    Train(database, holding, (TextToIdentify + u' ').repeated(20) + QStringLiteral(" oo").repeated(400));
     const int spread = database.appendLanguage({"spr", "s", "s", "Spread", "s"});
     const QString letters = QStringLiteral("fghjmnpstvwxyq");
     QString words;
