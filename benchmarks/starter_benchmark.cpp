@@ -14,6 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,16 +80,53 @@ BENCHMARK(BM_RankThousandCharactersEnglish)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RankThousandCharactersCzech)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RankSentence)->Unit(benchmark::kMicrosecond);
 
-// About 10,000 characters that switch between English and Czech every
-// thousand: its plain identification, and its segments by both methods, as
-// `quendra-cli identify --segments` makes them (buffers kept). Target: the
-// segments within 5 times the plain identification of the same method.
-QString TenThousandMixed()
+// About 10,000 characters of a mixed text, as `quendra-cli identify
+// --segments` would get one: the everyday sentences of the test data (written
+// for the project, at least 30 in each starter language), each language's in
+// a block of its own, the blocks in the file's order, up to the sentence that
+// reaches 10,000 characters; with the sentences typed with noise (addresses,
+// prices, emoji), which cleaning takes out, or without them. No sentence
+// repeats, so neither side finds its n-grams and words already seen. Its
+// plain identification, and its segments by both methods (buffers kept).
+// Target: the segments within 5 times the plain identification of the same
+// method.
+QString MixedText(bool noisy)
 {
-    QString text;
-    for (int i = 0; i < 5; ++i)
-        text += EnglishText + u' ' + CzechText + u' ';
-    return text;
+    const QString path = QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath())
+                             .filePath(QStringLiteral("../tests/data/everyday-sentences.tsv"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fprintf(stderr, "the everyday sentences %s could not be read\n", qPrintable(path));
+        std::abort();
+    }
+    // The file holds each language's sentences together.
+    QString mixed;
+    for (const QString &row : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QStringList fields = row.split(u'\t');
+        if (row.startsWith(u'#') || fields.size() < 4 || (!noisy && fields[2].endsWith(u"+noisy")))
+            continue;
+        // As a writer would end each: a capital first, a stop last.
+        QString sentence = fields[3].trimmed();
+        if (sentence.isEmpty())
+            continue;
+        sentence[0] = sentence[0].toUpper();
+        if (!sentence.endsWith(u'.') && !sentence.endsWith(u'!') && !sentence.endsWith(u'?'))
+            sentence += u'.';
+        if (!mixed.isEmpty())
+            mixed += u' ';
+        mixed += sentence;
+        if (mixed.size() >= 10'000)
+            return mixed;
+    }
+    fprintf(stderr, "the everyday sentences give only %lld characters\n", qlonglong(mixed.size()));
+    std::abort();
+}
+
+const QString &TenThousandMixed(const benchmark::State &state)
+{
+    static const QString noisy = MixedText(true);
+    static const QString clean = MixedText(false);
+    return state.range(1) == 1 ? noisy : clean;
 }
 
 RankingMethod MethodOf(const benchmark::State &state)
@@ -92,7 +137,7 @@ RankingMethod MethodOf(const benchmark::State &state)
 void BM_RankTenThousandMixed(benchmark::State &state)
 {
     const LanguageDatabase &database = StarterDatabase();
-    const QString text = TenThousandMixed();
+    const QString &text = TenThousandMixed(state);
     Identifier identifier;
     identifier.refresh(database, QLocale::system(), MethodOf(state));
     Identifier::Buffers buffers;
@@ -107,7 +152,7 @@ void BM_RankTenThousandMixed(benchmark::State &state)
 void BM_SegmentTenThousandMixed(benchmark::State &state)
 {
     const LanguageDatabase &database = StarterDatabase();
-    const QString text = TenThousandMixed();
+    const QString &text = TenThousandMixed(state);
     Identifier identifier;
     identifier.refresh(database, QLocale::system(), MethodOf(state));
     SegmentBuffers buffers;
@@ -120,8 +165,14 @@ void BM_SegmentTenThousandMixed(benchmark::State &state)
     state.counters["spans"] = double(segments.size());
 }
 
-BENCHMARK(BM_RankTenThousandMixed)->ArgName("likelihood")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SegmentTenThousandMixed)->ArgName("likelihood")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RankTenThousandMixed)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"likelihood", "noisy"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SegmentTenThousandMixed)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"likelihood", "noisy"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The first count languages of the starter database, as training them anew
 // would store them.

@@ -12,7 +12,9 @@
 # both programs are held to one and the same processor (taskset), so that no
 # helper thread of either gets a core of its own.
 #
-#   scripts/compare-speed-cld2.sh [--rounds N] [--lines N] [--cpu N]
+#   scripts/compare-speed-cld2.sh [--rounds N] [--lines N] [--cpu N] [--lengths 20,30,40,50,60]
+#
+# --lengths gives the lengths of the snippets in turn (default 20,50,100,200,1000).
 #
 # Installs libcld2-dev for this script only (the program does not use it) and
 # builds scripts/cld2-lines.cpp against it in a temporary folder. QUENDRA_CLI
@@ -22,6 +24,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=5
 line_count=20000
+lengths=20,50,100,200,1000
 # The first processor this script may run on.
 cpu=$(taskset -cp $$ | sed 's/.*: *//; s/[-,].*//')
 while [[ $# -gt 0 ]]; do
@@ -29,7 +32,8 @@ while [[ $# -gt 0 ]]; do
     --rounds) rounds=$2; shift 2 ;;
     --lines) line_count=$2; shift 2 ;;
     --cpu) cpu=$2; shift 2 ;;
-    *) echo "usage: $0 [--rounds N] [--lines N] [--cpu N]" >&2; exit 2 ;;
+    --lengths) lengths=$2; shift 2 ;;
+    *) echo "usage: $0 [--rounds N] [--lines N] [--cpu N] [--lengths L,...]" >&2; exit 2 ;;
     esac
 done
 
@@ -56,10 +60,10 @@ mapfile -t codes < <(grep -v '^#' "$root/data/starter-languages.tsv" | cut -f1)
 # count lines, language by language in table order, the lengths in turn;
 # each language's words taken on from where its last snippet ended.
 make_lines() {
-    node - "$work/texts" "$1" "${@:2}" <<'JS'
+    node - "$work/texts" "$lengths" "$1" "${@:2}" <<'JS'
 const fs = require('fs')
-const [dir, count, ...codes] = process.argv.slice(2)
-const lengths = [20, 50, 100, 200, 1000]
+const [dir, lengthList, count, ...codes] = process.argv.slice(2)
+const lengths = lengthList.split(',').map(Number)
 const words = codes.map((code) => fs.readFileSync(`${dir}/${code}.txt`, 'utf8').split(/\s+/).filter(Boolean))
 const next = codes.map(() => 0)
 const lines = []
@@ -115,7 +119,7 @@ rate() {
     awk -v lines="$1" -v ms="$2" 'BEGIN { printf "%.0f", lines / (ms / 1000) }'
 }
 
-echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; $rounds rounds, medians; one core: processor $cpu"
+echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); $rounds rounds, medians; one core: processor $cpu; snippets of $lengths characters"
 echo
 echo "| Languages | Lines | libcld2 lines/s | quendra-cli lines/s, 1 core | ratio | after loading, 1 core | ratio | quendra-cli lines/s, all cores | ratio |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"

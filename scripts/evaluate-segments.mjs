@@ -148,6 +148,8 @@ try {
   execFileSync(path.join(root, 'scripts/build-starter-database.sh'), ['--texts', udhr], {stdio: ['ignore', 'ignore', 'inherit']})
   const sameDeclaration = []
   for (const file of fs.readdirSync(udhr).sort()) {
+    // CODE.txt is the declaration; CODE.wesnoth.txt, the game's translations, is not measured here.
+    if (!/^[^.]+\.txt$/.test(file)) continue
     const code = file.replace(/\.txt$/, '')
     for (const paragraph of fs.readFileSync(path.join(udhr, file), 'utf8').split('\n')) {
       if ([...paragraph].length >= 100) sameDeclaration.push(compose([[paragraph, code]]))

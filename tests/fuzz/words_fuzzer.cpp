@@ -1,6 +1,7 @@
 // Splits any text into words and counts its n-grams every way the program
 // does: from the word list, straight from the text, and from the text in two
-// pieces. All three must give the same profile.
+// pieces. All three must give the same profile; and counted cleaned, that of
+// the cleaned text's words.
 
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/profile.h"
@@ -41,17 +42,22 @@ void Check(const QString &text, size_t cut)
     if (sum != fromWords.corpusSize)
         Fail("the corpus size is not the sum of the counts");
 
+    // The text as it stands, as its words were split.
     NGramCounter counter;
     NGramCounts counts;
-    CountTextNGrams(text, counter, counts);
+    CountTextNGrams(text, counter, counts, TextForm::AsGiven);
     if (ProfileOfCounts(counts) != fromWords)
         Fail("counting the text differs from counting its words");
+    // Cleaned first, as the ranking counts it.
+    CountTextNGrams(text, counter, counts);
+    if (ProfileOfCounts(counts) != BuildFrequencyProfile(SplitIntoWords(CleanText(text))))
+        Fail("counting the text differs from counting the words of the cleaned text");
 
     // Two pieces, never cut between the halves of a surrogate pair.
     qsizetype at = qsizetype(cut % size_t(text.size() + 1));
     if (at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate())
         --at;
-    PieceNGramCounting pieces(counter, text.size());
+    PieceNGramCounting pieces(counter, text.size(), TextForm::AsGiven);
     pieces.add(QStringView(text).left(at));
     pieces.add(QStringView(text).mid(at));
     NGramCounts pieceCounts;

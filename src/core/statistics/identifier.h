@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -147,6 +148,10 @@ public:
     std::vector<Segment> segment(QStringView text) const;
 
 private:
+    // The gains of the word costs that cut a text into segments, whatever
+    // the method: made at the first segment() after the index changed.
+    const ScorerData &segmentGains() const;
+
     std::unique_ptr<StoredIndex> m_index;
     const LanguageDatabase *m_database = nullptr;
     RankingMethod m_method = RankingMethod::Distance;
@@ -154,6 +159,9 @@ private:
     std::unique_ptr<ScorerData> m_prepared;
     bool m_preparedValid = false;
     quint64 m_preparedGeneration = 0;  // of the index it was prepared from
+    mutable std::mutex m_segmentMutex;
+    mutable std::unique_ptr<ScorerData> m_segmentGains;
+    mutable quint64 m_segmentGainsGeneration = 0;  // 1 + that of the index they were made from
 };
 
 }  // namespace quendra

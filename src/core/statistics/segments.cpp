@@ -1,14 +1,21 @@
 #include "core/statistics/segments.h"
 
 #include "core/statistics/likelihoodscorer_p.h"
+#include "core/statistics/ngramtable.h"
 #include "core/statistics/storedindex_p.h"
 #include "core/statistics/wordletters.h"
+#include "core/text/textcleaning.h"
 
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUENDRA_SEGMENT_SIMD 1
+#endif
 
 namespace quendra {
 
@@ -16,20 +23,213 @@ namespace quendra {
 // words; the language of every word by the least-cost path over the words,
 // where a change of language costs SegmentModel::SwitchCost; runs too short to
 // trust given to a neighbour. The runs become spans, a sentence without
-// letters a span of its own, and each span is ranked as a text of its own.
+// letters a span of its own, and each span is ranked as a text of its own,
+// from the n-grams of its words as the scan found them.
+
+// The gain of a stored count in a word's cost, log(1 + count / Smoothing),
+// for one language.
+struct SegmentGain {
+    quint32 language;
+    float gain;
+};
+
+// The gains of every stored count, in the places of the index's postings and
+// rows (0 where a row's language lacks the n-gram), worked out once for all
+// texts until the index changes, whatever the method.
+struct SegmentGains : ScorerData {
+    std::vector<SegmentGain> gains;  // of index.postings()
+    std::vector<float> rowGains;     // of the count rows, index.rowWidth() a row
+    explicit SegmentGains(const StoredIndex &index)
+    {
+        gains.resize(index.postingCount());
+        const Posting *postings = index.postings();
+        for (size_t i = 0; i < gains.size(); ++i)
+            gains[i] = SegmentGain{postings[i].language, LikelihoodGain(postings[i].count)};
+        const size_t entries = index.rowCount() * index.rowWidth();
+        rowGains.resize(entries);
+        const qint16 *counts = entries == 0 ? nullptr : index.countRow(0);
+        for (size_t i = 0; i < entries; ++i)
+            rowGains[i] = LikelihoodGain(counts[i]);
+    }
+};
+
+struct SegmentBuffers::Room {
+    struct Word {
+        qsizetype begin;  // in the text, UTF-16
+        qsizetype end;
+        int sentence;
+        quint32 spelling;  // its letters, among the text's distinct words
+    };
+    struct Spelling {
+        quint64 hash;
+        quint32 letters;  // where its letters start in letters
+        quint32 length;
+        quint32 ngrams;   // where its n-grams' numbers start in spellingNGrams
+    };
+    // Where an n-gram's gains are: a row over every language, else entries
+    // of some languages.
+    struct Gains {
+        const float *row;
+        const SegmentGain *begin;
+        const SegmentGain *end;
+    };
+    struct Run {
+        size_t first;
+        size_t end;
+        int language;
+    };
+    // What decides a run's weakness, kept until the run or a neighbour changes.
+    struct Weakness {
+        bool known = false;
+        double margin = 0.0;
+        size_t neighbour = 0;
+    };
+
+    std::vector<qsizetype> sentenceStarts;  // UTF-16, with the text's end last
+    std::vector<char> sentenceHasWords;
+    std::vector<unsigned char> boundaryRoom;  // QTextBoundaryFinder's
+    QString cleaned;  // the text cleaned, when cleaning changes it
+    std::vector<Word> words;
+    std::vector<Spelling> spellings;
+    std::vector<quint32> spellingSlots;   // open addressing: 1 + a spelling, 0 for none
+    std::vector<char32_t> letters;        // of every spelling, one after another
+    std::vector<NGramKey> spellingKeys;   // of every spelling: its n-grams
+    std::vector<quint32> spellingNGrams;  // the same n-grams' numbers
+    NGramTable<quint32> ngramNumbers;     // an n-gram of the text: 1 + its number
+    std::vector<NGramKey> ngramKeys;      // per number
+    std::vector<quint8> ngramLengths;     // per number: 0, 1 or 2 for 1-, 2- and 3-grams
+    std::vector<Gains> ngramGains;        // per number
+    std::vector<SegmentGain> oneGains;  // of the n-grams one language holds
+    std::vector<const float *> rows;  // the gain rows of one spelling's n-grams
+    std::vector<const Gains *> sparse;  // its other n-grams with gains
+    std::vector<float> gains;         // per language, of one spelling
+    std::vector<double> bases;  // per language: an n-gram's cost when the language lacks it
+    std::vector<float> costs;   // per spelling and language (a row of width)
+    std::vector<int> candidates;        // the languages a word may take
+    std::vector<float> candidateCosts;  // per spelling and candidate, when not all are
+    std::vector<float> path;  // per candidate: the least cost of a path ending in it, less the least of all
+    std::vector<quint8> switched;  // per word and candidate: whether the best path came from another
+    std::vector<int> bestBefore;   // per word: the candidate of least cost up to the word before
+    std::vector<int> labels;       // per word: its language
+    std::vector<Run> runs;
+    std::vector<Weakness> weaknesses;
+    // The n-grams of a span's words, by number, as a ranking counts them.
+    struct SpanCounts {
+        std::vector<qint32> counts;       // per number
+        std::vector<quint32> numbers[3];  // per length, in order of first occurrence: the first held[length]
+        size_t held[3] = {0, 0, 0};
+        qint64 occurrences = 0;
+        // Empties the counts for a text of ngrams distinct n-grams.
+        void clear(size_t ngrams)
+        {
+            if (counts.size() != ngrams) {
+                counts.assign(ngrams, 0);
+            } else {
+                for (size_t length = 0; length < 3; ++length) {
+                    for (size_t i = 0; i < held[length]; ++i)
+                        counts[numbers[length][i]] = 0;
+                }
+            }
+            for (size_t length = 0; length < 3; ++length) {
+                numbers[length].resize(ngrams + 1);  // room for the write past the last held
+                held[length] = 0;
+            }
+            occurrences = 0;
+        }
+    };
+    std::vector<qint32> times;           // per spelling: how often in the piece
+    std::vector<quint32> pieceSpellings;  // in order of first occurrence
+    SpanCounts pieceCounts;  // of the piece being answered
+    SpanCounts spanCounts;   // of the span before it, with the piece when they join
+
+    // The costs of every spelling from the gains found, into costs.
+    void computeCosts(size_t languageCount, size_t width);
+    // The least-cost path over the words, each word's costs in a row of
+    // lanes of laneCosts: path at the last word, switched and bestBefore.
+    void findPath(const float *laneCosts, size_t lanes);
+
+private:
+    Q_ALWAYS_INLINE void costsIn(size_t languageCount, size_t width);
+    Q_ALWAYS_INLINE void pathIn(const float *laneCosts, size_t lanes);
+#if QUENDRA_SEGMENT_SIMD
+    __attribute__((target("avx2"))) void costsAvx2(size_t languageCount, size_t width);
+    __attribute__((target("avx2"))) void pathAvx2(const float *laneCosts, size_t lanes);
+#endif
+};
+
+SegmentBuffers::SegmentBuffers() : room(std::make_unique<Room>()) {}
+SegmentBuffers::~SegmentBuffers() = default;
+SegmentBuffers::SegmentBuffers(SegmentBuffers &&) noexcept = default;
+SegmentBuffers &SegmentBuffers::operator=(SegmentBuffers &&) noexcept = default;
 
 namespace {
-
 struct Piece {
     qsizetype begin;  // UTF-16
     qsizetype end;
 };
 
-void FindSentences(QStringView text, std::vector<qsizetype> &starts)
+// The sum of count rows of width floats (a multiple of 8) into sums, 16
+// languages at a time in registers, each language's adds in the rows' order.
+Q_ALWAYS_INLINE void SumRowsIn(const float *const *rows, size_t count, size_t width, float *sums)
+{
+    size_t first = 0;
+    for (; first + 16 <= width; first += 16) {
+        float part[16] = {};
+        for (size_t r = 0; r < count; ++r) {
+            const float *row = rows[r] + first;
+            for (size_t k = 0; k < 16; ++k)
+                part[k] += row[k];
+        }
+        std::copy(part, part + 16, sums + first);
+    }
+    if (first < width) {
+        float part[8] = {};
+        for (size_t r = 0; r < count; ++r) {
+            const float *row = rows[r] + first;
+            for (size_t k = 0; k < 8; ++k)
+                part[k] += row[k];
+        }
+        std::copy(part, part + 8, sums + first);
+    }
+}
+
+#if QUENDRA_SEGMENT_SIMD
+__attribute__((target("avx2"))) void SumRowsAvx2(const float *const *rows, size_t count, size_t width, float *sums)
+{
+    SumRowsIn(rows, count, width, sums);
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// The same with the widest instructions the processor has: the adds are
+// the same, so are the sums.
+void SumRows(const float *const *rows, size_t count, size_t width, float *sums)
+{
+#if QUENDRA_SEGMENT_SIMD
+    if (HasAvx2()) {
+        SumRowsAvx2(rows, count, width, sums);
+        return;
+    }
+#endif
+    SumRowsIn(rows, count, width, sums);
+}
+
+// No path takes a lane past the candidates: its cost is beyond every real one.
+constexpr float BeyondEveryCost = 1e30f;
+
+void FindSentences(QStringView text, std::vector<qsizetype> &starts, std::vector<unsigned char> &boundaryRoom)
 {
     starts.clear();
     starts.push_back(0);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text.data(), text.size());
+    // The finder's attributes in room kept from text to text, one byte a unit.
+    boundaryRoom.resize(size_t(2 * (text.size() + 1)));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text.data(), text.size(), boundaryRoom.data(),
+                               qsizetype(boundaryRoom.size()));
     for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
         starts.push_back(at);
     starts.push_back(text.size());
@@ -52,11 +252,11 @@ void FindSentences(QStringView text, std::vector<qsizetype> &starts)
 
 // The n-grams of "_" + letters + "_", as WordNGrams counts them.
 template<typename Each>
-void ForEachWordNGram(const std::u32string &letters, Each &&each)
+void ForEachWordNGram(const char32_t *letters, size_t length, Each &&each)
 {
     char32_t beforePrevious = 0;
     char32_t previous = WordMark;
-    for (size_t i = 0; i < letters.size(); ++i) {
+    for (size_t i = 0; i < length; ++i) {
         const char32_t c = letters[i];
         each(PackKey(c));
         each(PackKey(previous, c));
@@ -67,6 +267,20 @@ void ForEachWordNGram(const std::u32string &letters, Each &&each)
     }
     each(PackKey(previous, WordMark));
     each(PackKey(beforePrevious, previous, WordMark));
+}
+
+// 0, 1 or 2 for a 1-, 2- or 3-gram: the number of its parts in use, less one.
+int LengthOf(NGramKey key)
+{
+    return int(key >= NGramKey(1) << KeyBits) + int(key >= NGramKey(1) << (2 * KeyBits));
+}
+
+quint64 SpellingHash(const char32_t *letters, size_t length)
+{
+    quint64 hash = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ letters[i]) * 0x100000001B3ull;
+    return hash;
 }
 
 // Code points of text before each position, the positions ascending.
@@ -93,6 +307,126 @@ private:
 
 }  // namespace
 
+// Its n-grams all taken as unseen, less the gains of those each language
+// holds: those of the rows first, in registers, then the others, each in the
+// n-grams' order.
+void SegmentBuffers::Room::costsIn(size_t languageCount, size_t width)
+{
+    const size_t spellingCount = spellings.size();
+    for (size_t s = 0; s < spellingCount; ++s) {
+        const Spelling &spelling = spellings[s];
+        const size_t ngrams = 3 * size_t(spelling.length) + 1;
+        const quint32 *numbers = spellingNGrams.data() + spelling.ngrams;
+        if (rows.size() < ngrams) {
+            rows.resize(ngrams);
+            sparse.resize(ngrams);
+        }
+        // The rows in one list, the other n-grams in another, in their order.
+        const float **rowList = rows.data();
+        const Gains **sparseList = sparse.data();
+        size_t rowCount = 0;
+        size_t sparseCount = 0;
+        for (size_t n = 0; n < ngrams; ++n) {
+            const Gains &ngram = ngramGains[numbers[n]];
+            if (ngram.row)
+                rowList[rowCount++] = ngram.row;
+            else if (ngram.begin != ngram.end)
+                sparseList[sparseCount++] = &ngram;
+        }
+        float *__restrict sums = gains.data();
+        SumRows(rowList, rowCount, width, sums);
+        for (size_t n = 0; n < sparseCount; ++n) {
+            for (const SegmentGain *gain = sparseList[n]->begin; gain != sparseList[n]->end; ++gain)
+                sums[gain->language] += gain->gain;
+        }
+        float *__restrict out = costs.data() + s * width;
+        const double *__restrict unseen = bases.data();
+        for (size_t position = 0; position < languageCount; ++position)
+            out[position] = float(double(ngrams) * unseen[position] - double(sums[position]));
+        std::fill(out + languageCount, out + width, BeyondEveryCost);
+    }
+}
+
+// Each path's cost is kept less the cheapest's, so that single precision
+// holds it over a text of any length.
+void SegmentBuffers::Room::pathIn(const float *laneCosts, size_t lanes)
+{
+    switched.resize(words.size() * lanes);
+    bestBefore.assign(words.size(), 0);
+    const float *first = laneCosts + size_t(words[0].spelling) * lanes;
+    path.assign(first, first + lanes);
+    size_t best = size_t(std::min_element(path.begin(), path.end()) - path.begin());
+    constexpr float switchCost = float(SegmentModel::SwitchCost);
+    // Nothing here aliases: the loops below are the segmentation's inner
+    // ones, and the compiler may then do several languages a step.
+    float *__restrict paths = path.data();
+    for (size_t w = 1; w < words.size(); ++w) {
+        const float bestCost = paths[best];
+        const float *__restrict wordCosts = laneCosts + size_t(words[w].spelling) * lanes;
+        quint8 *__restrict from = switched.data() + w * lanes;
+        for (size_t lane = 0; lane < lanes; ++lane) {
+            const float stay = paths[lane] - bestCost;
+            const bool switching = switchCost < stay;
+            from[lane] = quint8(switching);
+            paths[lane] = (switching ? switchCost : stay) + wordCosts[lane];
+        }
+        float least[8];
+        std::copy(paths, paths + 8, least);
+        for (size_t lane = 8; lane < lanes; lane += 8) {
+            for (size_t k = 0; k < 8; ++k)
+                least[k] = paths[lane + k] < least[k] ? paths[lane + k] : least[k];
+        }
+        bestBefore[w] = int(best);
+        best = size_t(std::find(paths, paths + lanes, *std::min_element(least, least + 8)) - paths);
+    }
+}
+
+#if QUENDRA_SEGMENT_SIMD
+void SegmentBuffers::Room::costsAvx2(size_t languageCount, size_t width)
+{
+    costsIn(languageCount, width);
+}
+
+void SegmentBuffers::Room::pathAvx2(const float *laneCosts, size_t lanes)
+{
+    pathIn(laneCosts, lanes);
+}
+#endif
+
+// With the widest instructions the processor has: the same adds, so the
+// same sums.
+void SegmentBuffers::Room::computeCosts(size_t languageCount, size_t width)
+{
+#if QUENDRA_SEGMENT_SIMD
+    if (HasAvx2()) {
+        costsAvx2(languageCount, width);
+        return;
+    }
+#endif
+    costsIn(languageCount, width);
+}
+
+void SegmentBuffers::Room::findPath(const float *laneCosts, size_t lanes)
+{
+#if QUENDRA_SEGMENT_SIMD
+    if (HasAvx2()) {
+        pathAvx2(laneCosts, lanes);
+        return;
+    }
+#endif
+    pathIn(laneCosts, lanes);
+}
+
+const ScorerData &Identifier::segmentGains() const
+{
+    const std::lock_guard lock(m_segmentMutex);
+    if (!m_segmentGains || m_segmentGainsGeneration != m_index->generation() + 1) {
+        m_segmentGains = std::make_unique<SegmentGains>(*m_index);
+        m_segmentGainsGeneration = m_index->generation() + 1;
+    }
+    return *m_segmentGains;
+}
+
 std::vector<Segment> Identifier::segment(QStringView text) const
 {
     SegmentBuffers buffers;
@@ -104,96 +438,97 @@ std::vector<Segment> Identifier::segment(QStringView text) const
 void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<Segment> &segments) const
 {
     Q_ASSERT(m_database && isCurrent(*m_database, locale(), m_method));
+    using Room = SegmentBuffers::Room;
     segments.clear();
     if (text.isEmpty())
         return;
+    if (!buffers.room)
+        buffers.room = std::make_unique<Room>();
+    Room &room = *buffers.room;
     const StoredIndex &index = *m_index;
     const size_t languageCount = index.languageCount();
+    // Every language's costs of a word side by side, in a row as wide as
+    // the index's rows, several languages an instruction.
+    const size_t width = std::max<size_t>(8, (languageCount + 7) / 8 * 8);
+    Q_ASSERT(languageCount == 0 || index.rowWidth() == width);
+    const auto *gainData = static_cast<const SegmentGains *>(&segmentGains());
+    Q_ASSERT(gainData);
 
     // Sentences and words.
-    FindSentences(text, buffers.sentenceStarts);
-    const std::vector<qsizetype> &sentenceStarts = buffers.sentenceStarts;
+    FindSentences(text, room.sentenceStarts, room.boundaryRoom);
+    const std::vector<qsizetype> &sentenceStarts = room.sentenceStarts;
     const int sentenceCount = int(sentenceStarts.size()) - 1;
-    buffers.sentenceHasWords.assign(size_t(sentenceCount), false);
-    buffers.words.clear();
-    buffers.costs.clear();
-    buffers.known.clear();
-    buffers.bases.resize(languageCount);
+    room.sentenceHasWords.assign(size_t(sentenceCount), 0);
+    room.bases.resize(languageCount);
     for (size_t position = 0; position < languageCount; ++position) {
         const double corpusSize = double(std::max(index.corpusSize(position), 0));
-        buffers.bases[position] = std::log(
+        room.bases[position] = std::log(
             (corpusSize + LikelihoodModel::Smoothing * LikelihoodModel::UnseenAllowance) / LikelihoodModel::Smoothing);
         // A language whose profile cannot be used is no word's language.
         if (!index.isUsable(position))
-            buffers.bases[position] = 1e6;
+            room.bases[position] = 1e6;
     }
-    // The gains of each distinct n-gram, then of each distinct word, are
-    // worked out once per text: words share most of their n-grams.
-    buffers.ngramPlaces.reset(size_t(std::min<qsizetype>(text.size(), 1 << 15)));
-    buffers.ngramGains.clear();
-    const std::span<const float> smallGains = SmallLikelihoodGains();
-    const auto gainOf = [smallGains](qint32 count) {
-        return count >= 0 && size_t(count) < smallGains.size() ? smallGains[size_t(count)] : LikelihoodGain(count);
-    };
-    const auto gainsOf = [&](NGramKey key) -> const float * {
-        bool added = false;
-        quint32 &at = buffers.ngramPlaces.findOrInsert(key, added);
-        if (!added)
-            return at == 0 ? nullptr : buffers.ngramGains.data() + (at - 1);
-        const StoredIndex::EntryPlace *place = index.find(key);
-        if (!place)
-            return nullptr;
-        const size_t offset = buffers.ngramGains.size();
-        buffers.ngramGains.resize(offset + languageCount, 0.0f);
-        float *gains = buffers.ngramGains.data() + offset;
-        if (place->isRow()) {
-            const qint16 *counts = index.countRow(place->row());
-            for (size_t position = 0; position < languageCount; ++position)
-                gains[position] = gainOf(counts[position]);
-        } else if (place->isOne()) {
-            gains[place->language()] = gainOf(place->count());
-        } else {
-            const Posting *postings = index.postings();
-            for (quint32 i = place->begin; i < place->end; ++i)
-                gains[postings[i].language] = gainOf(postings[i].count);
-        }
-        at = quint32(offset + 1);
-        return gains;
-    };
-    const auto costsOf = [&](const std::u32string &letters) {
-        const auto [known, added] = buffers.known.try_emplace(letters, buffers.costs.size());
-        if (!added)
-            return known->second;
-        buffers.gains.assign(languageCount, 0.0f);
-        float *__restrict gains = buffers.gains.data();
-        const size_t count = languageCount;
-        ForEachWordNGram(letters, [&](NGramKey key) {
-            if (const float *__restrict ngram = gainsOf(key)) {
-                for (size_t position = 0; position < count; ++position)
-                    gains[position] += ngram[position];
+
+    // Each distinct word (a spelling) is kept once with the numbers of its
+    // n-grams; each distinct n-gram once, for the stored index to be asked
+    // about all of them together after the scan.
+    room.words.clear();
+    room.spellings.clear();
+    room.letters.clear();
+    room.spellingKeys.clear();
+    room.ngramKeys.clear();
+    room.ngramLengths.clear();
+    // A long text repeats most of its n-grams: the table starts small and
+    // grows when it must.
+    room.ngramNumbers.reset(size_t(std::min<qsizetype>(2 * text.size(), 1 << 15)));
+    size_t slotCapacity = SlotCapacityFor(size_t(std::min<qsizetype>(text.size() / 4, 1 << 14)), 64);
+    room.spellingSlots.assign(slotCapacity, 0);
+    int slotShift = SlotShiftFor(slotCapacity);
+    const auto slotOf = [&](quint64 hash) { return size_t((hash * 0x9E3779B97F4A7C15ull) >> slotShift); };
+    // The spelling of the letters from wordLetters on, kept when new.
+    const auto spellingOf = [&](size_t wordLetters) {
+        const char32_t *letters = room.letters.data() + wordLetters;
+        const size_t length = room.letters.size() - wordLetters;
+        const quint64 hash = SpellingHash(letters, length);
+        size_t slot = slotOf(hash);
+        for (quint32 held; (held = room.spellingSlots[slot]) != 0; slot = (slot + 1) & (slotCapacity - 1)) {
+            const Room::Spelling &spelling = room.spellings[held - 1];
+            if (spelling.hash == hash && spelling.length == length
+                && std::memcmp(room.letters.data() + spelling.letters, letters, length * sizeof(char32_t)) == 0) {
+                room.letters.resize(wordLetters);
+                return held - 1;
             }
-        });
-        const double ngrams = double(3 * letters.size() + 1);
-        buffers.costs.resize(known->second + count);
-        float *__restrict costs = buffers.costs.data() + known->second;
-        const double *__restrict bases = buffers.bases.data();
-        for (size_t position = 0; position < count; ++position)
-            costs[position] = float(ngrams * bases[position] - double(gains[position]));
-        return known->second;
+        }
+        const quint32 number = quint32(room.spellings.size());
+        room.spellings.push_back(Room::Spelling{hash, quint32(wordLetters), quint32(length),
+                                                quint32(room.spellingKeys.size())});
+        ForEachWordNGram(letters, length, [&](NGramKey key) { room.spellingKeys.push_back(key); });
+        room.spellingSlots[slot] = number + 1;
+        if (2 * room.spellings.size() > slotCapacity) {
+            slotCapacity *= 2;
+            slotShift = SlotShiftFor(slotCapacity);
+            room.spellingSlots.assign(slotCapacity, 0);
+            for (size_t s = 0; s < room.spellings.size(); ++s) {
+                size_t free = slotOf(room.spellings[s].hash);
+                while (room.spellingSlots[free] != 0)
+                    free = (free + 1) & (slotCapacity - 1);
+                room.spellingSlots[free] = quint32(s) + 1;
+            }
+        }
+        return number;
     };
 
     const char16_t *const begin = text.utf16();
     const char16_t *const end = begin + text.size();
     const char16_t *const lower = LowerLetters().data();
-    std::u32string &letters = buffers.letters;
-    letters.clear();
     int sentence = 0;
     qsizetype wordBegin = 0;
     qsizetype wordEnd = 0;
+    size_t wordLetters = 0;
+    bool inWord = false;
     const auto endWord = [&] {
-        buffers.words.push_back(
-            SegmentBuffers::Word{wordBegin, wordEnd, sentence, int(3 * letters.size() + 1), costsOf(letters)});
-        letters.clear();
+        room.words.push_back(Room::Word{wordBegin, wordEnd, sentence, spellingOf(wordLetters)});
+        inWord = false;
     };
     for (const char16_t *position = begin; position < end;) {
         const qsizetype at = position - begin;
@@ -207,71 +542,121 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
             c = IsSeparator(c) ? 0 : LowerCase(c);
         }
         if (c == 0) {
-            if (!letters.empty())
+            if (inWord)
                 endWord();
             continue;
         }
-        if (letters.empty()) {
+        if (!inWord) {
             while (at >= sentenceStarts[size_t(sentence) + 1])
                 ++sentence;
             wordBegin = at;
-            buffers.sentenceHasWords[size_t(sentence)] = true;
+            wordLetters = room.letters.size();
+            room.sentenceHasWords[size_t(sentence)] = 1;
+            inWord = true;
         }
-        letters.push_back(c);
+        room.letters.push_back(c);
         wordEnd = position - begin;
     }
-    if (!letters.empty())
+    if (inWord)
         endWord();
 
+    // Each distinct n-gram numbered, all together, each slot asked for from
+    // memory some n-grams ahead.
+    const size_t keyCount = room.spellingKeys.size();
+    room.spellingNGrams.resize(keyCount);
+    constexpr size_t LookAhead = 8;
+    for (size_t k = 0; k < keyCount; ++k) {
+        if (k + LookAhead < keyCount)
+            room.ngramNumbers.prefetch(room.spellingKeys[k + LookAhead]);
+        const NGramKey key = room.spellingKeys[k];
+        bool added = false;
+        quint32 &number = room.ngramNumbers.findOrInsert(key, added);
+        if (added) {
+            number = quint32(room.ngramKeys.size()) + 1;
+            room.ngramKeys.push_back(key);
+            room.ngramLengths.push_back(quint8(LengthOf(key)));
+        }
+        room.spellingNGrams[k] = number - 1;
+    }
+
+    // Where the gains of each n-gram are, all looked up together.
+    const size_t ngramCount = room.ngramKeys.size();
+    room.ngramGains.resize(ngramCount);
+    room.oneGains.clear();
+    room.oneGains.reserve(ngramCount);  // the gains point into it
+    for (size_t n = 0; n < ngramCount; ++n) {
+        if (n + LookAhead < ngramCount)
+            index.prefetch(room.ngramKeys[n + LookAhead]);
+        Room::Gains &gains = room.ngramGains[n];
+        gains = Room::Gains{nullptr, nullptr, nullptr};
+        const StoredIndex::EntryPlace *place = index.find(room.ngramKeys[n]);
+        if (!place)
+            continue;
+        if (place->isRow()) {
+            gains.row = gainData->rowGains.data() + size_t(place->row()) * index.rowWidth();
+        } else if (place->isOne()) {
+            room.oneGains.push_back(SegmentGain{place->language(), LikelihoodGain(place->count())});
+            gains.begin = &room.oneGains.back();
+            gains.end = gains.begin + 1;
+        } else {
+            gains.begin = gainData->gains.data() + place->begin;
+            gains.end = gainData->gains.data() + place->end;
+        }
+    }
+
+    // The costs of each spelling: its n-grams all taken as unseen, less
+    // the gains of those each language holds: those of the rows first, in
+    // registers, then the others, each in the n-grams' order.
+    const size_t spellingCount = room.spellings.size();
+    room.costs.resize(spellingCount * width);
+    room.gains.resize(width);
+    room.computeCosts(languageCount, width);
+
+    // The languages the path may take: every usable one (all of them when
+    // none is).
+    room.candidates.clear();
+    for (size_t position = 0; position < languageCount; ++position) {
+        if (index.isUsable(position))
+            room.candidates.push_back(int(position));
+    }
+    if (room.candidates.empty()) {
+        for (size_t position = 0; position < languageCount; ++position)
+            room.candidates.push_back(int(position));
+    }
+    const size_t candidateCount = room.candidates.size();
+    const bool allLanguages = candidateCount == languageCount;
+    const size_t lanes = allLanguages ? width : std::max<size_t>(8, (candidateCount + 7) / 8 * 8);
+    if (!allLanguages) {
+        room.candidateCosts.resize(spellingCount * lanes);
+        for (size_t s = 0; s < spellingCount; ++s) {
+            const float *costs = room.costs.data() + s * width;
+            float *kept = room.candidateCosts.data() + s * lanes;
+            for (size_t c = 0; c < candidateCount; ++c)
+                kept[c] = costs[room.candidates[c]];
+            std::fill(kept + candidateCount, kept + lanes, BeyondEveryCost);
+        }
+    }
+    const float *const laneCosts = allLanguages ? room.costs.data() : room.candidateCosts.data();
+
     // The language of each word: the least-cost path.
-    const std::vector<SegmentBuffers::Word> &words = buffers.words;
-    std::vector<int> &labels = buffers.labels;
+    const std::vector<Room::Word> &words = room.words;
+    std::vector<int> &labels = room.labels;
     labels.assign(words.size(), 0);
     if (!words.empty() && languageCount > 0) {
-        // Each path's cost is kept less the cheapest's, so that single
-        // precision holds it over a text of any length.
-        std::vector<float> &path = buffers.path;
-        buffers.switched.resize(words.size() * languageCount);
-        buffers.bestBefore.assign(words.size(), 0);
-        const float *costs = buffers.costs.data();
-        path.assign(costs + words[0].costs, costs + words[0].costs + languageCount);
-        size_t best = size_t(std::min_element(path.begin(), path.end()) - path.begin());
-        constexpr float switchCost = float(SegmentModel::SwitchCost);
-        // Nothing here aliases: the loop below is the segmentation's inner
-        // one, and the compiler may then do several languages a step.
-        const size_t count = languageCount;
-        for (size_t w = 1; w < words.size(); ++w) {
-            const float bestCost = path[best];
-            const float *__restrict wordCosts = costs + words[w].costs;
-            quint8 *__restrict from = buffers.switched.data() + w * count;
-            float *__restrict paths = path.data();
-            float least = std::numeric_limits<float>::infinity();
-            for (size_t position = 0; position < count; ++position) {
-                const float stay = paths[position] - bestCost;
-                const bool switching = switchCost < stay;
-                from[position] = quint8(switching);
-                const float next = (switching ? switchCost : stay) + wordCosts[position];
-                paths[position] = next;
-                least = next < least ? next : least;
-            }
-            buffers.bestBefore[w] = int(best);
-            best = size_t(std::find(paths, paths + count, least) - paths);
-        }
-        size_t language = size_t(std::min_element(path.begin(), path.end()) - path.begin());
+        room.findPath(laneCosts, lanes);
+        const std::vector<float> &path = room.path;
+        size_t lane = size_t(std::min_element(path.begin(), path.end()) - path.begin());
         for (size_t w = words.size(); w-- > 0;) {
-            labels[w] = int(language);
-            if (w > 0 && buffers.switched[w * languageCount + language])
-                language = size_t(buffers.bestBefore[w]);
+            labels[w] = room.candidates[lane];
+            if (w > 0 && room.switched[w * lanes + lane])
+                lane = size_t(room.bestBefore[w]);
         }
     }
 
     // Runs too short or too weakly ahead go to the neighbour that costs them less.
-    struct Run {
-        size_t first;
-        size_t end;
-        int language;
-    };
-    std::vector<Run> runs;
+    using Run = Room::Run;
+    std::vector<Run> &runs = room.runs;
+    runs.clear();
     for (size_t w = 0; w < words.size(); ++w) {
         if (runs.empty() || runs.back().language != labels[w])
             runs.push_back(Run{w, w + 1, labels[w]});
@@ -281,13 +666,13 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     const auto costUnder = [&](const Run &run, int language) {
         double sum = 0.0;
         for (size_t w = run.first; w < run.end; ++w)
-            sum += double(buffers.costs[words[w].costs + size_t(language)]);
+            sum += double(room.costs[size_t(words[w].spelling) * width + size_t(language)]);
         return sum;
     };
     const auto ngramsOf = [&](const Run &run) {
         double sum = 0.0;
         for (size_t w = run.first; w < run.end; ++w)
-            sum += double(words[w].ngrams);
+            sum += double(3 * room.spellings[words[w].spelling].length + 1);
         return sum;
     };
     constexpr size_t minWords = size_t(SegmentModel::MinWords);
@@ -295,56 +680,74 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     // boundary, when the runs on both sides reach past that sentence: so
     // few words cannot outweigh a change of language, so they say little.
     const auto toSentenceBoundaries = [&] {
-    for (size_t r = 1; r < runs.size(); ++r) {
-        const size_t cut = runs[r].first;
-        const int sentence = words[cut].sentence;
-        size_t first = cut;
-        while (first > 0 && words[first - 1].sentence == sentence)
-            --first;
-        size_t end = cut;
-        while (end < words.size() && words[end].sentence == sentence)
-            ++end;
-        if (first == cut)
-            continue;
-        if (cut - first < minWords && runs[r - 1].first < first)
-            runs[r - 1].end = runs[r].first = first;
-        else if (end - cut < minWords && runs[r].end > end)
-            runs[r - 1].end = runs[r].first = end;
-    }
+        for (size_t r = 1; r < runs.size(); ++r) {
+            const size_t cut = runs[r].first;
+            const int sentence = words[cut].sentence;
+            size_t first = cut;
+            while (first > 0 && words[first - 1].sentence == sentence)
+                --first;
+            size_t end = cut;
+            while (end < words.size() && words[end].sentence == sentence)
+                ++end;
+            if (first == cut)
+                continue;
+            if (cut - first < minWords && runs[r - 1].first < first)
+                runs[r - 1].end = runs[r].first = first;
+            else if (end - cut < minWords && runs[r].end > end)
+                runs[r - 1].end = runs[r].first = end;
+        }
     };
 
     toSentenceBoundaries();
+    // A run's weakness: too short, else how far it is ahead of its cheaper
+    // neighbour's language for what it is, measured in its bound. It
+    // changes only with the run and its neighbours.
+    std::vector<Room::Weakness> &weaknesses = room.weaknesses;
+    weaknesses.assign(runs.size(), Room::Weakness{});
+    const auto weaknessOf = [&](size_t r) {
+        Room::Weakness &weakness = weaknesses[r];
+        if (weakness.known)
+            return weakness;
+        double least = std::numeric_limits<double>::infinity();
+        size_t neighbour = 0;
+        for (const size_t n : {r - 1, r + 1}) {
+            if (n >= runs.size())
+                continue;
+            const double cost = costUnder(runs[r], runs[n].language);
+            if (cost < least) {
+                least = cost;
+                neighbour = n;
+            }
+        }
+        // Whole sentences are held to their lead in all, a part of one to
+        // its lead per n-gram.
+        const bool wholeSentences =
+            (runs[r].first == 0 || words[runs[r].first - 1].sentence != words[runs[r].first].sentence)
+            && (runs[r].end == words.size() || words[runs[r].end].sentence != words[runs[r].end - 1].sentence);
+        const double ahead = least - costUnder(runs[r], runs[r].language);
+        weakness.margin = runs[r].end - runs[r].first < minWords ? -std::numeric_limits<double>::infinity()
+                          : wholeSentences ? ahead / SegmentModel::MinSentenceLead
+                                           : ahead / ngramsOf(runs[r]) / SegmentModel::MinMargin;
+        weakness.neighbour = neighbour;
+        weakness.known = true;
+        return weakness;
+    };
+    // After runs changed at r: it and its neighbours are weighed again.
+    const auto changedAt = [&](size_t r) {
+        for (size_t n = r > 0 ? r - 1 : 0; n <= r + 1 && n < runs.size(); ++n)
+            weaknesses[n].known = false;
+    };
     while (runs.size() > 1) {
-        // The weakest run: too short, else the one least ahead of its
-        // neighbour's language for what it is, measured in its bound.
+        // The weakest run.
         size_t weakest = 0;
         size_t into = 0;
         double weakestMargin = std::numeric_limits<double>::infinity();
         for (size_t r = 0; r < runs.size(); ++r) {
-            double least = std::numeric_limits<double>::infinity();
-            size_t neighbour = 0;
-            for (const size_t n : {r - 1, r + 1}) {
-                if (n >= runs.size())
-                    continue;
-                const double cost = costUnder(runs[r], runs[n].language);
-                if (cost < least) {
-                    least = cost;
-                    neighbour = n;
-                }
-            }
-            // Whole sentences are held to their lead in all, a part of one to
-            // its lead per n-gram.
-            const bool wholeSentences =
-                (runs[r].first == 0 || words[runs[r].first - 1].sentence != words[runs[r].first].sentence)
-                && (runs[r].end == words.size() || words[runs[r].end].sentence != words[runs[r].end - 1].sentence);
-            const double ahead = least - costUnder(runs[r], runs[r].language);
-            const double margin = runs[r].end - runs[r].first < minWords ? -std::numeric_limits<double>::infinity()
-                                  : wholeSentences ? ahead / SegmentModel::MinSentenceLead
-                                                   : ahead / ngramsOf(runs[r]) / SegmentModel::MinMargin;
-            if (margin < weakestMargin) {
-                weakestMargin = margin;
+            const Room::Weakness weakness = weaknessOf(r);
+            if (weakness.margin < weakestMargin) {
+                weakestMargin = weakness.margin;
                 weakest = r;
-                into = neighbour;
+                into = weakness.neighbour;
             }
         }
         if (weakestMargin >= 1.0)
@@ -352,11 +755,15 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         runs[into].first = std::min(runs[into].first, runs[weakest].first);
         runs[into].end = std::max(runs[into].end, runs[weakest].end);
         runs.erase(runs.begin() + std::ptrdiff_t(weakest));
+        weaknesses.erase(weaknesses.begin() + std::ptrdiff_t(weakest));
+        changedAt(into > weakest ? into - 1 : into);
         // The neighbours may now have one language.
         for (size_t r = 1; r < runs.size(); ++r) {
             if (runs[r].language == runs[r - 1].language) {
                 runs[r - 1].end = runs[r].end;
                 runs.erase(runs.begin() + std::ptrdiff_t(r));
+                weaknesses.erase(weaknesses.begin() + std::ptrdiff_t(r));
+                changedAt(r - 1);
                 break;
             }
         }
@@ -370,8 +777,8 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     std::vector<Piece> pieces;
     std::vector<qsizetype> cuts{0};
     for (size_t r = 1; r < runs.size(); ++r) {
-        const SegmentBuffers::Word &first = words[runs[r].first];
-        const SegmentBuffers::Word &before = words[runs[r].first - 1];
+        const Room::Word &first = words[runs[r].first];
+        const Room::Word &before = words[runs[r].first - 1];
         cuts.push_back(first.sentence != before.sentence
                            ? std::max(sentenceStarts[size_t(first.sentence)], before.end)
                            : first.begin);
@@ -381,10 +788,10 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     for (size_t c = 0; c + 1 < cuts.size(); ++c) {
         qsizetype at = cuts[c];
         while (next < sentenceCount && sentenceStarts[size_t(next) + 1] <= cuts[c + 1]) {
-            if (!buffers.sentenceHasWords[size_t(next)]) {
+            if (!room.sentenceHasWords[size_t(next)]) {
                 const qsizetype from = std::max(sentenceStarts[size_t(next)], at);
                 qsizetype to = sentenceStarts[size_t(next) + 1];
-                while (next + 1 < sentenceCount && !buffers.sentenceHasWords[size_t(next) + 1]
+                while (next + 1 < sentenceCount && !room.sentenceHasWords[size_t(next) + 1]
                        && sentenceStarts[size_t(next) + 2] <= cuts[c + 1])
                     to = sentenceStarts[size_t(++next) + 1];
                 if (from > at)
@@ -398,14 +805,54 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
             pieces.push_back(Piece{at, cuts[c + 1]});
     }
 
-    // Each piece answered; neighbours with one answer are one span.
-    std::vector<Piece> spans;
-    const auto answer = [&](const Piece &piece) {
-        rank(text.sliced(piece.begin, piece.end - piece.begin), buffers.ranking, buffers.identification);
+    // Each piece answered from the n-grams of its words; neighbours with one
+    // answer are one span, answered again as a whole.
+    Room::SpanCounts &alone = room.pieceCounts;
+    Room::SpanCounts &joined = room.spanCounts;
+    alone.clear(ngramCount);
+    joined.clear(ngramCount);
+    // A piece's words into counts, each spelling's n-grams once with how
+    // often it occurs: a spelling's first occurrence brings its n-grams'
+    // first occurrences, so the order of first occurrence is the text's.
+    room.times.assign(spellingCount, 0);
+    const auto countWords = [&](Room::SpanCounts &counts, size_t first, size_t end) {
+        room.pieceSpellings.clear();
+        for (size_t w = first; w < end; ++w) {
+            if (room.times[words[w].spelling]++ == 0)
+                room.pieceSpellings.push_back(words[w].spelling);
+        }
+        for (const quint32 s : room.pieceSpellings) {
+            const qint32 times = room.times[s];
+            room.times[s] = 0;
+            const Room::Spelling &spelling = room.spellings[s];
+            const size_t ngrams = 3 * size_t(spelling.length) + 1;
+            const quint32 *numbers = room.spellingNGrams.data() + spelling.ngrams;
+            qint32 *held = counts.counts.data();
+            for (size_t n = 0; n < ngrams; ++n) {
+                const quint32 number = numbers[n];
+                const qint32 before = held[number];
+                held[number] = before + times;
+                // Written always, kept when new: no branch to guess.
+                const size_t length = room.ngramLengths[number];
+                counts.numbers[length][counts.held[length]] = number;
+                counts.held[length] += size_t(before == 0);
+            }
+            counts.occurrences += qint64(ngrams) * times;
+        }
+    };
+    // Ranked as the text of it would be, for its answer alone (the order of
+    // the others costs); the caller's alternatives are given back after.
+    struct AnswerOnly {
+        AnswerRules &rules;
+        const int alternatives = rules.alternatives;
+        explicit AnswerOnly(AnswerRules &r) : rules(r) { rules.alternatives = 0; }
+        ~AnswerOnly() { rules.alternatives = alternatives; }
+    } answerOnly(buffers.ranking.rules);
+    const auto segmentOf = [&](qsizetype start, qsizetype pieceEnd) {
         const Identification &identification = buffers.identification;
         Segment segment;
-        segment.start = piece.begin;
-        segment.end = piece.end;
+        segment.start = start;
+        segment.end = pieceEnd;
         segment.noAnswer = identification.noAnswer;
         segment.code = identification.answered() ? identification.codes.front() : QString::fromLatin1(UnknownLanguage);
         if (identification.noAnswer == NoAnswer::Script)
@@ -414,17 +861,56 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
             segment.confidence = identification.confidences.front();
         return segment;
     };
+    const auto answer = [&](const Room::SpanCounts &counts, qsizetype start, qsizetype pieceEnd) {
+        if (counts.occurrences > qint64(std::numeric_limits<qint32>::max()))
+            throw ProfileError(ProfileProblem::CountOverflow);
+        NGramCounts &counted = buffers.ranking.text;
+        counted.corpusSize = qint32(counts.occurrences);
+        counted.ngrams.clear();
+        for (size_t length = 0; length < 3; ++length) {
+            for (size_t i = 0; i < counts.held[length]; ++i) {
+                const quint32 number = counts.numbers[length][i];
+                counted.ngrams.push_back(NGramCount{room.ngramKeys[number], counts.counts[number]});
+            }
+        }
+        rankCounted(buffers.ranking, buffers.identification);
+        return segmentOf(start, pieceEnd);
+    };
+    // A piece that cleaning leaves as it is is ranked from the scan's words;
+    // one that cleaning changes from its cleaned text, as rank() would.
+    const bool asGiven = buffers.ranking.form == TextForm::AsGiven;
+    const auto changedByCleaning = [&](qsizetype start, qsizetype pieceEnd) {
+        if (asGiven)
+            return false;
+        const QStringView piece = text.sliced(start, pieceEnd - start);
+        const QStringView cleaned = CleanText(piece, room.cleaned);
+        if (cleaned.data() == piece.data() && cleaned.size() == piece.size())
+            return false;
+        CountTextNGrams(cleaned, buffers.ranking.counter, buffers.ranking.text, TextForm::AsGiven);
+        rankCounted(buffers.ranking, buffers.identification);
+        return true;
+    };
+    size_t firstWord = 0;  // of the piece; words never cross a piece's bounds
     for (const Piece &piece : pieces) {
-        Segment segment = answer(piece);
+        size_t endWord = firstWord;
+        while (endWord < words.size() && words[endWord].end <= piece.end)
+            ++endWord;
+        countWords(alone, firstWord, endWord);
+        const Segment segment = changedByCleaning(piece.begin, piece.end) ? segmentOf(piece.begin, piece.end)
+                                                                           : answer(alone, piece.begin, piece.end);
         if (!segments.empty() && segments.back().code == segment.code
             && segments.back().noAnswer == segment.noAnswer) {
-            segment = answer(Piece{spans.back().begin, piece.end});
-            segments.back() = segment;
-            spans.back().end = piece.end;
-            continue;
+            countWords(joined, firstWord, endWord);
+            const qsizetype start = segments.back().start;
+            segments.back() = changedByCleaning(start, piece.end) ? segmentOf(start, piece.end)
+                                                                  : answer(joined, start, piece.end);
+            alone.clear(ngramCount);
+        } else {
+            segments.push_back(segment);
+            std::swap(alone, joined);
+            alone.clear(ngramCount);
         }
-        segments.push_back(segment);
-        spans.push_back(piece);
+        firstWord = endWord;
     }
 
     CodePointsBefore codePoints(text);

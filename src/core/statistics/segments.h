@@ -1,13 +1,11 @@
 #pragma once
 
 #include "core/statistics/identifier.h"
-#include "core/statistics/ngramtable.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace quendra {
@@ -53,29 +51,15 @@ struct SegmentBuffers {
     Identifier::Buffers ranking;
     Identification identification;
 
+    SegmentBuffers();
+    ~SegmentBuffers();
+    SegmentBuffers(SegmentBuffers &&) noexcept;
+    SegmentBuffers &operator=(SegmentBuffers &&) noexcept;
+
 private:
     friend class Identifier;
-    struct Word {
-        qsizetype begin;  // in the text, UTF-16
-        qsizetype end;
-        int sentence;
-        int ngrams;
-        size_t costs;     // where its costs start in costs
-    };
-    std::vector<qsizetype> sentenceStarts;  // UTF-16, with the text's end last
-    std::vector<bool> sentenceHasWords;
-    std::vector<Word> words;
-    std::vector<float> costs;  // language count a word, for each distinct word
-    std::unordered_map<std::u32string, size_t> known;  // a word's letters: its costs
-    std::u32string letters;
-    std::vector<double> bases;  // per language: an n-gram's cost when the language lacks it
-    std::vector<float> gains;  // per language, of one word
-    NGramTable<quint32> ngramPlaces;  // an n-gram of the text: 1 + where its gains start, 0 for none
-    std::vector<float> ngramGains;    // language count an n-gram: LikelihoodGain of its stored counts
-    std::vector<float> path;  // per language: the least cost of a path ending in it, less the least of all
-    std::vector<quint8> switched;  // per word and language: whether the best path came from another language
-    std::vector<int> bestBefore;   // per word: the language of least cost up to the word before
-    std::vector<int> labels;       // per word
+    struct Room;  // the words, their costs, the path and the runs (segments.cpp)
+    std::unique_ptr<Room> room;
 };
 
 }  // namespace quendra

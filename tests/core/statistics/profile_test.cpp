@@ -265,6 +265,38 @@ TEST(CountTextNGrams, StopsAtTheMostDistinctNGrams)
     EXPECT_THROW(pieces.add(many), ProfileError);
 }
 
+// Within a stretch of the most distinct n-grams, where room can no longer be
+// made beforehand and each insert is checked, a text is still counted, whole
+// and in pieces, as its words are.
+TEST(CountTextNGrams, CountsUpToTheMostDistinctNGrams)
+{
+    // Every two-letter word of 835 letters (3 × 835² + 3 × 835 distinct
+    // n-grams), then 600 words of one new letter each (4 more each):
+    // 2,096,580, less than one stretch's worth below the bound.
+    QStringList words;
+    for (char16_t first = 0; first < 835; ++first) {
+        for (char16_t second = 0; second < 835; ++second)
+            words.append(QString(QChar(char16_t(0x4E00 + first))) + QChar(char16_t(0x4E00 + second)));
+    }
+    for (char16_t letter = 0; letter < 600; ++letter)
+        words.append(QString(QChar(char16_t(0x5200 + letter))));
+    const QString text = words.join(u' ');
+    const NGramCounts expected = CountNGrams(words);
+    ASSERT_EQ(expected.ngrams.size(), 2'096'580u);
+    ASSERT_EQ(expected.corpusSize, 835 * 835 * 7 + 600 * 4);
+    ASSERT_GT(expected.ngrams.size() + 3 * 256 + 2, NGramCounter::MostDistinct);
+
+    NGramCounter counter;
+    NGramCounts counts;
+    CountTextNGrams(text, counter, counts, TextForm::AsGiven);
+    ExpectSameCounts(counts, expected, text);
+    PieceNGramCounting pieces(counter, 16, TextForm::AsGiven);
+    for (qsizetype start = 0; start < text.size(); start += 1000)
+        pieces.add(QStringView(text).sliced(start, std::min<qsizetype>(1000, text.size() - start)));
+    pieces.finish(counts);
+    ExpectSameCounts(counts, expected, text);
+}
+
 // A text read in pieces, cut anywhere but inside a surrogate pair (in a word,
 // between a CR and its LF), counts as the whole text does.
 TEST(PieceNGramCounting, SameAsCountingTheWholeText)
