@@ -49,7 +49,7 @@ struct LikelihoodModel {
     // scripts/tune-unknown.mjs on texts of stored languages: the spread as
     // everyday sentences show it, the margin with at most 1 % of those of 20
     // characters or more beyond it.
-    static constexpr double UnknownMargin = 4.4;
+    static constexpr double UnknownMargin = 4.0;
 
     // The word costs segments cut a text by: each n-gram's stored count
     // smoothed additively, log(1 + count / Smoothing) its gain.
