@@ -183,6 +183,26 @@ TEST(Library, CFunctionsAnswerAsTheCppOnes)
     EXPECT_STREQ(error, "there is no database /no/such/quendra.xml");
     quendra_free(error);
     EXPECT_EQ(quendra_open(nullptr, "bayes", nullptr), nullptr);  // no message asked for
+
+    // Read as given, a text's noise counts.
+    const std::string noisy = "Guten Tag https://www.example.com/kontakt";
+    const quendra::lib::IdentifierOptions options{Method::Likelihood, 3, std::nullopt};
+    double confidences[2] = {-1, -1};
+    for (const int asGiven : {0, 1}) {
+        quendra_identifier *reading = quendra_open_form(nullptr, nullptr, asGiven, &error);
+        ASSERT_NE(reading, nullptr) << error;
+        char *answer = quendra_identify(reading, noisy.data(), noisy.size(), &confidence, &error);
+        ASSERT_NE(answer, nullptr) << error;
+        const auto same = Identifier(Database::Starter(), options,
+                                     asGiven ? quendra::lib::TextForm::AsGiven : quendra::lib::TextForm::Cleaned)
+                              .identify(noisy);
+        EXPECT_EQ(std::string(answer), same.code) << asGiven;
+        EXPECT_EQ(confidence, same.confidence.value_or(-1)) << asGiven;
+        confidences[asGiven] = confidence;
+        quendra_free(answer);
+        quendra_close(reading);
+    }
+    EXPECT_NE(confidences[0], confidences[1]);
 }
 
 }  // namespace
