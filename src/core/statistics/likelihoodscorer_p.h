@@ -52,8 +52,8 @@ struct LikelihoodModel {
     // unlike it (LikelihoodUnlikeness). Both chosen by
     // scripts/tune-unknown.mjs on texts of stored languages: the spread as
     // everyday sentences show it, the margin with at most 1 % of those of 20
-    // characters or more beyond it, and a tenth more.
-    static constexpr double UnknownMargin = 4.5;
+    // characters or more beyond it.
+    static constexpr double UnknownMargin = 4.1;
 
     // The word costs segments cut a text by: each n-gram's stored count
     // smoothed additively, log(1 + count / Smoothing) its gain.
