@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 #include <QFileInfo>
 
@@ -98,5 +99,6 @@ int main(int argc, char *argv[])
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     quendra::MainWindow window(programFolder, quendra::ChooseDataFolder(programFolder));
+    window.keepIndexesIn(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     return quendra::RunProgram(window);
 }

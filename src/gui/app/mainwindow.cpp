@@ -12,7 +12,9 @@
 #include "gui/screens/trainingscreen.h"
 #include "gui/translation/translationscreen.h"
 
+#include "core/database/canonicalpath.h"
 #include "core/database/databaselock.h"
+#include "core/database/filenames.h"
 #include "core/database/programfiles.h"
 #include "core/text/interfacelanguages.h"
 #include "core/text/localtext.h"
@@ -228,6 +230,11 @@ std::unique_ptr<Screen> CreateScreen(int index, AppContext &context, QWidget *ow
 
 }  // namespace
 
+void MainWindow::keepIndexesIn(const QString &cacheFolder)
+{
+    m_context->cacheFolder = cacheFolder;
+}
+
 MainWindow::MainWindow(const QString &programFolder, const QString &dataFolder, QWidget *parent)
     : QWidget(parent)
     , m_context(std::make_unique<AppContext>())
@@ -307,7 +314,16 @@ void MainWindow::start()
     m_readOnly = m_busy;
 
     // quendra.xml, or the starter database when there is none yet.
+    const DatabaseFileIdentity userFile = IdentityOfDatabaseFile(m_context->databasePath());
+    const QString starter = FindProgramFile(m_context->programFolder, StarterDatabaseFileName);
+    const DatabaseFileIdentity starterFile = starter.isEmpty() ? DatabaseFileIdentity{} : IdentityOfDatabaseFile(starter);
     const DatabaseOpening opening = OpenDatabase(m_context->database, m_context->dataFolder, m_context->programFolder);
+    if (opening.report.outcome == LoadReport::Outcome::Loaded) {
+        const QString read = CanonicalPath(opening.report.path);
+        m_context->loadedFrom = read == userFile.path ? userFile : read == starterFile.path ? starterFile : DatabaseFileIdentity{};
+        for (int position = 0; position < m_context->database.languageCount(); ++position)
+            m_context->loadedRevisions.push_back(m_context->database.profileRevision(position));
+    }
     BackupReport backup;
     QString starterPath;
     if (opening.report.outcome == LoadReport::Outcome::Damaged) {

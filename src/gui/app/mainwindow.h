@@ -28,6 +28,9 @@ public:
     MainWindow(const QString &programFolder, const QString &dataFolder, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Where compiled indexes of the database are kept (none unless given).
+    void keepIndexesIn(const QString &cacheFolder);
+
     // The load step: fills the selector and selects Czech, loads the database,
     // shows the window centred on the screen and reports a damaged database.
     void start();

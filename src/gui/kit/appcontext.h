@@ -3,12 +3,15 @@
 #include "core/database/languagedatabase.h"
 #include "core/database/programfiles.h"
 #include "core/statistics/identifier.h"
+#include "core/statistics/indexfile.h"
 #include "core/statistics/sorter.h"
 
 #include <QMessageBox>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace quendra {
 
@@ -26,6 +29,13 @@ struct AppContext {
     QString interfaceLanguage;  // InterfaceLanguage: empty until start-up, then a code of InterfaceLanguages
     Sorter orderList;           // lstOrderList, owned by the main window and lent to the screens
     Identifier identifier;      // refreshed before each identification: it rereads only what changed
+    // The file the database was read from, as it was just before the read,
+    // and each language's profile revision then: while both still hold, the
+    // compiled index kept for that file in cacheFolder (empty: none kept)
+    // spares the first fill.
+    DatabaseFileIdentity loadedFrom;
+    std::vector<quint64> loadedRevisions;
+    QString cacheFolder;
     MessageHook messageHook;    // empty: every window shows its messages in a QMessageBox
     // Takes a yes-or-no question instead of a QMessageBox (tests answer it).
     std::function<bool(const QString &text)> questionHook;
@@ -35,6 +45,17 @@ struct AppContext {
     std::function<bool()> keepLearning;
 
     QString databasePath() const { return FileInFolder(dataFolder, DatabaseFileName); }
+    // Whether the database is still the one read from loadedFrom.
+    bool asLoaded() const
+    {
+        if (!loadedFrom.exists || loadedRevisions.size() != size_t(std::max(database.languageCount(), 0)))
+            return false;
+        for (size_t position = 0; position < loadedRevisions.size(); ++position) {
+            if (database.profileRevision(int(position)) != loadedRevisions[position])
+                return false;
+        }
+        return true;
+    }
 };
 
 }  // namespace quendra

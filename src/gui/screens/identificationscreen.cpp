@@ -261,7 +261,13 @@ void IdentificationScreen::identify()
     QString unusable;
     try {
         const WaitCursor wait;
-        m_context.identifier.refresh(m_context.database, m_context.orderList.locale(), m_method);
+        const QLocale locale = m_context.orderList.locale();
+        if (!m_context.cacheFolder.isEmpty() && m_context.asLoaded()
+            && !m_context.identifier.isCurrent(m_context.database, locale, m_method))
+            RefreshThroughIndexFile(m_context.identifier, m_context.database, m_context.loadedFrom, locale, m_method,
+                                    m_context.cacheFolder);
+        else
+            m_context.identifier.refresh(m_context.database, locale, m_method);
         // Each language left out is told once, not for every text.
         for (const ProfileError &error : m_context.identifier.unusableLanguages()) {
             if (m_toldUnusable.insert(m_context.database.profileRevision(error.languagePosition())).second)

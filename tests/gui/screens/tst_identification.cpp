@@ -1,5 +1,7 @@
+#include "core/database/canonicalpath.h"
 #include "core/statistics/identificationsettings.h"
 #include "core/statistics/identifier.h"
+#include "core/statistics/indexfile.h"
 #include "gui/kit/progressanimation.h"
 #include "gui/screens/identificationscreen.h"
 #include "gui/screens/noanswertext.h"
@@ -11,8 +13,10 @@
 #include "shared/profileof.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -131,6 +135,7 @@ private slots:
     void animationPlaysOnlyWhileTheRankingRuns();
     void missingClipChangesOnlyTheAnimation();
     void loadEmptiesTextAndResults();
+    void compiledIndexServesOnlyTheDatabaseAsLoaded();
     void usesTheConfiguredMethod_data();
     void usesTheConfiguredMethod();
     void methodSelectorSpeaksTheInterfaceLanguage_data();
@@ -759,4 +764,64 @@ void TestIdentification::colorsATextOfSeveralLanguagesBySpan()
 }
 
 QTEST_MAIN(TestIdentification)
+// The starter database read from a file, its compiled index kept in cache:
+// read by the next window alike, never used once the database has changed.
+void TestIdentification::compiledIndexServesOnlyTheDatabaseAsLoaded()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString path = work.filePath(QStringLiteral("quendra.xml"));
+    const QString cache = work.filePath(QStringLiteral("cache"));
+    QVERIFY(QFile::copy(QStringLiteral(QUENDRA_SOURCE_DIR "/data/quendra-starter.xml"), path));
+    const QString text = QStringLiteral("Alle Menschen sind frei und gleich an Würde und Rechten geboren.");
+    const auto load = [&](Fixture &fixture, bool keep) {
+        fixture.context.loadedFrom = IdentityOfDatabaseFile(path);
+        QCOMPARE(fixture.context.database.readFile(path).outcome, LoadReport::Outcome::Loaded);
+        for (int position = 0; position < fixture.context.database.languageCount(); ++position)
+            fixture.context.loadedRevisions.push_back(fixture.context.database.profileRevision(position));
+        if (keep)
+            fixture.context.cacheFolder = cache;
+    };
+    Fixture plain;
+    load(plain, false);
+    plain.identify(text);
+    const QString expected = plain.language() + u'|' + plain.alternatives();
+
+    Fixture first;
+    load(first, true);
+    first.identify(text);
+    QCOMPARE(first.language() + u'|' + first.alternatives(), expected);
+    const QString index = IndexFilePath(cache, CanonicalPath(path));
+    QVERIFY(QFile::exists(index));
+    const QDateTime written = QFileInfo(index).lastModified();
+
+    Fixture second;
+    load(second, true);
+    second.identify(text);
+    QCOMPARE(second.language() + u'|' + second.alternatives(), expected);
+
+    // Trained in memory, not saved: the index of the file would answer for
+    // another database.
+    Fixture trained;
+    load(trained, true);
+    Fixture trainedPlain;
+    load(trainedPlain, false);
+    const FrequencyProfile german =
+        ProfileOfText(QStringLiteral("alle menschen sind frei und gleich an würde und rechten geboren ").repeated(5000));
+    for (Fixture *fixture : {&trained, &trainedPlain}) {
+        LanguageDatabase &database = fixture->context.database;
+        int english = 0;
+        while (english < database.languageCount() && database.code(english) != QStringLiteral("eng"))
+            ++english;
+        QVERIFY(english < database.languageCount());
+        database.mergeIntoStoredProfile(english, german);
+    }
+    trainedPlain.identify(text);
+    trained.identify(text);
+    QCOMPARE(trained.language() + u'|' + trained.alternatives(),
+             trainedPlain.language() + u'|' + trainedPlain.alternatives());
+    QVERIFY2(trained.language() + u'|' + trained.alternatives() != expected, qPrintable(expected));
+    QCOMPARE(QFileInfo(index).lastModified(), written);
+}
+
 #include "tst_identification.moc"
