@@ -276,18 +276,21 @@ BENCHMARK(BM_RankStarterByMethod)
     ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// Texts of about 100 characters that cleaning has work on: noise, and a
-// script written with combining marks.
-const QString NotPlainTexts[] = {
+// Texts of about 100 characters: two that cleaning has work on (noise; a
+// script written with combining marks, as some keyboards give Vietnamese),
+// two it looks at once and leaves as they are.
+const QString CleaningTexts[] = {
     QStringLiteral("Wir sehen uns morgen um 10 Uhr \U0001F600 https://example.com/treffen @anna #Sommer"),
-    QStringLiteral("सभी मनुष्यों को गौरव और अधिकारों के मामले में जन्मजात स्वतंत्रता और समानता प्राप्त है"),
+    QString(QStringLiteral("Tất cả mọi người sinh ra đều được tự do và bình đẳng về nhân phẩm và quyền lợi."))
+        .normalized(QString::NormalizationForm_D),
+    QStringLiteral("Every morning the ferry leaves the harbour with a few tourists on board, and comes back at night."),
+    QStringLiteral("Все люди рождаются свободными и равными в своем достоинстве и правах. Они наделены разумом."),
 };
 
-// The cleaning's cost where it has work, by likelihood: cleaned and as given
-// side by side.
+// The cleaning's cost, by likelihood: cleaned and as given side by side.
 void BM_RankCleanedOrAsGiven(benchmark::State &state)
 {
-    const QString &text = NotPlainTexts[state.range(0)];
+    const QString &text = CleaningTexts[state.range(0)];
     Identifier identifier;
     identifier.refresh(StarterDatabase(), QLocale::system(), RankingMethod::Likelihood);
     Identifier::Buffers buffers;
@@ -301,17 +304,17 @@ void BM_RankCleanedOrAsGiven(benchmark::State &state)
 }
 BENCHMARK(BM_RankCleanedOrAsGiven)
     ->ArgNames({"text", "asGiven"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The cleaning alone of the same texts.
 void BM_CleanText(benchmark::State &state)
 {
-    const QString &text = NotPlainTexts[state.range(0)];
+    const QString &text = CleaningTexts[state.range(0)];
     QString buffer;
     for (auto _ : state)
         benchmark::DoNotOptimize(CleanText(text, buffer));
 }
-BENCHMARK(BM_CleanText)->ArgName("text")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CleanText)->ArgName("text")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

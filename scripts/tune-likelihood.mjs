@@ -4,15 +4,17 @@
 // scripts/evaluate-accuracy.mjs trains on), the first 70 % trains and the rest
 // is cut into snippets of about 12, 25 and 60 characters. The training texts
 // are the declarations (CODE.txt) and, where the folder has them, the game
-// translations (CODE.wesnoth.txt), each split on its own.
+// translations (CODE.wesnoth.txt), each split on its own; the game's text adds
+// new n-grams only as often as the starter database lets it.
 //
 // The model predicts every letter of "_" + word + "_" after the first mark from
 // the two before it: p(c | a b) mixed with p(c | b), that with p(c), that with
-// an even share of UnseenLetters letters:
-//     p(c | a b) = λ(ab) C(abc) / C(ab) + (1 − λ(ab)) p(c | b),  λ(x) = C(x) / (C(x) + Spread D(x)),
-// D(x) being the number of different letters seen after x (Witten and Bell's
-// weights; Spread per order is tuned). The script tries a grid of the spreads
-// and the unseen share and prints the accuracy of each.
+// an even share of UnseenLetters letters. Two ways of mixing are tried:
+// Kneser and Ney's ('mkn': each count less a discount for a count of 1, 2, and
+// 3 or more, the lower levels over continuation counts, a context handing down
+// what its discounts took) and Witten and Bell's ('wb': λ(x) = C(x) / (C(x) +
+// Spread D(x)) over plain counts, D(x) the different letters seen after x).
+// The script tries a grid of each with two floors and prints the accuracy.
 //
 // Then the confidence: softmax of the log-likelihoods over a temperature,
 // fitted (least log loss) on an out-of-domain set, the odd lines of
@@ -53,10 +55,20 @@ for (const c of [0x20ac, 0x81, 0x201a, 0x83, 0x201e, 0x2026, 0x2020, 0x2021, 0x8
   0xa9, 0xab, 0xac, 0xad, 0xae, 0xb0, 0xb1, 0x2db, 0xb4, 0xb6, 0xb7, 0xb8, 0xbb, 0x2dd, 0xd7, 0xf7, 0x2d9])
   separators.add(String.fromCharCode(c))
 
+// Near enough to the program's cleaning for these texts: addresses, mentions,
+// tags, references, numbers and symbols are word breaks, a hashtag's # goes.
+function clean(text) {
+  return text.normalize('NFC')
+    .replace(/<[^>]*>/g, ' ').replace(/&#?\w+;/g, ' ')
+    .replace(/[a-z][a-z0-9+.-]*:\/\/[\x21-\x7e]*|www\.[\x21-\x7e]*/gi, ' ')
+    .replace(/[\w.+-]+@[\w-]+(\.[\w-]+)+/g, ' ').replace(/@\w+/g, ' ').replace(/#(?=\p{L})/gu, '')
+    .replace(/[\p{N}\p{S}\p{Cf}]/gu, ' ')
+}
+
 function words(text) {
   const result = []
   let word = ''
-  for (const c of text.normalize('NFC')) {
+  for (const c of clean(text)) {
     if (separators.has(c)) {
       if (word) result.push(word)
       word = ''
@@ -83,8 +95,8 @@ function count(text, into = new Map()) {
 }
 
 // What the model reads of a language's counts besides them, per context (a
-// letter, "_" or a 2-gram not ending in "_"): how often it is followed and by
-// how many different letters; for the continuation counts of Kneser and Ney,
+// letter, "_" or a 2-gram not ending in "_"): how often it is followed, by how
+// many different letters, and how many of those once and twice; for the continuation counts of Kneser and Ney,
 // per 2-gram bc the number of different letters a before it (abc stored), per
 // letter c the number before it (bc stored), and those summed per context.
 function profileOf(counts) {
@@ -92,9 +104,11 @@ function profileOf(counts) {
   const before = new Map()  // bc or c → different letters before it
   const beforeAfter = new Map()  // context → [Σ different letters before, different followers]
   const note = (map, key, amount) => {
-    const held = map.get(key) ?? [0, 0]
+    const held = map.get(key) ?? [0, 0, 0, 0]
     held[0] += amount
     held[1] += 1
+    if (amount === 1) held[2] += 1
+    if (amount === 2) held[3] += 1
     map.set(key, held)
   }
   let predicted = 0
@@ -160,28 +174,39 @@ const sources = (code) => ['.txt', '.wesnoth.txt'].map((ending) => path.join(tex
   .filter((file) => fs.existsSync(file))
   .map((file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean))
 
+// The game's text adds a new n-gram only when it holds it this often, as the
+// starter database learns it (train --min-count).
+const leastNew = Number(/^wesnoth_least=(\d+)/m.exec(
+  fs.readFileSync(path.join(root, 'scripts/build-starter-database.sh'), 'utf8'))?.[1] ?? 1)
+function learn(into, counts, least) {
+  for (const [gram, c] of counts)
+    if (into.has(gram) || c >= least) into.set(gram, (into.get(gram) ?? 0) + c)
+}
+
 const tuningProfiles = []
 const wholeProfiles = []
 const snippets = []
 for (const code of languages) {
   const training = new Map()
   const whole = new Map()
-  for (const paragraphs of sources(code)) {
+  sources(code).forEach((paragraphs, source) => {
     const [evaluationTraining] = split(paragraphs, 0.7)
     const [trainingPart, tuning] = split(evaluationTraining, 0.7)
-    count(trainingPart.join('\n'), training)
-    count(paragraphs.join('\n'), whole)
+    const least = source === 0 ? 1 : leastNew
+    learn(training, count(trainingPart.join('\n')), least)
+    learn(whole, count(paragraphs.join('\n')), least)
     snippetsOf(tuning, languages.indexOf(code), snippets)
-  }
+  })
   tuningProfiles.push(profileOf(training))
   wholeProfiles.push(profileOf(whole))
 }
 
 // Per snippet its predictions, and per language and prediction the counts the
 // model reads at each of its three levels (count, context's occurrences,
-// context's different followers; the top level of a word's first letter is
-// p(c | _), which has no middle level), laid out language by language.
-const Fields = 10
+// context's different followers, those of them once and twice; the top level
+// of a word's first letter is p(c | _), which has no middle level), laid out
+// language by language.
+const Fields = 16
 function lookUp(set, profiles, kind) {
   const items = set.map((snippet) => predictions(snippet.text))
   const events = items.reduce((sum, list) => sum + list.length, 0)
@@ -189,22 +214,22 @@ function lookUp(set, profiles, kind) {
     const table = new Float64Array(events * Fields)
     let at = 0
     const put = (...values) => { for (const value of values) table[at++] = value }
-    const level = (map, key) => map.get(key) ?? [0, 0]
+    const level = (map, key) => map.get(key) ?? [0, 0, 0, 0]
     for (const list of items) {
       for (const {a, b, c, count: n} of list) {
         if (a === null) {
-          put(profile.counts.get(b + c) ?? 0, ...level(profile.after, b), 0, 0, 0)
+          put(profile.counts.get(b + c) ?? 0, ...level(profile.after, b), 0, 0, 0, 0, 0)
         } else {
           put(profile.counts.get(a + b + c) ?? 0, ...level(profile.after, a + b))
-          if (kind === 'kn')
+          if (kind !== 'wb')
             put(profile.before.get(b + c) ?? 0, ...level(profile.beforeAfter, b))
           else
             put(profile.counts.get(b + c) ?? 0, ...level(profile.after, b))
         }
-        if (kind === 'kn')
+        if (kind !== 'wb')
           put(profile.before.get(c) ?? 0, ...level(profile.beforeAfter, ''))
         else
-          put(c === '_' ? level(profile.after, '_')[0] : profile.counts.get(c) ?? 0, profile.predicted, profile.distinct)
+          put(c === '_' ? level(profile.after, '_')[0] : profile.counts.get(c) ?? 0, profile.predicted, profile.distinct, 0, 0)
         put(n)
       }
     }
@@ -214,13 +239,16 @@ function lookUp(set, profiles, kind) {
 }
 
 // One level of the model: its own share mixed with the level below, by
-// Witten and Bell's weight (param: the spread) or Kneser and Ney's absolute
-// discount (param: the discount).
-function mixed(kind, param, count, context, followers, lower) {
+// Witten and Bell's weight (param: the spread) or Kneser and Ney's discounts
+// (param: those of a count of 1, 2, and 3 or more; n1 and n2 the context's
+// followers with a count of 1 and of 2).
+function mixed(kind, param, count, context, followers, lower, n1 = 0, n2 = 0) {
   if (context <= 0) return lower
-  if (kind === 'kn') {
-    const backOff = Math.min(param * followers / context, 1)
-    return Math.min(Math.max(count - param, 0) / context, 1) + backOff * lower
+  if (kind === 'mkn') {
+    const [d1, d2, d3] = param
+    const d = count === 0 ? 0 : count === 1 ? d1 : count === 2 ? d2 : d3
+    const backOff = Math.min((d1 * n1 + d2 * n2 + d3 * (followers - n1 - n2)) / context, 1)
+    return Math.min(Math.max(count - d, 0) / context, 1) + backOff * lower
   }
   const weight = context / (context + param * followers)
   return weight * Math.min(count / context, 1) + (1 - weight) * lower
@@ -236,10 +264,10 @@ function logLikelihoods(looked, profiles, model) {
     looked.sizes.forEach((size, s) => {
       let sum = 0
       for (let e = 0; e < size; ++e, at += Fields) {
-        const p1 = mixed(kind, params[0], table[at + 6], table[at + 7], table[at + 8], 1 / unseen)
-        const p2 = mixed(kind, params[1], table[at + 3], table[at + 4], table[at + 5], p1)
-        const p3 = mixed(kind, params[2], table[at], table[at + 1], table[at + 2], p2)
-        sum += table[at + 9] * Math.log(p3)
+        const p1 = mixed(kind, params[0], table[at + 10], table[at + 11], table[at + 12], 1 / unseen, table[at + 13], table[at + 14])
+        const p2 = mixed(kind, params[1], table[at + 5], table[at + 6], table[at + 7], p1, table[at + 8], table[at + 9])
+        const p3 = mixed(kind, params[2], table[at], table[at + 1], table[at + 2], p2, table[at + 3], table[at + 4])
+        sum += table[at + 15] * Math.log(p3)
       }
       result[s][l] = sum
     })
@@ -264,11 +292,16 @@ function accuracy(looked, profiles, model) {
 console.log(`${snippets.length} tuning snippets`)
 
 // What the program uses, chosen from the grid below.
-const chosen = {kind: 'kn', params: [0.5, 0.5, 0.5], unseen: 300}
+const chosen = {kind: 'mkn', params: [[0.5, 0.5, 0.5], [0.5, 0.8, 1.0], [0.5, 1.0, 1.5]], unseen: 300}
 const results = []
-const grids = {wb: [[1, 2], [0.5, 1, 2], [0.5, 1, 2]], kn: [[0.5, 0.75], [0.4, 0.5, 0.6], [0.3, 0.4, 0.5, 0.6]]}
+const same = (...discounts) => discounts.map((d) => [d, d, d])
+const grids = {
+  wb: [[1, 2], [0.5, 1, 2], [0.5, 1, 2]],
+  mkn: [[...same(0.5, 0.75)], [...same(0.5), [0.5, 0.8, 1.0], [0.6, 1.0, 1.3]],
+    [...same(0.5), [0.5, 0.8, 1.0], [0.6, 1.0, 1.3], [0.7, 1.1, 1.5], [0.5, 1.0, 1.5]]],
+}
 let measuredChosen = null
-for (const kind of ['wb', 'kn']) {
+for (const kind of ['wb', 'mkn']) {
   const tuning = lookUp(snippets, tuningProfiles, kind)
   if (kind === chosen.kind) measuredChosen = accuracy(tuning, tuningProfiles, chosen)
   if (process.argv.includes('--chosen')) continue
@@ -277,9 +310,10 @@ for (const kind of ['wb', 'kn']) {
       for (const p3 of grids[kind][2])
         for (const unseen of [300, 3000]) {
           const model = {kind, params: [p1, p2, p3], unseen}
+          const name = model.params.map((p) => [p].flat().join(',')).join(' / ')
           const measured = accuracy(tuning, tuningProfiles, model)
           results.push({model, ...measured})
-          console.log(`${kind} ${model.params.join('/')}\tunseen ${unseen}\t${(100 * measured.all).toFixed(2)}\t` +
+          console.log(`${kind} ${name}\tunseen ${unseen}\t${(100 * measured.all).toFixed(2)}\t` +
             measured.byLength.map((a) => (100 * a).toFixed(1)).join('\t'))
         }
 }
@@ -350,7 +384,7 @@ for (const growth of [0, 0.25, 0.5, 0.75]) {
   console.log(`growth ${growth}: temperature ${best.temperature.toFixed(3)} fits best`)
   report(best)
 }
-const chosenCalibration = {temperature: 2.3, growth: 0}
+const chosenCalibration = {temperature: 3.3, growth: 0}
 console.log(`chosen: temperature ${chosenCalibration.temperature}, growth ${chosenCalibration.growth}`)
 report(chosenCalibration)
 if (work) fs.rmSync(work, {recursive: true, force: true})

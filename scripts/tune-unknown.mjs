@@ -6,18 +6,19 @@
 // lies beyond what that language's own texts of its length score), read
 // through scripts/unknown-figures.cpp, so that a change of the model is
 // measured as it is built. Texts of stored languages of 20 characters or more:
-//   - held-out snippets of the training texts (of each language's first 70 %,
-//     as scripts/tune-likelihood.mjs splits it, the first 70 % trains a
-//     database and the rest gives snippets of about 20, 30, 50, 100 and 200
-//     characters), against that database;
-//   - tests/data/everyday-sentences.tsv, against the shipped starter database.
+//   - held-out snippets of the training texts (of each language's first 70 %
+//     of its declaration and of its Wesnoth text, as scripts/tune-likelihood.mjs
+//     splits them, the first 70 % trains a database as the starter database
+//     is trained and the rest gives snippets of about 20, 30, 50, 100, 200,
+//     500 and 1,000 characters), against that database;
+//   - tests/data/everyday-sentences.tsv, against the shipped starter database,
+//     one by one and four of a language at a time.
 // Texts it should answer "und": tests/data/unknown-language-sentences.tsv,
 // against both databases (the sentences in Latin and Cyrillic letters for the
 // reason "unknown", the lines in other scripts for the reason "script"). The
 // spread from text to text (LikelihoodModel::TextSpread) is estimated from the
 // everyday sentences; the margin is then the least that answers at most 1 %
-// of each known set "und", and the program takes a tenth more. Only the known
-// sets choose the constants.
+// of each known set "und". Only the known sets choose the constants.
 //
 //   node scripts/tune-unknown.mjs [TEXTS]
 //
@@ -81,27 +82,44 @@ function split(paragraphs, share) {
   return [paragraphs.slice(0, at), paragraphs.slice(at)]
 }
 
-const tuningDatabase = path.join(work, 'tuning.xml')
-const snippets = []  // {code, length, text}
-for (const language of languages) {
-  const paragraphs = fs.readFileSync(path.join(texts, language.code + '.txt'), 'utf8').split('\n').filter(Boolean)
-  const [evaluationTraining] = split(paragraphs, 0.7)
-  const [training, tuning] = split(evaluationTraining, 0.7)
-  const trainingFile = path.join(work, language.code + '.txt')
-  fs.writeFileSync(trainingFile, training.join('\n') + '\n')
-  execFileSync(cli, ['--db', tuningDatabase, 'add', '--', language.code, language.native, language.czech,
-    language.english, language.esperanto])
-  execFileSync(cli, ['--db', tuningDatabase, 'train', language.code, trainingFile])
-  const tokens = tuning.join(' ').split(/\s+/).filter(Boolean)
+// The game's text is learnt as the starter database learns it: only the
+// n-grams it holds this many times.
+const wesnothLeast = fs.readFileSync(path.join(root, 'scripts/build-starter-database.sh'), 'utf8')
+  .match(/^wesnoth_least=(\d+)/m)?.[1]
+
+function snippetsOf(paragraphs, code, into) {
+  const tokens = paragraphs.join(' ').split(/\s+/).filter(Boolean)
   for (const length of lengths) {
     let made = 0
     for (let start = 0; start < tokens.length && made < mostSnippets;) {
       let text = tokens[start++]
       while (start < tokens.length && [...text].length < length) text += ' ' + tokens[start++]
       if ([...text].length < Math.max(length * 0.8, leastLength)) break
-      snippets.push({code: language.code, length, text})
+      into.push({code, length, text})
       ++made
     }
+  }
+}
+
+// Each text's first 70 % of its first 70 % trains, the rest of those 70 %
+// gives the snippets: the declaration's, and the game's where there is one.
+const tuningDatabase = path.join(work, 'tuning.xml')
+const snippets = []  // {code, length, text}
+const wesnothSnippets = []
+for (const language of languages) {
+  execFileSync(cli, ['--db', tuningDatabase, 'add', '--', language.code, language.native, language.czech,
+    language.english, language.esperanto])
+  for (const [suffix, into] of [['.txt', snippets], ['.wesnoth.txt', wesnothSnippets]]) {
+    const file = path.join(texts, language.code + suffix)
+    if (!fs.existsSync(file)) continue
+    const paragraphs = fs.readFileSync(file, 'utf8').split('\n').filter(Boolean)
+    const [evaluationTraining] = split(paragraphs, 0.7)
+    const [training, tuning] = split(evaluationTraining, 0.7)
+    const trainingFile = path.join(work, language.code + suffix)
+    fs.writeFileSync(trainingFile, training.join('\n') + '\n')
+    const least = suffix === '.txt' || !wesnothLeast ? [] : ['--min-count', wesnothLeast]
+    execFileSync(cli, ['--db', tuningDatabase, 'train', ...least, language.code, trainingFile])
+    snippetsOf(tuning, language.code, into)
   }
 }
 
@@ -129,6 +147,10 @@ const otherScripts = unknownRows.filter(({script}) => !stored.has(script))
 const sets = {
   'held-out snippets, tuning database': {known: true, items: snippets,
     figures: measure(tuningDatabase, snippets.map(({text}) => text))},
+  // Measured, not held to the bound: the game's names and verse, cut
+  // anywhere, learnt only where an n-gram occurs often.
+  'held-out Wesnoth snippets, tuning database': {known: true, binds: false, items: wesnothSnippets,
+    figures: measure(tuningDatabase, wesnothSnippets.map(({text}) => text))},
   'everyday sentences >= 20, shipped database': {known: true, items: everyday,
     figures: measure(shipped, everyday.map(({text}) => text))},
   'everyday paragraphs (4 sentences), shipped database': {known: true, items: everydayParagraphs,
@@ -149,18 +171,15 @@ const undShare = (figures, margin) => figures.filter((figure) => isUnd(figure, m
 // The least margin with at most 1 % of each known set beyond it.
 let margin = -Infinity
 for (const [name, set] of Object.entries(sets)) {
-  if (!set.known) continue
+  if (!set.known || set.binds === false) continue
   const values = set.figures.map((figure) => figure.unlikeness ?? Infinity).sort((a, b) => a - b)
   const allowed = Math.floor(mostUnknown * values.length)
   const least = values[values.length - 1 - allowed]
   console.log(`${name}: ${values.length} texts; ${allowed} may be beyond ${least.toFixed(3)}`)
   margin = Math.max(margin, least)
 }
-// A tenth more than the least, for texts of the stored languages unlike all
-// of these.
-const headroom = 1.1
-const chosen = Math.ceil(margin * headroom * 10) / 10
-console.log(`\nleast margin ${margin.toFixed(3)}; with a tenth more, ${chosen.toFixed(1)} ` +
+const chosen = Math.ceil(margin * 10) / 10
+console.log(`\nleast margin ${margin.toFixed(3)}; taken as ${chosen.toFixed(1)} ` +
   '(LikelihoodModel::UnknownMargin in src/core/statistics/likelihoodscorer_p.h)\n')
 
 const percent = (share) => (100 * share).toFixed(1) + ' %'
@@ -211,7 +230,7 @@ for (const textSpread of [0, 0.05, 0.1, 0.15, 0.2, 0.3]) {
     : (figure.score - figure.mean) / (figure.spread * Math.sqrt(1 / figure.predictions + textSpread * textSpread))
   let least = -Infinity
   for (const set of Object.values(sets)) {
-    if (!set.known) continue
+    if (!set.known || set.binds === false) continue
     const values = set.figures.map((figure) => unlikeness(figure) ?? Infinity).sort((a, b) => a - b)
     least = Math.max(least, values[values.length - 1 - Math.floor(mostUnknown * values.length)])
   }

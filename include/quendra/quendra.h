@@ -19,6 +19,11 @@ typedef struct quendra_identifier quendra_identifier;
    likelihood). Returns NULL on failure, with the reason in *error when error
    is not NULL. */
 quendra_identifier *quendra_open(const char *database_path, const char *method, char **error);
+/* The same; with as_given not 0 the identifier counts every text as it stands,
+   where otherwise it cleans it first (Unicode NFC, invisible format
+   characters deleted, web and e-mail addresses, @mentions, tags, digits,
+   symbols and emoji taken out). */
+quendra_identifier *quendra_open_form(const char *database_path, const char *method, int as_given, char **error);
 void quendra_close(quendra_identifier *identifier);
 
 /* The code of the closest language of text (length bytes), or "und" when it

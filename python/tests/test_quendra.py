@@ -54,6 +54,9 @@ def test_result_of_the_starter_database():
         ("starter", "", {}, "no-letters"),
         ("starter", "12 345 — 678!", {}, "no-letters"),
         ("starter", Greeting, {"min_confidence": 1.0}, "low-confidence"),
+        ("starter", "\U0001F600\U0001F44D", {}, "no-letters"),
+        ("starter", "今天天气很好，我们去公园散步吧。", {}, "script"),
+        ("starter", "Jọ̀wọ́ sọ̀rọ̀ díẹ̀díẹ̀, mi ò gbọ́ ọ.", {}, "unknown"),
     ],
 )
 def test_reasons_of_und(tmp_path, database, text, options, reason):
@@ -65,6 +68,14 @@ def test_reasons_of_und(tmp_path, database, text, options, reason):
         database = None
     result = quendra.Identifier(database, **options).identify(text)
     assert (result.code, result.reason) == ("und", reason)
+    assert result.script == ("Hani" if reason == "script" else None)
+
+
+def test_the_script_no_language_uses_is_named_in_many():
+    texts = [Greeting, "שלום, מה שלומך היום?", ""]
+    results = quendra.Identifier().identify_many(texts, jobs=2)
+    assert [(r.reason, r.script) for r in results] == [(None, None), ("script", "Hebr"), ("no-letters", None)]
+    assert "script='Hebr'" in repr(results[1])
 
 
 def test_errors_carry_the_programs_messages(tmp_path, database_copy):

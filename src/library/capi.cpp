@@ -34,12 +34,18 @@ extern "C" {
 
 quendra_identifier *quendra_open(const char *database_path, const char *method, char **error)
 {
+    return quendra_open_form(database_path, method, 0, error);
+}
+
+quendra_identifier *quendra_open_form(const char *database_path, const char *method, int as_given, char **error)
+{
     try {
         const quendra::lib::Method chosen =
             method != nullptr ? quendra::lib::MethodFromName(method) : quendra::lib::Method::Likelihood;
         const quendra::lib::Database database = database_path != nullptr ? quendra::lib::Database(database_path)
                                                                          : quendra::lib::Database::Starter();
-        return new quendra_identifier{quendra::lib::Identifier(database, chosen)};
+        const quendra::lib::TextForm form = as_given != 0 ? quendra::lib::TextForm::AsGiven : quendra::lib::TextForm::Cleaned;
+        return new quendra_identifier{quendra::lib::Identifier(database, {chosen, 3, std::nullopt}, form)};
     } catch (const std::bad_alloc &) {
         Tell(error, "out of memory");
     } catch (const std::exception &failure) {

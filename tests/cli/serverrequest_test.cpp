@@ -136,7 +136,22 @@ TEST(ServerRequest, FieldsShapeTheAnswers)
     const QJsonArray list = QJsonDocument::fromJson(several.body).array();
     ASSERT_EQ(list.size(), 2) << several.body.constData();
     EXPECT_EQ(list[0].toObject().value(QLatin1String("language")).toString(), QLatin1String("und"));
+    EXPECT_EQ(list[0].toObject().value(QLatin1String("reason")).toString(), QLatin1String("no-letters"));
     EXPECT_EQ(list[1].toObject(), answer);
+    EXPECT_FALSE(answer.contains(QLatin1String("reason")));
+
+    // A script no language uses is named; a text unlike every language is
+    // unknown by likelihood, its closest languages still the alternatives.
+    const QJsonObject han = ObjectOf(Ask("POST", "/identify", R"({"text":"今天天气很好，我们去公园散步吧。"})").body);
+    EXPECT_EQ(han.value(QLatin1String("reason")).toString(), QLatin1String("script"));
+    EXPECT_EQ(han.value(QLatin1String("script")).toString(), QLatin1String("Hani"));
+    EXPECT_TRUE(han.value(QLatin1String("alternatives")).toArray().isEmpty());
+    const QJsonObject yoruba = ObjectOf(
+        Ask("POST", "/identify", R"({"text":"Jọ̀wọ́ sọ̀rọ̀ díẹ̀díẹ̀, mi ò gbọ́ ọ.","method":"likelihood"})").body);
+    EXPECT_EQ(yoruba.value(QLatin1String("language")).toString(), QLatin1String("und"));
+    EXPECT_EQ(yoruba.value(QLatin1String("reason")).toString(), QLatin1String("unknown"));
+    EXPECT_FALSE(yoruba.contains(QLatin1String("script")));
+    EXPECT_EQ(yoruba.value(QLatin1String("alternatives")).toArray().size(), 3);
 
     // An address is noise unless the text is to be counted as it stands.
     const QByteArray noisy = R"({"text":"Guten Tag https://www.example.com/kontakt")";

@@ -10,6 +10,8 @@
 #include "core/statistics/words.h"
 #include "core/text/utf8.h"
 
+#include "shared/literalranking.h"
+
 #include <QLocale>
 #include <QXmlStreamReader>
 
@@ -79,14 +81,21 @@ void Check(const QString &text, size_t cut)
     if (!profile.entries.empty() && stored != twice)
         Fail("the stored profile is not the counted one");
 
+    // Every language written in the text's script is ranked, and no other.
+    Sorter sorter(QLocale::c());
+    const Ranked literal = RankLiterally(text, reloaded, sorter);
     for (const RankingMethod method : {RankingMethod::Distance, RankingMethod::Likelihood}) {
         Identifier identifier;
         identifier.refresh(reloaded, QLocale::c(), method);
         if (!identifier.unusableLanguages().empty())
             Fail("a trained language cannot be used");
         const Identification identification = identifier.rank(text);
-        if (identification.codes.size() != 2)
-            Fail("a language is missing from the ranking");
+        QStringList codes(identification.codes.begin(), identification.codes.end());
+        QStringList expected = literal.codes;
+        codes.sort();
+        expected.sort();
+        if (codes != expected)
+            Fail("the ranking holds other languages than those of the text's script");
     }
 }
 

@@ -1,10 +1,12 @@
 // Splits any text into words and counts its n-grams every way the program
 // does: from the word list, straight from the text, and from the text in two
-// pieces. All three must give the same profile.
+// pieces, as given and cleaned. Each way must give the same profile as the
+// words of the text (as given, or cleaned whole).
 
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/words.h"
+#include "core/text/textcleaning.h"
 
 #include <QString>
 
@@ -21,9 +23,9 @@ void Fail(const char *what)
     std::abort();
 }
 
-void Check(const QString &text, size_t cut)
+void Check(const QString &text, size_t cut, TextForm form)
 {
-    const QStringList words = SplitIntoWords(text);
+    const QStringList words = SplitIntoWords(form == TextForm::Cleaned ? CleanText(text) : text);
     for (const QString &word : words) {
         if (word.isEmpty() || word.contains(QLatin1Char(' ')))
             Fail("a word is empty or holds a space");
@@ -41,7 +43,7 @@ void Check(const QString &text, size_t cut)
 
     NGramCounter counter;
     NGramCounts counts;
-    CountTextNGrams(text, counter, counts);
+    CountTextNGrams(text, counter, counts, form);
     if (ProfileOfCounts(counts) != fromWords)
         Fail("counting the text differs from counting its words");
 
@@ -49,7 +51,7 @@ void Check(const QString &text, size_t cut)
     qsizetype at = qsizetype(cut % size_t(text.size() + 1));
     if (at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate())
         --at;
-    PieceNGramCounting pieces(counter, text.size());
+    PieceNGramCounting pieces(counter, text.size(), form);
     pieces.add(QStringView(text).left(at));
     pieces.add(QStringView(text).mid(at));
     NGramCounts pieceCounts;
@@ -69,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t cut = data[0];
     const auto *bytes = reinterpret_cast<const char *>(data + 1);
     const qsizetype length = qsizetype(size - 1);
-    Check(QString::fromUtf8(bytes, length), cut);
-    Check(QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes), length / 2), cut);
+    for (const TextForm form : {TextForm::AsGiven, TextForm::Cleaned}) {
+        Check(QString::fromUtf8(bytes, length), cut, form);
+        Check(QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes), length / 2), cut, form);
+    }
     return 0;
 }

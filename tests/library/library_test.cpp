@@ -19,6 +19,8 @@ namespace {
 using quendra::lib::Database;
 using quendra::lib::Identifier;
 using quendra::lib::Method;
+using quendra::lib::Result;
+using quendra::lib::Segment;
 
 const std::string Greeting = "Dobrý den, jak se máte?";
 
@@ -117,6 +119,33 @@ TEST(Library, FailuresAreErrorsWithTheProgramsMessages)
     EXPECT_NE(message([] { Database::Starter().save(); }).find("is only read"), std::string::npos);
 }
 
+// Why a text is und, and the script the reason "script" names.
+TEST(Library, ReasonsAndTheScriptOfUnknownAnswers)
+{
+    const Database database = Database::Starter();
+    const Identifier likelihood(database);
+    const Identifier distance(database, Method::Distance);
+    std::string script;
+    for (const Identifier *identifier : {&likelihood, &distance}) {
+        const Result han = identifier->identify("今天天气很好，我们去公园散步吧。", script);
+        EXPECT_EQ(han.code, quendra::lib::UnknownLanguage);
+        EXPECT_EQ(han.reason, "script");
+        EXPECT_EQ(script, "Hani");
+        EXPECT_TRUE(han.alternatives.empty());
+        EXPECT_EQ(identifier->identify("\U0001F600\U0001F44D", script).reason, "no-letters");
+        EXPECT_EQ(script, "");
+        EXPECT_EQ(identifier->identify(Greeting, script).reason, "");
+        EXPECT_EQ(script, "Latn");
+    }
+    const Result yoruba = likelihood.identify("Jọ̀wọ́ sọ̀rọ̀ díẹ̀díẹ̀, mi ò gbọ́ ọ.");
+    EXPECT_EQ(yoruba.code, quendra::lib::UnknownLanguage);
+    EXPECT_EQ(yoruba.reason, "unknown");
+    EXPECT_EQ(yoruba.alternatives.size(), 3u);
+    const std::vector<Segment> spans = likelihood.segments("今天天气很好，我们去公园散步吧。");
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].reason, "script");
+}
+
 TEST(Library, CFunctionsAnswerAsTheCppOnes)
 {
     char *error = nullptr;
@@ -129,6 +158,24 @@ TEST(Library, CFunctionsAnswerAsTheCppOnes)
     EXPECT_EQ(std::string(code), expected.code);
     EXPECT_EQ(confidence, expected.confidence.value());
     quendra_free(code);
+
+    // With the reason and the script.
+    const std::string han = "今天天气很好，我们去公园散步吧。";
+    for (const std::string &text : {Greeting, han, std::string("12 345")}) {
+        char *reason = nullptr;
+        char *script = nullptr;
+        code = quendra_identify_reason(identifier, text.data(), text.size(), &confidence, &reason, &script, &error);
+        ASSERT_NE(code, nullptr) << error;
+        std::string expectedScript;
+        const auto answer = Identifier(Database::Starter()).identify(text, expectedScript);
+        EXPECT_EQ(std::string(code), answer.code);
+        EXPECT_EQ(std::string(reason), answer.reason);
+        EXPECT_EQ(std::string(script), expectedScript);
+        EXPECT_EQ(confidence, answer.confidence.value_or(-1));
+        quendra_free(code);
+        quendra_free(reason);
+        quendra_free(script);
+    }
     quendra_close(identifier);
 
     EXPECT_EQ(quendra_open("/no/such/quendra.xml", nullptr, &error), nullptr);
@@ -136,6 +183,26 @@ TEST(Library, CFunctionsAnswerAsTheCppOnes)
     EXPECT_STREQ(error, "there is no database /no/such/quendra.xml");
     quendra_free(error);
     EXPECT_EQ(quendra_open(nullptr, "bayes", nullptr), nullptr);  // no message asked for
+
+    // Read as given, a text's noise counts.
+    const std::string noisy = "Guten Tag https://www.example.com/kontakt";
+    const quendra::lib::IdentifierOptions options{Method::Likelihood, 3, std::nullopt};
+    double confidences[2] = {-1, -1};
+    for (const int asGiven : {0, 1}) {
+        quendra_identifier *reading = quendra_open_form(nullptr, nullptr, asGiven, &error);
+        ASSERT_NE(reading, nullptr) << error;
+        char *answer = quendra_identify(reading, noisy.data(), noisy.size(), &confidence, &error);
+        ASSERT_NE(answer, nullptr) << error;
+        const auto same = Identifier(Database::Starter(), options,
+                                     asGiven ? quendra::lib::TextForm::AsGiven : quendra::lib::TextForm::Cleaned)
+                              .identify(noisy);
+        EXPECT_EQ(std::string(answer), same.code) << asGiven;
+        EXPECT_EQ(confidence, same.confidence.value_or(-1)) << asGiven;
+        confidences[asGiven] = confidence;
+        quendra_free(answer);
+        quendra_close(reading);
+    }
+    EXPECT_NE(confidences[0], confidences[1]);
 }
 
 }  // namespace

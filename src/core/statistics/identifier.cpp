@@ -33,7 +33,7 @@ constexpr double BehindEveryScore = 999999.0;
 // Languages left out (whose profile cannot be used, that are not written in
 // the text's script) stand behind all others, and the confidences are those
 // of the others alone.
-void LeaveOut(const std::vector<bool> &leftOut, std::vector<double> &scores, std::vector<double> &confidences)
+void LeaveOut(const std::vector<quint8> &leftOut, std::vector<double> &scores, std::vector<double> &confidences)
 {
     double kept = 0.0;
     for (size_t position = 0; position < scores.size(); ++position) {
@@ -117,14 +117,14 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
     if (identification.script != scriptCode)
         identification.script = scriptCode;
     const size_t languageCount = index.languageCount();
-    buffers.leftOut.assign(languageCount, true);
+    buffers.leftOut.assign(languageCount, 1);
     size_t candidates = 0;
     bool anyTrained = false;
     for (size_t position = 0; position < languageCount; ++position) {
         const ScriptSet &scripts = index.scripts(position);
         anyTrained = anyTrained || scripts.any();
         if (IsRealScript(script) && scripts.test(size_t(script))) {
-            buffers.leftOut[position] = false;
+            buffers.leftOut[position] = 0;
             ++candidates;
         }
     }

@@ -110,7 +110,7 @@ public:
         std::vector<double> confidences;  // per language position
         std::vector<quint64> orderKeys;
         std::vector<int> order;           // closest first
-        std::vector<bool> leftOut;        // per language position: no candidate for this text
+        std::vector<quint8> leftOut;      // per language position: no candidate for this text
     };
 
     Identifier();

@@ -54,31 +54,86 @@ int LengthOf(NGramKey key)
     return 1 + int(key > PartMask) + int(key > (NGramKey(1) << (2 * KeyBits)) - 1);
 }
 
-// What the model reads of one n-gram of one language besides its count.
-struct Context {
-    qint32 count = 0;        // its own, 0 where it is only named by longer ones
-    qint64 followed = 0;     // as a context: Σ counts of the n-grams one letter longer
-    qint32 followers = 0;    // as a context: how many of those
-    qint32 preceded = 0;     // as a continuation: how many n-grams one letter longer end in it
-    qint64 precededSum = 0;  // as a context of continuations: Σ preceded of what follows it
-    qint32 precededFollowers = 0;
+// What follows a context: the sum of the counts, how many different
+// n-grams, and how many of them with a count of 1 and of 2.
+struct Followers {
+    qint64 total = 0;
+    qint32 kinds = 0;
+    qint32 once = 0;
+    qint32 twice = 0;
+    void add(qint64 count)
+    {
+        total += count;
+        ++kinds;
+        once += int(count == 1);
+        twice += int(count == 2);
+    }
 };
 
-// Works out one language's gains and its two numbers.
+// What the model reads of one n-gram of one language besides its count,
+// and what it derives from that once.
+struct Context {
+    qint32 count = 0;        // its own, 0 where it is only named by longer ones
+    qint32 preceded = 0;     // as a continuation: how many n-grams one letter longer end in it
+    Followers followed;      // as a context: the n-grams one letter longer that start with it
+    Followers continued;     // as a context of continuations: the preceded of the 2-grams it starts
+    double value = 0.0;      // where held: log p of its last letter at its own level
+    double backOff = 0.0;    // where held: log of the weight it hands down as a context
+};
+
+using Discounts = std::array<double, 3>;
+
+double Discounted(qint64 count, const Discounts &discounts, double total)
+{
+    if (count <= 0)
+        return 0.0;
+    return std::max(double(count) - discounts[size_t(std::min<qint64>(count, 3) - 1)], 0.0) / total;
+}
+
+// The share a context hands to the level below: what its discounts took.
+double BackOff(const Discounts &discounts, const Followers &followers)
+{
+    const double taken = discounts[0] * double(followers.once) + discounts[1] * double(followers.twice)
+        + discounts[2] * double(followers.kinds - followers.once - followers.twice);
+    return std::min(taken / double(followers.total), 1.0);
+}
+
+// A context's followers with one occurrence of a follower of this count taken out.
+Followers WithoutOne(Followers followers, qint64 count)
+{
+    if (followers.total <= 0 || count <= 0)
+        return followers;
+    --followers.total;
+    if (count == 1) {
+        --followers.kinds;
+        --followers.once;
+    } else if (count == 2) {
+        --followers.twice;
+        ++followers.once;
+    } else if (count == 3) {
+        ++followers.twice;
+    }
+    return followers;
+}
+
+// Works out one language's gains, one per stored n-gram, and its two numbers.
+// Each level's values are worked out once per n-gram and read by the level
+// above, so that a gain costs a few look-ups and one logarithm.
 class LanguageGains {
 public:
-    explicit LanguageGains(std::span<const NGramKey> keys, std::span<const qint32> counts)
+    LanguageGains(std::span<const NGramKey> keys, std::span<const qint32> counts)
         : m_keys(keys), m_counts(counts), m_table(keys.size() + 64)
     {
         countContexts();
-        const double d1 = LikelihoodModel::LetterDiscount;
-        m_unseen = m_letterSum > 0 ? std::log(d1 * double(m_letterKinds) / double(m_letterSum)
-                                              / LikelihoodModel::UnseenLetters)
-                                   : -std::log(LikelihoodModel::UnseenLetters);
+        m_unseen = m_letters.total > 0 ? std::log(BackOff(LikelihoodModel::LetterDiscounts, m_letters)
+                                                  / LikelihoodModel::UnseenLetters)
+                                       : -std::log(LikelihoodModel::UnseenLetters);
         m_endValue = std::log(letterProbability(m_endPreceded));
-        m_startBackOff = m_startFollowed > 0 ? std::log(backOff(LikelihoodModel::TopDiscount, m_startFollowers,
-                                                                double(m_startFollowed)))
-                                             : 0.0;
+        m_startBackOff = m_starts.total > 0 ? std::log(BackOff(LikelihoodModel::TopDiscounts, m_starts)) : 0.0;
+        deriveLevels();
+        m_gains.resize(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            m_gains[i] = gainOf(i);
     }
 
     double unseen() const { return m_unseen; }
@@ -95,12 +150,17 @@ public:
         double predictions = 0.0;
         double sum = 0.0;
         double squares = 0.0;
-        const auto add = [&](qint32 count, double cost) {
+        const auto add = [&](qint32 count, const Followers &context, double lower) {
+            const Followers others = WithoutOne(context, count);
+            const double p = others.total > 0
+                ? std::min(Discounted(count - 1, LikelihoodModel::TopDiscounts, double(others.total)), 1.0)
+                    + BackOff(LikelihoodModel::TopDiscounts, others) * std::exp(lower)
+                : std::exp(lower);
+            const double cost = -std::log(p);
             predictions += double(count);
             sum += double(count) * cost;
             squares += double(count) * cost * cost;
         };
-        const double d3 = LikelihoodModel::TopDiscount;
         for (size_t i = 0; i < m_keys.size(); ++i) {
             const NGramKey key = m_keys[i];
             const qint32 count = m_counts[i];
@@ -109,23 +169,10 @@ public:
             const NGramKey first = key & PartMask;
             const NGramKey second = (key >> KeyBits) & PartMask;
             if (LengthOf(key) == 2 && first == MarkPart && second != MarkPart) {
-                const double lower = letterValue(second);
-                const double others = double(m_startFollowed) - 1.0;
-                const qint32 followers = m_startFollowers - (count == 1 ? 1 : 0);
-                const double p = others > 0.0 ? std::min(Discounted(count - 1, d3, others), 1.0)
-                                                    + backOff(d3, followers, others) * std::exp(lower)
-                                              : std::exp(lower);
-                add(count, -std::log(p));
+                add(count, m_starts, letterValue(second));
             } else if (LengthOf(key) == 3 && second != MarkPart) {
-                const NGramKey context = key & ((NGramKey(1) << (2 * KeyBits)) - 1);
-                const double lower = middleValue(key >> KeyBits);
-                const Context *held = m_table.find(context);
-                const double others = held ? double(held->followed) - 1.0 : 0.0;
-                const qint32 followers = held ? held->followers - (count == 1 ? 1 : 0) : 0;
-                const double p = others > 0.0 ? std::min(Discounted(count - 1, d3, others), 1.0)
-                                                    + backOff(d3, followers, others) * std::exp(lower)
-                                              : std::exp(lower);
-                add(count, -std::log(p));
+                const Context *held = m_table.find(ContextOf(key, 3));
+                add(count, held ? held->followed : Followers{}, middleValue(key >> KeyBits));
             }
         }
         if (predictions == 0.0)
@@ -134,58 +181,14 @@ public:
         return {mean, std::sqrt(std::max(squares / predictions - mean * mean, 0.0))};
     }
 
-    // The gain of the n-gram at i of the language's keys: 0 for one it
-    // does not hold, or that no text can make.
-    double gain(size_t i) const
-    {
-        const NGramKey key = m_keys[i];
-        if (m_counts[i] <= 0)
-            return 0.0;
-        const NGramKey first = key & PartMask;
-        const NGramKey second = (key >> KeyBits) & PartMask;
-        switch (LengthOf(key)) {
-        case 1:
-            return key == MarkPart ? 0.0 : letterValue(key) - m_unseen + middleBackOff(key);
-        case 2:
-            if (second == MarkPart && first == MarkPart)
-                return 0.0;
-            if (first == MarkPart) {
-                const double lower = letterValue(second);
-                const double start = m_startFollowed > 0
-                    ? std::log(std::min(Discounted(m_counts[i], LikelihoodModel::TopDiscount, double(m_startFollowed)), 1.0)
-                               + std::exp(m_startBackOff + lower))
-                    : lower;
-                return start - m_startBackOff - lower + topBackOff(key);
-            }
-            return middleValue(key) - middleBackOff(first) - letterValue(second)
-                + (second == MarkPart ? 0.0 : topBackOff(key));
-        default: {
-            // No word holds a mark between two letters.
-            if (second == MarkPart)
-                return 0.0;
-            const NGramKey context = key & ((NGramKey(1) << (2 * KeyBits)) - 1);
-            const NGramKey tail = key >> KeyBits;
-            const double lower = middleValue(tail);
-            const Context *held = m_table.find(context);
-            double top = lower;
-            if (held && held->followed > 0) {
-                top = std::log(std::min(Discounted(m_counts[i], LikelihoodModel::TopDiscount, double(held->followed)), 1.0)
-                               + backOff(LikelihoodModel::TopDiscount, held->followers, double(held->followed))
-                                   * std::exp(lower));
-            }
-            return top - topBackOff(context) - lower;
-        }
-        }
-    }
+    // The gain of the n-gram at i of the language's keys: 0 for one it does
+    // not hold, or that no text can make.
+    double gain(size_t i) const { return m_gains[i]; }
 
 private:
-    static double Discounted(qint64 count, double discount, double total)
+    static NGramKey ContextOf(NGramKey key, int length)
     {
-        return std::max(double(count) - discount, 0.0) / total;
-    }
-    static double backOff(double discount, qint32 kinds, double total)
-    {
-        return std::min(discount * double(kinds) / total, 1.0);
+        return length == 2 ? key & PartMask : key & ((NGramKey(1) << (2 * KeyBits)) - 1);
     }
 
     void countContexts()
@@ -203,16 +206,12 @@ private:
             const int length = LengthOf(key);
             if (count <= 0 || length == 1)
                 continue;
-            const NGramKey context = length == 2 ? key & PartMask : key & ((NGramKey(1) << (2 * KeyBits)) - 1);
+            const NGramKey context = ContextOf(key, length);
             const NGramKey tail = key >> KeyBits;
-            if (context == MarkPart) {
-                m_startFollowed += count;
-                ++m_startFollowers;
-            } else {
-                Context &held = m_table.findOrInsert(context, inserted);
-                held.followed += count;
-                ++held.followers;
-            }
+            if (context == MarkPart)
+                m_starts.add(count);
+            else
+                m_table.findOrInsert(context, inserted).followed.add(count);
             if (tail == MarkPart) {
                 ++m_endPreceded;
             } else {
@@ -221,34 +220,105 @@ private:
                     tails.push_back(tail);
             }
         }
-        // The continuations of 2-grams summed per letter before them, and
-        // those of the letters over all.
+        // The continuations of 2-grams per letter before them, and those of
+        // the letters over all.
         for (const NGramKey tail : tails) {
             const qint32 preceded = m_table.find(tail)->preceded;
-            Context &held = m_table.findOrInsert(tail & PartMask, inserted);
-            held.precededSum += preceded;
-            ++held.precededFollowers;
+            m_table.findOrInsert(tail & PartMask, inserted).continued.add(preceded);
         }
         for (size_t i = 0; i < m_keys.size(); ++i) {
             if (m_counts[i] > 0 && LengthOf(m_keys[i]) == 1 && m_keys[i] != MarkPart) {
                 const Context *held = m_table.find(m_keys[i]);
-                if (held->preceded > 0) {
-                    m_letterSum += held->preceded;
-                    ++m_letterKinds;
-                }
+                if (held->preceded > 0)
+                    m_letters.add(held->preceded);
             }
         }
-        if (m_endPreceded > 0) {
-            m_letterSum += m_endPreceded;
-            ++m_letterKinds;
+        if (m_endPreceded > 0)
+            m_letters.add(m_endPreceded);
+    }
+
+    // The values of the held letters, then of the held 2-grams, which read them.
+    void deriveLevels()
+    {
+        for (int length = 1; length <= 2; ++length) {
+            for (size_t i = 0; i < m_keys.size(); ++i) {
+                const NGramKey key = m_keys[i];
+                if (m_counts[i] <= 0 || LengthOf(key) != length || key == MarkPart)
+                    continue;
+                bool inserted = false;
+                Context &held = m_table.findOrInsert(key, inserted);
+                if (length == 1) {
+                    held.value = std::log(letterProbability(held.preceded));
+                    if (held.continued.total > 0)
+                        held.backOff = std::log(BackOff(LikelihoodModel::MiddleDiscounts, held.continued));
+                    continue;
+                }
+                const NGramKey first = key & PartMask;
+                const NGramKey second = key >> KeyBits;
+                if (second == MarkPart && first == MarkPart)
+                    continue;
+                const double lower = letterValue(second);
+                if (first == MarkPart) {
+                    held.value = m_starts.total > 0
+                        ? std::log(std::min(Discounted(held.count, LikelihoodModel::TopDiscounts,
+                                                       double(m_starts.total)),
+                                            1.0)
+                                   + std::exp(m_startBackOff + lower))
+                        : lower;
+                } else {
+                    const Context *letter = m_table.find(first);
+                    held.value = letter && letter->continued.total > 0
+                        ? std::log(std::min(Discounted(held.preceded, LikelihoodModel::MiddleDiscounts,
+                                                       double(letter->continued.total)),
+                                            1.0)
+                                   + std::exp(middleBackOff(first) + lower))
+                        : lower;
+                }
+                if (second != MarkPart && held.followed.total > 0)
+                    held.backOff = std::log(BackOff(LikelihoodModel::TopDiscounts, held.followed));
+            }
         }
+    }
+
+    double gainOf(size_t i) const
+    {
+        const NGramKey key = m_keys[i];
+        if (m_counts[i] <= 0 || key == MarkPart)
+            return 0.0;
+        const int length = LengthOf(key);
+        const NGramKey first = key & PartMask;
+        const NGramKey second = (key >> KeyBits) & PartMask;
+        if (length == 1) {
+            const Context &held = *m_table.find(key);
+            return held.value - m_unseen + held.backOff;
+        }
+        if (length == 2) {
+            if (second == MarkPart && first == MarkPart)
+                return 0.0;
+            const Context &held = *m_table.find(key);
+            const double below = first == MarkPart ? m_startBackOff : middleBackOff(first);
+            return held.value - below - letterValue(second) + held.backOff;
+        }
+        // No word holds a mark between two letters.
+        if (second == MarkPart)
+            return 0.0;
+        const NGramKey tail = key >> KeyBits;
+        const double lower = middleValue(tail);
+        const Context *context = m_table.find(ContextOf(key, 3));
+        if (!context || context->followed.total <= 0)
+            return 0.0;
+        const double total = double(context->followed.total);
+        const double top =
+            std::log(std::min(Discounted(m_counts[i], LikelihoodModel::TopDiscounts, total), 1.0)
+                     + BackOff(LikelihoodModel::TopDiscounts, context->followed) * std::exp(lower));
+        return top - (context->count > 0 ? context->backOff : 0.0) - lower;
     }
 
     double letterProbability(qint32 preceded) const
     {
-        if (m_letterSum <= 0)
+        if (m_letters.total <= 0)
             return 1.0 / LikelihoodModel::UnseenLetters;
-        return Discounted(preceded, LikelihoodModel::LetterDiscount, double(m_letterSum)) + std::exp(m_unseen);
+        return Discounted(preceded, LikelihoodModel::LetterDiscounts, double(m_letters.total)) + std::exp(m_unseen);
     }
     // log p(c) where the language holds the letter, else what a letter it lacks gets.
     double letterValue(NGramKey letter) const
@@ -256,51 +326,30 @@ private:
         if (letter == MarkPart)
             return m_endValue;
         const Context *held = m_table.find(letter);
-        return held && held->count > 0 ? std::log(letterProbability(held->preceded)) : m_unseen;
+        return held && held->count > 0 ? held->value : m_unseen;
     }
     // log of the weight a held letter as a context hands to p(c).
     double middleBackOff(NGramKey letter) const
     {
-        if (letter == MarkPart)
-            return 0.0;
-        const Context *held = m_table.find(letter);
-        if (!held || held->count <= 0 || held->precededSum <= 0)
-            return 0.0;
-        return std::log(backOff(LikelihoodModel::MiddleDiscount, held->precededFollowers, double(held->precededSum)));
+        const Context *held = letter == MarkPart ? nullptr : m_table.find(letter);
+        return held && held->count > 0 ? held->backOff : 0.0;
     }
     // log p(c | b) where the language holds bc, else what the levels below give.
     double middleValue(NGramKey pair) const
     {
-        const NGramKey first = pair & PartMask;
-        const NGramKey second = pair >> KeyBits;
-        const double backOffLog = middleBackOff(first);
-        const double lower = letterValue(second);
         const Context *held = m_table.find(pair);
-        if (!held || held->count <= 0)
-            return backOffLog + lower;
-        const Context *letter = m_table.find(first);
-        if (!letter || letter->precededSum <= 0)
-            return lower;
-        return std::log(std::min(Discounted(held->preceded, LikelihoodModel::MiddleDiscount, double(letter->precededSum)), 1.0)
-                        + std::exp(backOffLog + lower));
-    }
-    // log of the weight a held 2-gram as a context hands to p(c | b).
-    double topBackOff(NGramKey pair) const
-    {
-        const Context *held = m_table.find(pair);
-        if (!held || held->count <= 0 || held->followed <= 0)
-            return 0.0;
-        return std::log(backOff(LikelihoodModel::TopDiscount, held->followers, double(held->followed)));
+        if (held && held->count > 0)
+            return held->value;
+        return middleBackOff(pair & PartMask) + letterValue(pair >> KeyBits);
     }
 
     std::span<const NGramKey> m_keys;
     std::span<const qint32> m_counts;
     NGramTable<Context> m_table;
-    qint64 m_startFollowed = 0;  // words
-    qint32 m_startFollowers = 0;
+    std::vector<double> m_gains;
+    Followers m_starts;   // the 2-grams "_c": a word's first letters
+    Followers m_letters;  // the letters' continuations, the word's end among them
     qint32 m_endPreceded = 0;
-    qint64 m_letterSum = 0;
-    qint32 m_letterKinds = 0;
     double m_unseen = 0.0;
     double m_endValue = 0.0;
     double m_startBackOff = 0.0;

@@ -4,6 +4,7 @@
 #include "core/statistics/scorer.h"
 #include "core/statistics/storedindex_p.h"
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -12,14 +13,16 @@ namespace quendra {
 
 // The likelihood method's scorer: a letter model per language. Every letter
 // of "_" + word + "_" after the first mark is predicted from the two before
-// it, with Kneser and Ney's interpolation:
-//     p(c | a b) = max(C(abc) − d3, 0) / C(ab·) + d3 N(ab·) / C(ab·) × p(c | b)
-//     p(c | b)   = max(K(bc) − d2, 0) / K(·b·) + d2 N(b·) / K(·b·) × p(c)
-//     p(c)       = max(K(c) − d1, 0) / K(··) + d1 N(··) / K(··) × 1 / UnseenLetters
-// C counts stored occurrences, N the different letters seen after a context,
-// K the different letters seen before (abc stored for K(bc), bc stored for
-// K(c)); the first letter of a word is p(c | _) from the 2-grams "_c". A
-// context never seen hands all its weight to the level below.
+// it, with Kneser and Ney's interpolation, its discounts by count (1, 2, 3
+// and more) as Chen and Goodman have them:
+//     p(c | a b) = max(C(abc) − D3(C(abc)), 0) / C(ab·) + γ(ab) p(c | b)
+//     p(c | b)   = max(K(bc) − D2(K(bc)), 0) / K(b·) + γ(b) p(c)
+//     p(c)       = max(K(c) − D1(K(c)), 0) / K(·) + γ × 1 / UnseenLetters
+// C counts stored occurrences, K the different letters seen before (abc
+// stored for K(bc), bc stored for K(c)), and a context's γ is what its
+// discounts took, over its total; the first letter of a word is p(c | _)
+// from the 2-grams "_c", with the top level's discounts. A context never
+// seen hands all its weight to the level below.
 //
 // A text's log-likelihood is the sum over its letters. Each text n-gram
 // stands for one prediction and one context, so the sum splits into a gain
@@ -29,27 +32,28 @@ namespace quendra {
 // the stored counts; a text then touches only its own n-grams.
 struct LikelihoodModel {
     // Chosen by scripts/tune-likelihood.mjs on a tuning split of the
-    // training texts that the accuracy report does not use.
-    static constexpr double TopDiscount = 0.5;     // d3, and for a word's first letter
-    static constexpr double MiddleDiscount = 0.5;  // d2
-    static constexpr double LetterDiscount = 0.5;  // d1
+    // training texts that the accuracy report does not use: the discounts
+    // of a count of 1, 2, and 3 or more, per level.
+    static constexpr std::array<double, 3> TopDiscounts = {0.5, 1.0, 1.5};  // and for a word's first letter
+    static constexpr std::array<double, 3> MiddleDiscounts = {0.5, 0.8, 1.0};
+    static constexpr std::array<double, 3> LetterDiscounts = {0.5, 0.5, 0.5};
     static constexpr double UnseenLetters = 300.0;
     // Divides the log-likelihoods before they become confidences: the
     // letters of a text are far from independent. Fitted on everyday
     // sentences unlike the training texts (the odd lines of the set).
-    static constexpr double Temperature = 2.3;
+    static constexpr double Temperature = 3.3;
 
     // The mean cost per prediction of a language's own texts varies from
     // text to text beyond chance (what they are about, their words): by
     // this share of the spread of one prediction's cost, whatever their
     // length.
-    static constexpr double TextSpread = 0.2;
+    static constexpr double TextSpread = 0.23;
     // How far beyond what a language's own texts score a text must lie to be
     // unlike it (LikelihoodUnlikeness). Both chosen by
     // scripts/tune-unknown.mjs on texts of stored languages: the spread as
     // everyday sentences show it, the margin with at most 1 % of those of 20
-    // characters or more beyond it, and a tenth more.
-    static constexpr double UnknownMargin = 5.6;
+    // characters or more beyond it.
+    static constexpr double UnknownMargin = 4.1;
 
     // The word costs segments cut a text by: each n-gram's stored count
     // smoothed additively, log(1 + count / Smoothing) its gain.

@@ -123,18 +123,48 @@ ScriptSet ScriptsOfCounts(std::span<const NGramKey> keys, std::span<const qint32
 
 QChar::Script MainScript(const std::vector<NGramCount> &ngrams)
 {
-    std::array<qint64, QChar::ScriptCount> letters{};
+    // A text holds few scripts: their letters are added up in a short list
+    // rather than a table of every script.
+    struct Letters {
+        QChar::Script script;
+        qint64 count;
+    };
+    std::array<Letters, 8> few;
+    size_t used = 0;
+    std::array<qint64, QChar::ScriptCount> many;
+    bool spilled = false;
     QChar::Script main = QChar::Script_Common;
+    qint64 most = 0;
     for (const NGramCount &ngram : ngrams) {
         if (!IsOneGram(ngram.key))
             continue;
         const QChar::Script script = ScriptOfKey(ngram.key);
         if (!IsRealScript(script))
             continue;
-        letters[script] += ngram.count;
-        if (main == QChar::Script_Common || letters[script] > letters[main]
-            || (letters[script] == letters[main] && script < main))
+        qint64 *count = nullptr;
+        if (spilled) {
+            count = &many[script];
+        } else {
+            for (size_t i = 0; i < used && !count; ++i) {
+                if (few[i].script == script)
+                    count = &few[i].count;
+            }
+            if (!count && used < few.size()) {
+                few[used] = Letters{script, 0};
+                count = &few[used++].count;
+            } else if (!count) {
+                many.fill(0);
+                for (const Letters &held : few)
+                    many[held.script] = held.count;
+                spilled = true;
+                count = &many[script];
+            }
+        }
+        *count += ngram.count;
+        if (*count > most || (*count == most && script < main)) {
+            most = *count;
             main = script;
+        }
     }
     return main;
 }

@@ -89,7 +89,9 @@ struct SegmentBuffers::Room {
     std::vector<qsizetype> sentenceStarts;  // UTF-16, with the text's end last
     std::vector<char> sentenceHasWords;
     std::vector<unsigned char> boundaryRoom;  // QTextBoundaryFinder's
-    QString cleaned;  // the text cleaned, when cleaning changes it
+    QString cleaned;  // a piece cleaned, when cleaning changes it
+    QString cleanedText;  // the text cleaned, when cleaning changes it
+    std::vector<qsizetype> cleanedOffsets;  // per unit of cleanedText: where in the text it comes from
     std::vector<Word> words;
     std::vector<Spelling> spellings;
     std::vector<quint32> spellingSlots;   // open addressing: 1 + a spelling, 0 for none
@@ -441,16 +443,32 @@ std::vector<Segment> Identifier::segment(QStringView text) const
     return segments;
 }
 
-void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<Segment> &segments) const
+void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector<Segment> &segments) const
 {
     Q_ASSERT(m_database && isCurrent(*m_database, locale(), m_method));
     using Room = SegmentBuffers::Room;
     segments.clear();
-    if (text.isEmpty())
+    if (given.isEmpty())
         return;
     if (!buffers.room)
         buffers.room = std::make_unique<Room>();
     Room &room = *buffers.room;
+    // Cut as ranking counts the text, cleaned; the spans are then those of
+    // the text as given.
+    std::vector<qsizetype> &offsets = room.cleanedOffsets;
+    offsets.clear();
+    QStringView text = buffers.ranking.form == TextForm::Cleaned ? CleanText(given, room.cleanedText, offsets) : given;
+    bool cleanedWhole = buffers.ranking.form == TextForm::Cleaned;
+    if (text.isEmpty()) {  // nothing but what cleaning deletes: the text as given, its pieces cleaned
+        text = given;
+        offsets.clear();
+        cleanedWhole = false;
+    }
+    const auto inGiven = [&](qsizetype at) {
+        if (offsets.empty() || at == 0)
+            return at;
+        return offsets[size_t(at)];
+    };
     const StoredIndex &index = *m_index;
     const size_t languageCount = index.languageCount();
     // Every language's costs of a word side by side, in a row as wide as
@@ -897,7 +915,7 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
     };
     // A piece that cleaning leaves as it is is ranked from the scan's words;
     // one that cleaning changes from its cleaned text, as rank() would.
-    const bool asGiven = buffers.ranking.form == TextForm::AsGiven;
+    const bool asGiven = buffers.ranking.form == TextForm::AsGiven || cleanedWhole;
     const auto changedByCleaning = [&](qsizetype start, qsizetype pieceEnd) {
         if (asGiven)
             return false;
@@ -932,10 +950,10 @@ void Identifier::segment(QStringView text, SegmentBuffers &buffers, std::vector<
         firstWord = endWord;
     }
 
-    CodePointsBefore codePoints(text);
+    CodePointsBefore codePoints(given);
     for (Segment &segment : segments) {
-        segment.start = codePoints.at(segment.start);
-        segment.end = codePoints.at(segment.end);
+        segment.start = codePoints.at(inGiven(segment.start));
+        segment.end = codePoints.at(inGiven(segment.end));
     }
 }
 

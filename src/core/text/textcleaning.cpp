@@ -261,7 +261,11 @@ const std::array<quint8, 0x10000> &UnitFlags()
 // could still change is More unless atEnd.
 class Scan {
 public:
-    Scan(QStringView text, bool atEnd) : m_t(text.utf16()), m_n(text.size()), m_atEnd(atEnd) {}
+    // With offsets, each unit written is followed by where in text it comes from.
+    Scan(QStringView text, bool atEnd, std::vector<qsizetype> *offsets = nullptr)
+        : m_t(text.utf16()), m_n(text.size()), m_atEnd(atEnd), m_offsets(offsets)
+    {
+    }
 
     // Reads text from the start into out; gives where it stopped for want of
     // more text (the whole text when atEnd).
@@ -282,6 +286,7 @@ private:
     const char16_t *m_t;
     qsizetype m_n;
     bool m_atEnd;
+    std::vector<qsizetype> *m_offsets;
 };
 
 // The rest of a web address from from, which began at start.
@@ -468,6 +473,10 @@ qsizetype Scan::run(TextCleaner::State &state, QString &out)
     qsizetype kept = 0;  // where the units taken as they stand since the last change begin
     const auto flush = [&] {
         out.append(QStringView(m_t + kept, i - kept));
+        if (m_offsets) {
+            for (qsizetype k = kept; k < i; ++k)
+                m_offsets->push_back(k);
+        }
     };
     const auto stop = [&] {
         flush();
@@ -480,6 +489,8 @@ qsizetype Scan::run(TextCleaner::State &state, QString &out)
         flush();
         if (wordBreak) {
             out += u' ';
+            if (m_offsets)
+                m_offsets->push_back(i);
             before = U' ';
             lastLetter = 0;
         }
@@ -535,6 +546,8 @@ qsizetype Scan::run(TextCleaner::State &state, QString &out)
                         continue;
                     }
                     if (kind == Kind::Keep && IsLetterOrMark(c)) {
+                        if (m_offsets)
+                            m_offsets->insert(m_offsets->end(), QChar::requiresSurrogates(c) ? 2 : 1, i);
                         replace(found.length, false);
                         AppendCodePoint(out, c);
                         before = c;
@@ -719,6 +732,45 @@ QStringView CleanText(QStringView text, QString &buffer)
     TextCleaner::State state;
     Scan(text, true).run(state, buffer);
     buffer = buffer.normalized(QString::NormalizationForm_C);
+    return buffer;
+}
+
+QStringView CleanText(QStringView text, QString &buffer, std::vector<qsizetype> &offsets)
+{
+    offsets.clear();
+    if (IsPlain(text))
+        return text;
+    QString scanned;
+    std::vector<qsizetype> scannedOffsets;
+    TextCleaner::State state;
+    Scan(text, true, &scannedOffsets).run(state, scanned);
+    scannedOffsets.push_back(text.size());
+    // NFC between characters that start stably: what a stretch becomes comes
+    // from where the stretch begins.
+    buffer.resize(0);
+    const char16_t *const t = reinterpret_cast<const char16_t *>(scanned.utf16());
+    const qsizetype n = scanned.size();
+    qsizetype from = 0;
+    for (qsizetype k = 1; k <= n; ++k) {
+        if (k < n) {
+            char32_t c = t[k];
+            if (QChar::isHighSurrogate(c) && k + 1 < n && QChar::isLowSurrogate(t[k + 1]))
+                c = QChar::surrogateToUcs4(t[k], t[k + 1]);
+            if (QChar::isLowSurrogate(t[k]) || !StartsStably(c))
+                continue;
+        }
+        const QStringView stretch = QStringView(scanned).sliced(from, k - from);
+        if (NormalizesToItself(stretch)) {
+            buffer += stretch;
+            offsets.insert(offsets.end(), scannedOffsets.begin() + from, scannedOffsets.begin() + k);
+        } else {
+            const QString normalized = stretch.toString().normalized(QString::NormalizationForm_C);
+            buffer += normalized;
+            offsets.insert(offsets.end(), size_t(normalized.size()), scannedOffsets[size_t(from)]);
+        }
+        from = k;
+    }
+    offsets.push_back(text.size());
     return buffer;
 }
 

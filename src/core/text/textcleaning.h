@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 namespace quendra {
 
 // How a text is counted: cleaned (below), as everywhere by default, or as it
@@ -65,6 +67,10 @@ private:
 // kept in buffer.
 QStringView CleanText(QStringView text, QString &buffer);
 QString CleanText(QStringView text);
+
+// The same, with where in text each unit of the cleaned text comes from, and
+// after the last the end of text; none when the text is itself.
+QStringView CleanText(QStringView text, QString &buffer, std::vector<qsizetype> &offsets);
 
 // Where text may be cut so that its two parts, each cleaned on its own, give
 // the text cleaned whole: after its last space, tab or line break that no tag

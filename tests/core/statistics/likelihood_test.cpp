@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -51,6 +51,21 @@ public:
     }
 
 private:
+    // One level: the count less its discount over the context's total, and
+    // what the discounts of all the context's followers took times the level below.
+    static double Level(qint64 count, const std::vector<qint64> &followers, const std::array<double, 3> &discounts,
+                        double lower)
+    {
+        const auto discount = [&](qint64 c) { return c == 0 ? 0.0 : discounts[size_t(std::min<qint64>(c, 3) - 1)]; };
+        double total = 0.0, taken = 0.0;
+        for (const qint64 c : followers) {
+            total += double(c);
+            taken += discount(c);
+        }
+        if (total == 0.0)
+            return lower;
+        return std::max(double(count) - discount(count), 0.0) / total + taken / total * lower;
+    }
     qint64 count(const QString &sequence) const
     {
         for (const Frequency &entry : m_entries) {
@@ -59,17 +74,15 @@ private:
         }
         return 0;
     }
-    // Σ counts and number of the entries one letter longer than context that start with it.
-    std::pair<qint64, qint64> followers(const QString &context) const
+    // The counts of the entries one letter longer than context that start with it.
+    std::vector<qint64> followers(const QString &context) const
     {
-        qint64 total = 0, kinds = 0;
+        std::vector<qint64> counts;
         for (const Frequency &entry : m_entries) {
-            if (entry.sequence.size() == context.size() + 1 && entry.sequence.startsWith(context)) {
-                total += entry.value;
-                ++kinds;
-            }
+            if (entry.sequence.size() == context.size() + 1 && entry.sequence.startsWith(context))
+                counts.push_back(entry.value);
         }
-        return {total, kinds};
+        return counts;
     }
     // How many entries one letter longer end in sequence.
     qint64 preceded(const QString &sequence) const
@@ -83,59 +96,36 @@ private:
     }
     double letter(const QString &c) const
     {
-        qint64 total = 0, kinds = 0;
+        std::vector<qint64> continuations;
         QStringList letters = {QStringLiteral("_")};
         for (const Frequency &entry : m_entries) {
             if (entry.sequence.size() == 1)
                 letters.append(entry.sequence);
         }
         for (const QString &each : letters) {
-            if (const qint64 before = preceded(each); before > 0) {
-                total += before;
-                ++kinds;
-            }
+            if (const qint64 before = preceded(each); before > 0)
+                continuations.push_back(before);
         }
-        const double unseen = 1.0 / LikelihoodModel::UnseenLetters;
-        if (total == 0)
-            return unseen;
-        const double d = LikelihoodModel::LetterDiscount;
-        return std::max(double(preceded(c)) - d, 0.0) / double(total) + d * double(kinds) / double(total) * unseen;
+        return Level(preceded(c), continuations, LikelihoodModel::LetterDiscounts, 1.0 / LikelihoodModel::UnseenLetters);
     }
     double start(const QString &c) const
     {
-        const auto [words, kinds] = followers(QStringLiteral("_"));
-        if (words == 0)
-            return letter(c);
-        const double d = LikelihoodModel::TopDiscount;
-        return std::max(double(count(u'_' + c)) - d, 0.0) / double(words)
-            + d * double(kinds) / double(words) * letter(c);
+        return Level(count(u'_' + c), followers(QStringLiteral("_")), LikelihoodModel::TopDiscounts, letter(c));
     }
     double middle(const QString &b, const QString &c) const
     {
-        // Continuations: how many 3-grams end in bc, summed over c.
-        qint64 total = 0, kinds = 0;
+        std::vector<qint64> continuations;
         for (const Frequency &entry : m_entries) {
             if (entry.sequence.size() == 2 && entry.sequence.startsWith(b)) {
-                if (const qint64 before = preceded(entry.sequence); before > 0) {
-                    total += before;
-                    ++kinds;
-                }
+                if (const qint64 before = preceded(entry.sequence); before > 0)
+                    continuations.push_back(before);
             }
         }
-        if (total == 0)
-            return letter(c);
-        const double d = LikelihoodModel::MiddleDiscount;
-        return std::max(double(preceded(b + c)) - d, 0.0) / double(total)
-            + d * double(kinds) / double(total) * letter(c);
+        return Level(preceded(b + c), continuations, LikelihoodModel::MiddleDiscounts, letter(c));
     }
     double top(const QString &a, const QString &b, const QString &c) const
     {
-        const auto [total, kinds] = followers(a + b);
-        if (total == 0)
-            return middle(b, c);
-        const double d = LikelihoodModel::TopDiscount;
-        return std::max(double(count(a + b + c)) - d, 0.0) / double(total)
-            + d * double(kinds) / double(total) * middle(b, c);
+        return Level(count(a + b + c), followers(a + b), LikelihoodModel::TopDiscounts, middle(b, c));
     }
 
     std::vector<Frequency> m_entries;

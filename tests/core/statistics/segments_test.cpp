@@ -105,10 +105,22 @@ INSTANTIATE_TEST_SUITE_P(
         // The CR and the LF are a code point each.
         SegmentCase{{"cr lf between sentences"}, C1 + "\r\n" + C2 + "\r\n" + E1 + "\r\n" + E2 + "\r\n",
                     {{"czc", ""}, {"eng", E1.c_str()}}},
-        // The emoji is one code point (two UTF-16 units) before the boundary;
-        // the clef starts the English sentence, as a letter of it.
+        // The emoji and the clef are one code point (two UTF-16 units) each
+        // before the boundary; both are symbols, noise, so the clef stays
+        // with the sentence before it.
         SegmentCase{{"beyond the basic plane"}, "\U0001F600 " + C1 + " " + C2 + " \U0001D11E " + E1 + " " + E2,
-                    {{"czc", ""}, {"eng", "\U0001D11E"}}},
+                    {{"czc", ""}, {"eng", E1.c_str()}}},
+        // Noise inside and between the sentences: the spans of the text as
+        // given, as without the noise, which goes with the sentence before.
+        SegmentCase{{"noise between languages"},
+                    "<p>" + C1 + " https://example.cz/vlak?x=1 " + C2 + "</p> <p>Tomorrow @anna and I will take the "
+                        "train to see my grandmother for the weekend. " + E2 + "</p>",
+                    {{"czc", ""}, {"eng", "Tomorrow @anna"}}},
+        SegmentCase{{"decomposed letters and format characters"},
+                    "Zi\u0301tra ra\u0301no pojedeme vlakem k babic\u030Cce a budeme u ni\u0301 cely\u0301 vi\u0301kend. "
+                        "Na zahrad\u011B roste strom, pod kter\u00FDm si d\u011Bti ka\u017E\u00ADd\u00FD den hraj\u00ED. "
+                        "\uFEFF" + E1 + " " + E2,
+                    {{"czc", ""}, {"eng", E1.c_str()}}},
         SegmentCase{{"starts without letters"}, "12:30, 2026-01-01\n" + E1 + " " + E2, {{"und", ""}, {"eng", E1.c_str()}}},
         SegmentCase{{"ends without letters"}, C1 + " " + C2 + "\r\n\r\n+420 123 456 789\r\n",
                     {{"czc", ""}, {"und", "+420"}}},

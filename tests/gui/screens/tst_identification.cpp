@@ -363,12 +363,13 @@ void TestIdentification::loadEmptiesTextAndResults()
 namespace {
 
 // Two languages the methods order differently: "Holding" holds every n-gram
-// of the text among a mass of one repeated word (the text a few times over,
-// so that the text is not unlike it), "Spread" none of them, spread thin. The distance names Spread, the likelihood Holding.
+// of the text (a few times over) among a mass of three short words repeated
+// (of more than one kind, so that the text is not unlike it), "Spread" most of the text among
+// words spread thin. The distance names Spread, the likelihood Holding.
 void AddLanguagesTheMethodsOrderApart(LanguageDatabase &database)
 {
     const int holding = database.appendLanguage({"hld", "h", "h", "Holding", "h"});
-    Train(database, holding, (TextToIdentify + u' ').repeated(4) + QStringLiteral(" oo").repeated(400));
+    Train(database, holding, (TextToIdentify + u' ').repeated(6) + QStringLiteral(" oo ko le").repeated(130));
     const int spread = database.appendLanguage({"spr", "s", "s", "Spread", "s"});
     const QString letters = QStringLiteral("fghjmnpstvwxyq");
     QString words;

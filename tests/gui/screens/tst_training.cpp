@@ -88,6 +88,8 @@ private slots:
             << ProfileOf(36, {{"a", 5}, {"b", 5}, {"_a", 3}, {"ab", 3}, {"bb", 2}, {"ba", 2},
                               {"a_", 2}, {"_ab", 3}, {"abb", 2}, {"bba", 2}, {"ba_", 2},
                               {"c", 1}, {"bc", 1}, {"c_", 1}, {"abc", 1}, {"bc_", 1}});
+        QTest::newRow("noise and invisible characters are not learnt")
+            << QStringList{"Ab\u00ADba, <b>ABBA</b>! https://abba.example 1974 \U0001F3B5"} << ProfileOf(26, Abba2);
         QTest::newRow("an empty text creates an empty profile") << QStringList{""} << FrequencyProfile{0, {}};
         QTest::newRow("start again with the emptied box") << QStringList{"Abba, ABBA!", ""} << ProfileOf(26, Abba2);
     }
