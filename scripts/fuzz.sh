@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build="$root/build/fuzz"
-targets=(database words training translation request)
+targets=(database words training translation request index)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUENDRA_FUZZ=ON -DQUENDRA_BUILD_TESTS=OFF -DQUENDRA_BUILD_BENCHMARKS=OFF >/dev/null
@@ -19,8 +19,11 @@ pids=()
 for target in "${targets[@]}"; do
     # New inputs go to the first folder, so the seeds stay as they are.
     mkdir -p "$build/corpus/$target"
+    # A whole compiled index of the fuzzer's own database is about 12 KB.
+    max_len=4096
+    [ "$target" = index ] && max_len=32768
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        "$build/bin/${target}_fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+        "$build/bin/${target}_fuzzer" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$build/findings/$target-" "$build/corpus/$target" "$root/tests/fuzz/corpus/$target" \
         >"$build/$target.log" 2>&1 &
     pids+=($!)

@@ -1,7 +1,9 @@
 #include "cli/context.h"
 #include "cli/filenames.h"
 
+#include "core/database/canonicalpath.h"
 #include "core/database/databaselock.h"
+#include "core/database/filenames.h"
 #include "core/database/programfiles.h"
 #include "core/statistics/profile.h"
 
@@ -73,12 +75,17 @@ std::unique_ptr<OpenedDatabase> Open(const Context &context, Access access, int 
         TakeLock(*opened, waitSeconds);
 
     // A reading command never saves: no stamp to guard a save is taken.
+    opened->readFrom = IdentityOfDatabaseFile(opened->savePath);
     LoadReport report = access == Access::Write ? opened->database.LoadDatabase(opened->savePath)
                                                 : opened->database.readFile(opened->savePath);
     if (!given && report.outcome == LoadReport::Outcome::Missing) {
         QString starterPath;
+        const QString starter = FindProgramFile(context.setup.programFolder, StarterDatabaseFileName);
+        opened->readFrom = starter.isEmpty() ? DatabaseFileIdentity{} : IdentityOfDatabaseFile(starter);
         const QString problem =
             ReadStarterDatabase(opened->database, context.setup.programFolder, &starterPath);
+        if (starterPath.isEmpty() || CanonicalPath(starterPath) != opened->readFrom.path)
+            opened->readFrom = DatabaseFileIdentity{};
         if (!problem.isEmpty())
             context.message(
                 QStringLiteral("warning: the starter database could not be read (%1); starting empty").arg(problem));

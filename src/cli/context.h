@@ -7,6 +7,7 @@
 
 #include "core/database/databaselock.h"
 #include "core/database/languagedatabase.h"
+#include "core/statistics/indexfile.h"
 
 #include <QIODevice>
 #include <QString>
@@ -52,6 +53,9 @@ struct OpenedDatabase {
     std::unique_ptr<DatabaseLock> lock;  // held until the command ends, for writing
     LanguageDatabase database;
     QString savePath;
+    // The file the database was read from, as it was just before the read
+    // (not there when none was read).
+    DatabaseFileIdentity readFrom;
 };
 
 // A damaged database is never used, nor copied: reading it would give an empty

@@ -9,6 +9,7 @@
 
 #include "core/statistics/identificationsettings.h"
 #include "core/statistics/identifier.h"
+#include "core/statistics/indexfile.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/segments.h"
 #include "core/work/threads.h"
@@ -99,7 +100,10 @@ void Identify(const Options &options, Context &context)
     // One identifier for every thread, refreshed before they start; each
     // thread ranks with buffers of its own.
     Identifier identifier;
-    identifier.refresh(database, context.setup.locale, method);
+    // A database narrowed by --only or --ignore is not the file's: its index is neither read nor kept.
+    const bool narrowed = options.only || options.ignore;
+    const QString cacheFolder = context.setup.cacheFolder && !narrowed ? context.setup.cacheFolder() : QString();
+    RefreshThroughIndexFile(identifier, database, opened->readFrom, context.setup.locale, method, cacheFolder);
     const std::vector<ProfileError> unusable = identifier.unusableLanguages();
     if (!unusable.empty() && unusable.size() == size_t(database.languageCount()))
         throw Inconsistent(database, unusable.front());

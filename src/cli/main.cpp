@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
     quendra::cli::ToolSetup setup;
     setup.programFolder = programFolder;
     setup.dataFolder = [programFolder] { return quendra::ChooseDataFolder(programFolder); };
+    setup.cacheFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation); };
 
     // From the bytes themselves: a file name need not be UTF-8.
     QStringList arguments;

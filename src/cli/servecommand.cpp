@@ -6,6 +6,7 @@
 #include "core/database/filenames.h"
 #include "core/database/programfiles.h"
 #include "core/statistics/identificationsettings.h"
+#include "core/statistics/indexfile.h"
 #include "core/statistics/profile.h"
 #include "core/work/threads.h"
 
@@ -54,8 +55,14 @@ void Serve(const Options &options, Context &context)
     const auto load = [&context, method]() -> std::shared_ptr<const ServedDatabase> {
         const std::shared_ptr<OpenedDatabase> opened = Open(context, Access::Read);
         try {
+            const QString cacheFolder = context.setup.cacheFolder ? context.setup.cacheFolder() : QString();
+            const DatabaseFileIdentity readFrom = opened->readFrom;
             return std::make_shared<const ServedDatabase>(
-                std::shared_ptr<const LanguageDatabase>(opened, &opened->database), context.setup.locale, method);
+                std::shared_ptr<const LanguageDatabase>(opened, &opened->database), context.setup.locale, method,
+                [&readFrom, &cacheFolder](Identifier &identifier, const LanguageDatabase &database,
+                                          const QLocale &locale, RankingMethod method) {
+                    RefreshThroughIndexFile(identifier, database, readFrom, locale, method, cacheFolder);
+                });
         } catch (const ProfileError &error) {
             throw Inconsistent(opened->database, error);
         }

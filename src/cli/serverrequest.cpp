@@ -26,11 +26,14 @@ namespace {
 QAtomicInteger<quint64> LastSerial;
 
 std::shared_ptr<Ranker> MakeRanker(std::shared_ptr<const LanguageDatabase> database, const QLocale &locale,
-                                   RankingMethod method)
+                                   RankingMethod method, const ServedDatabase::Refresh &refresh = {})
 {
     auto ranker = std::make_shared<Ranker>();
     ranker->database = std::move(database);
-    ranker->identifier.refresh(*ranker->database, locale, method);
+    if (refresh)
+        refresh(ranker->identifier, *ranker->database, locale, method);
+    else
+        ranker->identifier.refresh(*ranker->database, locale, method);
     ranker->serial = ++LastSerial;
     return ranker;
 }
@@ -281,10 +284,10 @@ QByteArray Health(const ServedDatabase &served)
 }  // namespace
 
 ServedDatabase::ServedDatabase(std::shared_ptr<const LanguageDatabase> database, const QLocale &locale,
-                               RankingMethod method)
+                               RankingMethod method, const Refresh &refresh)
     : m_database(std::move(database))
     , m_locale(locale)
-    , m_default(MakeRanker(m_database, locale, method))
+    , m_default(MakeRanker(m_database, locale, method, refresh))
 {
 }
 

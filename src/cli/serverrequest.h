@@ -12,6 +12,7 @@
 #include <QStringView>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -41,9 +42,11 @@ struct Ranker {
 // the requests in flight finish with the one they started with.
 class ServedDatabase {
 public:
-    // Refreshes the identifier of the method; throws ProfileError for an
-    // inconsistent stored profile.
-    ServedDatabase(std::shared_ptr<const LanguageDatabase> database, const QLocale &locale, RankingMethod method);
+    // Refreshes the identifier of the method, through refresh when given (a
+    // compiled index); throws ProfileError for an inconsistent stored profile.
+    using Refresh = std::function<void(Identifier &, const LanguageDatabase &, const QLocale &, RankingMethod)>;
+    ServedDatabase(std::shared_ptr<const LanguageDatabase> database, const QLocale &locale, RankingMethod method,
+                   const Refresh &refresh = {});
     ServedDatabase(const ServedDatabase &) = delete;
     ServedDatabase &operator=(const ServedDatabase &) = delete;
 

@@ -12,6 +12,8 @@ namespace quendra::cli {
 struct ToolSetup {
     QString programFolder;                // the starter database ships here
     std::function<QString()> dataFolder;  // asked only for the default database and for quendra.ini
+    // Where compiled indexes of databases are kept; none are without it.
+    std::function<QString()> cacheFolder;
     QLocale locale = QLocale::system();
 };
 

@@ -67,6 +67,20 @@ void Identifier::refresh(const LanguageDatabase &database, const QLocale &locale
     }
 }
 
+QByteArray Identifier::compiledIndex() const
+{
+    return m_database ? m_index->compiled() : QByteArray();
+}
+
+bool Identifier::refreshFromCompiled(std::span<const char> bytes, const LanguageDatabase &database,
+                                     const QLocale &locale, RankingMethod method)
+{
+    if (!m_index->adoptCompiled(bytes, database, locale))
+        return false;
+    refresh(database, locale, method);
+    return true;
+}
+
 std::vector<ProfileError> Identifier::unusableLanguages() const
 {
     return m_index->unusableLanguages();

@@ -4,6 +4,7 @@
 #include "core/statistics/ngramcounting.h"
 #include "core/statistics/scorer.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace quendra {
@@ -128,6 +130,16 @@ public:
     std::vector<ProfileError> unusableLanguages() const;
     // Whether refresh() would read nothing.
     bool isCurrent(const LanguageDatabase &database, const QLocale &locale, RankingMethod method) const;
+
+    // The stored index in one block of bytes, for a copy kept on disk: empty
+    // unless refreshed, or while a language's profile cannot be used.
+    QByteArray compiledIndex() const;
+    // A refresh that takes the stored index from such a block instead of
+    // reading the profiles: for database just as it was when the block was
+    // made. False, nothing refreshed, for a block that does not hold a whole
+    // index of the database's languages.
+    bool refreshFromCompiled(std::span<const char> bytes, const LanguageDatabase &database, const QLocale &locale,
+                             RankingMethod method);
 
     RankingMethod method() const { return m_method; }
     const QLocale &locale() const;

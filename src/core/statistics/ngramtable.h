@@ -102,6 +102,43 @@ public:
 
     size_t size() const { return m_size; }
 
+    struct Slot {
+        NGramKey key = 0;
+        Value value{};
+    };
+    // The slots as laid out, and which of them hold a key in the order the
+    // keys came: what a copy of the table on disk keeps.
+    const std::vector<Slot> &slotArray() const { return m_slots; }
+    const std::vector<quint32> &usedSlots() const { return m_used; }
+    // Takes slots laid out by a table of this kind. Refused, the table left
+    // as it was, unless their number is a power of two from 16, at most half
+    // hold a key and used names exactly those, each once: a search then
+    // always ends. Whether each key sits where a search finds it is the
+    // caller's to know.
+    bool adopt(std::vector<Slot> &&laid, std::vector<quint32> &&used)
+    {
+        const size_t capacity = laid.size();
+        if (capacity < 16 || (capacity & (capacity - 1)) != 0 || 2 * used.size() > capacity)
+            return false;
+        size_t held = 0;
+        for (const Slot &slot : laid)
+            held += slot.key != 0 ? 1 : 0;
+        if (held != used.size())
+            return false;
+        std::vector<bool> named(capacity, false);
+        for (const quint32 index : used) {
+            if (index >= capacity || laid[index].key == 0 || named[index])
+                return false;
+            named[index] = true;
+        }
+        m_slots = std::move(laid);
+        m_used = std::move(used);
+        m_size = m_used.size();
+        m_mask = capacity - 1;
+        m_shift = SlotShiftFor(capacity);
+        return true;
+    }
+
     // Every value, in the order in which their keys came.
     template<typename Visit>
     void forEach(Visit &&visit)
@@ -111,11 +148,6 @@ public:
     }
 
 private:
-    struct Slot {
-        NGramKey key = 0;
-        Value value{};
-    };
-
     Q_NEVER_INLINE Value &insert(size_t index, NGramKey key, bool &inserted)
     {
         if (2 * (m_size + 1) > m_slots.size()) {

@@ -6,6 +6,7 @@
 #include "core/statistics/ngramtable.h"
 #include "core/statistics/scripts.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 
@@ -114,6 +115,14 @@ public:
     const qint16 *countRow(quint32 row) const { return m_rowCounts.data() + size_t(row) * m_rowWidth; }
     size_t rowCount() const { return m_rowWidth == 0 ? 0 : m_rowCounts.size() / m_rowWidth; }
     static constexpr qint32 LargestRowCount = 32767;
+
+    // All of the index in one block of bytes, for a copy kept on disk:
+    // empty when a language's profile cannot be used (its error is not kept).
+    QByteArray compiled() const;
+    // Takes the index from such a block, for database as it is now: every
+    // count and place checked before use. False, the index left as it was,
+    // for bytes that do not make a whole index of the database's languages.
+    bool adoptCompiled(std::span<const char> bytes, const LanguageDatabase &database, const QLocale &locale);
 
     // Counts up whenever the postings and rows are laid out anew: what a
     // scorer derived from them is good while this stays the same.

@@ -1,0 +1,198 @@
+#include "core/statistics/indexfile.h"
+
+#include "core/database/languagedatabase.h"
+#include "core/statistics/identifier.h"
+
+#include "shared/qtprinters.h"
+#include "testlocales.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace quendra {
+namespace {
+
+const QStringList Texts = {
+    QStringLiteral("Alle Menschen sind frei und gleich an Würde und Rechten geboren."),
+    QStringLiteral("Tous les êtres humains naissent libres et égaux en dignité et en droits."),
+    QStringLiteral("Все люди рождаются свободными и равными в своем достоинстве и правах."),
+    QStringLiteral("a"),
+    QStringLiteral("12345"),
+};
+
+// What a ranking answers, all of it, to compare two identifiers by.
+QStringList Answers(const Identifier &identifier)
+{
+    QStringList answers;
+    for (const QString &text : Texts) {
+        const Identification found = identifier.rank(text);
+        QString answer = found.script + u' ' + QString::number(int(found.noAnswer));
+        for (size_t n = 0; n < found.codes.size(); ++n) {
+            answer += u' ' + found.codes[n] + u'=' + QString::number(found.scores[n], 'g', 17);
+            if (!found.confidences.empty())
+                answer += u'/' + QString::number(found.confidences[n], 'g', 17);
+        }
+        answers.append(answer);
+    }
+    return answers;
+}
+
+// A copy of the starter database in a folder of its own, read as the tool reads it.
+class IndexFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_databasePath = m_folder.filePath(QStringLiteral("quendra.xml"));
+        m_cache = m_folder.filePath(QStringLiteral("cache"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUENDRA_STARTER_DATABASE), m_databasePath));
+        readDatabase();
+    }
+
+    void readDatabase()
+    {
+        m_identity = IdentityOfDatabaseFile(m_databasePath);
+        ASSERT_EQ(m_database.readFile(m_databasePath).outcome, LoadReport::Outcome::Loaded);
+    }
+
+    IndexFileUse refresh(Identifier &identifier, const QLocale &locale = English,
+                         RankingMethod method = RankingMethod::Distance)
+    {
+        return RefreshThroughIndexFile(identifier, m_database, m_identity, locale, method, m_cache);
+    }
+
+    QStringList plainAnswers(const QLocale &locale = English, RankingMethod method = RankingMethod::Distance)
+    {
+        Identifier identifier;
+        identifier.refresh(m_database, locale, method);
+        return Answers(identifier);
+    }
+
+    QString indexPath() const { return IndexFilePath(m_cache, m_identity.path); }
+
+    QTemporaryDir m_folder;
+    QString m_databasePath;
+    QString m_cache;
+    DatabaseFileIdentity m_identity;
+    LanguageDatabase m_database;
+};
+
+TEST_F(IndexFile, ReadBackRanksAsAFill)
+{
+    Identifier writer;
+    EXPECT_EQ(refresh(writer), IndexFileUse::Written);
+    ASSERT_TRUE(QFile::exists(indexPath()));
+    for (const RankingMethod method : {RankingMethod::Distance, RankingMethod::Likelihood}) {
+        // Another locale orders the ties anew.
+        for (const QLocale &locale : {English, Czech}) {
+            Identifier reader;
+            EXPECT_EQ(refresh(reader, locale, method), IndexFileUse::Read);
+            EXPECT_TRUE(reader.isCurrent(m_database, locale, method));
+            EXPECT_EQ(Answers(reader), plainAnswers(locale, method));
+        }
+    }
+}
+
+TEST_F(IndexFile, ChangedDatabaseFileIsFilledAgain)
+{
+    Identifier first;
+    ASSERT_EQ(refresh(first), IndexFileUse::Written);
+    // Another state of the file: fewer languages, written in place.
+    LanguageDatabase writable;
+    ASSERT_EQ(writable.LoadDatabase(m_databasePath).outcome, LoadReport::Outcome::Loaded);
+    writable.removeLanguage(0);
+    ASSERT_TRUE(writable.SaveDatabase(m_databasePath).saved);
+    LanguageDatabase reread;
+    m_identity = IdentityOfDatabaseFile(m_databasePath);
+    ASSERT_EQ(reread.readFile(m_databasePath).outcome, LoadReport::Outcome::Loaded);
+    Identifier second;
+    EXPECT_EQ(RefreshThroughIndexFile(second, reread, m_identity, English, RankingMethod::Distance, m_cache),
+              IndexFileUse::Written);
+    Identifier plain;
+    plain.refresh(reread, English, RankingMethod::Distance);
+    EXPECT_EQ(Answers(second), Answers(plain));
+}
+
+TEST_F(IndexFile, DatabaseChangedSinceItsReadIsNotKept)
+{
+    const DatabaseFileIdentity read = m_identity;
+    QFile file(m_databasePath);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\n");
+    file.close();
+    Identifier identifier;
+    EXPECT_EQ(RefreshThroughIndexFile(identifier, m_database, read, English, RankingMethod::Distance, m_cache),
+              IndexFileUse::NotKept);
+    EXPECT_FALSE(QFile::exists(IndexFilePath(m_cache, read.path)));
+    EXPECT_EQ(Answers(identifier), plainAnswers());
+}
+
+TEST_F(IndexFile, FlawedFileIsMadeAgain)
+{
+    const std::vector<std::pair<const char *, std::function<void(QByteArray &)>>> flaws = {
+        {"empty", [](QByteArray &bytes) { bytes.clear(); }},
+        {"header only", [](QByteArray &bytes) { bytes.truncate(40); }},
+        {"cut in half", [](QByteArray &bytes) { bytes.truncate(bytes.size() / 2); }},
+        {"last byte missing", [](QByteArray &bytes) { bytes.chop(1); }},
+        {"one more byte", [](QByteArray &bytes) { bytes.append('\0'); }},
+        {"a body byte changed", [](QByteArray &bytes) { bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1); }},
+        {"another version", [](QByteArray &bytes) { bytes[8] = char(bytes[8] + 1); }},
+        {"another database's stamp", [](QByteArray &bytes) { bytes[40] = char(bytes[40] ^ 0x10); }},
+        {"foreign bytes", [](QByteArray &bytes) { bytes = QByteArray(bytes.size(), 'x'); }},
+    };
+    Identifier writer;
+    ASSERT_EQ(refresh(writer), IndexFileUse::Written);
+    QFile file(indexPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const QStringList expected = plainAnswers();
+    for (const auto &[name, flaw] : flaws) {
+        SCOPED_TRACE(name);
+        QByteArray bytes = whole;
+        flaw(bytes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        Identifier identifier;
+        EXPECT_EQ(refresh(identifier), IndexFileUse::Written);
+        EXPECT_EQ(Answers(identifier), expected);
+        Identifier next;
+        EXPECT_EQ(refresh(next), IndexFileUse::Read);
+    }
+}
+
+TEST_F(IndexFile, IndexOfAnotherDatabaseIsRefused)
+{
+    // The same bytes under another database of as many languages: its codes differ.
+    Identifier writer;
+    ASSERT_EQ(refresh(writer), IndexFileUse::Written);
+    const QByteArray body = writer.compiledIndex();
+    ASSERT_FALSE(body.isEmpty());
+    LanguageDatabase renamed;
+    ASSERT_EQ(renamed.readFile(m_databasePath).outcome, LoadReport::Outcome::Loaded);
+    renamed.removeLanguage(renamed.languageCount() - 1);
+    Identifier other;
+    EXPECT_FALSE(other.refreshFromCompiled(body, renamed, English, RankingMethod::Distance));
+    EXPECT_FALSE(other.isCurrent(renamed, English, RankingMethod::Distance));
+}
+
+TEST_F(IndexFile, CacheThatCannotBeWrittenOnlyKeepsNothing)
+{
+    // A folder under a plain file can never be made, even by root.
+    QFile blocker(m_folder.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_cache = m_folder.filePath(QStringLiteral("plain/cache"));
+    Identifier identifier;
+    EXPECT_EQ(refresh(identifier), IndexFileUse::NotKept);
+    EXPECT_EQ(Answers(identifier), plainAnswers());
+}
+
+}  // namespace
+}  // namespace quendra
