@@ -7,6 +7,7 @@
 #include "core/statistics/storedindex_p.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quendra {
 
@@ -67,17 +68,93 @@ void Identifier::refresh(const LanguageDatabase &database, const QLocale &locale
     }
 }
 
+// The block: the stored index, then what each scorer that keeps its data
+// prepared from it, each part its size first and from a multiple of 8 bytes.
+namespace {
+
+void AppendPart(QByteArray &out, quint64 tag, const QByteArray &part)
+{
+    const quint64 head[2] = {tag, quint64(part.size())};
+    out.append(reinterpret_cast<const char *>(head), sizeof head);
+    out.append(part);
+    while (out.size() % 8 != 0)
+        out.append('\0');
+}
+
+// The part after at, with its tag; false at the end or for a part that does not fit.
+bool NextPart(std::span<const char> bytes, size_t &at, quint64 &tag, std::span<const char> &part)
+{
+    quint64 head[2];
+    if (bytes.size() - at < sizeof head)
+        return false;
+    std::memcpy(head, bytes.data() + at, sizeof head);
+    at += sizeof head;
+    if (head[1] > bytes.size() - at)
+        return false;
+    tag = head[0];
+    part = bytes.subspan(at, size_t(head[1]));
+    at = std::min(bytes.size(), (at + size_t(head[1]) + 7) / 8 * 8);
+    return true;
+}
+
+constexpr quint64 IndexPart = ~quint64(0);
+
+}  // namespace
+
 QByteArray Identifier::compiledIndex() const
 {
-    return m_database ? m_index->compiled() : QByteArray();
+    if (!m_database)
+        return {};
+    const QByteArray index = m_index->compiled();
+    if (index.isEmpty())
+        return {};
+    QByteArray out;
+    AppendPart(out, IndexPart, index);
+    for (const Scorer &scorer : Scorers()) {
+        if (!scorer.store)
+            continue;
+        if (m_preparedValid && scorer.method == m_method && m_preparedGeneration == m_index->generation()) {
+            AppendPart(out, quint64(scorer.method), scorer.store(m_prepared.get()));
+        } else {
+            const std::unique_ptr<ScorerData> prepared = scorer.prepare(*m_index);
+            AppendPart(out, quint64(scorer.method), scorer.store(prepared.get()));
+        }
+    }
+    return out;
 }
 
 bool Identifier::refreshFromCompiled(std::span<const char> bytes, const LanguageDatabase &database,
                                      const QLocale &locale, RankingMethod method)
 {
-    if (!m_index->adoptCompiled(bytes, database, locale))
+    size_t at = 0;
+    quint64 tag = 0;
+    std::span<const char> index;
+    if (!NextPart(bytes, at, tag, index) || tag != IndexPart)
         return false;
-    refresh(database, locale, method);
+    std::span<const char> prepared;
+    bool found = false;
+    for (std::span<const char> part; !found && NextPart(bytes, at, tag, part);) {
+        if (tag == quint64(method)) {
+            prepared = part;
+            found = true;
+        }
+    }
+    if (!m_index->adoptCompiled(index, database, locale))
+        return false;
+    m_database = &database;
+    m_method = method;
+    m_scorer = &ScorerOf(method);
+    // Data that does not fit the index is derived again, as after a fill.
+    std::unique_ptr<ScorerData> restored =
+        found && m_scorer->restore ? m_scorer->restore(prepared, *m_index) : nullptr;
+    if (restored) {
+        m_prepared = std::move(restored);
+        m_preparedGeneration = m_index->generation();
+        m_preparedValid = true;
+    } else {
+        m_preparedValid = false;
+        refresh(database, locale, method);
+    }
     return true;
 }
 

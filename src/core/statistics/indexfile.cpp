@@ -51,7 +51,7 @@ QString IndexFilePath(const QString &cacheFolder, const QString &canonicalPath)
 namespace {
 
 // Raised with every change of the file's layout or of what the index holds.
-constexpr quint32 FormatVersion = 1;
+constexpr quint32 FormatVersion = 2;
 constexpr char Magic[8] = {'Q', 'N', 'D', 'R', 'I', 'N', 'D', 'X'};
 constexpr quint32 ByteOrderMark = 0x01020304;
 

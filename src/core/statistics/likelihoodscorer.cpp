@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -525,6 +526,119 @@ void ScoreLikelihood(const ScoringInput &input, std::unique_ptr<ScorerRoom> &roo
     LikelihoodScores(input.text, input.index, static_cast<const LikelihoodData &>(*input.prepared),
                      static_cast<LikelihoodRoom &>(*room), scores);
     LikelihoodConfidences(scores, LikelihoodPredictions(input.text), confidences);
+}
+
+}  // namespace quendra
+
+namespace quendra {
+
+namespace {
+
+// The gains kept beside a compiled index: sizes first, then the arrays, each
+// from a multiple of 8 bytes. A posting's language is the index's own.
+struct StoredSizes {
+    quint64 postings;
+    quint64 rowEntries;
+    quint64 languages;
+    quint64 oneSlots;
+    quint64 oneUsed;
+};
+
+template <typename T>
+void Append(QByteArray &out, const T *data, size_t count)
+{
+    out.append(reinterpret_cast<const char *>(data), qsizetype(count * sizeof(T)));
+    while (out.size() % 8 != 0)
+        out.append('\0');
+}
+
+template <typename T>
+bool Take(std::span<const char> bytes, size_t &at, std::vector<T> &into, quint64 count)
+{
+    const size_t left = bytes.size() - at;
+    if (count > left / sizeof(T))
+        return false;
+    into.resize(size_t(count));
+    if (count != 0)
+        std::memcpy(into.data(), bytes.data() + at, size_t(count) * sizeof(T));
+    at = std::min(bytes.size(), (at + size_t(count) * sizeof(T) + 7) / 8 * 8);
+    return true;
+}
+
+template <typename T>
+bool AllFinite(const std::vector<T> &values)
+{
+    return std::all_of(values.begin(), values.end(), [](T value) { return std::isfinite(value); });
+}
+
+}  // namespace
+
+QByteArray StoredLikelihood(const ScorerData *prepared)
+{
+    const auto &data = static_cast<const LikelihoodData &>(*prepared);
+    const auto &laid = data.oneGains.slotArray();
+    std::vector<NGramKey> oneKeys;
+    std::vector<float> oneValues;
+    oneKeys.reserve(laid.size());
+    oneValues.reserve(laid.size());
+    for (const auto &slot : laid) {
+        oneKeys.push_back(slot.key);
+        oneValues.push_back(slot.value);
+    }
+    std::vector<float> gains;
+    gains.reserve(data.gains.size());
+    for (const LikelihoodData::Gain &gain : data.gains)
+        gains.push_back(gain.gain);
+    const StoredSizes sizes{data.gains.size(), data.rowGains.size(), data.unseen.size(), laid.size(),
+                            data.oneGains.usedSlots().size()};
+    QByteArray out;
+    Append(out, &sizes, 1);
+    Append(out, gains.data(), gains.size());
+    Append(out, data.rowGains.data(), data.rowGains.size());
+    for (const std::vector<double> *values : {&data.unseen, &data.marks, &data.ownMeans, &data.ownSpreads})
+        Append(out, values->data(), values->size());
+    Append(out, oneKeys.data(), oneKeys.size());
+    Append(out, oneValues.data(), oneValues.size());
+    Append(out, data.oneGains.usedSlots().data(), data.oneGains.usedSlots().size());
+    return out;
+}
+
+std::unique_ptr<ScorerData> ReadLikelihood(std::span<const char> bytes, const StoredIndex &index)
+{
+    size_t at = 0;
+    std::vector<StoredSizes> sizesRead;
+    if (!Take(bytes, at, sizesRead, 1))
+        return nullptr;
+    const StoredSizes sizes = sizesRead.front();
+    const size_t languageCount = index.languageCount();
+    if (sizes.postings != index.postingCount() || sizes.rowEntries != index.rowCount() * index.rowWidth()
+        || sizes.languages != languageCount)
+        return nullptr;
+    auto data = std::make_unique<LikelihoodData>();
+    std::vector<float> gains;
+    std::vector<NGramKey> oneKeys;
+    std::vector<float> oneValues;
+    std::vector<quint32> oneUsed;
+    if (!Take(bytes, at, gains, sizes.postings) || !Take(bytes, at, data->rowGains, sizes.rowEntries)
+        || !Take(bytes, at, data->unseen, sizes.languages) || !Take(bytes, at, data->marks, sizes.languages)
+        || !Take(bytes, at, data->ownMeans, sizes.languages) || !Take(bytes, at, data->ownSpreads, sizes.languages)
+        || !Take(bytes, at, oneKeys, sizes.oneSlots) || !Take(bytes, at, oneValues, sizes.oneSlots)
+        || !Take(bytes, at, oneUsed, sizes.oneUsed) || at != bytes.size())
+        return nullptr;
+    // Scores are ordered as numbers: every gain and every per-language figure finite.
+    if (!AllFinite(gains) || !AllFinite(data->rowGains) || !AllFinite(data->unseen) || !AllFinite(data->marks)
+        || !AllFinite(data->ownMeans) || !AllFinite(data->ownSpreads) || !AllFinite(oneValues))
+        return nullptr;
+    const Posting *postings = index.postings();
+    data->gains.resize(gains.size());
+    for (size_t i = 0; i < gains.size(); ++i)
+        data->gains[i] = LikelihoodData::Gain{postings[i].language, gains[i]};
+    std::vector<NGramTable<float>::Slot> laid(oneKeys.size());
+    for (size_t i = 0; i < laid.size(); ++i)
+        laid[i] = NGramTable<float>::Slot{oneKeys[i], oneValues[i]};
+    if (!data->oneGains.adopt(std::move(laid), std::move(oneUsed)))
+        return nullptr;
+    return data;
 }
 
 }  // namespace quendra

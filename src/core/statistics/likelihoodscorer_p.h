@@ -90,6 +90,11 @@ struct LikelihoodData : ScorerData {
     const float *gainRow(quint32 row, size_t width) const { return rowGains.data() + size_t(row) * width; }
 };
 std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index);
+// That data as bytes kept beside a compiled index, and read back for the
+// index it was made from: null unless the bytes fit the index and every
+// figure is finite.
+QByteArray StoredLikelihood(const ScorerData *prepared);
+std::unique_ptr<ScorerData> ReadLikelihood(std::span<const char> bytes, const StoredIndex &index);
 
 struct LikelihoodRoom : ScorerRoom {
     FoundEntries found;

@@ -2,6 +2,8 @@
 
 #include "core/statistics/ngramcounting.h"
 
+#include <QByteArray>
+
 #include <memory>
 #include <span>
 #include <string_view>
@@ -55,6 +57,11 @@ struct Scorer {
     // Whether the text, scoring score under the language at position, is
     // unlike that language's own texts; null for a method that cannot tell.
     bool (*unlike)(const ScorerData *prepared, const NGramCounts &text, size_t position, double score);
+    // What prepare gave as bytes kept with a compiled index, and read back
+    // for the index they were made from (null: not these bytes); both null
+    // for a scorer whose data is derived again at each start.
+    QByteArray (*store)(const ScorerData *prepared);
+    std::unique_ptr<ScorerData> (*restore)(std::span<const char> bytes, const StoredIndex &index);
 };
 
 // The table, in the order of RankingMethod.

@@ -10,9 +10,9 @@ namespace {
 // One row per method, in the order of RankingMethod.
 constexpr Scorer ScorerTable[] = {
     {RankingMethod::Distance, "distance of the relative frequencies", "distance", false, PrepareDistance,
-     ScoreDistance, nullptr},
+     ScoreDistance, nullptr, nullptr, nullptr},
     {RankingMethod::Likelihood, "likelihood of the n-grams", "likelihood", true, PrepareLikelihood, ScoreLikelihood,
-     LikelihoodUnlike},
+     LikelihoodUnlike, StoredLikelihood, ReadLikelihood},
 };
 
 constexpr bool InMethodOrder()

@@ -2,6 +2,8 @@
 
 #include "core/database/languagedatabase.h"
 #include "core/statistics/identifier.h"
+#include "core/statistics/likelihoodscorer_p.h"
+#include "core/statistics/storedindex_p.h"
 
 #include "shared/qtprinters.h"
 #include "testlocales.h"
@@ -12,7 +14,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 namespace quendra {
 namespace {
@@ -192,6 +197,57 @@ TEST_F(IndexFile, CacheThatCannotBeWrittenOnlyKeepsNothing)
     Identifier identifier;
     EXPECT_EQ(refresh(identifier), IndexFileUse::NotKept);
     EXPECT_EQ(Answers(identifier), plainAnswers());
+}
+
+TEST_F(IndexFile, LikelihoodDataReadBackAsPrepared)
+{
+    StoredIndex index;
+    index.update(m_database, English);
+    const auto prepared = PrepareLikelihood(index);
+    const auto &made = static_cast<const LikelihoodData &>(*prepared);
+    const QByteArray bytes = StoredLikelihood(prepared.get());
+    const auto read = ReadLikelihood(bytes, index);
+    ASSERT_TRUE(read);
+    const auto &back = static_cast<const LikelihoodData &>(*read);
+    ASSERT_EQ(back.gains.size(), made.gains.size());
+    for (size_t i = 0; i < made.gains.size(); ++i) {
+        ASSERT_EQ(back.gains[i].language, made.gains[i].language);
+        ASSERT_EQ(back.gains[i].gain, made.gains[i].gain);
+    }
+    EXPECT_EQ(back.rowGains, made.rowGains);
+    EXPECT_EQ(back.unseen, made.unseen);
+    EXPECT_EQ(back.marks, made.marks);
+    EXPECT_EQ(back.ownMeans, made.ownMeans);
+    EXPECT_EQ(back.ownSpreads, made.ownSpreads);
+    size_t ones = 0;
+    for (size_t position = 0; position < index.languageCount(); ++position) {
+        for (const NGramKey key : index.keys(position)) {
+            const float *gain = made.oneGains.find(key);
+            if (!gain)
+                continue;
+            ++ones;
+            const float *readGain = back.oneGains.find(key);
+            ASSERT_TRUE(readGain);
+            EXPECT_EQ(*readGain, *gain);
+        }
+    }
+    EXPECT_GT(ones, 0u);
+    EXPECT_EQ(back.oneGains.size(), made.oneGains.size());
+
+    // A figure that is not finite, a byte missing, the data of another index: refused.
+    const auto padded = [](size_t bytes) { return (bytes + 7) / 8 * 8; };
+    QByteArray notFinite = bytes;
+    const size_t unseenAt = 40 + padded(4 * made.gains.size()) + padded(4 * made.rowGains.size());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(notFinite.data() + unseenAt, &nan, sizeof nan);
+    EXPECT_FALSE(ReadLikelihood(notFinite, index));
+    EXPECT_FALSE(ReadLikelihood(bytes.left(bytes.size() - 1), index));
+    LanguageDatabase fewer;
+    ASSERT_EQ(fewer.readFile(m_databasePath).outcome, LoadReport::Outcome::Loaded);
+    fewer.removeLanguage(0);
+    StoredIndex other;
+    other.update(fewer, English);
+    EXPECT_FALSE(ReadLikelihood(bytes, other));
 }
 
 }  // namespace
