@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QUENDRA_SEGMENT_SIMD 1
@@ -102,6 +103,8 @@ struct SegmentBuffers::Room {
     std::vector<quint8> ngramLengths;     // per number: 0, 1 or 2 for 1-, 2- and 3-grams
     std::vector<Gains> ngramGains;        // per number
     std::vector<SegmentGain> oneGains;  // of the n-grams one language holds
+    std::vector<float> expanded;        // rows of width made of postings
+    std::vector<std::pair<size_t, size_t>> expandedOf;  // an n-gram's number, where its row starts
     std::vector<const float *> rows;  // the gain rows of one spelling's n-grams
     std::vector<const Gains *> sparse;  // its other n-grams with gains
     std::vector<float> gains;         // per language, of one spelling
@@ -220,6 +223,9 @@ void SumRows(const float *const *rows, size_t count, size_t width, float *sums)
 #endif
     SumRowsIn(rows, count, width, sums);
 }
+
+// From this many postings on, an n-gram's gains are added as a row.
+constexpr quint32 ExpandedPostings = 8;
 
 // No path takes a lane past the candidates: its cost is beyond every real one.
 constexpr float BeyondEveryCost = 1e30f;
@@ -602,6 +608,8 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
     room.ngramGains.resize(ngramCount);
     room.oneGains.clear();
     room.oneGains.reserve(ngramCount);  // the gains point into it
+    room.expanded.clear();
+    room.expandedOf.clear();
     for (size_t n = 0; n < ngramCount; ++n) {
         if (n + LookAhead < ngramCount)
             index.prefetch(room.ngramKeys[n + LookAhead]);
@@ -616,11 +624,22 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
             room.oneGains.push_back(SegmentGain{place->language(), LikelihoodGain(place->count())});
             gains.begin = &room.oneGains.back();
             gains.end = gains.begin + 1;
-        } else {
+        } else if (place->end - place->begin < ExpandedPostings) {
             gains.begin = gainData->gains.data() + place->begin;
             gains.end = gainData->gains.data() + place->end;
+        } else {
+            // Postings of many languages (counts too large for a row) are
+            // laid out as a row of this text's: added many languages an
+            // instruction rather than one by one.
+            room.expandedOf.push_back(std::pair<size_t, size_t>(n, room.expanded.size()));
+            room.expanded.resize(room.expanded.size() + width, 0.0f);
+            float *row = room.expanded.data() + room.expandedOf.back().second;
+            for (quint32 i = place->begin; i < place->end; ++i)
+                row[gainData->gains[i].language] = gainData->gains[i].gain;
         }
     }
+    for (const auto &[n, offset] : room.expandedOf)
+        room.ngramGains[n].row = room.expanded.data() + offset;
 
     // The costs of each spelling: its n-grams all taken as unseen, less
     // the gains of those each language holds: those of the rows first, in

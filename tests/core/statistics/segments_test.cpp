@@ -169,6 +169,54 @@ TEST_F(SegmentsTest, EachSpanFollowsTheAnswerRules)
     EXPECT_GT(*segments[0].confidence, 0.5);
 }
 
+// A span is answered from the n-grams of its words as the scan found them,
+// or from its text where cleaning changes that: either way as rank() answers
+// the span's text. In the second text the words of a web address make a span
+// of their own, which cleaning leaves without letters; the raw form leaves
+// every text as it is.
+TEST_F(SegmentsTest, EachSpanIsAnsweredAsRankAnswersItsText)
+{
+    const QString plain = QString::fromUtf8(Czech1) + u' ' + QString::fromUtf8(English1) + u' '
+                          + QString::fromUtf8(Czech2) + u' ' + QString::fromUtf8(English2);
+    const QString noisy = QString::fromUtf8(Czech1)
+                          + QStringLiteral(" https://the-children-played-with-a-ball-in-the-garden.example.com/"
+                                           "until-it-started-to-rain \U0001F600 12:30 ")
+                          + QString::fromUtf8(Czech2) + u' ' + QString::fromUtf8(English2);
+    for (const RankingMethod method : {RankingMethod::Likelihood, RankingMethod::Distance}) {
+        m_identifier.refresh(m_database, English, method);
+        for (const TextForm form : {TextForm::Cleaned, TextForm::AsGiven}) {
+            for (const QString &text : {plain, noisy}) {
+                SegmentBuffers buffers;
+                buffers.ranking.form = form;
+                buffers.ranking.rules.alternatives = 3;
+                std::vector<Segment> segments;
+                m_identifier.segment(text, buffers, segments);
+                EXPECT_EQ(buffers.ranking.rules.alternatives, 3);  // the caller's, given back
+                ASSERT_GE(segments.size(), 2u) << text.toStdString();
+                const QList<uint> points = text.toUcs4();
+                Identifier::Buffers alone;
+                alone.form = form;
+                for (const Segment &span : segments) {
+                    const QString part = QString::fromUcs4(reinterpret_cast<const char32_t *>(points.data()) + span.start,
+                                                           span.end - span.start);
+                    Identification expected;
+                    m_identifier.rank(part, alone, expected);
+                    const std::string where = part.toStdString();
+                    EXPECT_EQ(span.noAnswer, expected.noAnswer) << where;
+                    EXPECT_EQ(span.code, expected.answered() ? expected.codes.front() : QString::fromLatin1(UnknownLanguage))
+                        << where;
+                    if (method == RankingMethod::Likelihood && expected.noAnswer != NoAnswer::NoLetters) {
+                        ASSERT_TRUE(span.confidence) << where;
+                        EXPECT_EQ(*span.confidence, expected.confidences.front()) << where;
+                    } else {
+                        EXPECT_FALSE(span.confidence) << where;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Segments, WithoutLanguagesOneSpanAnswersNone)
 {
     LanguageDatabase database;
