@@ -4,6 +4,7 @@
 #include "core/statistics/identifier.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -198,6 +199,44 @@ bool WriteIndexFile(const QString &path, const QByteArray &body, const DatabaseF
     return file.commit();
 }
 
+// The database an index file was made for, from its header: empty for a
+// file of another kind or version.
+QString DatabaseOfIndexFile(const QString &path)
+{
+    QFile file(path);
+    Header header;
+    if (!file.open(QIODevice::ReadOnly) || file.read(reinterpret_cast<char *>(&header), sizeof header) != sizeof header
+        || std::memcmp(header.magic, Magic, sizeof Magic) != 0 || header.version != FormatVersion
+        || header.byteOrder != ByteOrderMark || header.pathUnits > 65536)
+        return {};
+    const QByteArray units = file.read(qint64(header.pathUnits) * 2);
+    if (units.size() != qint64(header.pathUnits) * 2)
+        return {};
+    return QString(reinterpret_cast<const QChar *>(units.constData()), qsizetype(header.pathUnits));
+}
+
+// Each database read leaves its index behind: when one is written, those of
+// databases that are gone, of another version, and what writers killed
+// midway left (an hour old) are removed, so the folder does not grow without end.
+void RemoveLeftovers(const QString &folder, const QString &kept)
+{
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("index-*")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &file : files) {
+        const QString path = file.filePath();
+        if (file.fileName() == QFileInfo(kept).fileName())
+            continue;
+        if (!file.fileName().endsWith(QLatin1StringView(".bin"))) {
+            if (file.lastModified() < hourAgo)
+                QFile::remove(path);
+            continue;
+        }
+        const QString database = DatabaseOfIndexFile(path);
+        if (database.isEmpty() || !QFileInfo::exists(database))
+            QFile::remove(path);
+    }
+}
+
 }  // namespace
 
 IndexFileUse RefreshThroughIndexFile(Identifier &identifier, const LanguageDatabase &database,
@@ -219,7 +258,10 @@ IndexFileUse RefreshThroughIndexFile(Identifier &identifier, const LanguageDatab
     const QByteArray body = identifier.compiledIndex();
     if (body.isEmpty() || IdentityOfDatabaseFile(before.path) != before)
         return IndexFileUse::NotKept;
-    return WriteIndexFile(path, body, before) ? IndexFileUse::Written : IndexFileUse::NotKept;
+    if (!WriteIndexFile(path, body, before))
+        return IndexFileUse::NotKept;
+    RemoveLeftovers(folder, path);
+    return IndexFileUse::Written;
 }
 
 }  // namespace quendra

@@ -199,6 +199,37 @@ TEST_F(IndexFile, CacheThatCannotBeWrittenOnlyKeepsNothing)
     EXPECT_EQ(Answers(identifier), plainAnswers());
 }
 
+TEST_F(IndexFile, IndexesOfDatabasesThatAreGoneAreRemovedOnAWrite)
+{
+    // Another database's index, then that database deleted; a file of
+    // another kind beside them is gone too, a fresh half-written one kept.
+    const QString otherPath = m_folder.filePath(QStringLiteral("other.xml"));
+    ASSERT_TRUE(QFile::copy(m_databasePath, otherPath));
+    LanguageDatabase other;
+    const DatabaseFileIdentity otherIdentity = IdentityOfDatabaseFile(otherPath);
+    ASSERT_EQ(other.readFile(otherPath).outcome, LoadReport::Outcome::Loaded);
+    Identifier first;
+    ASSERT_EQ(RefreshThroughIndexFile(first, other, otherIdentity, English, RankingMethod::Distance, m_cache),
+              IndexFileUse::Written);
+    const QString otherIndex = IndexFilePath(m_cache, otherIdentity.path);
+    ASSERT_TRUE(QFile::exists(otherIndex));
+    const QString foreign = QDir(m_cache).filePath(QStringLiteral("index-foreign.bin"));
+    const QString halfWritten = otherIndex + QStringLiteral(".Ab12Cd");
+    for (const QString &path : {foreign, halfWritten}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not an index");
+    }
+    ASSERT_TRUE(QFile::remove(otherPath));
+
+    Identifier second;
+    ASSERT_EQ(refresh(second), IndexFileUse::Written);
+    EXPECT_TRUE(QFile::exists(indexPath()));
+    EXPECT_FALSE(QFile::exists(otherIndex));
+    EXPECT_FALSE(QFile::exists(foreign));
+    EXPECT_TRUE(QFile::exists(halfWritten));  // perhaps another run's, under way
+}
+
 TEST_F(IndexFile, LikelihoodDataReadBackAsPrepared)
 {
     StoredIndex index;
