@@ -165,8 +165,6 @@ void HoldIfAsked(int written, int hold)
 
 bool WriteIndexFile(const QString &path, const QByteArray &body, const DatabaseFileIdentity &identity)
 {
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return false;
     Header header{};
     std::memcpy(header.magic, Magic, sizeof Magic);
     header.version = FormatVersion;
@@ -213,7 +211,10 @@ IndexFileUse RefreshThroughIndexFile(Identifier &identifier, const LanguageDatab
     if (known && ReadIndexFile(path, identifier, database, before, locale, method))
         return IndexFileUse::Read;
     identifier.refresh(database, locale, method);
-    if (!known)
+    // The block costs as much as the fill again (every scorer's data): made
+    // only for a folder that can take it.
+    const QString folder = QFileInfo(path).path();
+    if (!known || !QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
         return IndexFileUse::NotKept;
     const QByteArray body = identifier.compiledIndex();
     if (body.isEmpty() || IdentityOfDatabaseFile(before.path) != before)
