@@ -2,6 +2,7 @@
 
 #include "core/text/codepoints.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -664,6 +665,39 @@ bool NormalizesToItself(QStringView text)
     return true;
 }
 
+// Whether a character starting stably stands at position k of text.
+bool StableStartAt(QStringView text, qsizetype k)
+{
+    const char16_t *const t = text.utf16();
+    if (QChar::isLowSurrogate(t[k]))
+        return false;
+    char32_t c = t[k];
+    if (QChar::isHighSurrogate(c) && k + 1 < text.size() && QChar::isLowSurrogate(t[k + 1]))
+        c = QChar::surrogateToUcs4(t[k], t[k + 1]);
+    return StartsStably(c);
+}
+
+// Qt's composition moves the rest of the string for every pair it joins, so
+// a long decomposed text would take time growing with its square: it is
+// brought to NFC a short stretch at a time, each ending before a character
+// that starts stably, which gives the same text.
+void AppendNormalized(QStringView text, QString &out)
+{
+    constexpr qsizetype Stretch = 256;
+    const qsizetype n = text.size();
+    for (qsizetype from = 0; from < n;) {
+        qsizetype to = std::min(n, from + Stretch);
+        while (to < n && !StableStartAt(text, to))
+            ++to;
+        const QStringView stretch = text.sliced(from, to - from);
+        if (NormalizesToItself(stretch))
+            out += stretch;
+        else
+            out += stretch.toString().normalized(QString::NormalizationForm_C);
+        from = to;
+    }
+}
+
 bool IsPlain(QStringView text)
 {
     const quint8 *const flags = UnitFlags().data();
@@ -718,9 +752,9 @@ void TextCleaner::normalizeFrom(QString &out, qsizetype from, bool atEnd)
     out.truncate(from + cut);
     const QStringView done = QStringView(out).sliced(from);
     if (!NormalizesToItself(done)) {
-        const QString normalized = done.toString().normalized(QString::NormalizationForm_C);
+        const QString cleaned = done.toString();
         out.truncate(from);
-        out += normalized;
+        AppendNormalized(cleaned, out);
     }
 }
 
@@ -731,7 +765,11 @@ QStringView CleanText(QStringView text, QString &buffer)
     buffer.resize(0);
     TextCleaner::State state;
     Scan(text, true).run(state, buffer);
-    buffer = buffer.normalized(QString::NormalizationForm_C);
+    if (NormalizesToItself(buffer))
+        return buffer;
+    const QString scanned = buffer;
+    buffer.resize(0);
+    AppendNormalized(scanned, buffer);
     return buffer;
 }
 

@@ -179,6 +179,30 @@ TEST(TextCleaning, RandomMixesCleanAlikeWholeAndInPieces)
     }
 }
 
+// Long decomposed text is brought to NFC a stretch at a time: whatever falls
+// at a stretch's end (a run of marks, Hangul jamo, a surrogate pair), the
+// text comes out as NFC of the whole would give it.
+TEST(TextCleaning, LongDecomposedTextIsNfcOfTheWhole)
+{
+    const QString fragments[] = {
+        QStringLiteral("e"), QStringLiteral("\u0301"), QStringLiteral("\u0323\u0302"), QStringLiteral(" "),
+        QStringLiteral("\u1100"), QStringLiteral("\u1161"), QStringLiteral("\u11A8"), QStringLiteral("\u0915\u093C"),
+        QStringLiteral("\U00010400"), QStringLiteral("\U00010428"), QStringLiteral("\u0627\u0653"), QStringLiteral("Ku"),
+        QStringLiteral("\u030C"), QStringLiteral("\u0302\u0302\u0302\u0302\u0302\u0302\u0302\u0302"),
+    };
+    std::mt19937 random(5);
+    for (int round = 0; round < 40; ++round) {
+        QString text;
+        while (text.size() < 3000)
+            text += fragments[random() % std::size(fragments)];
+        ASSERT_EQ(CleanText(text), text.normalized(QString::NormalizationForm_C)) << round;
+        TextCleaner cleaner;
+        ASSERT_EQ(CleanInPieces({QStringView(text).first(1500), QStringView(text).sliced(1500)}, cleaner),
+                  text.normalized(QString::NormalizationForm_C))
+            << round;
+    }
+}
+
 // A tag or an address longer than the scan looks for is not held back for
 // ever: a piece's text comes out while the rest of it is still to come.
 TEST(TextCleaning, HoldsBackOnlyWhatIsStillOpen)
