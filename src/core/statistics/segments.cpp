@@ -2,6 +2,7 @@
 
 #include "core/statistics/likelihoodscorer_p.h"
 #include "core/statistics/ngramtable.h"
+#include "core/statistics/scripts.h"
 #include "core/statistics/storedindex_p.h"
 #include "core/statistics/wordletters.h"
 #include "core/text/textcleaning.h"
@@ -117,7 +118,9 @@ struct SegmentBuffers::Room {
     std::vector<int> bestBefore;   // per word: the candidate of least cost up to the word before
     std::vector<int> labels;       // per word: its language
     std::vector<Run> runs;
+    std::vector<Run> scriptRuns;  // the runs cut where the script changes
     std::vector<Weakness> weaknesses;
+    std::vector<QChar::Script> wordScripts;  // per word
     // The n-grams of a span's words, by number, as a ranking counts them.
     struct SpanCounts {
         std::vector<qint32> counts;       // per number
@@ -807,6 +810,40 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
     }
 
     toSentenceBoundaries();
+
+    // Words in another script than those beside them are a run of their
+    // own: the word costs weigh no script against another, and a script no
+    // stored language uses is answered by its script, not by a neighbour's
+    // language. A word's script is that of its first letter of a real
+    // script; a word without one goes with the word before it.
+    std::vector<QChar::Script> &wordScripts = room.wordScripts;
+    wordScripts.assign(words.size(), QChar::Script_Common);
+    QChar::Script lastScript = QChar::Script_Common;
+    for (size_t w = 0; w < words.size(); ++w) {
+        const Room::Spelling &spelling = room.spellings[words[w].spelling];
+        const char32_t *letters = room.letters.data() + spelling.letters;
+        for (quint32 i = 0; i < spelling.length; ++i) {
+            const QChar::Script script = QChar::script(letters[i]);
+            if (IsRealScript(script)) {
+                lastScript = script;
+                break;
+            }
+        }
+        wordScripts[w] = lastScript;
+    }
+    std::vector<Run> &scriptRuns = room.scriptRuns;
+    scriptRuns.clear();
+    for (const Run &run : runs) {
+        size_t first = run.first;
+        for (size_t w = run.first + 1; w < run.end; ++w) {
+            if (wordScripts[w] != wordScripts[w - 1] && IsRealScript(wordScripts[w - 1])) {
+                scriptRuns.push_back(Run{first, w, run.language});
+                first = w;
+            }
+        }
+        scriptRuns.push_back(Run{first, run.end, run.language});
+    }
+    runs.swap(scriptRuns);
 
     // Runs into pieces of the text: a run from the start of its sentence
     // when it starts one, else from its first word; a sentence without

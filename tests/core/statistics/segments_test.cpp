@@ -64,6 +64,7 @@ qsizetype CodePointsBefore(const QString &text, const QString &part)
 struct Span {
     const char *code;
     const char *startsWith;  // where the span starts: the first place of this in the text; "" for 0
+    const char *script = "";  // of an "und" span whose script no language is written in
 };
 
 struct SegmentCase : NamedCase {
@@ -88,9 +89,12 @@ TEST_P(SegmentOffsets, SpansTileTheTextInCodePoints)
         EXPECT_EQ(segments[i].code, QString::fromLatin1(c.spans[i].code)) << i << ": " << found;
         EXPECT_EQ(segments[i].start, startsWith.isEmpty() ? 0 : CodePointsBefore(text, startsWith)) << i << ": " << found;
         EXPECT_EQ(segments[i].end, i + 1 < segments.size() ? segments[i + 1].start : length) << i << ": " << found;
-        const bool letterless = segments[i].code == QLatin1String(UnknownLanguage);
-        EXPECT_EQ(segments[i].noAnswer, letterless ? NoAnswer::NoLetters : NoAnswer::None) << i;
-        EXPECT_EQ(segments[i].confidence.has_value(), !letterless) << i;
+        const bool unknown = segments[i].code == QLatin1String(UnknownLanguage);
+        const bool ofScript = *c.spans[i].script != '\0';
+        EXPECT_EQ(segments[i].noAnswer, ofScript ? NoAnswer::Script : unknown ? NoAnswer::NoLetters : NoAnswer::None)
+            << i;
+        EXPECT_EQ(segments[i].script, QString::fromLatin1(c.spans[i].script)) << i;
+        EXPECT_EQ(segments[i].confidence.has_value(), !unknown) << i;
     }
 }
 
@@ -130,7 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentCase{{"switch inside a sentence"},
                     "Včera jsem potkal kamaráda, který mi řekl: the train to London was almost an hour late this morning, "
                     "a pak jsme spolu šli na večeři do malé restaurace u řeky.",
-                    {{"czc", ""}, {"eng", "the train"}, {"czc", "a pak"}}}),
+                    {{"czc", ""}, {"eng", "the train"}, {"czc", "a pak"}}},
+        // Words of a script neither language is written in are a span of
+        // their own, answered by their script, between sentences and inside one.
+        SegmentCase{{"sentence of another script"}, C1 + " 今天天气很好，我们去公园散步吧。 " + C2,
+                    {{"czc", ""}, {"und", "今天", "Hani"}, {"czc", C2.c_str()}}},
+        SegmentCase{{"words of another script inside a sentence"},
+                    "Včera večer jsem četl knihu 红楼梦 a moc se mi líbila, protože je opravdu krásná.",
+                    {{"czc", ""}, {"und", "红楼梦", "Hani"}, {"czc", "a moc"}}}),
     CaseName{});
 
 TEST_F(SegmentsTest, AnEmptyTextHasNoSpans)
