@@ -831,17 +831,42 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
         }
         wordScripts[w] = lastScript;
     }
+    // A few words in a script some stored language uses (a brand name in
+    // Latin letters inside Russian text) stay with the words around them, as
+    // any short run does; a script no stored language uses is always cut out.
+    ScriptSet storedScripts;
+    for (size_t position = 0; position < m_index->languageCount(); ++position)
+        storedScripts |= m_index->scripts(position);
+    const auto stored = [&](const Run &piece) {
+        const QChar::Script script = wordScripts[piece.first];
+        return IsRealScript(script) && storedScripts.test(size_t(script));
+    };
+    const auto standsAlone = [&](const Run &piece) {
+        return !stored(piece) || piece.end - piece.first >= size_t(SegmentModel::MinWords);
+    };
     std::vector<Run> &scriptRuns = room.scriptRuns;
     scriptRuns.clear();
     for (const Run &run : runs) {
+        const size_t runStart = scriptRuns.size();
+        const auto add = [&](const Run &piece) {
+            if (scriptRuns.size() > runStart) {
+                Run &last = scriptRuns.back();
+                if (wordScripts[piece.first] == wordScripts[last.first] || (!standsAlone(piece) && stored(last))
+                    || (!standsAlone(last) && stored(piece))) {
+                    last.end = piece.end;
+                    return;
+                }
+            }
+            scriptRuns.push_back(piece);
+        };
         size_t first = run.first;
         for (size_t w = run.first + 1; w < run.end; ++w) {
             if (wordScripts[w] != wordScripts[w - 1] && IsRealScript(wordScripts[w - 1])) {
-                scriptRuns.push_back(Run{first, w, run.language});
+                add(Run{first, w, run.language});
                 first = w;
             }
         }
-        scriptRuns.push_back(Run{first, run.end, run.language});
+        add(Run{first, run.end, run.language});
     }
     runs.swap(scriptRuns);
 
