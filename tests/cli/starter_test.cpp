@@ -191,6 +191,20 @@ TEST(StarterDatabase, LikelihoodIdentifiesGoldSentencesFirst)
     EXPECT_TRUE(misses.isEmpty()) << misses.join('\n').toStdString();
 }
 
+// Where the script changes: a Chinese sentence between Czech ones is a span
+// of its own, a brand name in Latin letters inside Russian text is not.
+TEST(StarterDatabase, SegmentsSplitWhereTheScriptChanges)
+{
+    const QStringList spans = IdentifyLines(
+        "Dobrý den, jak se dnes máte? 今天天气很好，我们去公园散步吧。 Zítra pojedeme vlakem do Brna.\n"
+        "Вчера я купил новый iPhone в магазине на углу, и он мне очень нравится.\n",
+        {"--method", "likelihood", "--segments"});
+    QStringList codes;
+    for (const QString &span : spans)
+        codes << span.section('\t', 2, 2);
+    EXPECT_EQ(codes, (QStringList{"czc", "und", "czc", "rus"})) << spans.join('\n').toStdString();
+}
+
 TEST(StarterDatabase, IdentifiesEverydaySentences)
 {
     QByteArray lines;
