@@ -25,7 +25,7 @@ double SquareOf(qint64 value)
 // are whole numbers, exact in 64 bits: the text's counts add up to P, so
 // Σ p_s q_s ≤ P × (largest count) < 2^62, and Σ p_s² ≤ P².
 void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase &database,
-                    DistanceRoom &room, std::vector<double> &distances)
+                    DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut)
 {
     const size_t languageCount = index.languageCount();
     std::vector<quint64> &shared = room.sharedCounts;
@@ -43,7 +43,7 @@ void DistanceScores(const NGramCounts &text, const StoredIndex &index, const Lan
     for (size_t position = 0; position < languageCount; ++position) {
         const qint32 corpusSize = index.corpusSize(position);
         // Its profile cannot be read: the ranking leaves it out.
-        if (!index.isUsable(position)) {
+        if ((leftOut && leftOut[position]) || !index.isUsable(position)) {
             distances[position] = 0.0;
             continue;
         }
@@ -88,7 +88,8 @@ void ScoreDistance(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room,
 {
     if (!room)
         room = std::make_unique<DistanceRoom>();
-    DistanceScores(input.text, input.index, input.database, static_cast<DistanceRoom &>(*room), scores);
+    DistanceScores(input.text, input.index, input.database, static_cast<DistanceRoom &>(*room), scores,
+                   input.leftOut);
     confidences.clear();
 }
 

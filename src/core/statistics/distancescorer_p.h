@@ -20,9 +20,10 @@ struct DistanceRoom : ScorerRoom {
     std::vector<quint64> sharedCounts;  // per language (and row entry): Σ text count × stored count
 };
 
-// database is the one the index was brought up to date with.
+// database is the one the index was brought up to date with. A language
+// marked in leftOut (per position, where given) gets 0 instead.
 void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase &database,
-                    DistanceRoom &room, std::vector<double> &distances);
+                    DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut = nullptr);
 
 // Its row in the scorer table.
 std::unique_ptr<ScorerData> PrepareDistance(const StoredIndex &index);
