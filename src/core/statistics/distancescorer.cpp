@@ -5,6 +5,7 @@
 #include "core/statistics/profile.h"
 #include "core/statistics/rowsums_p.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -19,6 +20,55 @@ double SquareOf(qint64 value)
 }
 
 }  // namespace
+
+// ProfileDistance's differences in its order: the text's n-grams, then the
+// stored ones the text lacks, each written to 15 digits, squared and added in turn.
+std::optional<double> DistanceThroughIndex(const NGramCounts &text, const StoredIndex &index, size_t position,
+                                           DistanceRoom &room)
+{
+    const std::optional<quint64> squaredCounts = index.squaredCounts(position);
+    const std::span<const NGramKey> keys = index.keys(position);
+    const std::span<const qint32> counts = index.counts(position);
+    const qint32 corpusSize = index.corpusSize(position);
+    if (!squaredCounts || (corpusSize <= 0 && !keys.empty()))
+        return std::nullopt;
+    quint64 keptSquares = 0;
+    for (const qint32 count : counts)
+        keptSquares += quint64(count) * quint64(count);
+    if (keptSquares != *squaredCounts)
+        return std::nullopt;
+
+    const size_t size = text.ngrams.size();
+    room.textPlaces.clear();
+    for (size_t i = 0; i < size; ++i)
+        room.textPlaces.emplace_back(text.ngrams[i].key, quint32(i));
+    std::sort(room.textPlaces.begin(), room.textPlaces.end());
+    room.held.assign(size, 0);
+    room.heldFrequencies.resize(size);
+    room.otherSquares.clear();
+    for (size_t j = 0; j < keys.size(); ++j) {
+        const double frequency = FifteenDigits(double(counts[j]) / double(corpusSize));
+        const auto place = std::lower_bound(room.textPlaces.begin(), room.textPlaces.end(), keys[j],
+                                            [](const auto &entry, NGramKey key) { return entry.first < key; });
+        if (place != room.textPlaces.end() && place->first == keys[j]) {
+            room.held[place->second] = 1;
+            room.heldFrequencies[place->second] = frequency;
+        } else {
+            room.otherSquares.push_back(frequency * frequency);
+        }
+    }
+    double sum = 0.0;
+    for (size_t i = 0; i < size; ++i) {
+        const double frequency = double(text.ngrams[i].count) / double(text.corpusSize);
+        const double difference =
+            room.held[i] ? std::abs(FifteenDigits(frequency) - room.heldFrequencies[i]) : frequency;
+        const double written = FifteenDigits(difference);
+        sum += written * written;
+    }
+    for (const double square : room.otherSquares)
+        sum += square;
+    return std::sqrt(sum);
+}
 
 // With counts p_s and q_s of the text and a language and their CorpusSizes P
 // and Q: d² = Σ p_s² / P² + Σ q_s² / Q² − 2 Σ p_s q_s / (P Q). The three sums
@@ -68,6 +118,10 @@ void DistanceScores(const NGramCounts &text, const StoredIndex &index, const Lan
                 distances[position] = distance;
                 continue;
             }
+        }
+        if (const std::optional<double> distance = DistanceThroughIndex(text, index, position, room)) {
+            distances[position] = *distance;
+            continue;
         }
         if (!textProfile)
             textProfile = ProfileOfCounts(text);

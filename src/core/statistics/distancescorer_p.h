@@ -4,6 +4,8 @@
 #include "core/statistics/storedindex_p.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace quendra {
@@ -18,7 +20,19 @@ namespace quendra {
 struct DistanceRoom : ScorerRoom {
     FoundEntries found;
     std::vector<quint64> sharedCounts;  // per language (and row entry): Σ text count × stored count
+    // For a language whose distance is taken entry by entry.
+    std::vector<std::pair<NGramKey, quint32>> textPlaces;  // the text's keys, sorted, with their places
+    std::vector<double> heldFrequencies;                   // per text n-gram: the language's, as written
+    std::vector<quint8> held;                              // per text n-gram: whether the language holds it
+    std::vector<double> otherSquares;                      // of the language's n-grams the text lacks
 };
+
+// ProfileDistance(ProfileOfCounts(text), the stored profile at position) to
+// the last bit, from the index: where the Sequences no text n-gram can equal
+// add nothing (Value 0), the n-grams it keeps are the whole profile, in its
+// order. nullopt for any other profile.
+std::optional<double> DistanceThroughIndex(const NGramCounts &text, const StoredIndex &index, size_t position,
+                                           DistanceRoom &room);
 
 // database is the one the index was brought up to date with. A language
 // marked in leftOut (per position, where given) gets 0 instead.
