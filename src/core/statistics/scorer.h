@@ -31,11 +31,13 @@ public:
 };
 
 // What a scorer reads for one text: its counts, the index, the database the
-// index was brought up to date with, and what prepare gave (may be null).
+// index was brought up to date with (null for an index that answers alone,
+// whose languages all hold their whole profiles), and what prepare gave
+// (may be null).
 struct ScoringInput {
     const NGramCounts &text;
     const StoredIndex &index;
-    const LanguageDatabase &database;
+    const LanguageDatabase *database;
     const ScorerData *prepared;
 };
 
