@@ -5,7 +5,6 @@
 #include "core/statistics/profile.h"
 #include "core/statistics/rowsums_p.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -21,60 +20,50 @@ double SquareOf(qint64 value)
 
 }  // namespace
 
-// ProfileDistance's differences in its order: the text's n-grams, then the
-// stored ones the text lacks, each written to 15 digits, squared and added in turn.
-std::optional<double> DistanceThroughIndex(const NGramCounts &text, const StoredIndex &index, size_t position,
-                                           DistanceRoom &room)
-{
-    const std::optional<quint64> squaredCounts = index.squaredCounts(position);
-    const std::span<const NGramKey> keys = index.keys(position);
-    const std::span<const qint32> counts = index.counts(position);
-    const qint32 corpusSize = index.corpusSize(position);
-    if (!squaredCounts || (corpusSize <= 0 && !keys.empty()))
-        return std::nullopt;
-    quint64 keptSquares = 0;
-    for (const qint32 count : counts)
-        keptSquares += quint64(count) * quint64(count);
-    if (keptSquares != *squaredCounts)
-        return std::nullopt;
-
-    const size_t size = text.ngrams.size();
-    room.textPlaces.clear();
-    for (size_t i = 0; i < size; ++i)
-        room.textPlaces.emplace_back(text.ngrams[i].key, quint32(i));
-    std::sort(room.textPlaces.begin(), room.textPlaces.end());
-    room.held.assign(size, 0);
-    room.heldFrequencies.resize(size);
-    room.otherSquares.clear();
-    for (size_t j = 0; j < keys.size(); ++j) {
-        const double frequency = FifteenDigits(double(counts[j]) / double(corpusSize));
-        const auto place = std::lower_bound(room.textPlaces.begin(), room.textPlaces.end(), keys[j],
-                                            [](const auto &entry, NGramKey key) { return entry.first < key; });
-        if (place != room.textPlaces.end() && place->first == keys[j]) {
-            room.held[place->second] = 1;
-            room.heldFrequencies[place->second] = frequency;
-        } else {
-            room.otherSquares.push_back(frequency * frequency);
-        }
-    }
-    double sum = 0.0;
-    for (size_t i = 0; i < size; ++i) {
-        const double frequency = double(text.ngrams[i].count) / double(text.corpusSize);
-        const double difference =
-            room.held[i] ? std::abs(FifteenDigits(frequency) - room.heldFrequencies[i]) : frequency;
-        const double written = FifteenDigits(difference);
-        sum += written * written;
-    }
-    for (const double square : room.otherSquares)
-        sum += square;
-    return std::sqrt(sum);
-}
-
 // With counts p_s and q_s of the text and a language and their CorpusSizes P
 // and Q: d² = Σ p_s² / P² + Σ q_s² / Q² − 2 Σ p_s q_s / (P Q). The three sums
 // are whole numbers, exact in 64 bits: the text's counts add up to P, so
 // Σ p_s q_s ≤ P × (largest count) < 2^62, and Σ p_s² ≤ P².
-void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase &database,
+// ProfileDistance adds the squares of the text's differences in its order,
+// then those of the language's entries that the text lacks, in document
+// order. An entry with a count of 0 adds nothing either way: its frequency
+// is written as 0, and shared or not the text's difference is its own
+// frequency rounded to fifteen digits.
+double ExactDistance(const NGramCounts &text, const NGramTable<bool> &textKeys, const StoredIndex &index,
+                     size_t position)
+{
+    const double textSize = double(text.corpusSize);
+    const double storedSize = double(index.corpusSize(position));
+    double sum = 0.0;
+    for (const NGramCount &ngram : text.ngrams) {
+        const double frequency = double(ngram.count) / textSize;
+        const qint32 stored = index.storedCount(ngram.key, position);
+        const double difference = stored > 0
+                                      ? std::abs(FifteenDigits(frequency) - FifteenDigits(double(stored) / storedSize))
+                                      : frequency;
+        const double written = FifteenDigits(difference);
+        sum += written * written;
+    }
+    const std::span<const NGramKey> keys = index.keys(position);
+    const std::span<const qint32> counts = index.counts(position);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (counts[i] <= 0 || textKeys.find(keys[i]))
+            continue;
+        const double written = FifteenDigits(double(counts[i]) / storedSize);
+        sum += written * written;
+    }
+    return std::sqrt(sum);
+}
+
+void TextKeysOf(const NGramCounts &text, NGramTable<bool> &textKeys)
+{
+    textKeys.reset(text.ngrams.size());
+    bool inserted = false;
+    for (const NGramCount &ngram : text.ngrams)
+        textKeys.findOrInsert(ngram.key, inserted) = true;
+}
+
+void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase *database,
                     DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut)
 {
     const size_t languageCount = index.languageCount();
@@ -89,10 +78,12 @@ void DistanceScores(const NGramCounts &text, const StoredIndex &index, const Lan
 
     const double p = text.corpusSize > 0 ? double(textSquares) / SquareOf(text.corpusSize) : 0.0;
     std::optional<FrequencyProfile> textProfile;
+    bool textKeysMade = false;
     distances.resize(languageCount);
     for (size_t position = 0; position < languageCount; ++position) {
         const qint32 corpusSize = index.corpusSize(position);
-        // Its profile cannot be read: the ranking leaves it out.
+        // Its profile cannot be read, or it is not written in the text's
+        // script: the ranking leaves it out.
         if ((leftOut && leftOut[position]) || !index.isUsable(position)) {
             distances[position] = 0.0;
             continue;
@@ -119,14 +110,18 @@ void DistanceScores(const NGramCounts &text, const StoredIndex &index, const Lan
                 continue;
             }
         }
-        if (const std::optional<double> distance = DistanceThroughIndex(text, index, position, room)) {
-            distances[position] = *distance;
+        if (index.holdsWholeProfile(position) || !database) {
+            if (!textKeysMade) {
+                TextKeysOf(text, room.textKeys);
+                textKeysMade = true;
+            }
+            distances[position] = ExactDistance(text, room.textKeys, index, position);
             continue;
         }
         if (!textProfile)
             textProfile = ProfileOfCounts(text);
         distances[position] = WithLanguagePosition(int(position), [&] {
-            const std::optional<FrequencyProfile> stored = database.storedProfile(int(position));
+            const std::optional<FrequencyProfile> stored = database->storedProfile(int(position));
             return ProfileDistance(&*textProfile, stored ? &*stored : nullptr);
         });
     }

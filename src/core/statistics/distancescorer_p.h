@@ -4,8 +4,6 @@
 #include "core/statistics/storedindex_p.h"
 
 #include <memory>
-#include <optional>
-#include <utility>
 #include <vector>
 
 namespace quendra {
@@ -20,23 +18,21 @@ namespace quendra {
 struct DistanceRoom : ScorerRoom {
     FoundEntries found;
     std::vector<quint64> sharedCounts;  // per language (and row entry): Σ text count × stored count
-    // For a language whose distance is taken entry by entry.
-    std::vector<std::pair<NGramKey, quint32>> textPlaces;  // the text's keys, sorted, with their places
-    std::vector<double> heldFrequencies;                   // per text n-gram: the language's, as written
-    std::vector<quint8> held;                              // per text n-gram: whether the language holds it
-    std::vector<double> otherSquares;                      // of the language's n-grams the text lacks
+    NGramTable<bool> textKeys;          // the text's n-grams, for ExactDistance
 };
 
-// ProfileDistance(ProfileOfCounts(text), the stored profile at position) to
-// the last bit, from the index: where the Sequences no text n-gram can equal
-// add nothing (Value 0), the n-grams it keeps are the whole profile, in its
-// order. nullopt for any other profile.
-std::optional<double> DistanceThroughIndex(const NGramCounts &text, const StoredIndex &index, size_t position,
-                                           DistanceRoom &room);
+// ProfileDistance(text profile, stored profile) for a language that holds
+// its whole profile in the index (StoredIndex::holdsWholeProfile), from the
+// index's counts: the same differences, rounded alike, added in the same
+// order. textKeys holds the text's n-grams (TextKeysOf).
+double ExactDistance(const NGramCounts &text, const NGramTable<bool> &textKeys, const StoredIndex &index,
+                     size_t position);
+void TextKeysOf(const NGramCounts &text, NGramTable<bool> &textKeys);
 
-// database is the one the index was brought up to date with. A language
-// marked in leftOut (per position, where given) gets 0 instead.
-void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase &database,
+// database is the one the index was brought up to date with; null when
+// every language holds its whole profile. A language marked in leftOut (per
+// position, where given) gets 0 instead.
+void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase *database,
                     DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut = nullptr);
 
 // Its row in the scorer table.

@@ -1,5 +1,4 @@
 #include "core/database/languagedatabase.h"
-#include "core/statistics/distance.h"
 #include "core/statistics/distancescorer_p.h"
 #include "core/statistics/likelihoodscorer_p.h"
 #include "core/statistics/ngramcounting.h"
@@ -124,7 +123,7 @@ TEST_P(RowSums, DistanceSumsAsTheCountsOneByOne)
 {
     DistanceRoom buffers;
     std::vector<double> distances;
-    DistanceScores(text, index, TenLanguages(), buffers, distances);
+    DistanceScores(text, index, &TenLanguages(), buffers, distances);
 
     const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(TenLanguages());
     for (size_t position = 0; position < stored.size(); ++position) {
@@ -166,22 +165,6 @@ TEST_P(RowSums, LikelihoodSumsAsInTheOrderOfTheText)
             expected += double(ngram.count) * gainOf(ngram.key, position);
         EXPECT_EQ(std::bit_cast<quint64>(buffers.gains[position]), std::bit_cast<quint64>(expected))
             << "language " << position << ": " << buffers.gains[position] << " against " << expected;
-    }
-}
-
-// Where the sums cannot settle the distance, it is taken entry by entry from
-// the index: ProfileDistance's value to the last bit.
-TEST_P(RowSums, DistanceEntryByEntryIsProfileDistanceBitForBit)
-{
-    const FrequencyProfile textProfile = ProfileOfCounts(text);
-    DistanceRoom room;
-    for (size_t position = 0; position < index.languageCount(); ++position) {
-        const std::optional<double> distance = DistanceThroughIndex(text, index, position, room);
-        ASSERT_TRUE(distance) << "language " << position;
-        const std::optional<FrequencyProfile> stored = TenLanguages().storedProfile(int(position));
-        const double expected = ProfileDistance(&textProfile, stored ? &*stored : nullptr);
-        EXPECT_EQ(std::bit_cast<quint64>(*distance), std::bit_cast<quint64>(expected))
-            << "language " << position << ": " << *distance << " against " << expected;
     }
 }
 
@@ -240,35 +223,6 @@ TEST_P(RowWidths, BothInstructionSetsAddAsTheEntriesOneByOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RowWidths, testing::Values(8, 11, 24, 42, 72));
-
-// A Sequence longer than any text n-gram adds to ProfileDistance where its
-// Value is not 0, and the index does not keep it: the distance is then not
-// taken from the index, and DistanceScores still gives ProfileDistance's.
-TEST(DistanceThroughIndex, TakesNoProfileWhoseLongerSequencesCount)
-{
-    LanguageDatabase database;
-    const int counted = database.appendLanguage(NewLanguage{"aa", "aa", "aa", "aa", "aa"});
-    database.mergeIntoStoredProfile(counted, FrequencyProfile{12, {{"a", 5}, {"abcd", 3}, {"_a", 4}}});
-    const int empty = database.appendLanguage(NewLanguage{"bb", "bb", "bb", "bb", "bb"});
-    database.mergeIntoStoredProfile(empty, FrequencyProfile{12, {{"a", 5}, {"abcd", 0}, {"_a", 7}}});
-    StoredIndex index;
-    index.update(database, QLocale::c());
-    NGramCounts text;
-    NGramCounter counter;
-    CountTextNGrams(QStringLiteral("a ab"), counter, text);
-    const FrequencyProfile textProfile = ProfileOfCounts(text);
-    DistanceRoom room;
-    EXPECT_FALSE(DistanceThroughIndex(text, index, size_t(counted), room));
-    const std::optional<double> uncounted = DistanceThroughIndex(text, index, size_t(empty), room);
-    ASSERT_TRUE(uncounted);
-    const FrequencyProfile emptyStored = *database.storedProfile(empty);
-    EXPECT_EQ(*uncounted, ProfileDistance(&textProfile, &emptyStored));
-
-    std::vector<double> distances;
-    DistanceScores(text, index, database, room, distances);
-    const FrequencyProfile countedStored = *database.storedProfile(counted);
-    EXPECT_NEAR(distances[size_t(counted)], ProfileDistance(&textProfile, &countedStored), 1e-12);
-}
 
 }  // namespace
 }  // namespace quendra
