@@ -92,13 +92,13 @@ enum class Kind : quint8 {
     Format,  // invisible: deleted
 };
 
-Kind KindOf(char32_t c)
+Kind KindOf(char32_t c, QChar::Category category)
 {
     if (c < 0x80)
         return Kind::Keep;
     if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF))
         return Kind::Format;  // variation selectors
-    switch (QChar::category(c)) {
+    switch (category) {
     case QChar::Other_Format:
         return Kind::Format;
     case QChar::Number_DecimalDigit:
@@ -114,6 +114,11 @@ Kind KindOf(char32_t c)
     default:
         return Kind::Keep;
     }
+}
+
+Kind KindOf(char32_t c)
+{
+    return KindOf(c, QChar::category(c));
 }
 
 // A character that nothing before it combines with, nor anything after it
@@ -225,23 +230,29 @@ enum UnitFlag : quint8 {
     Plain = 0x10,
 };
 
+// Made at the first cleaning of a run, so it is part of every run's start:
+// one category look-up a unit, and the Hangul syllables, which NFC leaves as
+// they are, not normalized one by one.
 std::array<quint8, 0x10000> MakeUnitFlags()
 {
     std::array<quint8, 0x10000> flags{};
     for (char32_t u = 0; u < 0x10000; ++u) {
         if (QChar::isSurrogate(u))
             continue;
-        const Kind kind = KindOf(u);
+        const QChar::Category category = QChar::category(u);
+        const Kind kind = KindOf(u, category);
+        const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+                          || category == QChar::Mark_Enclosing;
         quint8 unit = quint8(kind);
-        if (QChar::isLetter(u))
+        if (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other)
             unit |= Letter;
-        if (QChar::isMark(u))
+        if (mark)
             unit |= Mark;
-        bool plain = kind == Kind::Keep && !QChar::isMark(u) && QChar::combiningClass(u) == 0
-                     && !(u >= 0x1100 && u <= 0x11FF);
+        bool plain = kind == Kind::Keep && !mark && QChar::combiningClass(u) == 0 && !(u >= 0x1100 && u <= 0x11FF);
         if (u < 0x80) {
             plain = u != U'<' && u != U'&' && u != U'@' && u != U'#' && u != U':' && u != U'.';
-        } else if (plain && u >= 0x300 && QChar::decompositionTag(u) == QChar::Canonical) {
+        } else if (plain && u >= 0x300 && !(u >= 0xAC00 && u <= 0xD7A3)
+                   && QChar::decompositionTag(u) == QChar::Canonical) {
             const QString alone = QString(QChar(char16_t(u)));
             plain = alone.normalized(QString::NormalizationForm_C) == alone;
         }

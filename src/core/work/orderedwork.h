@@ -17,7 +17,8 @@ namespace quendra {
 // of one. Each thread makes its own worker first (what it keeps between jobs).
 // A job that throws is handed back as that exception, in its turn. With one
 // thread, or when no thread can be started, the jobs are done on the calling
-// thread, each handed back at once.
+// thread, each handed back at once. A thread is started with each job given
+// until there are as many as asked for: a run of one job starts one.
 template<typename Job>
 class OrderedWork {
 public:
@@ -35,7 +36,8 @@ public:
     {
         if (threads <= 1)
             return;
-        m_limit = size_t(inFlight) * size_t(m_threads.start(threads, [this] { work(); }));
+        m_wanted = threads;
+        m_inFlightPerThread = size_t(inFlight);
     }
 
     ~OrderedWork()
@@ -55,6 +57,12 @@ public:
     // are under way, it waits for the oldest.
     void submit(Job job)
     {
+        if (m_threads.size() < m_wanted) {
+            // A thread that cannot be started now will not be later either.
+            if (m_threads.start(1, [this] { work(); }) == 0)
+                m_wanted = m_threads.size();
+            m_limit = m_inFlightPerThread * size_t(m_threads.size());
+        }
         if (m_threads.empty()) {
             if (!m_inlineWorker)
                 m_inlineWorker = m_makeWorker();
@@ -148,6 +156,8 @@ private:
     std::function<void(Job &)> m_deliver;
     std::function<void()> m_jobDone;
     size_t m_limit = 0;
+    int m_wanted = 0;  // threads asked for, started one per job given
+    size_t m_inFlightPerThread = 0;
     Worker m_inlineWorker;
 
     std::mutex m_mutex;
