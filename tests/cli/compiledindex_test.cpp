@@ -17,6 +17,9 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace quendra;
 
 namespace {
@@ -103,6 +106,33 @@ TEST_F(CompiledIndexProcess, KeptThenReadAnswersAlike)
     const ToolRun reading = identify(m_cache);
     EXPECT_EQ(reading.output, m_expected.output);
     EXPECT_EQ(QFileInfo(indexFile()).lastModified(), written);  // read, not made again
+}
+
+// With its index fresh, the database file is not read at all: its bytes
+// overwritten in place, its size and time as they were, the answers stay;
+// once its time changes, the tool reads it and finds it damaged.
+TEST_F(CompiledIndexProcess, FreshIndexAnswersWithoutTheFile)
+{
+    ASSERT_EQ(identify(m_cache).status, 0);
+    ASSERT_TRUE(QFile::exists(indexFile()));
+    const QByteArray path = QFile::encodeName(m_database);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    QFile file(m_database);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(QByteArray(file.size(), '#')), before.st_size);
+    file.close();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    EXPECT_EQ(IdentityOfDatabaseFile(m_database).inode, quint64(before.st_ino));
+
+    const ToolRun alone = identify(m_cache);
+    EXPECT_EQ(alone.status, 0) << alone.error.toStdString();
+    EXPECT_EQ(alone.output, m_expected.output);
+
+    const struct timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 60, before.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), later, 0), 0);
+    EXPECT_EQ(identify(m_cache).status, 1);
 }
 
 // The head, then the body's pieces of 1 MiB: the starter database's index

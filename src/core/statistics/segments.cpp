@@ -512,7 +512,7 @@ std::vector<Segment> Identifier::segment(QStringView text) const
 
 void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector<Segment> &segments) const
 {
-    Q_ASSERT(m_database && isCurrent(*m_database, locale(), m_method));
+    Q_ASSERT(m_database ? isCurrent(*m_database, locale(), m_method) : answersAlone());
     using Room = SegmentBuffers::Room;
     segments.clear();
     if (given.isEmpty())
