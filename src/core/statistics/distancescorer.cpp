@@ -64,7 +64,7 @@ void TextKeysOf(const NGramCounts &text, NGramTable<bool> &textKeys)
 }
 
 void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase *database,
-                    DistanceRoom &room, std::vector<double> &distances)
+                    DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut)
 {
     const size_t languageCount = index.languageCount();
     std::vector<quint64> &shared = room.sharedCounts;
@@ -82,8 +82,9 @@ void DistanceScores(const NGramCounts &text, const StoredIndex &index, const Lan
     distances.resize(languageCount);
     for (size_t position = 0; position < languageCount; ++position) {
         const qint32 corpusSize = index.corpusSize(position);
-        // Its profile cannot be read: the ranking leaves it out.
-        if (!index.isUsable(position)) {
+        // Its profile cannot be read, or it is not written in the text's
+        // script: the ranking leaves it out.
+        if ((leftOut && leftOut[position]) || !index.isUsable(position)) {
             distances[position] = 0.0;
             continue;
         }
@@ -136,7 +137,8 @@ void ScoreDistance(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room,
 {
     if (!room)
         room = std::make_unique<DistanceRoom>();
-    DistanceScores(input.text, input.index, input.database, static_cast<DistanceRoom &>(*room), scores);
+    DistanceScores(input.text, input.index, input.database, static_cast<DistanceRoom &>(*room), scores,
+                   input.leftOut);
     confidences.clear();
 }
 

@@ -30,9 +30,10 @@ double ExactDistance(const NGramCounts &text, const NGramTable<bool> &textKeys, 
 void TextKeysOf(const NGramCounts &text, NGramTable<bool> &textKeys);
 
 // database is the one the index was brought up to date with; null when
-// every language holds its whole profile.
+// every language holds its whole profile. A language marked in leftOut (per
+// position, where given) gets 0 instead.
 void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase *database,
-                    DistanceRoom &room, std::vector<double> &distances);
+                    DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut = nullptr);
 
 // Its row in the scorer table.
 std::unique_ptr<ScorerData> PrepareDistance(const StoredIndex &index);

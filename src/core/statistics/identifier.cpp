@@ -309,27 +309,27 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
         buffers.room.reset();
         buffers.roomMethod = m_method;
     }
-    m_scorer->score(ScoringInput{buffers.text, index, m_database, m_prepared.get()}, buffers.room, buffers.scores,
-                    buffers.confidences);
+    const size_t leftOut = languageCount - candidates;
+    const quint8 *const leftOutMarks = leftOut > 0 ? buffers.leftOut.data() : nullptr;
+    m_scorer->score(ScoringInput{buffers.text, index, m_database, m_prepared.get(), leftOutMarks}, buffers.room,
+                    buffers.scores, buffers.confidences);
 
     const AnswerRules &rules = buffers.rules;
-    const size_t leftOut = languageCount - candidates;
     if (leftOut > 0)
         LeaveOut(buffers.leftOut, buffers.scores, buffers.confidences);
-    // Ordered behind every other, the languages left out are then dropped.
+    // Ordered behind every other, the languages left out are dropped: by
+    // numbers they are never ordered, through the sorter afterwards.
     const size_t shown = rules.alternatives < 0 ? SIZE_MAX : size_t(rules.alternatives) + 1;
-    const size_t ordered = shown == SIZE_MAX ? shown : shown + leftOut;
-    if (!OrderByNumbers(buffers.scores, index, buffers.orderKeys, buffers.order, ordered,
-                        rules.scoresRead ? ordered : 0)) {
+    if (!OrderByNumbers(buffers.scores, index, buffers.orderKeys, buffers.order, shown, rules.scoresRead ? shown : 0,
+                        leftOutMarks)) {
         std::vector<QString> codes;
         for (size_t position = 0; position < languageCount; ++position)
             codes.push_back(index.code(position));
         Sorter orderList(index.locale());
         OrderThroughSorter(buffers.scores, codes, orderList, buffers.order);
+        if (leftOut > 0)
+            std::erase_if(buffers.order, [&buffers](int position) { return buffers.leftOut[size_t(position)]; });
     }
-
-    if (leftOut > 0)
-        std::erase_if(buffers.order, [&buffers](int position) { return buffers.leftOut[size_t(position)]; });
 
     // Refilled in place: the lists keep what they have allocated.
     const size_t carried = std::min(shown, buffers.order.size());

@@ -86,7 +86,11 @@ static_assert(InScriptOrder());
 
 QChar::Script ScriptOfKey(NGramKey key)
 {
-    return QChar::script(char32_t(key - 1));
+    const char32_t c = char32_t(key - 1);
+    // Most letters are ASCII: Latin, and every other ASCII character Common.
+    if (c < 0x80)
+        return char32_t((c | 0x20) - U'a') < 26 ? QChar::Script_Latin : QChar::Script_Common;
+    return QChar::script(c);
 }
 
 bool IsOneGram(NGramKey key)
@@ -135,6 +139,9 @@ QChar::Script MainScript(const std::vector<NGramCount> &ngrams)
     bool spilled = false;
     QChar::Script main = QChar::Script_Common;
     qint64 most = 0;
+    // Letters of one script mostly follow each other.
+    QChar::Script lastScript = QChar::Script_Unknown;
+    qint64 *lastCount = nullptr;
     for (const NGramCount &ngram : ngrams) {
         if (!IsOneGram(ngram.key))
             continue;
@@ -142,7 +149,9 @@ QChar::Script MainScript(const std::vector<NGramCount> &ngrams)
         if (!IsRealScript(script))
             continue;
         qint64 *count = nullptr;
-        if (spilled) {
+        if (script == lastScript) {
+            count = lastCount;
+        } else if (spilled) {
             count = &many[script];
         } else {
             for (size_t i = 0; i < used && !count; ++i) {
@@ -160,6 +169,8 @@ QChar::Script MainScript(const std::vector<NGramCount> &ngrams)
                 count = &many[script];
             }
         }
+        lastScript = script;
+        lastCount = count;
         *count += ngram.count;
         if (*count > most || (*count == most && script < main)) {
             most = *count;
