@@ -215,6 +215,17 @@ bool Identifier::refreshFromCompiled(std::span<const char> bytes, const Language
     return true;
 }
 
+void Identifier::narrowTo(std::span<const size_t> positions)
+{
+    Q_ASSERT(answersAlone());
+    auto narrowed = std::make_unique<StoredIndex>();
+    narrowed->narrowFrom(*m_index, positions, m_index->locale());
+    m_prepared = m_scorer->prepare(*narrowed);
+    m_index = std::move(narrowed);
+    m_preparedGeneration = m_index->generation();
+    m_segmentGains.reset();
+}
+
 std::vector<ProfileError> Identifier::unusableLanguages() const
 {
     return m_index->unusableLanguages();

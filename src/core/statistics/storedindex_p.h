@@ -151,6 +151,11 @@ public:
                        const QLocale &locale, Check check, std::shared_ptr<const void> backing);
     // Whether every language holds its whole profile (holdsWholeProfile()).
     bool holdsWholeProfiles() const;
+    // The index of some of whole's languages alone, at positions (in
+    // document order), as a fill of a database of just those languages
+    // would lay it out: read where whole reads them, for the database whole
+    // was adopted for (or alone).
+    void narrowFrom(const StoredIndex &whole, std::span<const size_t> positions, const QLocale &locale);
 
     // Changes whenever the postings and rows are laid out anew, never to a
     // number another index of the process had: what a scorer derived from
