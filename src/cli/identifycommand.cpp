@@ -74,22 +74,29 @@ void Identify(const Options &options, Context &context)
     clock.start();
     // One identifier for every thread, refreshed before they start; each
     // thread ranks with buffers of its own. A fresh compiled index of the
-    // database file answers alone: the file is then not read at all. A
-    // database narrowed by --only or --ignore is not the file's: its index
-    // is neither read nor kept.
+    // database file answers alone: the file is then not read at all, and
+    // --only and --ignore keep some of its languages. Without one, a
+    // database narrowed by them is not the file's: its index is neither read
+    // nor kept.
     Identifier identifier;
     const bool narrowed = options.only || options.ignore;
-    const QString cacheFolder = context.setup.cacheFolder && !narrowed ? context.setup.cacheFolder() : QString();
+    const QString cacheFolder = context.setup.cacheFolder ? context.setup.cacheFolder() : QString();
     std::unique_ptr<OpenedDatabase> opened;
     double loadingSeconds = 0.0;
     if (const std::optional<DatabaseFile> file = cacheFolder.isEmpty() ? std::nullopt : DatabaseFileOf(context)) {
         DatabaseRepairs repairs;
         if (RefreshFromIndexFileAlone(identifier, file->identity, context.setup.locale, method, cacheFolder,
                                       &repairs)) {
-            if (identifier.languageCount() == 0)
-                throw CommandFailure{QStringLiteral("the database holds no language to compare with")};
             if (file->repairsTold)
                 WarnAboutRepairs(context, file->shownPath, repairs);
+            if (identifier.languageCount() == 0)
+                throw CommandFailure{QStringLiteral("the database holds no language to compare with")};
+            if (narrowed) {
+                std::vector<QString> codes;
+                for (size_t position = 0; position < identifier.languageCount(); ++position)
+                    codes.push_back(identifier.code(position));
+                identifier.narrowTo(KeptCandidates(codes, options));
+            }
         }
     }
     if (!identifier.answersAlone()) {
@@ -121,8 +128,8 @@ void Identify(const Options &options, Context &context)
         context.output.setLineBuffered(true);
 
     if (database) {
-        RefreshThroughIndexFile(identifier, *database, opened->readFrom, context.setup.locale, method, cacheFolder,
-                                opened->repairs);
+        RefreshThroughIndexFile(identifier, *database, opened->readFrom, context.setup.locale, method,
+                                narrowed ? QString() : cacheFolder, opened->repairs);
     }
     const auto inconsistent = [database](const ProfileError &error) {
         return database ? Inconsistent(*database, error) : CommandFailure{error.describe(QStringLiteral("eng"))};

@@ -154,6 +154,10 @@ public:
     // is taken, and the identifier answers alone (answersAlone()).
     bool refreshFromCompiled(std::span<const char> bytes, const LanguageDatabase *database, const QLocale &locale,
                              RankingMethod method, CompiledCheck check, std::shared_ptr<const void> backing);
+    // Keeps only the languages at positions (in document order) of an
+    // identifier that answers alone, as a refresh from a database of just
+    // those languages would.
+    void narrowTo(std::span<const size_t> positions);
     // Whether the last refresh took a block without a database.
     bool answersAlone() const { return m_preparedValid && !m_database; }
     // Whether the identifier can rank: refreshed, from a database or alone.

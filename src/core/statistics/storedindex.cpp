@@ -285,6 +285,26 @@ qint32 StoredIndex::storedCount(NGramKey key, size_t position) const
     return found != end && found->language == position ? found->count : 0;
 }
 
+void StoredIndex::narrowFrom(const StoredIndex &whole, std::span<const size_t> positions, const QLocale &locale)
+{
+    m_database = whole.m_database;
+    m_backing = whole.m_backing;
+    m_languages.clear();
+    m_languages.reserve(positions.size());
+    for (const size_t position : positions) {
+        m_languages.push_back(whole.m_languages[position]);
+        Language &language = m_languages.back();
+        // A copy of a filled language reads its own copy of the counts.
+        if (!language.ownKeys.empty() || !language.ownCounts.empty()) {
+            language.keys = language.ownKeys;
+            language.counts = language.ownCounts;
+        }
+    }
+    rebuildPostings();
+    m_locale = locale;
+    placeCodes();
+}
+
 bool StoredIndex::holdsWholeProfiles() const
 {
     return std::all_of(m_languages.begin(), m_languages.end(),

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -150,6 +151,11 @@ public:
                        const QLocale &locale, Check check, std::shared_ptr<const void> backing);
     // Whether every language holds its whole profile (holdsWholeProfile()).
     bool holdsWholeProfiles() const;
+    // The index of some of whole's languages alone, at positions (in
+    // document order), as a fill of a database of just those languages
+    // would lay it out: read where whole reads them, for the database whole
+    // was adopted for (or alone).
+    void narrowFrom(const StoredIndex &whole, std::span<const size_t> positions, const QLocale &locale);
 
     // Changes whenever the postings and rows are laid out anew, never to a
     // number another index of the process had: what a scorer derived from
@@ -248,7 +254,9 @@ quint64 FindEntries(const std::vector<NGramCount> &ngrams, const StoredIndex &in
     FoundPostings *postings = found.postingRoom.data();
     FoundOne *ones = found.oneRoom.data();
     quint64 squares = 0;
-    constexpr size_t LookAhead = 8;
+    constexpr size_t LookAhead = 16;
+    for (size_t n = 0; n < std::min(size, LookAhead); ++n)
+        index.prefetch(text[n].key);
     for (size_t n = 0; n < size; ++n) {
         if (n + LookAhead < size)
             index.prefetch(text[n + LookAhead].key);
