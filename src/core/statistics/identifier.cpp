@@ -327,6 +327,8 @@ Identification Identifier::rank(QStringView text) const
 void Identifier::rank(QStringView text, Buffers &buffers, Identification &identification) const
 {
     const QStringView counted = buffers.form == TextForm::Cleaned ? CleanText(text, buffers.cleaned) : text;
+    // The look-ups of the text's n-grams wait on memory less when their
+    // places are asked for while the text is counted.
     CountTextNGrams(counted, buffers.counter, buffers.text, TextForm::AsGiven);
     rankCounted(buffers, identification);
 }
@@ -337,7 +339,6 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
     const StoredIndex &index = *m_index;
     identification.textSize = buffers.text.corpusSize;
     identification.positions.clear();
-    identification.codes.clear();
     identification.scores.clear();
     identification.confidences.clear();
     identification.found = NoAnswer::None;
@@ -365,6 +366,7 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
         identification.found = !anyTrained                ? NoAnswer::NoLanguage
                                : !IsRealScript(script)    ? NoAnswer::NoLetters
                                                           : NoAnswer::Script;
+        identification.codes.clear();
         DecideAnswer(identification, buffers.rules);
         return;
     }
@@ -398,8 +400,14 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
     // Refilled in place: the lists keep what they have allocated.
     const size_t carried = std::min(shown, buffers.order.size());
     identification.positions.assign(buffers.order.begin(), buffers.order.begin() + std::ptrdiff_t(carried));
-    for (const int position : identification.positions) {
-        identification.codes.push_back(index.code(size_t(position)));
+    // A code already in its place stays: copying a QString counts its
+    // references, atomically, and threads share the index's codes.
+    identification.codes.resize(carried);
+    for (size_t place = 0; place < carried; ++place) {
+        const int position = identification.positions[place];
+        const QString &code = index.code(size_t(position));
+        if (!identification.codes[place].isSharedWith(code))
+            identification.codes[place] = code;
         identification.scores.push_back(buffers.scores[size_t(position)]);
         if (!buffers.confidences.empty())
             identification.confidences.push_back(buffers.confidences[size_t(position)]);

@@ -87,9 +87,14 @@ static_assert(InScriptOrder());
 QChar::Script ScriptOfKey(NGramKey key)
 {
     const char32_t c = char32_t(key - 1);
-    // Most letters are ASCII: Latin, and every other ASCII character Common.
+    // Most letters are Latin or Cyrillic, in blocks of one script but for
+    // these few (Unicode's Scripts.txt): no table needed for them.
     if (c < 0x80)
         return char32_t((c | 0x20) - U'a') < 26 ? QChar::Script_Latin : QChar::Script_Common;
+    if (c >= 0xC0 && c <= 0x2B8 && c != 0xD7 && c != 0xF7)
+        return QChar::Script_Latin;
+    if (c >= 0x400 && c <= 0x52F && c != 0x485 && c != 0x486)
+        return QChar::Script_Cyrillic;
     return QChar::script(c);
 }
 

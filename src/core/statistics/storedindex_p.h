@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -253,7 +254,9 @@ quint64 FindEntries(const std::vector<NGramCount> &ngrams, const StoredIndex &in
     FoundPostings *postings = found.postingRoom.data();
     FoundOne *ones = found.oneRoom.data();
     quint64 squares = 0;
-    constexpr size_t LookAhead = 8;
+    constexpr size_t LookAhead = 16;
+    for (size_t n = 0; n < std::min(size, LookAhead); ++n)
+        index.prefetch(text[n].key);
     for (size_t n = 0; n < size; ++n) {
         if (n + LookAhead < size)
             index.prefetch(text[n + LookAhead].key);
