@@ -27,6 +27,9 @@
 // markers, and draws docs/accuracy-by-length.svg and
 // docs/accuracy-reliability.svg.
 // QUENDRA_CLI names the quendra-cli to use; without it the tool is built in build/release.
+// QUENDRA_STARTER names another database to measure in place of the shipped
+// one (a variant being weighed); --write then refuses, the tables being the
+// shipped database's.
 // Nothing is random: the same texts and program give the same tables.
 import {execFileSync} from 'node:child_process'
 import fs from 'node:fs'
@@ -47,6 +50,10 @@ const sentenceBands = [[10, 20], [21, 40], [41, 80], [81, 120]]
 const calibrationBands = Array.from({length: 10}, (_, i) => [i / 10, i === 9 ? 1.0001 : (i + 1) / 10])
 const shortestForUnd = 20  // texts of stored languages at least this long should rarely be `und`
 const write = process.argv.includes('--write')
+if (write && process.env.QUENDRA_STARTER) {
+  console.error('--write measures the shipped starter database: unset QUENDRA_STARTER')
+  process.exit(2)
+}
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quendra-accuracy-'))
 try {
@@ -284,7 +291,7 @@ try {
       const [topic, group = 'plain'] = kind.split('+')
       return {code, length, topic, group, characters: characters(text), text}
     })
-  const starter = path.join(root, 'data/quendra-starter.xml')
+  const starter = process.env.QUENDRA_STARTER || path.join(root, 'data/quendra-starter.xml')
   const databases = [['the 70 % database', database], ['the shipped starter database', starter]]
   const everyday = databases.map(([, db]) => identify(db, sentences.map((sentence) => sentence.text), 'sentences'))
   const shipped = everyday[1]
