@@ -6,7 +6,9 @@
 // database on the first 70 % of the declaration's text (by paragraphs), and
 // on the first 70 % of the language's Wesnoth text where
 // scripts/build-starter-database.sh --texts writes one (CODE.wesnoth.txt),
-// and holds out the rest of the declaration. It cuts the held-out text into
+// and on the whole of the messages written for the project where there are
+// some (CODE.written.txt, from data/training), and holds out the rest of the
+// declaration. It cuts the held-out text into
 // snippets of about 12, 25, 60, 100 and 200 characters (whole words, no
 // snippet overlapping another of its length), identifies all of them in one
 // run of `quendra-cli identify --lines` per method and prints the accuracy
@@ -89,6 +91,7 @@ try {
   const database = path.join(work, 'evaluation.xml')
   const snippets = []  // {code, length, text}
   const withWesnoth = []
+  const withWritten = []
   const trainingText = new Map()  // code -> the text it learnt, for the scripts it uses
   for (const language of languages) {
     const paragraphs = paragraphsOf(path.join(texts, language.code + '.txt'))
@@ -103,6 +106,14 @@ try {
       fs.writeFileSync(wesnothTraining, lines.slice(0, trainingEnd(lines)).join('\n') + '\n')
       files.push(wesnothTraining)
       withWesnoth.push(language.code)
+    }
+    // The messages written for the project are learnt whole: the sentences
+    // measured below were written apart from them and share no four-word run
+    // with them (scripts/check-training-overlap.mjs).
+    const written = path.join(texts, language.code + '.written.txt')
+    if (fs.existsSync(written)) {
+      files.push(written)
+      withWritten.push(language.code)
     }
     trainingText.set(language.code, paragraphs.slice(0, split).join('\n'))
     execFileSync(cli, ['--db', database, 'add', '--', language.code, language.native, language.czech,
@@ -223,9 +234,11 @@ try {
     lines.push(`| **all** | **${counted}** | | | **ECE ${error.toFixed(3)}** |`)
   }
 
-  const trainedOn = withWesnoth.length === 0 ? 'the first 70 % of each declaration' :
+  const trainedOn = (withWesnoth.length === 0 ? 'the first 70 % of each declaration' :
     `the first 70 % of each declaration and, for the ${withWesnoth.length} languages with Wesnoth text, ` +
-    'the first 70 % of that text'
+    'the first 70 % of that text') +
+    (withWritten.length === 0 ? '' : `, and for the ${withWritten.length} languages with messages written ` +
+      'for the project (data/training), all of them')
 
   // Held-out declaration snippets.
   const answers = identify(database, snippets.map((snippet) => snippet.text), 'snippets')
