@@ -19,6 +19,13 @@ if(TARGET core_tests)
 endif()
 
 install(TARGETS quendra quendra-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The tool's companion for the commands that need the network is no command
+# of its own: it sits with the programs' private executables, found from the
+# tool's folder by the relative path (beside the tool in the build tree).
+set(QUENDRA_LIBEXECDIR ${CMAKE_INSTALL_LIBEXECDIR}/quendra)
+file(RELATIVE_PATH QUENDRA_RELATIVE_LIBEXECDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/quendra)
+target_compile_definitions(quendra-cli PRIVATE QUENDRA_RELATIVE_LIBEXECDIR="${QUENDRA_RELATIVE_LIBEXECDIR}")
+install(TARGETS quendra-cli-network RUNTIME DESTINATION ${QUENDRA_LIBEXECDIR})
 # The starter database comes with the library, which every user of it has.
 foreach(shipped quendra-starter.xml inprogress.gif)
     if(shipped STREQUAL quendra-starter.xml)

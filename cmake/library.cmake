@@ -30,9 +30,28 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/quendra.pc.in ${CMAKE_BINARY_DIR}/pac
 install(FILES ${CMAKE_BINARY_DIR}/packaging/quendra.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)
 
-# Programs and the Python module installed elsewhere than the system's own
-# folders find the library by their own place.
-if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    file(RELATIVE_PATH QUENDRA_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-    set_target_properties(quendra quendra-cli PROPERTIES INSTALL_RPATH "$ORIGIN/${QUENDRA_BIN_TO_LIB}")
+# Where the programs and the Python module find the library, fixed at link
+# time relative to each binary: the build tree's folder of the library (a
+# portable copy has it beside the programs), then, installed elsewhere than
+# the system's own folders, the install's. CMake's own build-tree path would
+# end in an empty entry (room to rewrite it at install), which the loader
+# takes for the working folder: every run would look for its libraries there.
+# Installed to /usr, the binaries keep no path at all (the package tree's
+# have CMake's, and are run only to make the manual pages).
+function(quendra_library_path target installed_in)
+    if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+        return()
+    endif()
+    file(RELATIVE_PATH to_build ${ARGN} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    file(RELATIVE_PATH to_install ${installed_in} ${CMAKE_INSTALL_FULL_LIBDIR})
+    string(REGEX REPLACE "/$" "" built "$ORIGIN/${to_build}")
+    set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+                                               INSTALL_RPATH "${built};$ORIGIN/${to_install}")
+endfunction()
+foreach(program quendra quendra-cli)
+    quendra_library_path(${program} ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+endforeach()
+quendra_library_path(quendra-cli-network ${CMAKE_INSTALL_FULL_LIBEXECDIR}/quendra ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+if(TARGET quendra_python)
+    quendra_library_path(quendra_python ${CMAKE_INSTALL_PREFIX}/${QUENDRA_PYTHON_DIR} ${CMAKE_BINARY_DIR}/python)
 endif()

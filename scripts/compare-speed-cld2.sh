@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Measures `quendra-cli identify --lines` side by side with libcld2, the
-# compact language detector in Debian, on the same lines: snippets of 20, 50,
-# 100, 200 and 1,000 characters in turn, cut from the declarations of the
-# udhr package that the starter database is trained on, identified against
-# the 42 starter languages and against the first 23 of them. One core each
-# (and the tool with all cores where it has --jobs); the rounds alternate
-# between the programs, and each one's median is taken. Times are those of
-# whole runs: reading the lines, loading the database, writing the answers;
-# the tool's own --timing also gives the time after loading the database
-# (filling the ranking's cache, identifying, writing). The one-core runs of
-# both programs are held to one and the same processor (taskset), so that no
-# helper thread of either gets a core of its own.
+# compact language detector in Debian, on the same lines: snippets cut from
+# the declarations of the udhr package that the starter database is trained
+# on, identified against the 42 starter languages and against the first 23
+# of them. Two sets of snippets, each of its own lines: 20, 30, 40, 50 and 60
+# characters in turn (short texts), and 20, 50, 100, 200 and 1,000 (all
+# lengths). One core each (and the tool with all cores where it has --jobs);
+# the rounds alternate between the programs, and each one's median is taken.
+# Times are those of whole runs: reading the lines, loading the database,
+# writing the answers; the tool's own --timing also gives the time after
+# loading the database (filling the ranking's cache, identifying, writing),
+# and a run over no line at all gives its start (process, database, index),
+# with the share of the whole one-core run that it takes. The one-core runs
+# of both programs are held to one and the same processor (taskset), so that
+# no helper thread of either gets a core of its own.
 #
 #   scripts/compare-speed-cld2.sh [--rounds N] [--lines N] [--cpu N] [--lengths 20,30,40,50,60]
 #
-# --lengths gives the lengths of the snippets in turn (default 20,50,100,200,1000).
+# --lengths measures one set of snippets of those lengths in turn instead of the two.
 #
 # Installs libcld2-dev for this script only (the program does not use it) and
 # builds scripts/cld2-lines.cpp against it in a temporary folder. QUENDRA_CLI
@@ -24,7 +27,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=5
 line_count=20000
-lengths=20,50,100,200,1000
+lengths=
 # The first processor this script may run on.
 cpu=$(taskset -cp $$ | sed 's/.*: *//; s/[-,].*//')
 while [[ $# -gt 0 ]]; do
@@ -52,6 +55,8 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The tool keeps its compiled index in a cache folder of this run's own.
+export XDG_CACHE_HOME="$work/cache"
 c++ -O2 -std=c++17 "$root/scripts/cld2-lines.cpp" -lcld2 -o "$work/cld2-lines"
 
 "$root/scripts/build-starter-database.sh" --texts "$work/texts" >/dev/null 2>&1
@@ -60,7 +65,7 @@ mapfile -t codes < <(grep -v '^#' "$root/data/starter-languages.tsv" | cut -f1)
 # count lines, language by language in table order, the lengths in turn;
 # each language's words taken on from where its last snippet ended.
 make_lines() {
-    node - "$work/texts" "$lengths" "$1" "${@:2}" <<'JS'
+    node - "$work/texts" "$1" "$2" "${@:3}" <<'JS'
 const fs = require('fs')
 const [dir, lengthList, count, ...codes] = process.argv.slice(2)
 const lengths = lengthList.split(',').map(Number)
@@ -119,37 +124,53 @@ rate() {
     awk -v lines="$1" -v ms="$2" 'BEGIN { printf "%.0f", lines / (ms / 1000) }'
 }
 
-echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); $rounds rounds, medians; one core: processor $cpu; snippets of $lengths characters"
+if [[ -n $lengths ]]; then
+    sets=("$lengths")
+else
+    sets=(20,30,40,50,60 20,50,100,200,1000)
+fi
+: >"$work/empty.txt"
+
+echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg); $rounds rounds, medians; one core: processor $cpu"
 echo
-echo "| Languages | Lines | libcld2 lines/s | quendra-cli lines/s, 1 core | ratio | after loading, 1 core | ratio | quendra-cli lines/s, all cores | ratio |"
-echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-for languages in 23 42; do
-    lines="$work/lines$languages.txt"
-    make_lines "$line_count" "${codes[@]:0:$languages}" >"$lines"
-    database="$work/quendra$languages.xml"
-    : >"$work/cld2.ms"
-    : >"$work/one.ms"
-    : >"$work/all.ms"
-    : >"$work/identifying.ms"
-    for ((round = 0; round < rounds; ++round)); do
-        milliseconds taskset -c "$cpu" "$work/cld2-lines" "$lines" >>"$work/cld2.ms"
-        milliseconds taskset -c "$cpu" "$cli" --db "$database" identify --lines --timing "${one_core[@]}" "$lines" >>"$work/one.ms"
-        identifying_milliseconds >>"$work/identifying.ms"
+echo "| Snippets (characters) | Languages | Lines | libcld2 lines/s | quendra-cli lines/s, 1 core | ratio | start, ms | start's share | after loading, 1 core | ratio | quendra-cli lines/s, all cores | ratio |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+for set in "${sets[@]}"; do
+    for languages in 23 42; do
+        lines="$work/lines$languages.txt"
+        make_lines "$set" "$line_count" "${codes[@]:0:$languages}" >"$lines"
+        database="$work/quendra$languages.xml"
+        : >"$work/cld2.ms"
+        : >"$work/one.ms"
+        : >"$work/all.ms"
+        : >"$work/start.ms"
+        : >"$work/identifying.ms"
+        # The compiled index made before the first round.
+        "$cli" --db "$database" identify --lines "$work/empty.txt" >/dev/null
+        for ((round = 0; round < rounds; ++round)); do
+            milliseconds taskset -c "$cpu" "$work/cld2-lines" "$lines" >>"$work/cld2.ms"
+            milliseconds taskset -c "$cpu" "$cli" --db "$database" identify --lines --timing "${one_core[@]}" "$lines" >>"$work/one.ms"
+            identifying_milliseconds >>"$work/identifying.ms"
+            milliseconds taskset -c "$cpu" "$cli" --db "$database" identify --lines "${one_core[@]}" "$work/empty.txt" >>"$work/start.ms"
+            if ((${#all_cores[@]})); then
+                milliseconds "$cli" --db "$database" identify --lines "${all_cores[@]}" "$lines" >>"$work/all.ms"
+            fi
+        done
+        cld2=$(rate "$line_count" "$(median <"$work/cld2.ms")")
+        one_ms=$(median <"$work/one.ms")
+        one=$(rate "$line_count" "$one_ms")
+        ratio_one=$(awk -v a="$one" -v b="$cld2" 'BEGIN { printf "%.2f", a / b }')
+        start=$(median <"$work/start.ms")
+        share=$(awk -v a="$start" -v b="$one_ms" 'BEGIN { printf "%.0f", 100 * a / b }')
+        identifying=$(rate "$line_count" "$(median <"$work/identifying.ms")")
+        ratio_identifying=$(awk -v a="$identifying" -v b="$cld2" 'BEGIN { printf "%.2f", a / b }')
         if ((${#all_cores[@]})); then
-            milliseconds "$cli" --db "$database" identify --lines "${all_cores[@]}" "$lines" >>"$work/all.ms"
+            all=$(rate "$line_count" "$(median <"$work/all.ms")")
+            ratio_all=$(awk -v a="$all" -v b="$cld2" 'BEGIN { printf "%.2f", a / b }')
+        else
+            all="–"
+            ratio_all="–"
         fi
+        echo "| ${set//,/, } | $languages | $line_count | $cld2 | $one | $ratio_one× | $start | $share % | $identifying | $ratio_identifying× | $all | $ratio_all× |"
     done
-    cld2=$(rate "$line_count" "$(median <"$work/cld2.ms")")
-    one=$(rate "$line_count" "$(median <"$work/one.ms")")
-    ratio_one=$(awk -v a="$one" -v b="$cld2" 'BEGIN { printf "%.2f", a / b }')
-    identifying=$(rate "$line_count" "$(median <"$work/identifying.ms")")
-    ratio_identifying=$(awk -v a="$identifying" -v b="$cld2" 'BEGIN { printf "%.2f", a / b }')
-    if ((${#all_cores[@]})); then
-        all=$(rate "$line_count" "$(median <"$work/all.ms")")
-        ratio_all=$(awk -v a="$all" -v b="$cld2" 'BEGIN { printf "%.2f", a / b }')
-    else
-        all="–"
-        ratio_all="–"
-    fi
-    echo "| $languages | $line_count | $cld2 | $one | $ratio_one× | $identifying | $ratio_identifying× | $all | $ratio_all× |"
 done

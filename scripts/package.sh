@@ -5,8 +5,9 @@
 # Checks them with lintian (any error fails; the whole report is in
 # build/package/lintian.txt), asks apt whether they would install (their
 # dependencies all Debian packages or each other) and runs both programs and
-# the module from the unpacked packages: the versions, and the tool and the
-# module identifying a text with the starter database shipped.
+# the module from the unpacked packages: the versions, the tool and the
+# module identifying a text with the starter database shipped, and the tool
+# listing the translation pairs through its companion program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree="$root/build/package"
@@ -53,6 +54,10 @@ export LD_LIBRARY_PATH="$work/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 answer=$(echo "Každý má právo na vzdělání." | XDG_DATA_HOME="$work/home" "$work/usr/bin/quendra-cli" identify)
 echo "identify: $answer"
 [[ $answer == czc$'\t'* ]]
+# The commands that need the network run in the tool's companion, found where the package puts it.
+pairs=$("$work/usr/bin/quendra-cli" translate --list | grep -c Apertium)
+echo "translate --list: $pairs Apertium pairs"
+((pairs > 0))
 python=$(PYTHONPATH="$work/usr/lib/python3/dist-packages" /usr/bin/python3 -c \
     'import quendra; print(quendra.Identifier().identify("Dobrý den, jak se máte?").code)')
 echo "python3: $python"

@@ -15,7 +15,8 @@ failures=0
 # the programs and what ships beside them.
 place_programs() {
     mkdir -p "$1/build/release/bin"
-    cp "$binaries/quendra-cli" "$binaries/quendra-starter.xml" "$1/build/release/bin/"
+    cp -L "$binaries/quendra-cli" "$binaries/quendra-cli-network" "$binaries/libquendra.so.1" \
+        "$binaries/quendra-starter.xml" "$1/build/release/bin/"
 }
 
 # The README's examples name these files; texts written for this check.

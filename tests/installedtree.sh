@@ -20,11 +20,14 @@ expect_czech() {  # what, answer
 
 # The installed programs link the installed library, the one these programs link.
 library=$(realpath "$prefix/$libdir/libquendra.so.1")
-for program in quendra quendra-cli; do
-    linked=$(ldd "$prefix/bin/$program" | awk '$1 == "libquendra.so.1" {print $3}')
+for program in bin/quendra bin/quendra-cli libexec/quendra/quendra-cli-network; do
+    linked=$(ldd "$prefix/$program" | awk '$1 == "libquendra.so.1" {print $3}')
     [[ -n $linked && $(realpath "$linked") == "$library" ]] ||
         { echo "$program does not link $library but \"$linked\"" >&2; exit 1; }
 done
+# The installed tool runs its companion for the commands that need the network.
+pairs=$("$prefix/bin/quendra-cli" translate --list)
+[[ $pairs == *$'\tApertium'* ]] || { echo "the installed quendra-cli does not list the pairs: $pairs" >&2; exit 1; }
 
 cmake -S "$source/examples/cpp" -B "$work/cpp" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null

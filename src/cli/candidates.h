@@ -2,6 +2,10 @@
 
 #include "cli/options.h"
 
+#include <QString>
+
+#include <vector>
+
 namespace quendra {
 class LanguageDatabase;
 }
@@ -13,5 +17,8 @@ namespace quendra::cli {
 // ranking never sees them. Throws CommandFailure for a code no language has,
 // and when no language is left.
 void RestrictCandidates(LanguageDatabase &database, const Options &options);
+// The same over the codes of the languages in document order: the positions
+// kept, in that order.
+std::vector<size_t> KeptCandidates(const std::vector<QString> &codes, const Options &options);
 
 }  // namespace quendra::cli

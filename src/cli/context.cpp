@@ -13,24 +13,6 @@ namespace quendra::cli {
 
 namespace {
 
-void WarnAboutRepairs(const Context &context, const LoadReport &report)
-{
-    if (report.invalidBytes > 0)
-        context.message(QStringLiteral("warning: the database %1 held %2 bytes that are not UTF-8; "
-                                       "they are read as U+FFFD")
-                            .arg(report.path)
-                            .arg(report.invalidBytes));
-    if (report.unwritable > 0)
-        context.message(QStringLiteral("warning: the database %1 held %2 characters that XML 1.0 cannot hold; "
-                                       "they are read as U+FFFD")
-                            .arg(report.path)
-                            .arg(report.unwritable));
-    if (report.droppedNodes > 0)
-        context.message(QStringLiteral("warning: the database %1 held %2 elements or attributes that XML cannot "
-                                       "hold; they are left out")
-                            .arg(report.path)
-                            .arg(report.droppedNodes));
-}
 
 void TakeLock(OpenedDatabase &opened, int waitSeconds)
 {
@@ -57,6 +39,44 @@ void TakeLock(OpenedDatabase &opened, int waitSeconds)
 }
 
 }  // namespace
+
+void WarnAboutRepairs(const Context &context, const QString &path, const DatabaseRepairs &repairs)
+{
+    if (repairs.invalidBytes > 0)
+        context.message(QStringLiteral("warning: the database %1 held %2 bytes that are not UTF-8; "
+                                       "they are read as U+FFFD")
+                            .arg(path)
+                            .arg(repairs.invalidBytes));
+    if (repairs.unwritable > 0)
+        context.message(QStringLiteral("warning: the database %1 held %2 characters that XML 1.0 cannot hold; "
+                                       "they are read as U+FFFD")
+                            .arg(path)
+                            .arg(repairs.unwritable));
+    if (repairs.droppedNodes > 0)
+        context.message(QStringLiteral("warning: the database %1 held %2 elements or attributes that XML cannot "
+                                       "hold; they are left out")
+                            .arg(path)
+                            .arg(repairs.droppedNodes));
+}
+
+std::optional<DatabaseFile> DatabaseFileOf(const Context &context)
+{
+    const bool given = !context.databaseOption.isEmpty();
+    if (ShownFileName(context.databaseOption) != context.databaseOption)
+        return std::nullopt;
+    DatabaseFile file;
+    file.shownPath = given ? context.databaseOption : FileInFolder(context.setup.dataFolder(), DatabaseFileName);
+    file.identity = IdentityOfDatabaseFile(file.shownPath);
+    if (file.identity.exists || given)
+        return file.identity.exists ? std::optional<DatabaseFile>(file) : std::nullopt;
+    // No database of the user's: the starter database is read, and its repairs are not told.
+    const QString starter = FindProgramFile(context.setup.programFolder, StarterDatabaseFileName);
+    if (starter.isEmpty())
+        return std::nullopt;
+    file.identity = IdentityOfDatabaseFile(starter);
+    file.repairsTold = false;
+    return file.identity.exists ? std::optional<DatabaseFile>(file) : std::nullopt;
+}
 
 std::unique_ptr<OpenedDatabase> Open(const Context &context, Access access, int waitSeconds)
 {
@@ -92,8 +112,14 @@ std::unique_ptr<OpenedDatabase> Open(const Context &context, Access access, int 
     }
     if (report.outcome == LoadReport::Outcome::Damaged)
         throw CommandFailure{report.describeDamage()};
-    WarnAboutRepairs(context, report);
+    WarnAboutRepairs(context, report.path, RepairsOf(report));
+    opened->repairs = RepairsOf(report);
     return opened;
+}
+
+DatabaseRepairs RepairsOf(const LoadReport &report)
+{
+    return DatabaseRepairs{qint64(report.invalidBytes), qint64(report.unwritable), qint64(report.droppedNodes)};
 }
 
 void Save(OpenedDatabase &opened)

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quendra {
 class ProfileError;
@@ -56,7 +57,20 @@ struct OpenedDatabase {
     // The file the database was read from, as it was just before the read
     // (not there when none was read).
     DatabaseFileIdentity readFrom;
+    DatabaseRepairs repairs;  // what its read repaired, as told
 };
+
+// The file Open() reads for reading, stat'ed now: nullopt where Open() would
+// fail or read none.
+struct DatabaseFile {
+    QString shownPath;  // as the warnings name it
+    DatabaseFileIdentity identity;
+    bool repairsTold = true;  // false for the starter database, whose repairs Open() does not tell
+};
+std::optional<DatabaseFile> DatabaseFileOf(const Context &context);
+// The warnings Open() gives for a file whose read repaired something.
+void WarnAboutRepairs(const Context &context, const QString &path, const DatabaseRepairs &repairs);
+DatabaseRepairs RepairsOf(const LoadReport &report);
 
 // A damaged database is never used, nor copied: reading it would give an empty
 // one, and writing would lose what the file still holds. For writing, the

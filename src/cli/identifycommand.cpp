@@ -72,12 +72,43 @@ void Identify(const Options &options, Context &context)
 
     QElapsedTimer clock;
     clock.start();
-    const auto opened = Open(context, Access::Read);
-    if (opened->database.languageCount() == 0)
-        throw CommandFailure{QStringLiteral("the database holds no language to compare with")};
-    RestrictCandidates(opened->database, options);
-    const LanguageDatabase &database = opened->database;
-    const double loadingSeconds = double(clock.nsecsElapsed()) / 1e9;
+    // One identifier for every thread, refreshed before they start; each
+    // thread ranks with buffers of its own. A fresh compiled index of the
+    // database file answers alone: the file is then not read at all, and
+    // --only and --ignore keep some of its languages. Without one, a
+    // database narrowed by them is not the file's: its index is neither read
+    // nor kept.
+    Identifier identifier;
+    const bool narrowed = options.only || options.ignore;
+    const QString cacheFolder = context.setup.cacheFolder ? context.setup.cacheFolder() : QString();
+    std::unique_ptr<OpenedDatabase> opened;
+    double loadingSeconds = 0.0;
+    if (const std::optional<DatabaseFile> file = cacheFolder.isEmpty() ? std::nullopt : DatabaseFileOf(context)) {
+        DatabaseRepairs repairs;
+        if (RefreshFromIndexFileAlone(identifier, file->identity, context.setup.locale, method, cacheFolder,
+                                      &repairs)) {
+            if (file->repairsTold)
+                WarnAboutRepairs(context, file->shownPath, repairs);
+            if (identifier.languageCount() == 0)
+                throw CommandFailure{QStringLiteral("the database holds no language to compare with")};
+            if (narrowed) {
+                std::vector<QString> codes;
+                for (size_t position = 0; position < identifier.languageCount(); ++position)
+                    codes.push_back(identifier.code(position));
+                identifier.narrowTo(KeptCandidates(codes, options));
+            }
+        }
+    }
+    if (!identifier.answersAlone()) {
+        QElapsedTimer loading;
+        loading.start();
+        opened = Open(context, Access::Read);
+        if (opened->database.languageCount() == 0)
+            throw CommandFailure{QStringLiteral("the database holds no language to compare with")};
+        RestrictCandidates(opened->database, options);
+        loadingSeconds = double(loading.nsecsElapsed()) / 1e9;
+    }
+    const LanguageDatabase *database = opened ? &opened->database : nullptr;
 
     // Every file is opened before the first result; one that cannot be is
     // reported and the others answered, as grep does.
@@ -96,20 +127,19 @@ void Identify(const Options &options, Context &context)
     if (options.lineBuffered)
         context.output.setLineBuffered(true);
 
-    clock.restart();
-    // One identifier for every thread, refreshed before they start; each
-    // thread ranks with buffers of its own.
-    Identifier identifier;
-    // A database narrowed by --only or --ignore is not the file's: its index is neither read nor kept.
-    const bool narrowed = options.only || options.ignore;
-    const QString cacheFolder = context.setup.cacheFolder && !narrowed ? context.setup.cacheFolder() : QString();
-    RefreshThroughIndexFile(identifier, database, opened->readFrom, context.setup.locale, method, cacheFolder);
+    if (database) {
+        RefreshThroughIndexFile(identifier, *database, opened->readFrom, context.setup.locale, method,
+                                narrowed ? QString() : cacheFolder, opened->repairs);
+    }
+    const auto inconsistent = [database](const ProfileError &error) {
+        return database ? Inconsistent(*database, error) : CommandFailure{error.describe(QStringLiteral("eng"))};
+    };
     const std::vector<ProfileError> unusable = identifier.unusableLanguages();
-    if (!unusable.empty() && unusable.size() == size_t(database.languageCount()))
-        throw Inconsistent(database, unusable.front());
+    if (!unusable.empty() && unusable.size() == identifier.languageCount())
+        throw inconsistent(unusable.front());
     for (const ProfileError &error : unusable)
         context.message(QStringLiteral("warning: %1 It is left out; \"quendra-cli repair\" drops what cannot be used.")
-                            .arg(Inconsistent(database, error).message));
+                            .arg(inconsistent(error).message));
     const auto makeAnswerer = [&] {
         // What a thread keeps from text to text: the ranking's buffers, the
         // identification itself and the writer.
@@ -126,23 +156,23 @@ void Identify(const Options &options, Context &context)
         kept->segmentBuffers.ranking.rules = kept->buffers.rules;
         kept->segmentBuffers.ranking.form = kept->buffers.form;
         kept->writer = std::make_unique<ResultWriter>(style);
-        const auto answer = [&database, &names, kept](const auto &rank, qsizetype input, qint64 line,
-                                                      QByteArray &answers) {
+        const auto answer = [&inconsistent, &names, kept](const auto &rank, qsizetype input, qint64 line,
+                                                          QByteArray &answers) {
             try {
                 rank();
             } catch (const ProfileError &error) {
-                throw Inconsistent(database, error);
+                throw inconsistent(error);
             }
             kept->writer->append(answers, kept->identification, TextSource{names[input], line});
         };
         if (options.segments) {
             // Spans need the text itself: a whole input is held.
-            const auto segment = [&database, &names, &identifier, kept](QStringView text, qsizetype input,
-                                                                        qint64 line, QByteArray &answers) {
+            const auto segment = [&inconsistent, &names, &identifier, kept](QStringView text, qsizetype input,
+                                                                            qint64 line, QByteArray &answers) {
                 try {
                     identifier.segment(text, kept->segmentBuffers, kept->segments);
                 } catch (const ProfileError &error) {
-                    throw Inconsistent(database, error);
+                    throw inconsistent(error);
                 }
                 kept->writer->appendSegments(answers, kept->segments, TextSource{names[input], line});
             };
@@ -166,7 +196,7 @@ void Identify(const Options &options, Context &context)
         throw InputsUnread{};
 
     if (options.timing) {
-        const double identifyingSeconds = double(clock.nsecsElapsed()) / 1e9;
+        const double identifyingSeconds = double(clock.nsecsElapsed()) / 1e9 - loadingSeconds;
         context.error.write(QStringLiteral("loading the database: %1 s\nidentifying: %2 s for %3 texts\n")
                                 .arg(loadingSeconds, 0, 'f', 6)
                                 .arg(identifyingSeconds, 0, 'f', 6)

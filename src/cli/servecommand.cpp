@@ -1,4 +1,4 @@
-#include "cli/commandtable.h"
+#include "cli/networkcommands.h"
 
 #include "cli/context.h"
 #include "cli/server.h"
@@ -32,7 +32,9 @@ void ReadListen(const QString &text, ServerSettings &settings)
     settings.port = quint16(port);
 }
 
-void Serve(const Options &options, Context &context)
+}  // namespace
+
+void RunServe(const Options &options, Context &context)
 {
     ServerSettings settings;
     if (options.listen)
@@ -69,25 +71,5 @@ void Serve(const Options &options, Context &context)
     };
     quendra::cli::Serve(settings, load, context);
 }
-
-}  // namespace
-
-const Command ServeCommand{"serve", Serve, ServeOptions,
-    "  serve [--listen ADDRESS:PORT] [--method NAME] [--jobs N] [--max-body BYTES]\n"
-    "        [--max-texts N] [--max-connections N] [--timeout SECONDS]\n"
-    "      answer identify requests over HTTP, as identify --format jsonl does\n",
-    "Usage: quendra-cli serve [--listen ADDRESS:PORT] [--method NAME] [--jobs N]\n"
-    "                         [--max-body BYTES] [--max-texts N]\n"
-    "                         [--max-connections N] [--timeout SECONDS]\n"
-    "\n"
-    "Answers over HTTP until it is stopped (SIGTERM or SIGINT), then finishes the\n"
-    "requests in flight. POST /identify with {\"text\": \"...\"} answers the object\n"
-    "identify --format jsonl writes for that text, without the file; with\n"
-    "{\"texts\": [...]} a list of them. The fields method, only, ignore,\n"
-    "alternatives, codes and segments work as the options of identify.\n"
-    "GET /languages lists the languages, GET /health tells that the server\n"
-    "answers. The database is read again when its file changes.\n",
-    "A wrong request is answered 400 with {\"error\": ..., \"field\": ...}, one past a\n"
-    "bound 413, an unknown path 404, a wrong method 405.\n"};
 
 }  // namespace quendra::cli

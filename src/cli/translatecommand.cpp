@@ -1,4 +1,4 @@
-#include "cli/commandtable.h"
+#include "cli/networkcommands.h"
 
 #include "cli/context.h"
 #include "cli/safetext.h"
@@ -69,7 +69,9 @@ QString TransferFailureText(RunFailure failure, const QString &name, const QUrl 
     return QStringLiteral("%1 could not be reached at %2").arg(name, address);
 }
 
-void Translate(const Options &options, Context &context)
+}  // namespace
+
+void RunTranslate(const Options &options, Context &context)
 {
     if (options.list) {
         ExpectArguments(options, 0, 0);
@@ -129,23 +131,5 @@ void Translate(const Options &options, Context &context)
         translation.chop(1);
     context.output.line(SafeText(translation));
 }
-
-}  // namespace
-
-const Command TranslateCommand{"translate", Translate, TranslateOptions,
-    "  translate --engine NAME --from CODE --to CODE [--address URL] [FILE]\n"
-    "      the text translated by an engine; translate --list: the pairs\n",
-    "Usage: quendra-cli translate --engine NAME --from CODE --to CODE [--address URL] [FILE]\n"
-    "       quendra-cli translate --list\n"
-    "\n"
-    "Sends the text of FILE (standard input when there is none, or for \"-\") to a\n"
-    "translation engine, as the translation screen does, and writes the\n"
-    "translation. CODE is a language code of the database, such as eng, spn or\n"
-    "esp; NAME one of \"Google Translate\", \"SysTran\" and \"Apertium\" (the local\n"
-    "engine, which scripts/translation-server.sh runs).\n",
-    "Fails (exit 1) when the engine has no such pair, cannot be reached, does not\n"
-    "answer in time, answers with a body too large (over 16 MB), packed (gzip) or\n"
-    "cut off, redirects elsewhere, or answers without a translation or\n"
-    "unreadably; the message says which.\n"};
 
 }  // namespace quendra::cli

@@ -17,6 +17,9 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace quendra;
 
 namespace {
@@ -47,7 +50,8 @@ protected:
     }
 
     // The tool on the lines, the likelihood method giving every number it has.
-    std::unique_ptr<QProcess> start(const QString &cache, const QString &hold = {}) const
+    std::unique_ptr<QProcess> start(const QString &cache, const QString &hold = {},
+                                    const QStringList &options = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
@@ -56,13 +60,14 @@ protected:
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
         process->start(QStringLiteral(QUENDRA_CLI_PROGRAM),
-                       {"--db", m_database, "identify", "--lines", "--method", "likelihood", "--format", "jsonl",
-                        "--scores", "--alternatives", "100", m_lines});
+                       QStringList{"--db", m_database, "identify", "--lines", "--method", "likelihood", "--format",
+                                   "jsonl", "--scores", "--alternatives", "100", m_lines}
+                           + options);
         return process;
     }
-    ToolRun identify(const QString &cache) const
+    ToolRun identify(const QString &cache, const QStringList &options = {}) const
     {
-        const auto process = start(cache);
+        const auto process = start(cache, {}, options);
         return FinishTool(*process);
     }
 
@@ -103,6 +108,53 @@ TEST_F(CompiledIndexProcess, KeptThenReadAnswersAlike)
     const ToolRun reading = identify(m_cache);
     EXPECT_EQ(reading.output, m_expected.output);
     EXPECT_EQ(QFileInfo(indexFile()).lastModified(), written);  // read, not made again
+}
+
+// With its index fresh, the database file is not read at all: its bytes
+// overwritten in place, its size and time as they were, the answers stay,
+// those of some of its languages too, and so do the failures of codes it
+// lacks; once its time changes, the tool reads it and finds it damaged.
+TEST_F(CompiledIndexProcess, FreshIndexAnswersWithoutTheFile)
+{
+    const std::vector<QStringList> narrowings = {
+        {"--only", "ger,frn,rus"},
+        {"--ignore", "ger"},
+        {"--only", "ger,frn", "--ignore", "frn"},
+        {"--only", "xyz"},
+        {"--only", "ger", "--ignore", "ger"},
+    };
+    std::vector<ToolRun> narrowed;
+    for (const QStringList &options : narrowings)
+        narrowed.push_back(identify(m_work.filePath(QStringLiteral("plain/no-cache")), options));
+    ASSERT_EQ(narrowed.front().status, 0);
+    ASSERT_EQ(narrowed[3].status, 1);
+    ASSERT_EQ(identify(m_cache).status, 0);
+    ASSERT_TRUE(QFile::exists(indexFile()));
+    const QByteArray path = QFile::encodeName(m_database);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    QFile file(m_database);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(QByteArray(file.size(), '#')), before.st_size);
+    file.close();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    EXPECT_EQ(IdentityOfDatabaseFile(m_database).inode, quint64(before.st_ino));
+
+    const ToolRun alone = identify(m_cache);
+    EXPECT_EQ(alone.status, 0) << alone.error.toStdString();
+    EXPECT_EQ(alone.output, m_expected.output);
+    for (size_t n = 0; n < narrowings.size(); ++n) {
+        SCOPED_TRACE(narrowings[n].join(u' ').toStdString());
+        const ToolRun run = identify(m_cache, narrowings[n]);
+        EXPECT_EQ(run.status, narrowed[n].status);
+        EXPECT_EQ(run.output, narrowed[n].output);
+        EXPECT_EQ(run.error, narrowed[n].error);
+    }
+
+    const struct timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 60, before.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), later, 0), 0);
+    EXPECT_EQ(identify(m_cache).status, 1);
 }
 
 // The head, then the body's pieces of 1 MiB: the starter database's index

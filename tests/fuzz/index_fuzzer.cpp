@@ -1,6 +1,6 @@
-// Takes any bytes as a compiled index: as the block an identifier adopts,
-// as a valid block with some of its bytes overwritten, and as the whole file
-// in the cache folder. Nothing may crash or read outside what it was given;
+// Takes any bytes as a compiled index: as the block an identifier adopts
+// (for the database, and alone without it), as a valid block with some of
+// its bytes overwritten, and as the whole file in the cache folder. Nothing may crash or read outside what it was given;
 // a file that is not a whole index of the database is made again and answers
 // as a fill from the database does.
 
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using namespace quendra;
 
@@ -116,6 +117,16 @@ void Adopt(const Setting &setting, std::span<const char> bytes, RankingMethod me
     } else if (identifier.isCurrent(setting.database, QLocale::c(), method)) {
         Fail("a refused index left the identifier current");
     }
+    // Alone, read where the bytes lie, with every place and count checked.
+    Identifier alone;
+    if (alone.refreshFromCompiled(bytes, nullptr, QLocale::c(), method, Identifier::CompiledCheck::Whole,
+                                  std::make_shared<int>(0))) {
+        if (!alone.answersAlone())
+            Fail("an index adopted alone does not answer alone");
+        Answers(alone);
+    } else if (alone.isReady()) {
+        Fail("a refused index left the identifier ready");
+    }
 }
 
 }  // namespace
@@ -153,6 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Fail("the index file could not be written");
         file.write(bytes, qint64(length));
         file.close();
+        Identifier alone;
+        if (RefreshFromIndexFileAlone(alone, setting.identity, QLocale::c(), method, cache, nullptr)
+            && Answers(alone) != setting.expected[int(method)])
+            Fail("an index file answered alone otherwise than the database");
         Identifier identifier;
         RefreshThroughIndexFile(identifier, setting.database, setting.identity, QLocale::c(), method, cache);
         if (Answers(identifier) != setting.expected[int(method)])

@@ -24,8 +24,47 @@ double SquareOf(qint64 value)
 // and Q: d² = Σ p_s² / P² + Σ q_s² / Q² − 2 Σ p_s q_s / (P Q). The three sums
 // are whole numbers, exact in 64 bits: the text's counts add up to P, so
 // Σ p_s q_s ≤ P × (largest count) < 2^62, and Σ p_s² ≤ P².
-void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase &database,
-                    DistanceRoom &room, std::vector<double> &distances)
+// ProfileDistance adds the squares of the text's differences in its order,
+// then those of the language's entries that the text lacks, in document
+// order. An entry with a count of 0 adds nothing either way: its frequency
+// is written as 0, and shared or not the text's difference is its own
+// frequency rounded to fifteen digits.
+double ExactDistance(const NGramCounts &text, const NGramTable<bool> &textKeys, const StoredIndex &index,
+                     size_t position)
+{
+    const double textSize = double(text.corpusSize);
+    const double storedSize = double(index.corpusSize(position));
+    double sum = 0.0;
+    for (const NGramCount &ngram : text.ngrams) {
+        const double frequency = double(ngram.count) / textSize;
+        const qint32 stored = index.storedCount(ngram.key, position);
+        const double difference = stored > 0
+                                      ? std::abs(FifteenDigits(frequency) - FifteenDigits(double(stored) / storedSize))
+                                      : frequency;
+        const double written = FifteenDigits(difference);
+        sum += written * written;
+    }
+    const std::span<const NGramKey> keys = index.keys(position);
+    const std::span<const qint32> counts = index.counts(position);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (counts[i] <= 0 || textKeys.find(keys[i]))
+            continue;
+        const double written = FifteenDigits(double(counts[i]) / storedSize);
+        sum += written * written;
+    }
+    return std::sqrt(sum);
+}
+
+void TextKeysOf(const NGramCounts &text, NGramTable<bool> &textKeys)
+{
+    textKeys.reset(text.ngrams.size());
+    bool inserted = false;
+    for (const NGramCount &ngram : text.ngrams)
+        textKeys.findOrInsert(ngram.key, inserted) = true;
+}
+
+void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase *database,
+                    DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut)
 {
     const size_t languageCount = index.languageCount();
     std::vector<quint64> &shared = room.sharedCounts;
@@ -39,11 +78,13 @@ void DistanceScores(const NGramCounts &text, const StoredIndex &index, const Lan
 
     const double p = text.corpusSize > 0 ? double(textSquares) / SquareOf(text.corpusSize) : 0.0;
     std::optional<FrequencyProfile> textProfile;
+    bool textKeysMade = false;
     distances.resize(languageCount);
     for (size_t position = 0; position < languageCount; ++position) {
         const qint32 corpusSize = index.corpusSize(position);
-        // Its profile cannot be read: the ranking leaves it out.
-        if (!index.isUsable(position)) {
+        // Its profile cannot be read, or it is not written in the text's
+        // script: the ranking leaves it out.
+        if ((leftOut && leftOut[position]) || !index.isUsable(position)) {
             distances[position] = 0.0;
             continue;
         }
@@ -69,10 +110,18 @@ void DistanceScores(const NGramCounts &text, const StoredIndex &index, const Lan
                 continue;
             }
         }
+        if (index.holdsWholeProfile(position) || !database) {
+            if (!textKeysMade) {
+                TextKeysOf(text, room.textKeys);
+                textKeysMade = true;
+            }
+            distances[position] = ExactDistance(text, room.textKeys, index, position);
+            continue;
+        }
         if (!textProfile)
             textProfile = ProfileOfCounts(text);
         distances[position] = WithLanguagePosition(int(position), [&] {
-            const std::optional<FrequencyProfile> stored = database.storedProfile(int(position));
+            const std::optional<FrequencyProfile> stored = database->storedProfile(int(position));
             return ProfileDistance(&*textProfile, stored ? &*stored : nullptr);
         });
     }
@@ -88,7 +137,8 @@ void ScoreDistance(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room,
 {
     if (!room)
         room = std::make_unique<DistanceRoom>();
-    DistanceScores(input.text, input.index, input.database, static_cast<DistanceRoom &>(*room), scores);
+    DistanceScores(input.text, input.index, input.database, static_cast<DistanceRoom &>(*room), scores,
+                   input.leftOut);
     confidences.clear();
 }
 

@@ -18,11 +18,22 @@ namespace quendra {
 struct DistanceRoom : ScorerRoom {
     FoundEntries found;
     std::vector<quint64> sharedCounts;  // per language (and row entry): Σ text count × stored count
+    NGramTable<bool> textKeys;          // the text's n-grams, for ExactDistance
 };
 
-// database is the one the index was brought up to date with.
-void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase &database,
-                    DistanceRoom &room, std::vector<double> &distances);
+// ProfileDistance(text profile, stored profile) for a language that holds
+// its whole profile in the index (StoredIndex::holdsWholeProfile), from the
+// index's counts: the same differences, rounded alike, added in the same
+// order. textKeys holds the text's n-grams (TextKeysOf).
+double ExactDistance(const NGramCounts &text, const NGramTable<bool> &textKeys, const StoredIndex &index,
+                     size_t position);
+void TextKeysOf(const NGramCounts &text, NGramTable<bool> &textKeys);
+
+// database is the one the index was brought up to date with; null when
+// every language holds its whole profile. A language marked in leftOut (per
+// position, where given) gets 0 instead.
+void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase *database,
+                    DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut = nullptr);
 
 // Its row in the scorer table.
 std::unique_ptr<ScorerData> PrepareDistance(const StoredIndex &index);

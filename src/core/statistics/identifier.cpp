@@ -1,6 +1,7 @@
 #include "core/statistics/identifier.h"
 
 #include "core/database/languagedatabase.h"
+#include "core/statistics/checksum_p.h"
 #include "core/statistics/languageorder_p.h"
 #include "core/statistics/scripts.h"
 #include "core/statistics/sorter.h"
@@ -68,52 +69,94 @@ void Identifier::refresh(const LanguageDatabase &database, const QLocale &locale
     }
 }
 
-// The block: the stored index, then what each scorer that keeps its data
-// prepared from it, each part its size first and from a multiple of 8 bytes.
+// The block: the stored index, each language's keys and counts, then what
+// each scorer that keeps its data prepared from the index, each part its
+// tag, size and checksum first and from a multiple of 8 bytes.
 namespace {
+
+struct PartHead {
+    quint64 tag;
+    quint64 size;
+    quint64 checksum;
+};
+static_assert(sizeof(PartHead) % 8 == 0);
 
 void AppendPart(QByteArray &out, quint64 tag, const QByteArray &part)
 {
-    const quint64 head[2] = {tag, quint64(part.size())};
-    out.append(reinterpret_cast<const char *>(head), sizeof head);
+    const PartHead head{tag, quint64(part.size()), ChecksumOf(part.constData(), size_t(part.size()))};
+    out.append(reinterpret_cast<const char *>(&head), sizeof head);
     out.append(part);
     while (out.size() % 8 != 0)
         out.append('\0');
 }
 
-// The part after at, with its tag; false at the end or for a part that does not fit.
-bool NextPart(std::span<const char> bytes, size_t &at, quint64 &tag, std::span<const char> &part)
+// The part after at; false at the end or for a part that does not fit.
+bool NextPart(std::span<const char> bytes, size_t &at, PartHead &head, std::span<const char> &part)
 {
-    quint64 head[2];
     if (bytes.size() - at < sizeof head)
         return false;
-    std::memcpy(head, bytes.data() + at, sizeof head);
+    std::memcpy(&head, bytes.data() + at, sizeof head);
     at += sizeof head;
-    if (head[1] > bytes.size() - at)
+    if (head.size > bytes.size() - at)
         return false;
-    tag = head[0];
-    part = bytes.subspan(at, size_t(head[1]));
-    at = std::min(bytes.size(), (at + size_t(head[1]) + 7) / 8 * 8);
+    part = bytes.subspan(at, size_t(head.size));
+    at = std::min(bytes.size(), (at + size_t(head.size) + 7) / 8 * 8);
     return true;
 }
 
 constexpr quint64 IndexPart = ~quint64(0);
+constexpr quint64 ProfilesPart = ~quint64(1);
+
+struct FoundParts {
+    std::span<const char> index;
+    std::span<const char> profiles;
+    std::span<const char> prepared;
+    bool found[3] = {false, false, false};
+};
+
+// The parts the method reads, each checked against its checksum where asked.
+bool FindParts(std::span<const char> bytes, RankingMethod method, bool checksums, FoundParts &parts)
+{
+    size_t at = 0;
+    PartHead head{};
+    std::span<const char> part;
+    while (NextPart(bytes, at, head, part)) {
+        std::span<const char> *into = head.tag == IndexPart            ? &parts.index
+                                      : head.tag == ProfilesPart       ? &parts.profiles
+                                      : head.tag == quint64(method)    ? &parts.prepared
+                                                                       : nullptr;
+        if (!into)
+            continue;
+        const size_t which = into == &parts.index ? 0 : into == &parts.profiles ? 1 : 2;
+        if (parts.found[which])
+            return false;
+        if (checksums && ChecksumOf(part.data(), part.size()) != head.checksum)
+            return false;
+        *into = part;
+        parts.found[which] = true;
+    }
+    return parts.found[0] && parts.found[1];
+}
 
 }  // namespace
 
 QByteArray Identifier::compiledIndex() const
 {
-    if (!m_database)
+    if (!m_preparedValid)
         return {};
-    const QByteArray index = m_index->compiled();
-    if (index.isEmpty())
+    const StoredIndex::Compiled index = m_index->compiled();
+    if (index.index.isEmpty())
+        return {};
+    // What is kept is read back with its layout alone checked: it is checked whole here.
+    if (!StoredIndex::IsWholeCompiled(index.index, index.profiles))
         return {};
     QByteArray out;
-    AppendPart(out, IndexPart, index);
+    AppendPart(out, IndexPart, index.index);
+    AppendPart(out, ProfilesPart, index.profiles);
     for (const Scorer &scorer : Scorers()) {
         if (!scorer.store)
             continue;
-        if (m_preparedValid && scorer.method == m_method && m_preparedGeneration == m_index->generation()) {
+        if (scorer.method == m_method && m_preparedGeneration == m_index->generation()) {
             AppendPart(out, quint64(scorer.method), scorer.store(m_prepared.get()));
         } else {
             const std::unique_ptr<ScorerData> prepared = scorer.prepare(*m_index);
@@ -126,36 +169,61 @@ QByteArray Identifier::compiledIndex() const
 bool Identifier::refreshFromCompiled(std::span<const char> bytes, const LanguageDatabase &database,
                                      const QLocale &locale, RankingMethod method)
 {
-    size_t at = 0;
-    quint64 tag = 0;
-    std::span<const char> index;
-    if (!NextPart(bytes, at, tag, index) || tag != IndexPart)
-        return false;
-    std::span<const char> prepared;
-    bool found = false;
-    for (std::span<const char> part; !found && NextPart(bytes, at, tag, part);) {
-        if (tag == quint64(method)) {
-            prepared = part;
-            found = true;
-        }
+    return refreshFromCompiled(bytes, &database, locale, method, CompiledCheck::Whole, nullptr);
+}
+
+bool Identifier::refreshFromCompiled(std::span<const char> bytes, const LanguageDatabase *database,
+                                     const QLocale &locale, RankingMethod method, CompiledCheck check,
+                                     std::shared_ptr<const void> backing)
+{
+    if (!backing || reinterpret_cast<quintptr>(bytes.data()) % 8 != 0) {
+        auto copy = std::make_shared<std::vector<quint64>>((bytes.size() + 7) / 8);
+        if (!bytes.empty())
+            std::memcpy(copy->data(), bytes.data(), bytes.size());
+        bytes = std::span<const char>(reinterpret_cast<const char *>(copy->data()), bytes.size());
+        backing = std::move(copy);
     }
-    if (!m_index->adoptCompiled(index, database, locale))
+    FoundParts parts;
+    if (!FindParts(bytes, method, check == CompiledCheck::Checksums, parts))
         return false;
-    m_database = &database;
-    m_method = method;
-    m_scorer = &ScorerOf(method);
-    // Data that does not fit the index is derived again, as after a fill.
+    const StoredIndex::Check indexCheck =
+        check == CompiledCheck::Checksums ? StoredIndex::Check::Layout : StoredIndex::Check::Whole;
+    // Alone, the method's data cannot be derived again where it does not fit.
+    const Scorer &scorer = ScorerOf(method);
+    if (!database && scorer.restore && !parts.found[2])
+        return false;
+    auto adopted = std::make_unique<StoredIndex>();
+    if (!adopted->adoptCompiled(parts.index, parts.profiles, database, locale, indexCheck, backing))
+        return false;
     std::unique_ptr<ScorerData> restored =
-        found && m_scorer->restore ? m_scorer->restore(prepared, *m_index) : nullptr;
-    if (restored) {
-        m_prepared = std::move(restored);
+        parts.found[2] && scorer.restore ? scorer.restore(parts.prepared, *adopted) : nullptr;
+    if (!database && scorer.restore && !restored)
+        return false;
+    m_index = std::move(adopted);
+    m_database = database;
+    m_method = method;
+    m_scorer = &scorer;
+    // Data that does not fit the index is derived again, as after a fill.
+    if (restored || !scorer.restore) {
+        m_prepared = restored ? std::move(restored) : scorer.prepare(*m_index);
         m_preparedGeneration = m_index->generation();
         m_preparedValid = true;
     } else {
         m_preparedValid = false;
-        refresh(database, locale, method);
+        refresh(*database, locale, method);
     }
     return true;
+}
+
+void Identifier::narrowTo(std::span<const size_t> positions)
+{
+    Q_ASSERT(answersAlone());
+    auto narrowed = std::make_unique<StoredIndex>();
+    narrowed->narrowFrom(*m_index, positions, m_index->locale());
+    m_prepared = m_scorer->prepare(*narrowed);
+    m_index = std::move(narrowed);
+    m_preparedGeneration = m_index->generation();
+    m_segmentGains.reset();
 }
 
 std::vector<ProfileError> Identifier::unusableLanguages() const
@@ -165,13 +233,23 @@ std::vector<ProfileError> Identifier::unusableLanguages() const
 
 bool Identifier::isCurrent(const LanguageDatabase &database, const QLocale &locale, RankingMethod method) const
 {
-    return m_preparedValid && method == m_method && m_index->isCurrent(database, locale)
+    return m_preparedValid && m_database && method == m_method && m_index->isCurrent(database, locale)
            && m_preparedGeneration == m_index->generation();
 }
 
 const QLocale &Identifier::locale() const
 {
     return m_index->locale();
+}
+
+size_t Identifier::languageCount() const
+{
+    return m_index->languageCount();
+}
+
+const QString &Identifier::code(size_t position) const
+{
+    return m_index->code(position);
 }
 
 Identification Identifier::rank(QStringView text) const
@@ -185,17 +263,18 @@ Identification Identifier::rank(QStringView text) const
 void Identifier::rank(QStringView text, Buffers &buffers, Identification &identification) const
 {
     const QStringView counted = buffers.form == TextForm::Cleaned ? CleanText(text, buffers.cleaned) : text;
+    // The look-ups of the text's n-grams wait on memory less when their
+    // places are asked for while the text is counted.
     CountTextNGrams(counted, buffers.counter, buffers.text, TextForm::AsGiven);
     rankCounted(buffers, identification);
 }
 
 void Identifier::rankCounted(Buffers &buffers, Identification &identification) const
 {
-    Q_ASSERT(m_database && isCurrent(*m_database, locale(), m_method));
+    Q_ASSERT(m_database ? isCurrent(*m_database, locale(), m_method) : answersAlone());
     const StoredIndex &index = *m_index;
     identification.textSize = buffers.text.corpusSize;
     identification.positions.clear();
-    identification.codes.clear();
     identification.scores.clear();
     identification.confidences.clear();
     identification.found = NoAnswer::None;
@@ -223,6 +302,7 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
         identification.found = !anyTrained                ? NoAnswer::NoLanguage
                                : !IsRealScript(script)    ? NoAnswer::NoLetters
                                                           : NoAnswer::Script;
+        identification.codes.clear();
         DecideAnswer(identification, buffers.rules);
         return;
     }
@@ -231,33 +311,39 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
         buffers.room.reset();
         buffers.roomMethod = m_method;
     }
-    m_scorer->score(ScoringInput{buffers.text, index, *m_database, m_prepared.get()}, buffers.room, buffers.scores,
-                    buffers.confidences);
+    const size_t leftOut = languageCount - candidates;
+    const quint8 *const leftOutMarks = leftOut > 0 ? buffers.leftOut.data() : nullptr;
+    m_scorer->score(ScoringInput{buffers.text, index, m_database, m_prepared.get(), leftOutMarks}, buffers.room,
+                    buffers.scores, buffers.confidences);
 
     const AnswerRules &rules = buffers.rules;
-    const size_t leftOut = languageCount - candidates;
     if (leftOut > 0)
         LeaveOut(buffers.leftOut, buffers.scores, buffers.confidences);
-    // Ordered behind every other, the languages left out are then dropped.
+    // Ordered behind every other, the languages left out are dropped: by
+    // numbers they are never ordered, through the sorter afterwards.
     const size_t shown = rules.alternatives < 0 ? SIZE_MAX : size_t(rules.alternatives) + 1;
-    const size_t ordered = shown == SIZE_MAX ? shown : shown + leftOut;
-    if (!OrderByNumbers(buffers.scores, index, buffers.orderKeys, buffers.order, ordered,
-                        rules.scoresRead ? ordered : 0)) {
+    if (!OrderByNumbers(buffers.scores, index, buffers.orderKeys, buffers.order, shown, rules.scoresRead ? shown : 0,
+                        leftOutMarks)) {
         std::vector<QString> codes;
         for (size_t position = 0; position < languageCount; ++position)
             codes.push_back(index.code(position));
         Sorter orderList(index.locale());
         OrderThroughSorter(buffers.scores, codes, orderList, buffers.order);
+        if (leftOut > 0)
+            std::erase_if(buffers.order, [&buffers](int position) { return buffers.leftOut[size_t(position)]; });
     }
-
-    if (leftOut > 0)
-        std::erase_if(buffers.order, [&buffers](int position) { return buffers.leftOut[size_t(position)]; });
 
     // Refilled in place: the lists keep what they have allocated.
     const size_t carried = std::min(shown, buffers.order.size());
     identification.positions.assign(buffers.order.begin(), buffers.order.begin() + std::ptrdiff_t(carried));
-    for (const int position : identification.positions) {
-        identification.codes.push_back(index.code(size_t(position)));
+    // A code already in its place stays: copying a QString counts its
+    // references, atomically, and threads share the index's codes.
+    identification.codes.resize(carried);
+    for (size_t place = 0; place < carried; ++place) {
+        const int position = identification.positions[place];
+        const QString &code = index.code(size_t(position));
+        if (!identification.codes[place].isSharedWith(code))
+            identification.codes[place] = code;
         identification.scores.push_back(buffers.scores[size_t(position)]);
         if (!buffers.confidences.empty())
             identification.confidences.push_back(buffers.confidences[size_t(position)]);

@@ -132,17 +132,42 @@ public:
     bool isCurrent(const LanguageDatabase &database, const QLocale &locale, RankingMethod method) const;
 
     // The stored index in one block of bytes, for a copy kept on disk: empty
-    // unless refreshed, or while a language's profile cannot be used.
+    // unless refreshed, or while a language's profile cannot be used. Its
+    // parts carry checksums, and the block is checked whole before it is
+    // given.
     QByteArray compiledIndex() const;
+    // How far refreshFromCompiled() checks a block: every place, count and
+    // figure (bytes from anywhere); or the checksums of the parts the method
+    // reads and the sizes and places of their arrays, the bytes then being
+    // those compiledIndex() checked whole.
+    enum class CompiledCheck { Whole, Checksums };
     // A refresh that takes the stored index from such a block instead of
     // reading the profiles: for database just as it was when the block was
     // made. False, nothing refreshed, for a block that does not hold a whole
-    // index of the database's languages.
+    // index of the database's languages. The bytes are copied.
     bool refreshFromCompiled(std::span<const char> bytes, const LanguageDatabase &database, const QLocale &locale,
                              RankingMethod method);
+    // The same, reading the block where it lies while backing keeps it (a
+    // block from a multiple of 8 bytes; others are copied). Without a
+    // database, for the database the block was made from, which is then
+    // never read: only a block whose every language holds its whole profile
+    // is taken, and the identifier answers alone (answersAlone()).
+    bool refreshFromCompiled(std::span<const char> bytes, const LanguageDatabase *database, const QLocale &locale,
+                             RankingMethod method, CompiledCheck check, std::shared_ptr<const void> backing);
+    // Keeps only the languages at positions (in document order) of an
+    // identifier that answers alone, as a refresh from a database of just
+    // those languages would.
+    void narrowTo(std::span<const size_t> positions);
+    // Whether the last refresh took a block without a database.
+    bool answersAlone() const { return m_preparedValid && !m_database; }
+    // Whether the identifier can rank: refreshed, from a database or alone.
+    bool isReady() const { return m_preparedValid; }
 
     RankingMethod method() const { return m_method; }
     const QLocale &locale() const;
+    // The languages of the last refresh, in document order.
+    size_t languageCount() const;
+    const QString &code(size_t position) const;
 
     // A text's identification, with buffers of its own and every alternative.
     Identification rank(QStringView text) const;

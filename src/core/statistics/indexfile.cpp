@@ -1,6 +1,7 @@
 #include "core/statistics/indexfile.h"
 
 #include "core/database/canonicalpath.h"
+#include "core/statistics/checksum_p.h"
 #include "core/statistics/identifier.h"
 
 #include <QCryptographicHash>
@@ -12,9 +13,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace quendra {
@@ -52,7 +60,7 @@ QString IndexFilePath(const QString &cacheFolder, const QString &canonicalPath)
 namespace {
 
 // Raised with every change of the file's layout or of what the index holds.
-constexpr quint32 FormatVersion = 2;
+constexpr quint32 FormatVersion = 3;
 constexpr char Magic[8] = {'Q', 'N', 'D', 'R', 'I', 'N', 'D', 'X'};
 constexpr quint32 ByteOrderMark = 0x01020304;
 
@@ -61,43 +69,29 @@ struct Header {
     quint32 version;
     quint32 byteOrder;
     quint64 bodySize;
-    quint64 checksum;
+    quint64 checksum;  // of the header, this field 0, and the path; the body's parts have their own
     qint64 databaseSize;
     qint64 databaseModifiedNs;
     quint64 databaseInode;
     quint64 databaseDevice;
     quint64 pathUnits;  // the database's canonical path in UTF-16, after the header
+    qint64 invalidBytes;
+    qint64 unwritable;
+    qint64 droppedNodes;
 };
-static_assert(sizeof(Header) == 72);
-
-// A check of the body against damage, not against a forger: four lanes of
-// multiply and shift over 8-byte words, several bytes per cycle.
-quint64 ChecksumOf(const char *data, size_t size)
-{
-    constexpr quint64 Factor = 0x9E3779B97F4A7C15ull;
-    quint64 lanes[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
-    size_t at = 0;
-    for (; at + 32 <= size; at += 32) {
-        for (int lane = 0; lane < 4; ++lane) {
-            quint64 word;
-            std::memcpy(&word, data + at + 8 * lane, 8);
-            lanes[lane] = (lanes[lane] ^ word) * Factor;
-            lanes[lane] ^= lanes[lane] >> 29;
-        }
-    }
-    quint64 hash = quint64(size) * Factor;
-    for (; at < size; ++at)
-        hash = (hash ^ quint8(data[at])) * 0x100000001B3ull;
-    for (const quint64 lane : lanes) {
-        hash = (hash ^ lane) * Factor;
-        hash ^= hash >> 31;
-    }
-    return hash;
-}
+static_assert(sizeof(Header) == 96);
 
 size_t PaddedPathBytes(quint64 units)
 {
     return size_t((units * 2 + 7) / 8 * 8);
+}
+
+quint64 HeaderChecksum(Header header, const char *path, size_t pathBytes)
+{
+    header.checksum = 0;
+    QByteArray bytes(reinterpret_cast<const char *>(&header), sizeof header);
+    bytes.append(path, qsizetype(pathBytes));
+    return ChecksumOf(bytes.constData(), size_t(bytes.size()));
 }
 
 bool Matches(const Header &header, const DatabaseFileIdentity &identity)
@@ -108,40 +102,83 @@ bool Matches(const Header &header, const DatabaseFileIdentity &identity)
            && header.databaseDevice == identity.device;
 }
 
-// Whether the file at path holds an index of identity's state, and if so
-// gives it to identifier; any flaw in the file means no.
-bool ReadIndexFile(const QString &path, Identifier &identifier, const LanguageDatabase &database,
-                   const DatabaseFileIdentity &identity, const QLocale &locale, RankingMethod method)
+// The file's bytes as the system's cache of the file holds them, mapped
+// (read straight from there while the mapping lasts), or read where the
+// system cannot map files.
+struct MappedFile {
+    std::shared_ptr<const void> backing;
+    std::span<const char> bytes;
+};
+
+std::optional<MappedFile> MapFile(const QString &path)
 {
+#if defined(Q_OS_UNIX)
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status {};
+    void *mapped = MAP_FAILED;
+    size_t size = 0;
+    if (::fstat(descriptor, &status) == 0 && status.st_size >= qint64(sizeof(Header))) {
+        size = size_t(status.st_size);
+        mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    }
+    ::close(descriptor);
+    if (mapped == MAP_FAILED)
+        return std::nullopt;
+    MappedFile file;
+    file.backing = std::shared_ptr<const void>(mapped, [size](const void *at) { ::munmap(const_cast<void *>(at), size); });
+    file.bytes = std::span<const char>(static_cast<const char *>(mapped), size);
+    return file;
+#else
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    auto bytes = std::make_shared<std::vector<quint64>>(size_t(file.size() + 7) / 8);
+    if (file.read(reinterpret_cast<char *>(bytes->data()), file.size()) != file.size())
+        return std::nullopt;
+    MappedFile mapped;
+    mapped.bytes = std::span<const char>(reinterpret_cast<const char *>(bytes->data()), size_t(file.size()));
+    mapped.backing = std::move(bytes);
+    return mapped;
+#endif
+}
+
+// Whether the file at path holds an index of identity's state, and if so
+// gives it to identifier (for database, or alone without one) and tells
+// what the read it was made from repaired; any flaw in the file means no.
+bool ReadIndexFile(const QString &path, Identifier &identifier, const LanguageDatabase *database,
+                   const DatabaseFileIdentity &identity, const QLocale &locale, RankingMethod method,
+                   DatabaseRepairs *repairs)
+{
+    const std::optional<MappedFile> file = MapFile(path);
+    if (!file)
         return false;
-    const qint64 size = file.size();
-    if (size < qint64(sizeof(Header)))
-        return false;
-    // Mapped, the pages come straight from the system's cache of the file.
-    const uchar *mapped = file.map(0, size);
-    if (!mapped)
-        return false;
-    const auto *bytes = reinterpret_cast<const char *>(mapped);
+    const std::span<const char> bytes = file->bytes;
     Header header;
-    std::memcpy(&header, bytes, sizeof header);
+    std::memcpy(&header, bytes.data(), sizeof header);
     if (!Matches(header, identity))
         return false;
-    const size_t left = size_t(size) - sizeof header;
+    const size_t left = bytes.size() - sizeof header;
     if (header.pathUnits > left / 2)
         return false;
     const size_t pathBytes = PaddedPathBytes(header.pathUnits);
     if (pathBytes > left || header.bodySize != left - pathBytes)
         return false;
-    const QString storedPath(reinterpret_cast<const QChar *>(bytes + sizeof header), qsizetype(header.pathUnits));
+    const char *pathAt = bytes.data() + sizeof header;
+    if (HeaderChecksum(header, pathAt, pathBytes) != header.checksum)
+        return false;
+    const QString storedPath(reinterpret_cast<const QChar *>(pathAt), qsizetype(header.pathUnits));
     if (storedPath != identity.path)
         return false;
-    const char *body = bytes + sizeof header + pathBytes;
-    if (ChecksumOf(body, size_t(header.bodySize)) != header.checksum)
+    if (header.invalidBytes < 0 || header.unwritable < 0 || header.droppedNodes < 0)
         return false;
-    return identifier.refreshFromCompiled(std::span<const char>(body, size_t(header.bodySize)), database, locale,
-                                          method);
+    if (!identifier.refreshFromCompiled(bytes.subspan(sizeof header + pathBytes), database, locale, method,
+                                        Identifier::CompiledCheck::Checksums, file->backing))
+        return false;
+    if (repairs)
+        *repairs = DatabaseRepairs{header.invalidBytes, header.unwritable, header.droppedNodes};
+    return true;
 }
 
 // For the test of a writer killed midway: QUENDRA_INDEX_WRITE_HOLD=N makes
@@ -164,22 +201,27 @@ void HoldIfAsked(int written, int hold)
     }
 }
 
-bool WriteIndexFile(const QString &path, const QByteArray &body, const DatabaseFileIdentity &identity)
+bool WriteIndexFile(const QString &path, const QByteArray &body, const DatabaseFileIdentity &identity,
+                    const DatabaseRepairs &repairs)
 {
     Header header{};
     std::memcpy(header.magic, Magic, sizeof Magic);
     header.version = FormatVersion;
     header.byteOrder = ByteOrderMark;
     header.bodySize = quint64(body.size());
-    header.checksum = ChecksumOf(body.constData(), size_t(body.size()));
     header.databaseSize = identity.size;
     header.databaseModifiedNs = identity.modifiedNs;
     header.databaseInode = identity.inode;
     header.databaseDevice = identity.device;
     header.pathUnits = quint64(identity.path.size());
+    header.invalidBytes = repairs.invalidBytes;
+    header.unwritable = repairs.unwritable;
+    header.droppedNodes = repairs.droppedNodes;
+    QByteArray pathBytes(reinterpret_cast<const char *>(identity.path.utf16()), identity.path.size() * 2);
+    pathBytes.append(QByteArray(qsizetype(PaddedPathBytes(header.pathUnits)) - identity.path.size() * 2, '\0'));
+    header.checksum = HeaderChecksum(header, pathBytes.constData(), size_t(pathBytes.size()));
     QByteArray head(reinterpret_cast<const char *>(&header), sizeof header);
-    head.append(reinterpret_cast<const char *>(identity.path.utf16()), identity.path.size() * 2);
-    head.append(QByteArray(qsizetype(PaddedPathBytes(header.pathUnits)) - identity.path.size() * 2, '\0'));
+    head.append(pathBytes);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -241,13 +283,13 @@ void RemoveLeftovers(const QString &folder, const QString &kept)
 
 IndexFileUse RefreshThroughIndexFile(Identifier &identifier, const LanguageDatabase &database,
                                      const DatabaseFileIdentity &before, const QLocale &locale, RankingMethod method,
-                                     const QString &cacheFolder)
+                                     const QString &cacheFolder, const DatabaseRepairs &repairs)
 {
     // A file changed since its read (or one that was not there) has no
     // state that an index could be known to match.
     const bool known = before.exists && !cacheFolder.isEmpty() && IdentityOfDatabaseFile(before.path) == before;
     const QString path = known ? IndexFilePath(cacheFolder, before.path) : QString();
-    if (known && ReadIndexFile(path, identifier, database, before, locale, method))
+    if (known && ReadIndexFile(path, identifier, &database, before, locale, method, nullptr))
         return IndexFileUse::Read;
     identifier.refresh(database, locale, method);
     // The block costs as much as the fill again (every scorer's data): made
@@ -258,10 +300,19 @@ IndexFileUse RefreshThroughIndexFile(Identifier &identifier, const LanguageDatab
     const QByteArray body = identifier.compiledIndex();
     if (body.isEmpty() || IdentityOfDatabaseFile(before.path) != before)
         return IndexFileUse::NotKept;
-    if (!WriteIndexFile(path, body, before))
+    if (!WriteIndexFile(path, body, before, repairs))
         return IndexFileUse::NotKept;
     RemoveLeftovers(folder, path);
     return IndexFileUse::Written;
+}
+
+bool RefreshFromIndexFileAlone(Identifier &identifier, const DatabaseFileIdentity &identity, const QLocale &locale,
+                               RankingMethod method, const QString &cacheFolder, DatabaseRepairs *repairs)
+{
+    if (!identity.exists || cacheFolder.isEmpty())
+        return false;
+    return ReadIndexFile(IndexFilePath(cacheFolder, identity.path), identifier, nullptr, identity, locale, method,
+                         repairs);
 }
 
 }  // namespace quendra

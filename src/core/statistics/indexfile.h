@@ -28,6 +28,15 @@ DatabaseFileIdentity IdentityOfDatabaseFile(const QString &path);
 // The compiled index of the database at canonicalPath in cacheFolder.
 QString IndexFilePath(const QString &cacheFolder, const QString &canonicalPath);
 
+// What the read of the database file repaired (LoadReport's counts of what
+// it read as U+FFFD or left out): kept with its compiled index, so that a
+// run answering from the index alone tells it as a run that reads the file.
+struct DatabaseRepairs {
+    qint64 invalidBytes = 0;
+    qint64 unwritable = 0;
+    qint64 droppedNodes = 0;
+};
+
 enum class IndexFileUse {
     Read,     // the index came from the file
     Written,  // filled from the database, then kept
@@ -41,8 +50,19 @@ enum class IndexFileUse {
 // filled from the database and kept there for the next run, written beside
 // and renamed into place, so that a reader sees a whole file or none. A
 // folder that cannot be written only means that nothing is kept.
+// repairs are those of that read, kept with the index.
 IndexFileUse RefreshThroughIndexFile(Identifier &identifier, const LanguageDatabase &database,
                                      const DatabaseFileIdentity &before, const QLocale &locale, RankingMethod method,
-                                     const QString &cacheFolder);
+                                     const QString &cacheFolder, const DatabaseRepairs &repairs = {});
+
+// Refreshes identifier from the compiled index of the database file's
+// state identity (taken just before) in cacheFolder alone: the file itself
+// is never read, and the identifier answers without a database
+// (Identifier::answersAlone()). True when such an index is there, whole and
+// of a database whose every profile it holds; repairs are then those the
+// read it was made from told. False, nothing refreshed, otherwise: the
+// caller reads the database and refreshes through RefreshThroughIndexFile.
+bool RefreshFromIndexFileAlone(Identifier &identifier, const DatabaseFileIdentity &identity, const QLocale &locale,
+                               RankingMethod method, const QString &cacheFolder, DatabaseRepairs *repairs);
 
 }  // namespace quendra

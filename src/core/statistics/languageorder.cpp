@@ -85,7 +85,7 @@ void OrderThroughSorter(std::vector<double> &distances, const std::vector<QStrin
 }
 
 bool OrderByNumbers(std::vector<double> &distances, const StoredIndex &index, std::vector<quint64> &orderKeys,
-                    std::vector<int> &order, size_t ordered, size_t written)
+                    std::vector<int> &order, size_t ordered, size_t written, const quint8 *leftOut)
 {
     // millionths in the high bits, the code place in the low ones
     constexpr int PlaceBits = 24;
@@ -106,7 +106,10 @@ bool OrderByNumbers(std::vector<double> &distances, const StoredIndex &index, st
     };
     const double *const values = distances.data();
     quint64 *const keys = orderKeys.data();
+    size_t keyed = 0;
     for (size_t position = 0; position < count; ++position) {
+        if (leftOut && leftOut[position])
+            continue;
         const double distance = values[position];
         // The written digits round as the distance itself does unless the
         // distance lies near a half millionth: they differ from it by at most
@@ -123,13 +126,14 @@ bool OrderByNumbers(std::vector<double> &distances, const StoredIndex &index, st
                 return false;
             millionths = *written;
         }
-        keys[position] = millionths << PlaceBits | index.codePlace(position);
+        keys[keyed++] = millionths << PlaceBits | index.codePlace(position);
     }
+    orderKeys.resize(keyed);
     // Keys are unique (the code place), so the closest few are the same
     // whether the rest is ordered or not.
-    const size_t shown = std::min(ordered, count);
+    const size_t shown = std::min(ordered, keyed);
     const auto closest = orderKeys.begin() + std::ptrdiff_t(shown);
-    if (shown == count)
+    if (shown == keyed)
         std::sort(orderKeys.begin(), orderKeys.end());
     else if (shown > 0 && shown <= SmallSelection)
         SelectSmallest(orderKeys, shown);

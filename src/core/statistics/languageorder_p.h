@@ -27,8 +27,11 @@ void OrderThroughSorter(std::vector<double> &distances, const std::vector<QStrin
 // where a distance has no such number of at most six integer digits; the
 // sorter then decides. Only the closest `ordered` languages are ordered
 // (order holds their positions alone), and only the closest `written` of them
-// have their distance written so; the other distances stay as given.
+// have their distance written so; the other distances stay as given. The
+// languages marked in leftOut (per position, where given) are not ordered
+// at all: the order is that of the others as if all had been ordered.
 bool OrderByNumbers(std::vector<double> &distances, const StoredIndex &index, std::vector<quint64> &keys,
-                    std::vector<int> &order, size_t ordered = SIZE_MAX, size_t written = SIZE_MAX);
+                    std::vector<int> &order, size_t ordered = SIZE_MAX, size_t written = SIZE_MAX,
+                    const quint8 *leftOut = nullptr);
 
 }  // namespace quendra

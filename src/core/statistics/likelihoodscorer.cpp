@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -373,15 +375,17 @@ std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index)
 {
     auto data = std::make_unique<LikelihoodData>();
     const size_t languageCount = index.languageCount();
-    data->gains.resize(index.postingCount());
-    data->rowGains.assign(index.rowCount() * index.rowWidth(), 0.0f);
+    std::vector<LikelihoodData::Gain> &gains = data->ownGains;
+    std::vector<float> &rowGains = data->ownRowGains;
+    gains.resize(index.postingCount());
+    rowGains.assign(index.rowCount() * index.rowWidth(), 0.0f);
     data->unseen.resize(languageCount);
     data->marks.resize(languageCount);
     data->ownMeans.assign(languageCount, 0.0);
     data->ownSpreads.assign(languageCount, 0.0);
     const Posting *postings = index.postings();
-    for (size_t i = 0; i < data->gains.size(); ++i)
-        data->gains[i] = LikelihoodData::Gain{postings[i].language, 0.0f};
+    for (size_t i = 0; i < gains.size(); ++i)
+        gains[i] = LikelihoodData::Gain{postings[i].language, 0.0f};
     bool inserted = false;
     for (size_t position = 0; position < languageCount; ++position) {
         const std::span<const NGramKey> keys = index.keys(position);
@@ -395,7 +399,7 @@ std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index)
                 continue;
             const float gain = KeptGain(language.gain(i));
             if (place->isRow()) {
-                data->rowGains[size_t(place->row()) * index.rowWidth() + position] = gain;
+                rowGains[size_t(place->row()) * index.rowWidth() + position] = gain;
             } else if (place->isOne()) {
                 data->oneGains.findOrInsert(keys[i], inserted) = gain;
             } else {
@@ -403,10 +407,12 @@ std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index)
                 const auto found = std::lower_bound(
                     postings + place->begin, postings + place->end, quint32(position),
                     [](const Posting &posting, quint32 wanted) { return posting.language < wanted; });
-                data->gains[size_t(found - postings)].gain = gain;
+                gains[size_t(found - postings)].gain = gain;
             }
         }
     }
+    data->gains = gains;
+    data->rowGains = rowGains;
     return data;
 }
 
@@ -535,14 +541,18 @@ namespace quendra {
 namespace {
 
 // The gains kept beside a compiled index: sizes first, then the arrays, each
-// from a multiple of 8 bytes. A posting's language is the index's own.
+// from a multiple of 8 bytes, read where they lie.
 struct StoredSizes {
     quint64 postings;
     quint64 rowEntries;
     quint64 languages;
     quint64 oneSlots;
-    quint64 oneUsed;
+    quint64 oneHeld;
 };
+
+using OneSlot = NGramTable<float>::Slot;
+static_assert(std::is_trivially_copyable_v<OneSlot> && sizeof(OneSlot) == 16);
+static_assert(std::is_trivially_copyable_v<LikelihoodData::Gain> && sizeof(LikelihoodData::Gain) == 8);
 
 template <typename T>
 void Append(QByteArray &out, const T *data, size_t count)
@@ -553,20 +563,29 @@ void Append(QByteArray &out, const T *data, size_t count)
 }
 
 template <typename T>
-bool Take(std::span<const char> bytes, size_t &at, std::vector<T> &into, quint64 count)
+bool View(std::span<const char> bytes, size_t &at, std::span<const T> &into, quint64 count)
 {
+    static_assert(alignof(T) <= 8);
     const size_t left = bytes.size() - at;
-    if (count > left / sizeof(T))
+    if (count > left / sizeof(T) || reinterpret_cast<quintptr>(bytes.data() + at) % alignof(T) != 0)
         return false;
-    into.resize(size_t(count));
-    if (count != 0)
-        std::memcpy(into.data(), bytes.data() + at, size_t(count) * sizeof(T));
+    into = std::span<const T>(reinterpret_cast<const T *>(bytes.data() + at), size_t(count));
     at = std::min(bytes.size(), (at + size_t(count) * sizeof(T) + 7) / 8 * 8);
     return true;
 }
 
 template <typename T>
-bool AllFinite(const std::vector<T> &values)
+bool Take(std::span<const char> bytes, size_t &at, std::vector<T> &into, quint64 count)
+{
+    std::span<const T> viewed;
+    if (!View(bytes, at, viewed, count))
+        return false;
+    into.assign(viewed.begin(), viewed.end());
+    return true;
+}
+
+template <typename T>
+bool AllFinite(std::span<const T> values)
 {
     return std::all_of(values.begin(), values.end(), [](T value) { return std::isfinite(value); });
 }
@@ -576,38 +595,30 @@ bool AllFinite(const std::vector<T> &values)
 QByteArray StoredLikelihood(const ScorerData *prepared)
 {
     const auto &data = static_cast<const LikelihoodData &>(*prepared);
-    const auto &laid = data.oneGains.slotArray();
-    std::vector<NGramKey> oneKeys;
-    std::vector<float> oneValues;
-    oneKeys.reserve(laid.size());
-    oneValues.reserve(laid.size());
-    for (const auto &slot : laid) {
-        oneKeys.push_back(slot.key);
-        oneValues.push_back(slot.value);
+    // Slot by slot, so that the bytes between a key and its gain are 0.
+    const std::span<const OneSlot> laid = data.oneGains.slotArray();
+    QByteArray slotBytes(qsizetype(laid.size_bytes()), '\0');
+    for (size_t i = 0; i < laid.size(); ++i) {
+        std::memcpy(slotBytes.data() + i * sizeof(OneSlot) + offsetof(OneSlot, key), &laid[i].key, sizeof(NGramKey));
+        std::memcpy(slotBytes.data() + i * sizeof(OneSlot) + offsetof(OneSlot, value), &laid[i].value, sizeof(float));
     }
-    std::vector<float> gains;
-    gains.reserve(data.gains.size());
-    for (const LikelihoodData::Gain &gain : data.gains)
-        gains.push_back(gain.gain);
     const StoredSizes sizes{data.gains.size(), data.rowGains.size(), data.unseen.size(), laid.size(),
-                            data.oneGains.usedSlots().size()};
+                            data.oneGains.size()};
     QByteArray out;
     Append(out, &sizes, 1);
-    Append(out, gains.data(), gains.size());
+    Append(out, data.gains.data(), data.gains.size());
     Append(out, data.rowGains.data(), data.rowGains.size());
     for (const std::vector<double> *values : {&data.unseen, &data.marks, &data.ownMeans, &data.ownSpreads})
         Append(out, values->data(), values->size());
-    Append(out, oneKeys.data(), oneKeys.size());
-    Append(out, oneValues.data(), oneValues.size());
-    Append(out, data.oneGains.usedSlots().data(), data.oneGains.usedSlots().size());
+    Append(out, slotBytes.constData(), size_t(slotBytes.size()));
     return out;
 }
 
 std::unique_ptr<ScorerData> ReadLikelihood(std::span<const char> bytes, const StoredIndex &index)
 {
     size_t at = 0;
-    std::vector<StoredSizes> sizesRead;
-    if (!Take(bytes, at, sizesRead, 1))
+    std::span<const StoredSizes> sizesRead;
+    if (!View(bytes, at, sizesRead, 1))
         return nullptr;
     const StoredSizes sizes = sizesRead.front();
     const size_t languageCount = index.languageCount();
@@ -615,28 +626,32 @@ std::unique_ptr<ScorerData> ReadLikelihood(std::span<const char> bytes, const St
         || sizes.languages != languageCount)
         return nullptr;
     auto data = std::make_unique<LikelihoodData>();
-    std::vector<float> gains;
-    std::vector<NGramKey> oneKeys;
-    std::vector<float> oneValues;
-    std::vector<quint32> oneUsed;
-    if (!Take(bytes, at, gains, sizes.postings) || !Take(bytes, at, data->rowGains, sizes.rowEntries)
+    std::span<const OneSlot> oneSlots;
+    if (!View(bytes, at, data->gains, sizes.postings) || !View(bytes, at, data->rowGains, sizes.rowEntries)
         || !Take(bytes, at, data->unseen, sizes.languages) || !Take(bytes, at, data->marks, sizes.languages)
         || !Take(bytes, at, data->ownMeans, sizes.languages) || !Take(bytes, at, data->ownSpreads, sizes.languages)
-        || !Take(bytes, at, oneKeys, sizes.oneSlots) || !Take(bytes, at, oneValues, sizes.oneSlots)
-        || !Take(bytes, at, oneUsed, sizes.oneUsed) || at != bytes.size())
+        || !View(bytes, at, oneSlots, sizes.oneSlots) || at != bytes.size())
         return nullptr;
-    // Scores are ordered as numbers: every gain and every per-language figure finite.
-    if (!AllFinite(gains) || !AllFinite(data->rowGains) || !AllFinite(data->unseen) || !AllFinite(data->marks)
-        || !AllFinite(data->ownMeans) || !AllFinite(data->ownSpreads) || !AllFinite(oneValues))
-        return nullptr;
+    // Scores are ordered as numbers: every gain and every per-language figure
+    // finite; each gain's language is its posting's.
     const Posting *postings = index.postings();
-    data->gains.resize(gains.size());
-    for (size_t i = 0; i < gains.size(); ++i)
-        data->gains[i] = LikelihoodData::Gain{postings[i].language, gains[i]};
-    std::vector<NGramTable<float>::Slot> laid(oneKeys.size());
-    for (size_t i = 0; i < laid.size(); ++i)
-        laid[i] = NGramTable<float>::Slot{oneKeys[i], oneValues[i]};
-    if (!data->oneGains.adopt(std::move(laid), std::move(oneUsed)))
+    for (size_t i = 0; i < data->gains.size(); ++i) {
+        if (data->gains[i].language != postings[i].language || !std::isfinite(data->gains[i].gain))
+            return nullptr;
+    }
+    if (!AllFinite(data->rowGains) || !AllFinite(std::span<const double>(data->unseen))
+        || !AllFinite(std::span<const double>(data->marks)) || !AllFinite(std::span<const double>(data->ownMeans))
+        || !AllFinite(std::span<const double>(data->ownSpreads)))
+        return nullptr;
+    size_t held = 0;
+    for (const OneSlot &slot : oneSlots) {
+        if (slot.key != 0) {
+            ++held;
+            if (!std::isfinite(slot.value))
+                return nullptr;
+        }
+    }
+    if (held != sizes.oneHeld || !data->oneGains.view(oneSlots, held))
         return nullptr;
     return data;
 }

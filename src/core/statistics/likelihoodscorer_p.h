@@ -77,9 +77,13 @@ struct LikelihoodData : ScorerData {
         quint32 language;
         float gain;
     };
-    std::vector<Gain> gains;     // of index.postings()
-    std::vector<float> rowGains; // of the count rows, index.rowWidth() a row
-    NGramTable<float> oneGains;  // of the n-grams held by one language
+    std::span<const Gain> gains;     // of index.postings()
+    std::span<const float> rowGains; // of the count rows, index.rowWidth() a row
+    NGramTable<float> oneGains;      // of the n-grams held by one language
+    // Where gains and rowGains lie when prepared here; read back from a
+    // compiled index they lie in its bytes, which the index keeps.
+    std::vector<Gain> ownGains;
+    std::vector<float> ownRowGains;
     std::vector<double> unseen;  // per language: log p of a letter it lacks
     std::vector<double> marks;   // per language: what one word's marks add to a text's log-likelihood
     // Per language: the mean and the spread of the cost (−log p) of one
@@ -90,7 +94,8 @@ struct LikelihoodData : ScorerData {
     const float *gainRow(quint32 row, size_t width) const { return rowGains.data() + size_t(row) * width; }
 };
 std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index);
-// That data as bytes kept beside a compiled index, and read back for the
+// That data as bytes kept beside a compiled index, and read back where the
+// bytes lie (from a multiple of 8 bytes, kept as long as the index) for the
 // index it was made from: null unless the bytes fit the index and every
 // figure is finite.
 QByteArray StoredLikelihood(const ScorerData *prepared);

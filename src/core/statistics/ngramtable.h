@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,29 @@ template<typename Value>
 class NGramTable {
 public:
     explicit NGramTable(size_t expected = 0) { resize(SlotCapacityFor(expected, 16)); }
+    NGramTable(const NGramTable &other) { *this = other; }
+    NGramTable(NGramTable &&other) noexcept { *this = std::move(other); }
+    NGramTable &operator=(const NGramTable &other)
+    {
+        m_slots = other.m_slots;
+        m_used = other.m_used;
+        m_read = other.isOwn() ? m_slots.data() : other.m_read;
+        m_mask = other.m_mask;
+        m_shift = other.m_shift;
+        m_size = other.m_size;
+        return *this;
+    }
+    NGramTable &operator=(NGramTable &&other) noexcept
+    {
+        const bool own = other.isOwn();
+        m_slots = std::move(other.m_slots);
+        m_used = std::move(other.m_used);
+        m_read = own ? m_slots.data() : other.m_read;
+        m_mask = other.m_mask;
+        m_shift = other.m_shift;
+        m_size = other.m_size;
+        return *this;
+    }
 
     // Empties the table for about expected keys: only the slots in use are
     // cleared, unless the table is far too small or far too big for them.
@@ -77,6 +101,7 @@ public:
     // The value under key, value-initialised and inserted when missing.
     Q_ALWAYS_INLINE Value &findOrInsert(NGramKey key, bool &inserted)
     {
+        Q_ASSERT(isOwn());
         size_t index = slotOf(key);
         while (m_slots[index].key != key) {
             if (m_slots[index].key == 0) [[unlikely]]
@@ -90,15 +115,15 @@ public:
     const Value *find(NGramKey key) const
     {
         for (size_t index = slotOf(key);; index = (index + 1) & m_mask) {
-            if (m_slots[index].key == key)
-                return &m_slots[index].value;
-            if (m_slots[index].key == 0)
+            if (m_read[index].key == key)
+                return &m_read[index].value;
+            if (m_read[index].key == 0)
                 return nullptr;
         }
     }
 
     // Asks for the slot of key from memory, for a find() soon after.
-    void prefetch(NGramKey key) const { PrefetchMemory(&m_slots[slotOf(key)]); }
+    void prefetch(NGramKey key) const { PrefetchMemory(&m_read[slotOf(key)]); }
 
     size_t size() const { return m_size; }
 
@@ -106,43 +131,34 @@ public:
         NGramKey key = 0;
         Value value{};
     };
-    // The slots as laid out, and which of them hold a key in the order the
-    // keys came: what a copy of the table on disk keeps.
-    const std::vector<Slot> &slotArray() const { return m_slots; }
-    const std::vector<quint32> &usedSlots() const { return m_used; }
-    // Takes slots laid out by a table of this kind. Refused, the table left
-    // as it was, unless their number is a power of two from 16, at most half
-    // hold a key and used names exactly those, each once: a search then
-    // always ends. Whether each key sits where a search finds it is the
-    // caller's to know.
-    bool adopt(std::vector<Slot> &&laid, std::vector<quint32> &&used)
+    // The slots as laid out: what a copy of the table on disk keeps.
+    std::span<const Slot> slotArray() const { return std::span<const Slot>(m_read, m_mask + 1); }
+    // Reads slots laid out by a table of this kind where they are (a mapped
+    // file), never writing them; a reset() makes the table its own again.
+    // held is how many of them hold a key. Refused, the table left as it
+    // was, unless their number is a power of two from 16 and at most half
+    // hold a key: a search then always ends. That held is right, and that
+    // each key sits where a search finds it, is the caller's to know.
+    bool view(std::span<const Slot> laid, size_t held)
     {
         const size_t capacity = laid.size();
-        if (capacity < 16 || (capacity & (capacity - 1)) != 0 || 2 * used.size() > capacity)
+        if (capacity < 16 || (capacity & (capacity - 1)) != 0 || 2 * held > capacity)
             return false;
-        size_t held = 0;
-        for (const Slot &slot : laid)
-            held += slot.key != 0 ? 1 : 0;
-        if (held != used.size())
-            return false;
-        std::vector<bool> named(capacity, false);
-        for (const quint32 index : used) {
-            if (index >= capacity || laid[index].key == 0 || named[index])
-                return false;
-            named[index] = true;
-        }
-        m_slots = std::move(laid);
-        m_used = std::move(used);
-        m_size = m_used.size();
+        m_slots = {};
+        m_used = {};
+        m_read = laid.data();
+        m_size = held;
         m_mask = capacity - 1;
         m_shift = SlotShiftFor(capacity);
         return true;
     }
-
+    // Whether the slots are the table's own (not those of view()).
+    bool isOwn() const { return m_read == m_slots.data(); }
     // Every value, in the order in which their keys came.
     template<typename Visit>
     void forEach(Visit &&visit)
     {
+        Q_ASSERT(isOwn());
         for (quint32 index : m_used)
             visit(m_slots[index].value);
     }
@@ -166,6 +182,7 @@ private:
     void resize(size_t capacity)
     {
         m_slots.assign(capacity, Slot{});
+        m_read = m_slots.data();
         m_used.clear();
         m_size = 0;
         m_mask = capacity - 1;
@@ -190,6 +207,7 @@ private:
 
     std::vector<Slot> m_slots;
     std::vector<quint32> m_used;  // the slots that hold a key
+    const Slot *m_read = nullptr;  // what find() reads: m_slots, or the slots of view()
     size_t m_mask = 0;
     int m_shift = 64;
     size_t m_size = 0;

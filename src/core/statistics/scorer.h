@@ -31,12 +31,16 @@ public:
 };
 
 // What a scorer reads for one text: its counts, the index, the database the
-// index was brought up to date with, and what prepare gave (may be null).
+// index was brought up to date with (null for an index that answers alone,
+// whose languages all hold their whole profiles), and what prepare gave
+// (may be null). leftOut, where given, marks per language position the
+// languages whose scores the ranking drops: a scorer may leave those unscored.
 struct ScoringInput {
     const NGramCounts &text;
     const StoredIndex &index;
-    const LanguageDatabase &database;
+    const LanguageDatabase *database;
     const ScorerData *prepared;
+    const quint8 *leftOut = nullptr;
 };
 
 // The stage "scores per language" of a ranking. A scorer takes the text's

@@ -86,7 +86,16 @@ static_assert(InScriptOrder());
 
 QChar::Script ScriptOfKey(NGramKey key)
 {
-    return QChar::script(char32_t(key - 1));
+    const char32_t c = char32_t(key - 1);
+    // Most letters are Latin or Cyrillic, in blocks of one script but for
+    // these few (Unicode's Scripts.txt): no table needed for them.
+    if (c < 0x80)
+        return char32_t((c | 0x20) - U'a') < 26 ? QChar::Script_Latin : QChar::Script_Common;
+    if (c >= 0xC0 && c <= 0x2B8 && c != 0xD7 && c != 0xF7)
+        return QChar::Script_Latin;
+    if (c >= 0x400 && c <= 0x52F && c != 0x485 && c != 0x486)
+        return QChar::Script_Cyrillic;
+    return QChar::script(c);
 }
 
 bool IsOneGram(NGramKey key)
@@ -135,6 +144,9 @@ QChar::Script MainScript(const std::vector<NGramCount> &ngrams)
     bool spilled = false;
     QChar::Script main = QChar::Script_Common;
     qint64 most = 0;
+    // Letters of one script mostly follow each other.
+    QChar::Script lastScript = QChar::Script_Unknown;
+    qint64 *lastCount = nullptr;
     for (const NGramCount &ngram : ngrams) {
         if (!IsOneGram(ngram.key))
             continue;
@@ -142,7 +154,9 @@ QChar::Script MainScript(const std::vector<NGramCount> &ngrams)
         if (!IsRealScript(script))
             continue;
         qint64 *count = nullptr;
-        if (spilled) {
+        if (script == lastScript) {
+            count = lastCount;
+        } else if (spilled) {
             count = &many[script];
         } else {
             for (size_t i = 0; i < used && !count; ++i) {
@@ -160,6 +174,8 @@ QChar::Script MainScript(const std::vector<NGramCount> &ngrams)
                 count = &many[script];
             }
         }
+        lastScript = script;
+        lastCount = count;
         *count += ngram.count;
         if (*count > most || (*count == most && script < main)) {
             most = *count;

@@ -5,9 +5,8 @@
 #include "core/statistics/scripts.h"
 #include "core/statistics/storedindex_p.h"
 #include "core/statistics/wordletters.h"
+#include "core/text/sentences.h"
 #include "core/text/textcleaning.h"
-
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QUENDRA_SEGMENT_SIMD 1
+#include <immintrin.h>
 #endif
 
 namespace quendra {
@@ -89,7 +89,7 @@ struct SegmentBuffers::Room {
 
     std::vector<qsizetype> sentenceStarts;  // UTF-16, with the text's end last
     std::vector<char> sentenceHasWords;
-    std::vector<unsigned char> boundaryRoom;  // QTextBoundaryFinder's
+    std::vector<unsigned char> boundaryRoom;  // the sentence finder's
     QString cleaned;  // a piece cleaned, when cleaning changes it
     QString cleanedText;  // the text cleaned, when cleaning changes it
     std::vector<qsizetype> cleanedOffsets;  // per unit of cleanedText: where in the text it comes from
@@ -114,7 +114,8 @@ struct SegmentBuffers::Room {
     std::vector<int> candidates;        // the languages a word may take
     std::vector<float> candidateCosts;  // per spelling and candidate, when not all are
     std::vector<float> path;  // per candidate: the least cost of a path ending in it, less the least of all
-    std::vector<quint8> switched;  // per word and candidate: whether the best path came from another
+    // Per word and 8 candidates, a bit each: whether the best path came from another.
+    std::vector<quint8> switched;
     std::vector<int> bestBefore;   // per word: the candidate of least cost up to the word before
     std::vector<int> labels;       // per word: its language
     std::vector<Run> runs;
@@ -123,9 +124,9 @@ struct SegmentBuffers::Room {
     std::vector<QChar::Script> wordScripts;  // per word
     // The n-grams of a span's words, by number, as a ranking counts them.
     struct SpanCounts {
-        std::vector<qint32> counts;       // per number
-        std::vector<quint32> numbers[3];  // per length, in order of first occurrence: the first held[length]
-        size_t held[3] = {0, 0, 0};
+        std::vector<qint32> counts;    // per number
+        std::vector<quint32> numbers;  // in order of first occurrence: the first held
+        size_t held = 0;
         qint64 occurrences = 0;
         // Empties the counts for a text of ngrams distinct n-grams.
         void clear(size_t ngrams)
@@ -133,15 +134,11 @@ struct SegmentBuffers::Room {
             if (counts.size() != ngrams) {
                 counts.assign(ngrams, 0);
             } else {
-                for (size_t length = 0; length < 3; ++length) {
-                    for (size_t i = 0; i < held[length]; ++i)
-                        counts[numbers[length][i]] = 0;
-                }
+                for (size_t i = 0; i < held; ++i)
+                    counts[numbers[i]] = 0;
             }
-            for (size_t length = 0; length < 3; ++length) {
-                numbers[length].resize(ngrams + 1);  // room for the write past the last held
-                held[length] = 0;
-            }
+            numbers.resize(ngrams + 1);  // room for the write past the last held
+            held = 0;
             occurrences = 0;
         }
     };
@@ -202,9 +199,41 @@ Q_ALWAYS_INLINE void SumRowsIn(const float *const *rows, size_t count, size_t wi
 }
 
 #if QUENDRA_SEGMENT_SIMD
+// Groups of 8 lanes from first, all in registers at once: each group's adds
+// are a chain of their own, and the chains overlap rather than wait on each
+// other.
+template<size_t Groups>
+__attribute__((target("avx2"))) Q_ALWAYS_INLINE void SumGroupsAvx2(const float *const *rows, size_t count,
+                                                                   size_t first, float *sums)
+{
+    __m256 part[Groups];
+    for (size_t g = 0; g < Groups; ++g)
+        part[g] = _mm256_setzero_ps();
+    for (size_t r = 0; r < count; ++r) {
+        const float *row = rows[r] + first;
+        for (size_t g = 0; g < Groups; ++g)
+            part[g] = _mm256_add_ps(part[g], _mm256_loadu_ps(row + 8 * g));
+    }
+    for (size_t g = 0; g < Groups; ++g)
+        _mm256_storeu_ps(sums + first + 8 * g, part[g]);
+}
+
+// As SumRowsIn, up to 64 languages a pass over the rows.
 __attribute__((target("avx2"))) void SumRowsAvx2(const float *const *rows, size_t count, size_t width, float *sums)
 {
-    SumRowsIn(rows, count, width, sums);
+    size_t first = 0;
+    for (; first + 64 <= width; first += 64)
+        SumGroupsAvx2<8>(rows, count, first, sums);
+    switch ((width - first) / 8) {
+    case 1: SumGroupsAvx2<1>(rows, count, first, sums); break;
+    case 2: SumGroupsAvx2<2>(rows, count, first, sums); break;
+    case 3: SumGroupsAvx2<3>(rows, count, first, sums); break;
+    case 4: SumGroupsAvx2<4>(rows, count, first, sums); break;
+    case 5: SumGroupsAvx2<5>(rows, count, first, sums); break;
+    case 6: SumGroupsAvx2<6>(rows, count, first, sums); break;
+    case 7: SumGroupsAvx2<7>(rows, count, first, sums); break;
+    default: break;
+    }
 }
 
 bool HasAvx2()
@@ -235,14 +264,8 @@ constexpr float BeyondEveryCost = 1e30f;
 
 void FindSentences(QStringView text, std::vector<qsizetype> &starts, std::vector<unsigned char> &boundaryRoom)
 {
-    starts.clear();
-    starts.push_back(0);
-    // The finder's attributes in room kept from text to text, one byte a unit.
-    boundaryRoom.resize(size_t(2 * (text.size() + 1)));
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text.data(), text.size(), boundaryRoom.data(),
-                               qsizetype(boundaryRoom.size()));
-    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
-        starts.push_back(at);
+    FindSentenceBoundaries(text, starts, boundaryRoom);
+    starts.insert(starts.begin(), 0);
     starts.push_back(text.size());
     // Every empty line is a sentence: a run of white space goes with the
     // sentence before it, or at the start with the one after it.
@@ -362,7 +385,7 @@ void SegmentBuffers::Room::costsIn(size_t languageCount, size_t width)
 // holds it over a text of any length.
 void SegmentBuffers::Room::pathIn(const float *laneCosts, size_t lanes)
 {
-    switched.resize(words.size() * lanes);
+    switched.resize(words.size() * (lanes / 8));
     bestBefore.assign(words.size(), 0);
     const float *first = laneCosts + size_t(words[0].spelling) * lanes;
     path.assign(first, first + lanes);
@@ -374,12 +397,17 @@ void SegmentBuffers::Room::pathIn(const float *laneCosts, size_t lanes)
     for (size_t w = 1; w < words.size(); ++w) {
         const float bestCost = paths[best];
         const float *__restrict wordCosts = laneCosts + size_t(words[w].spelling) * lanes;
-        quint8 *__restrict from = switched.data() + w * lanes;
-        for (size_t lane = 0; lane < lanes; ++lane) {
-            const float stay = paths[lane] - bestCost;
-            const bool switching = switchCost < stay;
-            from[lane] = quint8(switching);
-            paths[lane] = (switching ? switchCost : stay) + wordCosts[lane];
+        quint8 *__restrict from = switched.data() + w * (lanes / 8);
+        for (size_t group = 0; group < lanes; group += 8) {
+            quint8 bits = 0;
+            for (size_t k = 0; k < 8; ++k) {
+                const size_t lane = group + k;
+                const float stay = paths[lane] - bestCost;
+                const bool switching = switchCost < stay;
+                bits |= quint8(switching) << k;
+                paths[lane] = (switching ? switchCost : stay) + wordCosts[lane];
+            }
+            from[group / 8] = bits;
         }
         float least[8];
         std::copy(paths, paths + 8, least);
@@ -398,9 +426,45 @@ void SegmentBuffers::Room::costsAvx2(size_t languageCount, size_t width)
     costsIn(languageCount, width);
 }
 
+// As pathIn, with the lane of least cost found in registers too: the
+// same operations on the same floats, so the same path.
 void SegmentBuffers::Room::pathAvx2(const float *laneCosts, size_t lanes)
 {
-    pathIn(laneCosts, lanes);
+    const size_t groups = lanes / 8;
+    switched.resize(words.size() * groups);
+    bestBefore.assign(words.size(), 0);
+    const float *first = laneCosts + size_t(words[0].spelling) * lanes;
+    path.assign(first, first + lanes);
+    size_t best = size_t(std::min_element(path.begin(), path.end()) - path.begin());
+    const __m256 switchCost = _mm256_set1_ps(float(SegmentModel::SwitchCost));
+    float *__restrict paths = path.data();
+    for (size_t w = 1; w < words.size(); ++w) {
+        const __m256 bestCost = _mm256_set1_ps(paths[best]);
+        const float *__restrict wordCosts = laneCosts + size_t(words[w].spelling) * lanes;
+        quint8 *__restrict from = switched.data() + w * groups;
+        __m256 least = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+        for (size_t group = 0; group < groups; ++group) {
+            const __m256 stay = _mm256_sub_ps(_mm256_loadu_ps(paths + 8 * group), bestCost);
+            const __m256 switching = _mm256_cmp_ps(switchCost, stay, _CMP_LT_OQ);
+            const __m256 cost =
+                _mm256_add_ps(_mm256_blendv_ps(stay, switchCost, switching), _mm256_loadu_ps(wordCosts + 8 * group));
+            _mm256_storeu_ps(paths + 8 * group, cost);
+            from[group] = quint8(_mm256_movemask_ps(switching));
+            least = _mm256_min_ps(least, cost);
+        }
+        // The least of the eight, in every lane, then the first lane that holds it.
+        least = _mm256_min_ps(least, _mm256_permute2f128_ps(least, least, 1));
+        least = _mm256_min_ps(least, _mm256_shuffle_ps(least, least, _MM_SHUFFLE(1, 0, 3, 2)));
+        least = _mm256_min_ps(least, _mm256_shuffle_ps(least, least, _MM_SHUFFLE(2, 3, 0, 1)));
+        bestBefore[w] = int(best);
+        for (size_t group = 0; group < groups; ++group) {
+            const int equal = _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(paths + 8 * group), least, _CMP_EQ_OQ));
+            if (equal != 0) {
+                best = 8 * group + size_t(__builtin_ctz(unsigned(equal)));
+                break;
+            }
+        }
+    }
 }
 #endif
 
@@ -448,7 +512,7 @@ std::vector<Segment> Identifier::segment(QStringView text) const
 
 void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector<Segment> &segments) const
 {
-    Q_ASSERT(m_database && isCurrent(*m_database, locale(), m_method));
+    Q_ASSERT(m_database ? isCurrent(*m_database, locale(), m_method) : answersAlone());
     using Room = SegmentBuffers::Room;
     segments.clear();
     if (given.isEmpty())
@@ -505,9 +569,6 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
     room.spellingKeys.clear();
     room.ngramKeys.clear();
     room.ngramLengths.clear();
-    // A long text repeats most of its n-grams: the table starts small and
-    // grows when it must.
-    room.ngramNumbers.reset(size_t(std::min<qsizetype>(2 * text.size(), 1 << 15)));
     size_t slotCapacity = SlotCapacityFor(size_t(std::min<qsizetype>(text.size() / 4, 1 << 14)), 64);
     room.spellingSlots.assign(slotCapacity, 0);
     int slotShift = SlotShiftFor(slotCapacity);
@@ -529,7 +590,10 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
         const quint32 number = quint32(room.spellings.size());
         room.spellings.push_back(Room::Spelling{hash, quint32(wordLetters), quint32(length),
                                                 quint32(room.spellingKeys.size())});
-        ForEachWordNGram(letters, length, [&](NGramKey key) { room.spellingKeys.push_back(key); });
+        const size_t keysAt = room.spellingKeys.size();
+        room.spellingKeys.resize(keysAt + 3 * length + 1);
+        NGramKey *keys = room.spellingKeys.data() + keysAt;
+        ForEachWordNGram(letters, length, [&](NGramKey key) { *keys++ = key; });
         room.spellingSlots[slot] = number + 1;
         if (2 * room.spellings.size() > slotCapacity) {
             slotCapacity *= 2;
@@ -590,6 +654,9 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
     // Each distinct n-gram numbered, all together, each slot asked for from
     // memory some n-grams ahead.
     const size_t keyCount = room.spellingKeys.size();
+    // A long text repeats most of its n-grams: the table starts small, to
+    // stay in the cache, and grows when it must.
+    room.ngramNumbers.reset(size_t(std::min<qsizetype>(2 * text.size(), 1 << 15)));
     room.spellingNGrams.resize(keyCount);
     constexpr size_t LookAhead = 8;
     for (size_t k = 0; k < keyCount; ++k) {
@@ -688,7 +755,7 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
         size_t lane = size_t(std::min_element(path.begin(), path.end()) - path.begin());
         for (size_t w = words.size(); w-- > 0;) {
             labels[w] = room.candidates[lane];
-            if (w > 0 && room.switched[w * lanes + lane])
+            if (w > 0 && (room.switched[w * (lanes / 8) + lane / 8] >> (lane % 8) & 1) != 0)
                 lane = size_t(room.bestBefore[w]);
         }
     }
@@ -926,16 +993,18 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
             const Room::Spelling &spelling = room.spellings[s];
             const size_t ngrams = 3 * size_t(spelling.length) + 1;
             const quint32 *numbers = room.spellingNGrams.data() + spelling.ngrams;
-            qint32 *held = counts.counts.data();
+            qint32 *__restrict held = counts.counts.data();
+            quint32 *__restrict firsts = counts.numbers.data();
+            size_t firstCount = counts.held;
             for (size_t n = 0; n < ngrams; ++n) {
                 const quint32 number = numbers[n];
                 const qint32 before = held[number];
                 held[number] = before + times;
                 // Written always, kept when new: no branch to guess.
-                const size_t length = room.ngramLengths[number];
-                counts.numbers[length][counts.held[length]] = number;
-                counts.held[length] += size_t(before == 0);
+                firsts[firstCount] = number;
+                firstCount += size_t(before == 0);
             }
+            counts.held = firstCount;
             counts.occurrences += qint64(ngrams) * times;
         }
     };
@@ -965,13 +1034,19 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
             throw ProfileError(ProfileProblem::CountOverflow);
         NGramCounts &counted = buffers.ranking.text;
         counted.corpusSize = qint32(counts.occurrences);
-        counted.ngrams.clear();
-        for (size_t length = 0; length < 3; ++length) {
-            for (size_t i = 0; i < counts.held[length]; ++i) {
-                const quint32 number = counts.numbers[length][i];
-                counted.ngrams.push_back(NGramCount{room.ngramKeys[number], counts.counts[number]});
+        // 1-grams first, then 2- and 3-grams, each in order of first
+        // occurrence; written always, kept when of the length.
+        counted.ngrams.resize(counts.held + 1);
+        NGramCount *out = counted.ngrams.data();
+        size_t kept = 0;
+        for (quint8 length = 0; length < 3; ++length) {
+            for (size_t i = 0; i < counts.held; ++i) {
+                const quint32 number = counts.numbers[i];
+                out[kept] = NGramCount{room.ngramKeys[number], counts.counts[number]};
+                kept += size_t(room.ngramLengths[number] == length);
             }
         }
+        counted.ngrams.resize(kept);
         rankCounted(buffers.ranking, buffers.identification);
         return segmentOf(start, pieceEnd);
     };

@@ -16,6 +16,12 @@
 namespace quendra {
 
 StoredIndex::StoredIndex() = default;
+
+quint64 StoredIndex::NextGeneration()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
 StoredIndex::~StoredIndex() = default;
 
 void StoredIndex::update(const LanguageDatabase &database, const QLocale &locale)
@@ -195,8 +201,11 @@ StoredIndex::Language StoredIndex::readLanguage(const LanguageDatabase &database
     // An empty profile counts as one of CorpusSize 0, whatever it says.
     if (corpusSize && hasEntries)
         language.corpusSize = *corpusSize;
-    language.keys.assign(room.keys.begin(), room.keys.end());
-    language.counts.assign(room.counts.begin(), room.counts.end());
+    language.wholeProfile = seenLonger.isEmpty() && (!hasEntries || language.corpusSize > 0);
+    language.ownKeys.assign(room.keys.begin(), room.keys.end());
+    language.ownCounts.assign(room.counts.begin(), room.counts.end());
+    language.keys = language.ownKeys;
+    language.counts = language.ownCounts;
     if (language.corpusSize > 0)
         language.scripts = ScriptsOfCounts(language.keys, language.counts);
     language.valid = true;
@@ -257,6 +266,49 @@ void StoredIndex::readLanguages(const std::vector<int> &positions)
             language.problem = std::make_shared<const ProfileError>(error);
         }
     }
+}
+
+qint32 StoredIndex::storedCount(NGramKey key, size_t position) const
+{
+    const EntryPlace *place = find(key);
+    if (!place)
+        return 0;
+    if (place->isRow())
+        return countRow(place->row())[position];
+    if (place->isOne())
+        return place->language() == position ? place->count() : 0;
+    // A range's postings stand in position order.
+    const Posting *begin = postings() + place->begin;
+    const Posting *end = postings() + place->end;
+    const Posting *found = std::lower_bound(
+        begin, end, quint32(position), [](const Posting &posting, quint32 wanted) { return posting.language < wanted; });
+    return found != end && found->language == position ? found->count : 0;
+}
+
+void StoredIndex::narrowFrom(const StoredIndex &whole, std::span<const size_t> positions, const QLocale &locale)
+{
+    m_database = whole.m_database;
+    m_backing = whole.m_backing;
+    m_languages.clear();
+    m_languages.reserve(positions.size());
+    for (const size_t position : positions) {
+        m_languages.push_back(whole.m_languages[position]);
+        Language &language = m_languages.back();
+        // A copy of a filled language reads its own copy of the counts.
+        if (!language.ownKeys.empty() || !language.ownCounts.empty()) {
+            language.keys = language.ownKeys;
+            language.counts = language.ownCounts;
+        }
+    }
+    rebuildPostings();
+    m_locale = locale;
+    placeCodes();
+}
+
+bool StoredIndex::holdsWholeProfiles() const
+{
+    return std::all_of(m_languages.begin(), m_languages.end(),
+                       [](const Language &language) { return language.wholeProfile; });
 }
 
 bool StoredIndex::isUsable(size_t position) const
@@ -330,8 +382,8 @@ void StoredIndex::rebuildPostings()
             next += holders;
         }
     });
-    m_postings.resize(next);
-    m_rowCounts.assign(size_t(rows) * m_rowWidth, 0);
+    std::vector<Posting> postings(next);
+    std::vector<qint16> rowCounts(size_t(rows) * m_rowWidth, 0);
     for (size_t position = 0; position < languageCount; ++position) {
         const Language &language = m_languages[position];
         for (size_t i = 0; i < language.keys.size(); ++i) {
@@ -341,17 +393,21 @@ void StoredIndex::rebuildPostings()
             const qint32 count = language.counts[i];
             if (place.isRow()) {
                 const size_t at = size_t(place.row()) * m_rowWidth + position;
-                m_rowCounts[at] = qint16(count);
+                rowCounts[at] = qint16(count);
             } else if (place.isOne()) {
                 place.begin = OneMark | quint32(position);
                 place.end = quint32(count);
             } else {
-                m_postings[place.end++] = Posting{quint32(position), count};
+                postings[place.end++] = Posting{quint32(position), count};
             }
         }
     }
+    m_ownPostings = std::move(postings);
+    m_ownRowCounts = std::move(rowCounts);
+    m_postings = m_ownPostings;
+    m_rowCounts = m_ownRowCounts;
     m_postingsStale = false;
-    ++m_generation;
+    m_generation = NextGeneration();
 }
 
 // Two sort entries with the same number part are ordered by what follows it,

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -70,6 +71,12 @@ public:
     // (side by side, in document order).
     std::span<const NGramKey> keys(size_t position) const { return m_languages[position].keys; }
     std::span<const qint32> counts(size_t position) const { return m_languages[position].counts; }
+    // Whether those keys and counts are all of the language's stored
+    // profile, with a CorpusSize wherever it has entries: what
+    // ProfileDistance reads of it can then be had from them alone.
+    bool holdsWholeProfile(size_t position) const { return m_languages[position].wholeProfile; }
+    // The language's stored count of key: 0 where it lacks it.
+    qint32 storedCount(NGramKey key, size_t position) const;
     // Σ Value² over the language's stored n-grams, those no text n-gram can
     // equal included; nullopt where it does not fit in 64 bits.
     std::optional<quint64> squaredCounts(size_t position) const
@@ -116,16 +123,43 @@ public:
     size_t rowCount() const { return m_rowWidth == 0 ? 0 : m_rowCounts.size() / m_rowWidth; }
     static constexpr qint32 LargestRowCount = 32767;
 
-    // All of the index in one block of bytes, for a copy kept on disk:
-    // empty when a language's profile cannot be used (its error is not kept).
-    QByteArray compiled() const;
-    // Takes the index from such a block, for database as it is now: every
-    // count and place checked before use. False, the index left as it was,
-    // for bytes that do not make a whole index of the database's languages.
-    bool adoptCompiled(std::span<const char> bytes, const LanguageDatabase &database, const QLocale &locale);
+    // All of the index in two blocks of bytes, for a copy kept on disk:
+    // what every ranking reads (the languages, the table, postings and
+    // rows), and each language's keys and counts. Both empty when a
+    // language's profile cannot be used (its error is not kept).
+    struct Compiled {
+        QByteArray index;
+        QByteArray profiles;
+    };
+    Compiled compiled() const;
+    // How far adoptCompiled() checks the blocks: every place in the table,
+    // every posting's language, every count (blocks from anywhere); or the
+    // sizes and places of the arrays alone, for blocks known to be such
+    // blocks byte for byte (their checksums match those of blocks that
+    // passed the whole check when they were made).
+    enum class Check { Whole, Layout };
+    // Whether blocks from compiled() make a whole index, as adoptCompiled()
+    // with Check::Whole reads them, without adopting them.
+    static bool IsWholeCompiled(std::span<const char> index, std::span<const char> profiles);
+    // Takes the index from such blocks, each starting on a multiple of 8
+    // bytes, and reads their arrays where they are: backing keeps them.
+    // With database, for the database as it is now (its codes checked);
+    // without, for the database they were made from, which is then never
+    // read: every language must hold its whole profile. False, the index
+    // left as it was, for bytes that do not make a whole index.
+    bool adoptCompiled(std::span<const char> index, std::span<const char> profiles, const LanguageDatabase *database,
+                       const QLocale &locale, Check check, std::shared_ptr<const void> backing);
+    // Whether every language holds its whole profile (holdsWholeProfile()).
+    bool holdsWholeProfiles() const;
+    // The index of some of whole's languages alone, at positions (in
+    // document order), as a fill of a database of just those languages
+    // would lay it out: read where whole reads them, for the database whole
+    // was adopted for (or alone).
+    void narrowFrom(const StoredIndex &whole, std::span<const size_t> positions, const QLocale &locale);
 
-    // Counts up whenever the postings and rows are laid out anew: what a
-    // scorer derived from them is good while this stays the same.
+    // Changes whenever the postings and rows are laid out anew, never to a
+    // number another index of the process had: what a scorer derived from
+    // them is good while this stays the same.
     quint64 generation() const { return m_generation; }
 
 private:
@@ -138,8 +172,11 @@ private:
         bool squaredCountsFit = true;
         double squaredShare = 0.0;
         ScriptSet scripts;
-        std::vector<NGramKey> keys;  // the n-grams a text can hold
-        std::vector<qint32> counts;  // of the same n-grams
+        bool wholeProfile = true;
+        std::span<const NGramKey> keys;  // the n-grams a text can hold
+        std::span<const qint32> counts;  // of the same n-grams
+        std::vector<NGramKey> ownKeys;   // where keys and counts lie after a fill
+        std::vector<qint32> ownCounts;
         std::shared_ptr<const ProfileError> problem;  // why the profile cannot be used
     };
 
@@ -149,13 +186,19 @@ private:
     void readLanguages(const std::vector<int> &positions);
     void rebuildPostings();
     void placeCodes();
+    static quint64 NextGeneration();
 
     const LanguageDatabase *m_database = nullptr;
     std::vector<Language> m_languages;
     NGramTable<EntryPlace> m_ranges;
-    std::vector<Posting> m_postings;
+    std::span<const Posting> m_postings;
     size_t m_rowWidth = 0;
-    std::vector<qint16> m_rowCounts;
+    std::span<const qint16> m_rowCounts;
+    // Where the postings and rows lie: laid out by a fill, or read where a
+    // compiled index holds them, which backing keeps.
+    std::vector<Posting> m_ownPostings;
+    std::vector<qint16> m_ownRowCounts;
+    std::shared_ptr<const void> m_backing;
     bool m_postingsStale = true;
     quint64 m_generation = 0;
     QLocale m_locale;
@@ -211,7 +254,9 @@ quint64 FindEntries(const std::vector<NGramCount> &ngrams, const StoredIndex &in
     FoundPostings *postings = found.postingRoom.data();
     FoundOne *ones = found.oneRoom.data();
     quint64 squares = 0;
-    constexpr size_t LookAhead = 8;
+    constexpr size_t LookAhead = 16;
+    for (size_t n = 0; n < std::min(size, LookAhead); ++n)
+        index.prefetch(text[n].key);
     for (size_t n = 0; n < size; ++n) {
         if (n + LookAhead < size)
             index.prefetch(text[n + LookAhead].key);

@@ -1,6 +1,7 @@
 #include "core/text/textcleaning.h"
 
 #include "core/text/codepoints.h"
+#include "core/text/textunits_p.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,11 @@
 namespace quendra {
 
 namespace {
+
+using textunits::Kind;
+using textunits::KindOf;
+using textunits::UnitFlags;
+using enum textunits::UnitFlag;
 
 // Bounds of what the scan looks ahead for, so that a piece's held-back tail
 // stays short: an address, tag or reference longer than these is cut there.
@@ -83,36 +89,6 @@ bool WritesWithJoiners(QChar::Script script)
         return true;
     default:
         return false;
-    }
-}
-
-enum class Kind : quint8 {
-    Keep,
-    Break,   // noise: a word break
-    Format,  // invisible: deleted
-};
-
-Kind KindOf(char32_t c)
-{
-    if (c < 0x80)
-        return Kind::Keep;
-    if ((c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF))
-        return Kind::Format;  // variation selectors
-    switch (QChar::category(c)) {
-    case QChar::Other_Format:
-        return Kind::Format;
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-    case QChar::Symbol_Math:
-    case QChar::Symbol_Currency:
-    case QChar::Symbol_Other:  // pictographs and emoji, and U+FFFD for bytes that were no text
-    case QChar::Mark_Enclosing:  // the keycap of 1️⃣
-        return Kind::Break;
-    case QChar::Symbol_Modifier:
-        return c >= 0x1F3FB && c <= 0x1F3FF ? Kind::Break : Kind::Keep;  // emoji skin tones
-    default:
-        return Kind::Keep;
     }
 }
 
@@ -212,51 +188,6 @@ struct Found {
 
 constexpr Found No{Match::No};
 constexpr Found More{Match::More};
-
-// What the scan needs to know of each unit of the Basic Multilingual Plane,
-// in one look-up.
-enum UnitFlag : quint8 {
-    KindBits = 0x03,  // its Kind
-    Letter = 0x04,
-    Mark = 0x08,
-    // A text made only of such units is left as it is: no format character
-    // or noise, nothing NFC changes, nothing that starts an address, a tag or
-    // a reference. The full stop is looked at for "www.".
-    Plain = 0x10,
-};
-
-std::array<quint8, 0x10000> MakeUnitFlags()
-{
-    std::array<quint8, 0x10000> flags{};
-    for (char32_t u = 0; u < 0x10000; ++u) {
-        if (QChar::isSurrogate(u))
-            continue;
-        const Kind kind = KindOf(u);
-        quint8 unit = quint8(kind);
-        if (QChar::isLetter(u))
-            unit |= Letter;
-        if (QChar::isMark(u))
-            unit |= Mark;
-        bool plain = kind == Kind::Keep && !QChar::isMark(u) && QChar::combiningClass(u) == 0
-                     && !(u >= 0x1100 && u <= 0x11FF);
-        if (u < 0x80) {
-            plain = u != U'<' && u != U'&' && u != U'@' && u != U'#' && u != U':' && u != U'.';
-        } else if (plain && u >= 0x300 && QChar::decompositionTag(u) == QChar::Canonical) {
-            const QString alone = QString(QChar(char16_t(u)));
-            plain = alone.normalized(QString::NormalizationForm_C) == alone;
-        }
-        if (plain)
-            unit |= Plain;
-        flags[u] = unit;
-    }
-    return flags;
-}
-
-const std::array<quint8, 0x10000> &UnitFlags()
-{
-    static const std::array<quint8, 0x10000> flags = MakeUnitFlags();
-    return flags;
-}
 
 // One scan of a text that may go on: every match that the end of the text
 // could still change is More unless atEnd.

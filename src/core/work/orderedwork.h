@@ -17,7 +17,9 @@ namespace quendra {
 // of one. Each thread makes its own worker first (what it keeps between jobs).
 // A job that throws is handed back as that exception, in its turn. With one
 // thread, or when no thread can be started, the jobs are done on the calling
-// thread, each handed back at once.
+// thread, each handed back at once. The threads start as the jobs come, one
+// with each job until there are as many as asked for: a single job (one line
+// to identify) starts one thread, not one per core.
 template<typename Job>
 class OrderedWork {
 public:
@@ -32,10 +34,9 @@ public:
         : m_makeWorker(std::move(makeWorker))
         , m_deliver(std::move(deliver))
         , m_jobDone(std::move(jobDone))
+        , m_inFlightPerThread(size_t(inFlight))
+        , m_threadsToStart(threads > 1 ? threads : 0)
     {
-        if (threads <= 1)
-            return;
-        m_limit = size_t(inFlight) * size_t(m_threads.start(threads, [this] { work(); }));
     }
 
     ~OrderedWork()
@@ -55,6 +56,11 @@ public:
     // are under way, it waits for the oldest.
     void submit(Job job)
     {
+        if (m_threadsToStart > 0) {
+            // One that cannot start is the last tried.
+            m_threadsToStart = m_threads.start(1, [this] { work(); }) == 1 ? m_threadsToStart - 1 : 0;
+            m_limit = m_inFlightPerThread * size_t(m_threads.size());
+        }
         if (m_threads.empty()) {
             if (!m_inlineWorker)
                 m_inlineWorker = m_makeWorker();
@@ -147,6 +153,8 @@ private:
     std::function<Worker()> m_makeWorker;
     std::function<void(Job &)> m_deliver;
     std::function<void()> m_jobDone;
+    size_t m_inFlightPerThread;
+    int m_threadsToStart;  // more threads to start, one with each job given
     size_t m_limit = 0;
     Worker m_inlineWorker;
 

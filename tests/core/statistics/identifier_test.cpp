@@ -1,5 +1,6 @@
 #include "core/database/languagedatabase.h"
 #include "core/statistics/distance.h"
+#include "core/statistics/distancescorer_p.h"
 #include "core/statistics/identifier.h"
 #include "core/statistics/profile.h"
 #include "core/statistics/segments.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -270,6 +272,50 @@ TEST(Identifier, DistancesMatchProfileDistance)
         }
     }
     RecordProperty("LargestDifference", QString::number(largestDifference, 'g', 3).toStdString());
+}
+
+// Where the sums cannot be sure of the sixth decimal, the distance is worked
+// out from the index's counts as ProfileDistance works it out from the stored
+// profile: bit for bit, for every language that holds its whole profile
+// there, a count of 0 and the letters outside the Basic Multilingual Plane
+// among them; one with a sequence no text can make is not such a language.
+TEST(Identifier, ExactDistanceIsProfileDistanceBitForBit)
+{
+    std::vector<char32_t> letters;
+    for (char32_t c = U'a'; c <= U'k'; ++c)
+        letters.push_back(c);
+    letters.push_back(char32_t(0x1F600));
+    LanguageDatabase database;
+    std::vector<LanguageModel> models;
+    for (unsigned i = 0; i < 6; ++i) {
+        models.emplace_back(i + 1, letters);
+        AddLanguage(database, QStringLiteral("l%1").arg(i),
+                    BuildFrequencyProfile(SplitIntoWords(models.back().text(100 + int(i) * 900))));
+    }
+    AddLanguage(database, QStringLiteral("zero"), FrequencyProfile{5, {{"a", 4}, {"b", 0}, {"_a", 1}}});
+    AddLanguage(database, QStringLiteral("new"), std::nullopt);
+    AddLanguage(database, QStringLiteral("odd"), FrequencyProfile{6, {{"abcd", 3}, {"a", 3}}});
+
+    StoredIndex index;
+    index.update(database, English);
+    ASSERT_FALSE(index.holdsWholeProfile(size_t(database.findLanguage(QStringLiteral("odd")))));
+    std::mt19937 random(5);
+    NGramTable<bool> textKeys;
+    for (int round = 0; round < 30; ++round) {
+        const QString text = round == 0 ? QStringLiteral("ab b") : models[size_t(round) % models.size()].text(1 + int(random() % 400));
+        const NGramCounts counts = CountNGrams(SplitIntoWords(text));
+        const FrequencyProfile textProfile = ProfileOfCounts(counts);
+        TextKeysOf(counts, textKeys);
+        for (size_t position = 0; position < index.languageCount(); ++position) {
+            if (!index.holdsWholeProfile(position))
+                continue;
+            const std::optional<FrequencyProfile> stored = database.storedProfile(int(position));
+            const double expected = ProfileDistance(&textProfile, stored ? &*stored : nullptr);
+            EXPECT_EQ(std::bit_cast<quint64>(ExactDistance(counts, textKeys, index, position)),
+                      std::bit_cast<quint64>(expected))
+                << "round " << round << ", language " << index.code(position).toStdString();
+        }
+    }
 }
 
 TEST(Identifier, FollowsTheDatabaseItIsGiven)

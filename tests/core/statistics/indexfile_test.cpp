@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -245,7 +246,7 @@ TEST_F(IndexFile, LikelihoodDataReadBackAsPrepared)
         ASSERT_EQ(back.gains[i].language, made.gains[i].language);
         ASSERT_EQ(back.gains[i].gain, made.gains[i].gain);
     }
-    EXPECT_EQ(back.rowGains, made.rowGains);
+    EXPECT_TRUE(std::ranges::equal(back.rowGains, made.rowGains));
     EXPECT_EQ(back.unseen, made.unseen);
     EXPECT_EQ(back.marks, made.marks);
     EXPECT_EQ(back.ownMeans, made.ownMeans);
@@ -268,7 +269,7 @@ TEST_F(IndexFile, LikelihoodDataReadBackAsPrepared)
     // A figure that is not finite, a byte missing, the data of another index: refused.
     const auto padded = [](size_t bytes) { return (bytes + 7) / 8 * 8; };
     QByteArray notFinite = bytes;
-    const size_t unseenAt = 40 + padded(4 * made.gains.size()) + padded(4 * made.rowGains.size());
+    const size_t unseenAt = 40 + padded(8 * made.gains.size()) + padded(4 * made.rowGains.size());
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::memcpy(notFinite.data() + unseenAt, &nan, sizeof nan);
     EXPECT_FALSE(ReadLikelihood(notFinite, index));

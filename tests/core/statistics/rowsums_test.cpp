@@ -123,7 +123,7 @@ TEST_P(RowSums, DistanceSumsAsTheCountsOneByOne)
 {
     DistanceRoom buffers;
     std::vector<double> distances;
-    DistanceScores(text, index, TenLanguages(), buffers, distances);
+    DistanceScores(text, index, &TenLanguages(), buffers, distances);
 
     const std::vector<QHash<NGramKey, qint32>> stored = storedCounts(TenLanguages());
     for (size_t position = 0; position < stored.size(); ++position) {

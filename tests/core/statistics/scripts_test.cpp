@@ -77,6 +77,17 @@ TEST_P(MainScriptOf, IsTheScriptOfMostLetters)
 
 INSTANTIATE_TEST_SUITE_P(Scripts, MainScriptOf, testing::ValuesIn(MainScriptCases), CaseName());
 
+// Every character of the blocks the script is told of without Qt's table,
+// and around them, alone: the script Qt gives it.
+TEST(Scripts, TheScriptOfOneCharacterIsQts)
+{
+    for (char32_t c = 0; c < 0x700; ++c) {
+        const QChar::Script qt = QChar::script(c);
+        const QChar::Script expected = IsRealScript(qt) ? qt : QChar::Script_Common;
+        ASSERT_EQ(MainScript({NGramCount{PackKey(c), 1}}), expected) << "U+" << std::hex << quint32(c);
+    }
+}
+
 // A script counts for a language from LeastScriptShare of its letters on.
 TEST(Scripts, AFewForeignLettersDoNotMakeALanguageOfTheirScript)
 {

@@ -1,4 +1,5 @@
 #include "core/text/textcleaning.h"
+#include "core/text/textunits_p.h"
 
 #include "casename.h"
 #include "shared/qtprinters.h"
@@ -215,6 +216,18 @@ TEST(TextCleaning, HoldsBackOnlyWhatIsStillOpen)
     EXPECT_EQ(out, QStringLiteral("Guten Tag <a href=\"x") + QString(3000 - 1, u'y'));
     cleaner.finish(out);
     EXPECT_EQ(out, QStringLiteral("Guten Tag <a href=\"x") + QString(3000, u'y'));
+}
+
+// The cleaning reads the flags the build worked out: they must be those the
+// Qt it runs with gives, unit for unit.
+TEST(UnitFlags, TheBuiltTableIsTheRunningQtsOwn)
+{
+    ASSERT_EQ(textunits::BuiltUnicodeVersion(), int(QChar::currentUnicodeVersion()));
+    const textunits::UnitFlagTable made = textunits::MakeUnitFlags();
+    const textunits::UnitFlagTable &built = textunits::BuiltUnitFlags();
+    for (size_t u = 0; u < made.size(); ++u)
+        ASSERT_EQ(built[u], made[u]) << "unit " << std::hex << u;
+    EXPECT_EQ(&textunits::UnitFlags(), &built);
 }
 
 }  // namespace
