@@ -30,7 +30,7 @@ wesnoth_version=1:1.16.9-1
 # The game's text adds its counts to every n-gram a declaration has, but a new
 # n-gram only when it holds it this often: the rarer ones, mostly names, would
 # double the file and its load time for a point of accuracy (docs/accuracy.md).
-wesnoth_least=11
+wesnoth_least=2
 languages="$root/data/starter-languages.tsv"
 starter="$root/data/quendra-starter.xml"
 
