@@ -124,9 +124,9 @@ struct SegmentBuffers::Room {
     std::vector<QChar::Script> wordScripts;  // per word
     // The n-grams of a span's words, by number, as a ranking counts them.
     struct SpanCounts {
-        std::vector<qint32> counts;    // per number
-        std::vector<quint32> numbers;  // in order of first occurrence: the first held
-        size_t held = 0;
+        std::vector<qint32> counts;       // per number
+        std::vector<quint32> numbers[3];  // per length, in order of first occurrence: the first held[length]
+        size_t held[3] = {0, 0, 0};
         qint64 occurrences = 0;
         // Empties the counts for a text of ngrams distinct n-grams.
         void clear(size_t ngrams)
@@ -134,11 +134,15 @@ struct SegmentBuffers::Room {
             if (counts.size() != ngrams) {
                 counts.assign(ngrams, 0);
             } else {
-                for (size_t i = 0; i < held; ++i)
-                    counts[numbers[i]] = 0;
+                for (size_t length = 0; length < 3; ++length) {
+                    for (size_t i = 0; i < held[length]; ++i)
+                        counts[numbers[length][i]] = 0;
+                }
             }
-            numbers.resize(ngrams + 1);  // room for the write past the last held
-            held = 0;
+            for (size_t length = 0; length < 3; ++length) {
+                numbers[length].resize(ngrams + 1);  // room for the write past the last held
+                held[length] = 0;
+            }
             occurrences = 0;
         }
     };
@@ -309,12 +313,11 @@ int LengthOf(NGramKey key)
     return int(key >= NGramKey(1) << KeyBits) + int(key >= NGramKey(1) << (2 * KeyBits));
 }
 
-quint64 SpellingHash(const char32_t *letters, size_t length)
+// A spelling's hash, letter by letter as the scan meets them.
+constexpr quint64 SpellingHashStart = 0xCBF29CE484222325ull;
+constexpr quint64 SpellingHashStep(quint64 hash, char32_t letter)
 {
-    quint64 hash = 0xCBF29CE484222325ull;
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ letters[i]) * 0x100000001B3ull;
-    return hash;
+    return (hash ^ letter) * 0x100000001B3ull;
 }
 
 // Code points of text before each position, the positions ascending.
@@ -360,12 +363,13 @@ void SegmentBuffers::Room::costsIn(size_t languageCount, size_t width)
         const Gains **sparseList = sparse.data();
         size_t rowCount = 0;
         size_t sparseCount = 0;
+        // Written always, kept when of the list: no branch to guess.
         for (size_t n = 0; n < ngrams; ++n) {
             const Gains &ngram = ngramGains[numbers[n]];
-            if (ngram.row)
-                rowList[rowCount++] = ngram.row;
-            else if (ngram.begin != ngram.end)
-                sparseList[sparseCount++] = &ngram;
+            rowList[rowCount] = ngram.row;
+            rowCount += size_t(ngram.row != nullptr);
+            sparseList[sparseCount] = &ngram;
+            sparseCount += size_t(ngram.row == nullptr && ngram.begin != ngram.end);
         }
         float *__restrict sums = gains.data();
         SumRows(rowList, rowCount, width, sums);
@@ -565,7 +569,6 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
     // about all of them together after the scan.
     room.words.clear();
     room.spellings.clear();
-    room.letters.clear();
     room.spellingKeys.clear();
     room.ngramKeys.clear();
     room.ngramLengths.clear();
@@ -573,17 +576,20 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
     room.spellingSlots.assign(slotCapacity, 0);
     int slotShift = SlotShiftFor(slotCapacity);
     const auto slotOf = [&](quint64 hash) { return size_t((hash * 0x9E3779B97F4A7C15ull) >> slotShift); };
-    // The spelling of the letters from wordLetters on, kept when new.
-    const auto spellingOf = [&](size_t wordLetters) {
+    // Every letter of the text in room.letters, a unit or two each: room
+    // for all of them made once, lettersEnd past the last kept.
+    room.letters.resize(size_t(text.size()));
+    size_t lettersEnd = 0;
+    // The spelling of the letters from wordLetters on, of that hash, kept when new.
+    const auto spellingOf = [&](size_t wordLetters, quint64 hash) {
         const char32_t *letters = room.letters.data() + wordLetters;
-        const size_t length = room.letters.size() - wordLetters;
-        const quint64 hash = SpellingHash(letters, length);
+        const size_t length = lettersEnd - wordLetters;
         size_t slot = slotOf(hash);
         for (quint32 held; (held = room.spellingSlots[slot]) != 0; slot = (slot + 1) & (slotCapacity - 1)) {
             const Room::Spelling &spelling = room.spellings[held - 1];
             if (spelling.hash == hash && spelling.length == length
-                && std::memcmp(room.letters.data() + spelling.letters, letters, length * sizeof(char32_t)) == 0) {
-                room.letters.resize(wordLetters);
+                && std::equal(letters, letters + length, room.letters.data() + spelling.letters)) {
+                lettersEnd = wordLetters;
                 return held - 1;
             }
         }
@@ -616,9 +622,10 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
     qsizetype wordBegin = 0;
     qsizetype wordEnd = 0;
     size_t wordLetters = 0;
+    quint64 wordHash = SpellingHashStart;
     bool inWord = false;
     const auto endWord = [&] {
-        room.words.push_back(Room::Word{wordBegin, wordEnd, sentence, spellingOf(wordLetters)});
+        room.words.push_back(Room::Word{wordBegin, wordEnd, sentence, spellingOf(wordLetters, wordHash)});
         inWord = false;
     };
     for (const char16_t *position = begin; position < end;) {
@@ -641,21 +648,24 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
             while (at >= sentenceStarts[size_t(sentence) + 1])
                 ++sentence;
             wordBegin = at;
-            wordLetters = room.letters.size();
+            wordLetters = lettersEnd;
+            wordHash = SpellingHashStart;
             room.sentenceHasWords[size_t(sentence)] = 1;
             inWord = true;
         }
-        room.letters.push_back(c);
+        room.letters[lettersEnd++] = c;
+        wordHash = SpellingHashStep(wordHash, c);
         wordEnd = position - begin;
     }
     if (inWord)
         endWord();
+    room.letters.resize(lettersEnd);
 
     // Each distinct n-gram numbered, all together, each slot asked for from
     // memory some n-grams ahead.
     const size_t keyCount = room.spellingKeys.size();
-    // A long text repeats most of its n-grams: the table starts small, to
-    // stay in the cache, and grows when it must.
+    // A long text repeats most of its n-grams: the table starts small and
+    // grows when it must.
     room.ngramNumbers.reset(size_t(std::min<qsizetype>(2 * text.size(), 1 << 15)));
     room.spellingNGrams.resize(keyCount);
     constexpr size_t LookAhead = 8;
@@ -994,17 +1004,34 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
             const size_t ngrams = 3 * size_t(spelling.length) + 1;
             const quint32 *numbers = room.spellingNGrams.data() + spelling.ngrams;
             qint32 *__restrict held = counts.counts.data();
-            quint32 *__restrict firsts = counts.numbers.data();
-            size_t firstCount = counts.held;
-            for (size_t n = 0; n < ngrams; ++n) {
-                const quint32 number = numbers[n];
-                const qint32 before = held[number];
-                held[number] = before + times;
-                // Written always, kept when new: no branch to guess.
-                firsts[firstCount] = number;
-                firstCount += size_t(before == 0);
-            }
-            counts.held = firstCount;
+            // The n-grams of one length at a time, in their order, at their
+            // places among the word's (ForEachWordNGram): the 1-, 2- and
+            // 3-gram that end in letter i > 0 at 3i - 1, 3i and 3i + 1.
+            const size_t length = spelling.length;
+            constexpr size_t None = std::numeric_limits<size_t>::max();
+            const auto count = [&](size_t ngramLength, size_t before, size_t after) {
+                quint32 *__restrict firsts = counts.numbers[ngramLength].data();
+                size_t firstCount = counts.held[ngramLength];
+                const auto add = [&](size_t place) {
+                    const quint32 number = numbers[place];
+                    Q_ASSERT(room.ngramLengths[number] == ngramLength);
+                    const qint32 previous = held[number];
+                    held[number] = previous + times;
+                    // Written always, kept when new: no branch to guess.
+                    firsts[firstCount] = number;
+                    firstCount += size_t(previous == 0);
+                };
+                if (before != None)
+                    add(before);
+                for (size_t i = 1; i < length; ++i)
+                    add(3 * i + ngramLength - 1);
+                if (after != None)
+                    add(after);
+                counts.held[ngramLength] = firstCount;
+            };
+            count(0, 0, None);                 // the first letter, then the others
+            count(1, 1, 3 * length - 1);       // "_" and the first letter, ..., the last and "_"
+            count(2, None, 3 * length);        // ..., the last two letters and "_"
             counts.occurrences += qint64(ngrams) * times;
         }
     };
@@ -1034,19 +1061,13 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
             throw ProfileError(ProfileProblem::CountOverflow);
         NGramCounts &counted = buffers.ranking.text;
         counted.corpusSize = qint32(counts.occurrences);
-        // 1-grams first, then 2- and 3-grams, each in order of first
-        // occurrence; written always, kept when of the length.
-        counted.ngrams.resize(counts.held + 1);
-        NGramCount *out = counted.ngrams.data();
-        size_t kept = 0;
-        for (quint8 length = 0; length < 3; ++length) {
-            for (size_t i = 0; i < counts.held; ++i) {
-                const quint32 number = counts.numbers[i];
-                out[kept] = NGramCount{room.ngramKeys[number], counts.counts[number]};
-                kept += size_t(room.ngramLengths[number] == length);
+        counted.ngrams.clear();
+        for (size_t length = 0; length < 3; ++length) {
+            for (size_t i = 0; i < counts.held[length]; ++i) {
+                const quint32 number = counts.numbers[length][i];
+                counted.ngrams.push_back(NGramCount{room.ngramKeys[number], counts.counts[number]});
             }
         }
-        counted.ngrams.resize(kept);
         rankCounted(buffers.ranking, buffers.identification);
         return segmentOf(start, pieceEnd);
     };
