@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# Builds the starter database data/quendra-starter.xml from two sources: the
+# Builds the starter database data/quendra-starter.xml from three sources: the
 # texts of the Universal Declaration of Human Rights in the udhr package
-# (copyright-free texts) and the translations of the game Battle for Wesnoth in
+# (copyright-free texts), the translations of the game Battle for Wesnoth in
 # Debian's wesnoth-1.16-data package (GPL-2+; fantasy narrative, dialogue and
-# the game's help). One language for each line of data/starter-languages.tsv,
-# in the table's order, each trained with quendra-cli on the whole plain text
-# of its declaration and then, where the game has a catalogue for it, on the
-# plain text of that catalogue's translated strings. The same package versions
-# and table give the same file.
+# the game's help), and the everyday messages written for the project in
+# data/training (CODE.txt; licensed as the program). One language for each line
+# of data/starter-languages.tsv, in the table's order, each trained with
+# quendra-cli on the whole plain text of its declaration, then, where the game
+# has a catalogue for it, on the plain text of that catalogue's translated
+# strings, then on its written messages where there are some. The same package
+# versions, table and folder give the same file.
 #
 #   scripts/build-starter-database.sh              regenerates data/quendra-starter.xml
 #   scripts/build-starter-database.sh --texts DIR  only writes the plain texts to DIR:
 #       DIR/CODE.txt          the declaration, a paragraph a line
 #       DIR/CODE.wesnoth.txt  the game's text, a string (or a line of one) a line,
 #                             for the languages it has a catalogue for
+#       DIR/CODE.written.txt  the messages of data/training/CODE.txt, a message a
+#                             line, for the languages that have some
 #
 # QUENDRA_CLI names the quendra-cli to use; without it the tool is built in build/release.
 # Installs what it needs and lacks (node, npm, gettext) from Debian's packages;
@@ -26,7 +30,7 @@ wesnoth_version=1:1.16.9-1
 # The game's text adds its counts to every n-gram a declaration has, but a new
 # n-gram only when it holds it this often: the rarer ones, mostly names, would
 # double the file and its load time for a point of accuracy (docs/accuracy.md).
-wesnoth_least=11
+wesnoth_least=2
 languages="$root/data/starter-languages.tsv"
 starter="$root/data/quendra-starter.xml"
 
@@ -220,6 +224,24 @@ while IFS=$'\t' read -r code _; do
     done | node "$work/catalogue.js" "$locale" "$texts/$code.wesnoth.txt"
 done <"$languages"
 
+# The written messages as typed, brought to the one normal form.
+node - "$languages" "$root/data/training" "$texts" <<'EOF'
+const fs = require('fs')
+const path = require('path')
+const [table, written, texts] = process.argv.slice(2)
+const codes = fs.readFileSync(table, 'utf8').split('\n').filter((row) => row !== '' && !row.startsWith('#'))
+  .map((row) => row.split('\t')[0])
+// A file no language of the table learns is a mistake in its name.
+for (const name of fs.readdirSync(written).filter((name) => name.endsWith('.txt')))
+  if (!codes.includes(name.slice(0, -4))) throw new Error(`data/training/${name}: no such starter language`)
+for (const code of codes) {
+  const file = path.join(written, code + '.txt')
+  if (!fs.existsSync(file)) continue
+  const lines = fs.readFileSync(file, 'utf8').normalize('NFC').split('\n').map((line) => line.trim()).filter(Boolean)
+  fs.writeFileSync(path.join(texts, code + '.written.txt'), lines.join('\n') + '\n')
+}
+EOF
+
 if [[ -n $texts_only ]]; then
     exit 0
 fi
@@ -238,6 +260,9 @@ while IFS=$'\t' read -r code declaration native czech english esperanto; do
     "$cli" --db "$database" train "$code" "$texts/$code.txt"
     if [[ -f $texts/$code.wesnoth.txt ]]; then
         "$cli" --db "$database" train --min-count "$wesnoth_least" "$code" "$texts/$code.wesnoth.txt"
+    fi
+    if [[ -f $texts/$code.written.txt ]]; then
+        "$cli" --db "$database" train "$code" "$texts/$code.written.txt"
     fi
     count=$((count + 1))
 done <"$languages"

@@ -6,7 +6,9 @@
 // database on the first 70 % of the declaration's text (by paragraphs), and
 // on the first 70 % of the language's Wesnoth text where
 // scripts/build-starter-database.sh --texts writes one (CODE.wesnoth.txt),
-// and holds out the rest of the declaration. It cuts the held-out text into
+// and on the whole of the messages written for the project where there are
+// some (CODE.written.txt, from data/training), and holds out the rest of the
+// declaration. It cuts the held-out text into
 // snippets of about 12, 25, 60, 100 and 200 characters (whole words, no
 // snippet overlapping another of its length), identifies all of them in one
 // run of `quendra-cli identify --lines` per method and prints the accuracy
@@ -27,6 +29,9 @@
 // markers, and draws docs/accuracy-by-length.svg and
 // docs/accuracy-reliability.svg.
 // QUENDRA_CLI names the quendra-cli to use; without it the tool is built in build/release.
+// QUENDRA_STARTER names another database to measure in place of the shipped
+// one (a variant being weighed); --write then refuses, the tables being the
+// shipped database's.
 // Nothing is random: the same texts and program give the same tables.
 import {execFileSync} from 'node:child_process'
 import fs from 'node:fs'
@@ -47,6 +52,10 @@ const sentenceBands = [[10, 20], [21, 40], [41, 80], [81, 120]]
 const calibrationBands = Array.from({length: 10}, (_, i) => [i / 10, i === 9 ? 1.0001 : (i + 1) / 10])
 const shortestForUnd = 20  // texts of stored languages at least this long should rarely be `und`
 const write = process.argv.includes('--write')
+if (write && process.env.QUENDRA_STARTER) {
+  console.error('--write measures the shipped starter database: unset QUENDRA_STARTER')
+  process.exit(2)
+}
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'quendra-accuracy-'))
 try {
@@ -82,6 +91,7 @@ try {
   const database = path.join(work, 'evaluation.xml')
   const snippets = []  // {code, length, text}
   const withWesnoth = []
+  const withWritten = []
   const trainingText = new Map()  // code -> the text it learnt, for the scripts it uses
   for (const language of languages) {
     const paragraphs = paragraphsOf(path.join(texts, language.code + '.txt'))
@@ -96,6 +106,14 @@ try {
       fs.writeFileSync(wesnothTraining, lines.slice(0, trainingEnd(lines)).join('\n') + '\n')
       files.push(wesnothTraining)
       withWesnoth.push(language.code)
+    }
+    // The messages written for the project are learnt whole: the sentences
+    // measured below were written apart from them and share no four-word run
+    // with them (scripts/check-training-overlap.mjs).
+    const written = path.join(texts, language.code + '.written.txt')
+    if (fs.existsSync(written)) {
+      files.push(written)
+      withWritten.push(language.code)
     }
     trainingText.set(language.code, paragraphs.slice(0, split).join('\n'))
     execFileSync(cli, ['--db', database, 'add', '--', language.code, language.native, language.czech,
@@ -216,9 +234,11 @@ try {
     lines.push(`| **all** | **${counted}** | | | **ECE ${error.toFixed(3)}** |`)
   }
 
-  const trainedOn = withWesnoth.length === 0 ? 'the first 70 % of each declaration' :
+  const trainedOn = (withWesnoth.length === 0 ? 'the first 70 % of each declaration' :
     `the first 70 % of each declaration and, for the ${withWesnoth.length} languages with Wesnoth text, ` +
-    'the first 70 % of that text'
+    'the first 70 % of that text') +
+    (withWritten.length === 0 ? '' : `, and for the ${withWritten.length} languages with messages written ` +
+      'for the project (data/training), all of them')
 
   // Held-out declaration snippets.
   const answers = identify(database, snippets.map((snippet) => snippet.text), 'snippets')
@@ -284,7 +304,7 @@ try {
       const [topic, group = 'plain'] = kind.split('+')
       return {code, length, topic, group, characters: characters(text), text}
     })
-  const starter = path.join(root, 'data/quendra-starter.xml')
+  const starter = process.env.QUENDRA_STARTER || path.join(root, 'data/quendra-starter.xml')
   const databases = [['the 70 % database', database], ['the shipped starter database', starter]]
   const everyday = databases.map(([, db]) => identify(db, sentences.map((sentence) => sentence.text), 'sentences'))
   const shipped = everyday[1]

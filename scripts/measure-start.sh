@@ -12,6 +12,8 @@
 #     line);
 #   - the rest: the whole run less the three above (chiefly freeing the
 #     loaded document at the exit).
+# For comparison, a program that only makes a QCoreApplication and ends
+# (built here with c++ over pkg-config's Qt6Core), started the same way.
 # Each database twice: without a compiled index (a cache folder that cannot
 # be made) and with a fresh one (kept in a cache folder of its own by a run
 # before the first). The user's own cache is never touched.
@@ -80,14 +82,21 @@ for text in "$work"/200/*.txt; do
     "$tool" --db "$database200" train "$code" "$text" >/dev/null
 done
 starter="$root/data/quendra-starter.xml"
+cat >"$work/qtonly.cpp" <<'CPP'
+#include <QCoreApplication>
+int main(int argc, char *argv[]) { QCoreApplication application(argc, argv); return 0; }
+CPP
+# shellcheck disable=SC2046
+c++ -O2 -fPIC -std=c++17 "$work/qtonly.cpp" -o "$work/qtonly" $(pkg-config --cflags --libs Qt6Core)
 echo "The quick brown fox jumps over the lazy dog." >"$work/one.txt"
 
 microseconds() {  # of one run of "$@", its standard error kept in $work/stderr
+    # Bash's own clock: a date process on each side would be timed too.
     local start end
-    start=$(date +%s%N)
+    start=${EPOCHREALTIME/[.,]/}
     "$@" >/dev/null 2>"$work/stderr"
-    end=$(date +%s%N)
-    echo $(((end - start) / 1000))
+    end=${EPOCHREALTIME/[.,]/}
+    echo $((10#$end - 10#$start))
 }
 timing() {  # the --timing line $1 of $work/stderr in microseconds
     sed -n "s/^$1: \([0-9.]*\) s.*/\1/p" "$work/stderr" | awk '{ printf "%.0f\n", $1 * 1e6 }'
@@ -106,6 +115,7 @@ for t in "${!tools[@]}"; do
 done
 declare -A runs
 for ((round = 0; round < rounds; ++round)); do
+    runs[qtonly]+="$(microseconds "${pin[@]}" "$work/qtonly") "
     for t in "${!tools[@]}"; do
         runs[$t,true]+="$(microseconds "${pin[@]}" /bin/true) "
         runs[$t,version]+="$(microseconds "${pin[@]}" "${tools[$t]}" --version) "
@@ -137,3 +147,5 @@ for t in "${!tools[@]}"; do
         done
     done
 done
+echo
+echo "A program with only a QCoreApplication: $(ms "$(value qtonly)") ms whole, $(ms $(($(value qtonly) - $(value "0,true")))) ms over the process."

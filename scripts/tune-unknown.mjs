@@ -7,7 +7,8 @@
 // through scripts/unknown-figures.cpp, so that a change of the model is
 // measured as it is built. Texts of stored languages of 20 characters or more:
 //   - held-out snippets of the training texts (of each language's first 70 %
-//     of its declaration and of its Wesnoth text, as scripts/tune-likelihood.mjs
+//     of its declaration, of its Wesnoth text and of the messages written for
+//     the project, data/training, each on its own, as scripts/tune-likelihood.mjs
 //     splits them, the first 70 % trains a database as the starter database
 //     is trained and the rest gives snippets of about 20, 30, 50, 100, 200,
 //     500 and 1,000 characters), against that database;
@@ -106,10 +107,12 @@ function snippetsOf(paragraphs, code, into) {
 const tuningDatabase = path.join(work, 'tuning.xml')
 const snippets = []  // {code, length, text}
 const wesnothSnippets = []
+const writtenSnippets = []
 for (const language of languages) {
   execFileSync(cli, ['--db', tuningDatabase, 'add', '--', language.code, language.native, language.czech,
     language.english, language.esperanto])
-  for (const [suffix, into] of [['.txt', snippets], ['.wesnoth.txt', wesnothSnippets]]) {
+  for (const [suffix, into] of [['.txt', snippets], ['.wesnoth.txt', wesnothSnippets],
+    ['.written.txt', writtenSnippets]]) {
     const file = path.join(texts, language.code + suffix)
     if (!fs.existsSync(file)) continue
     const paragraphs = fs.readFileSync(file, 'utf8').split('\n').filter(Boolean)
@@ -117,7 +120,7 @@ for (const language of languages) {
     const [training, tuning] = split(evaluationTraining, 0.7)
     const trainingFile = path.join(work, language.code + suffix)
     fs.writeFileSync(trainingFile, training.join('\n') + '\n')
-    const least = suffix === '.txt' || !wesnothLeast ? [] : ['--min-count', wesnothLeast]
+    const least = suffix !== '.wesnoth.txt' || !wesnothLeast ? [] : ['--min-count', wesnothLeast]
     execFileSync(cli, ['--db', tuningDatabase, 'train', ...least, language.code, trainingFile])
     snippetsOf(tuning, language.code, into)
   }
@@ -151,6 +154,9 @@ const sets = {
   // anywhere, learnt only where an n-gram occurs often.
   'held-out Wesnoth snippets, tuning database': {known: true, binds: false, items: wesnothSnippets,
     figures: measure(tuningDatabase, wesnothSnippets.map(({text}) => text))},
+  // The messages written for the project, cut anywhere as the others.
+  'held-out written snippets, tuning database': {known: true, items: writtenSnippets,
+    figures: measure(tuningDatabase, writtenSnippets.map(({text}) => text))},
   'everyday sentences >= 20, shipped database': {known: true, items: everyday,
     figures: measure(shipped, everyday.map(({text}) => text))},
   'everyday paragraphs (4 sentences), shipped database': {known: true, items: everydayParagraphs,

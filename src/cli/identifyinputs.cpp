@@ -153,7 +153,8 @@ qint64 IdentifyLines(const std::vector<std::unique_ptr<TextInput>> &inputs, int 
         WarnAbout(*input, context);
         input->setWhileWaiting({});
     }
-    submit();
+    if (!batch.lines.empty())
+        work.submitLast(std::exchange(batch, LineBatch{}));
     work.finish();
     return texts;
 }

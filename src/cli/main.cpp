@@ -5,6 +5,7 @@
 #include "core/database/programfiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -40,7 +41,7 @@ void HandOver(quendra::cli::Context &)
 
     QStringList places{quendra::FileInFolder(folder, QLatin1String(CompanionName))};
     if (const QString relative = QStringLiteral(QUENDRA_RELATIVE_LIBEXECDIR); !relative.isEmpty())
-        places.append(quendra::FileInFolder(folder, relative + u'/' + QLatin1String(CompanionName)));
+        places.append(QDir::cleanPath(quendra::FileInFolder(folder, relative + u'/' + QLatin1String(CompanionName))));
     QString tried;
     int failure = 0;
     for (const QString &place : places) {

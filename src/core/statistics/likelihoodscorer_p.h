@@ -47,13 +47,13 @@ struct LikelihoodModel {
     // text to text beyond chance (what they are about, their words): by
     // this share of the spread of one prediction's cost, whatever their
     // length.
-    static constexpr double TextSpread = 0.23;
+    static constexpr double TextSpread = 0.11;
     // How far beyond what a language's own texts score a text must lie to be
     // unlike it (LikelihoodUnlikeness). Both chosen by
     // scripts/tune-unknown.mjs on texts of stored languages: the spread as
     // everyday sentences show it, the margin with at most 1 % of those of 20
     // characters or more beyond it.
-    static constexpr double UnknownMargin = 4.1;
+    static constexpr double UnknownMargin = 4.0;
 
     // The word costs segments cut a text by: each n-gram's stored count
     // smoothed additively, log(1 + count / Smoothing) its gain.

@@ -176,6 +176,20 @@ LanguageMap MapOfUsableLanguages(const LanguageDatabase &database)
     return map;
 }
 
+const LanguageMap &KeptLanguageMap::of(const LanguageDatabase &database)
+{
+    std::vector<quint64> revisions(size_t(std::max(database.languageCount(), 0)));
+    for (size_t position = 0; position < revisions.size(); ++position)
+        revisions[position] = database.profileRevision(int(position));
+    if (!m_kept || revisions != m_revisions) {
+        m_kept = false;  // until the new one is made: a failure keeps none
+        m_map = MapOfUsableLanguages(database);
+        m_revisions = std::move(revisions);
+        m_kept = true;
+    }
+    return m_map;
+}
+
 std::vector<int> SimilarityOrder(const SimilarityMatrix &matrix)
 {
     const int size = matrix.size();

@@ -2,6 +2,8 @@
 
 #include "core/database/frequencies.h"
 
+#include <QtGlobal>
+
 #include <optional>
 #include <span>
 #include <vector>
@@ -54,6 +56,20 @@ struct LanguageMap {
     std::vector<int> order;      // places in positions, close languages side by side
 };
 LanguageMap MapOfUsableLanguages(const LanguageDatabase &database);
+
+// The map of a database kept until a language comes or goes or a stored
+// profile changes (each profile's revision is compared), so that the
+// browsing screen opens again without working it out anew.
+class KeptLanguageMap {
+public:
+    // The map of database as it is now, worked out when the kept one is not it.
+    const LanguageMap &of(const LanguageDatabase &database);
+
+private:
+    bool m_kept = false;
+    std::vector<quint64> m_revisions;  // of the profiles the kept map was made from
+    LanguageMap m_map;
+};
 
 // The positions of the matrix in an order that puts close languages side by
 // side: the leaves of average-linkage clustering, each merge turned so that

@@ -4,6 +4,7 @@
 #include <QTextBoundaryFinder>
 
 #include <array>
+#include <memory>
 
 namespace quendra {
 
@@ -19,26 +20,17 @@ namespace {
 // before them); anything else.
 enum class Kind : quint8 { Other, Space, MayEnd, Letter };
 
-constexpr Kind AsciiKindOf(char32_t c)
+Kind KindOf(char32_t c)
 {
     if (c == u' ')
         return Kind::Space;
-    if (c == u'.' || c == u'!' || c == u'?' || c < 0x20 || c == 0x7F)
-        return Kind::MayEnd;
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
-        return Kind::Letter;
-    return Kind::Other;
-}
-
-constexpr auto AsciiKinds = [] {
-    std::array<Kind, 0x80> kinds{};
-    for (char32_t c = 0; c < 0x80; ++c)
-        kinds[c] = AsciiKindOf(c);
-    return kinds;
-}();
-
-Kind KindOf(char32_t c)
-{
+    if (c < 0x80) {
+        if (c == u'.' || c == u'!' || c == u'?' || c < 0x20 || c == 0x7F)
+            return Kind::MayEnd;
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+            return Kind::Letter;
+        return Kind::Other;
+    }
     switch (QChar::category(c)) {
     case QChar::Letter_Uppercase:
     case QChar::Letter_Lowercase:
@@ -57,6 +49,19 @@ Kind KindOf(char32_t c)
     default:
         return Kind::MayEnd;
     }
+}
+
+// The kinds of the Basic Multilingual Plane, worked out once: a look-up
+// rather than a category's for every letter.
+const std::array<Kind, 0x10000> &PlaneKinds()
+{
+    static const auto kinds = [] {
+        auto table = std::make_unique<std::array<Kind, 0x10000>>();
+        for (char32_t c = 0; c < 0x10000; ++c)
+            (*table)[c] = KindOf(c);
+        return table;
+    }();
+    return *kinds;
 }
 
 }  // namespace
@@ -93,51 +98,31 @@ void FindSentenceBoundaries(QStringView text, std::vector<qsizetype> &boundaries
     // After a letter and a space the finder goes on as at the start of a
     // text: the letter ends whatever might have ended a sentence, and the
     // space keeps a stop after it from being read with the letter (as in
-    // "U.S."). No sentence ends there either.
+    // "U.S."). No sentence ends there either. Looked at unit by unit: a
+    // surrogate may end a sentence and is no letter, which only widens a
+    // window.
+    const std::array<Kind, 0x10000> &kinds = PlaneKinds();
+    const char16_t *const units = text.utf16();
     const qsizetype size = text.size();
-    qsizetype afresh = 0;     // the last place where the finder goes on as at the start
-    qsizetype openFrom = -1;  // the window's start, while one is open
-    bool afterLetter = false;
-    for (qsizetype at = 0; at < size;) {
-        char32_t c = text[at].unicode();
-        qsizetype next = at + 1;
-        Kind kind;
-        if (c < 0x80) {
-            kind = AsciiKinds[c];
-        } else {
-            if (QChar::isHighSurrogate(c) && next < size && text[next].isLowSurrogate()) {
-                c = QChar::surrogateToUcs4(char16_t(c), text[next].unicode());
-                ++next;
-            }
-            kind = KindOf(c);
-        }
-        at = next;
-        switch (kind) {
-        case Kind::Space:
-            if (afterLetter) {
-                afresh = next;
-                if (openFrom >= 0) {
-                    add(openFrom, next);
-                    openFrom = -1;
-                }
-            }
-            afterLetter = false;
+    const auto afresh = [&](qsizetype at) {
+        return at >= 2 && units[at - 1] == u' ' && kinds[units[at - 2]] == Kind::Letter;
+    };
+    qsizetype floor = 0;  // where the last window ended
+    for (qsizetype at = 0;; ++at) {
+        while (at < size && kinds[units[at]] != Kind::MayEnd)
+            ++at;
+        if (at == size)
             break;
-        case Kind::MayEnd:
-            if (openFrom < 0)
-                openFrom = afresh;
-            afterLetter = false;
-            break;
-        case Kind::Letter:
-            afterLetter = true;
-            break;
-        case Kind::Other:
-            afterLetter = false;
-            break;
-        }
+        qsizetype begin = at;
+        while (begin > floor && !afresh(begin))
+            --begin;
+        qsizetype end = at + 1;
+        while (end < size && !afresh(end))
+            ++end;
+        add(begin, end);
+        floor = end;
+        at = end - 1;
     }
-    if (openFrom >= 0)
-        add(openFrom, size);
     show();
 }
 

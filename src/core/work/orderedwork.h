@@ -76,6 +76,16 @@ public:
         deliverFinished(m_limit);
     }
 
+    // Queues the last job. When no thread has started yet (the work is this
+    // one job), it is done on this thread and handed back at once: a thread
+    // would add only its start.
+    void submitLast(Job job)
+    {
+        if (m_threads.empty())
+            m_threadsToStart = 0;
+        submit(std::move(job));
+    }
+
     // Waits for every job and hands each back.
     void finish() { deliverFinished(0); }
 

@@ -4,6 +4,7 @@
 #include "core/database/programfiles.h"
 #include "core/statistics/identifier.h"
 #include "core/statistics/indexfile.h"
+#include "core/statistics/similarity.h"
 #include "core/statistics/sorter.h"
 
 #include <QMessageBox>
@@ -29,6 +30,7 @@ struct AppContext {
     QString interfaceLanguage;  // InterfaceLanguage: empty until start-up, then a code of InterfaceLanguages
     Sorter orderList;           // lstOrderList, owned by the main window and lent to the screens
     Identifier identifier;      // refreshed before each identification: it rereads only what changed
+    KeptLanguageMap languageMap;  // the browsing screen's map, worked out again only when a profile changed
     // The file the database was read from, as it was just before the read,
     // and each language's profile revision then: while both still hold, the
     // compiled index kept for that file in cacheFolder (empty: none kept)

@@ -144,12 +144,13 @@ void BrowsingScreen::load()
     }
     m_lblDifferenceText->clear();
 
-    // The database cannot change while the screen is open: one map per opening.
-    // A language whose profile cannot be used is left off it; picking it says why.
+    // The database cannot change while the screen is open; the map is kept
+    // from one opening to the next until a profile changes. A language whose
+    // profile cannot be used is left off it; picking it says why.
     LanguageMap map;
     try {
         const WaitCursor wait;
-        map = MapOfUsableLanguages(m_context.database);
+        map = m_context.languageMap.of(m_context.database);
     } catch (const std::exception &error) {
         showMessage(QMessageBox::Warning, WorkFailedText(error, m_context.interfaceLanguage));
     }

@@ -170,7 +170,14 @@ TEST_F(SegmentsTest, EachSpanFollowsTheAnswerRules)
     m_identifier.segment(text, buffers, segments);
     ASSERT_EQ(segments.size(), 1u);  // two unsure spans in a row are one
     EXPECT_EQ(segments[0].code, QLatin1String(UnknownLanguage));
-    EXPECT_EQ(segments[0].noAnswer, NoAnswer::BelowMinConfidence);
+    // Its reason is the whole text's under the same rules: below the bar, or,
+    // two languages' sentences joined, unlike each of them.
+    Identifier::Buffers whole;
+    whole.rules = buffers.ranking.rules;
+    Identification expected;
+    m_identifier.rank(text, whole, expected);
+    EXPECT_NE(expected.noAnswer, NoAnswer::None);
+    EXPECT_EQ(segments[0].noAnswer, expected.noAnswer);
     ASSERT_TRUE(segments[0].confidence);
     EXPECT_LT(*segments[0].confidence, 1.5);
     // The same buffers for the next text, with the usual rules.

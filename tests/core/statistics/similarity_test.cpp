@@ -120,6 +120,58 @@ TEST(SimilarityMatrix, MapOfTheUsableLanguagesLeavesOutTheOthers)
     EXPECT_EQ(map.order.size(), 3u);
 }
 
+// The kept map is the one worked out from the database as it is now, cell
+// for cell, whatever changed since it was made.
+void ExpectMapOfNow(KeptLanguageMap &kept, const LanguageDatabase &database, const char *after)
+{
+    SCOPED_TRACE(after);
+    const LanguageMap &map = kept.of(database);
+    const LanguageMap now = MapOfUsableLanguages(database);
+    EXPECT_EQ(map.positions, now.positions);
+    EXPECT_EQ(map.order, now.order);
+    ASSERT_EQ(map.matrix.size(), now.matrix.size());
+    for (int i = 0; i < now.matrix.size(); ++i) {
+        for (int j = 0; j < now.matrix.size(); ++j)
+            EXPECT_EQ(map.matrix.distance(i, j), now.matrix.distance(i, j)) << i << ", " << j;
+    }
+}
+
+TEST(KeptLanguageMap, IsWorkedOutAgainWhenALanguageOrItsProfileChanges)
+{
+    LanguageDatabase database;
+    const auto add = [&](const char *code, const char *text) {
+        const int position = database.appendLanguage({QString::fromLatin1(code), QString::fromLatin1(code), {}});
+        database.mergeIntoStoredProfile(position, ProfileOfText(QString::fromUtf8(text)));
+    };
+    add("eng", "the old harbour town wakes up slowly in winter");
+    add("ces", "staré přístavní město se v zimě probouzí pomalu");
+    add("epo", "la malnova havenurbo vekiĝas malrapide vintre");
+    KeptLanguageMap kept;
+    ExpectMapOfNow(kept, database, "the first opening");
+    const double before = kept.of(database).matrix.distance(0, 2);
+    ExpectMapOfNow(kept, database, "nothing changed");
+
+    database.mergeIntoStoredProfile(0, ProfileOfText(QStringLiteral("la vintro venas al la urbo")));
+    EXPECT_NE(kept.of(database).matrix.distance(0, 2), before);
+    ExpectMapOfNow(kept, database, "training");
+
+    add("slk", "staré prístavné mesto sa v zime prebúdza pomaly");
+    ASSERT_EQ(kept.of(database).positions.size(), 4u);
+    ExpectMapOfNow(kept, database, "a language added");
+
+    database.removeLanguage(1);
+    ASSERT_EQ(kept.of(database).positions.size(), 3u);
+    ExpectMapOfNow(kept, database, "a language removed");
+
+    // Another document read into the same database.
+    ASSERT_EQ(database.loadXml("<Languages><Language Code=\"one\"><Description><NativeName>one</NativeName>"
+                               "</Description><Statistics><Frequencies CorpusSize=\"1\"><Frequency Sequence=\"a\" "
+                               "Value=\"1\"/></Frequencies></Statistics></Language></Languages>")
+                  .outcome,
+              LoadReport::Outcome::Loaded);
+    ExpectMapOfNow(kept, database, "another document");
+}
+
 struct BadProfileCase : NamedCase {
     FrequencyProfile profile;
     ProfileProblem problem;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -138,6 +139,46 @@ TEST(OrderedWork, HandsJobsBackInTheOrderGivenThoughTheyFinishOutOfIt)
     };
     EXPECT_EQ(SquaresInOrder(4, 200, beforeEach), Squares(200));
     EXPECT_EQ(SquaresInOrder(1, 200), Squares(200));
+}
+
+// Threads start with the jobs, one with each, up to the number asked for; a
+// last job that comes before any thread is done by the caller.
+TEST(OrderedWork, StartsAThreadWithEachJobAndDoesALoneLastJobItself)
+{
+    struct Case {
+        int before;  // jobs given before the last
+        size_t workers;
+        bool lastOnCaller;
+    };
+    for (const Case &test : {Case{0, 1, true}, Case{2, 3, false}, Case{9, 4, false}}) {
+        std::mutex mutex;
+        std::vector<std::thread::id> workersOn;
+        std::vector<int> handedBack;
+        std::thread::id lastOn;
+        {
+            OrderedWork<Square> work(
+                4,
+                [&] {
+                    {
+                        std::lock_guard lock(mutex);
+                        workersOn.push_back(std::this_thread::get_id());
+                    }
+                    return [&, before = test.before](Square &job) {
+                        job.square = job.number * job.number;
+                        if (job.number == before)
+                            lastOn = std::this_thread::get_id();
+                    };
+                },
+                [&handedBack](Square &job) { handedBack.push_back(job.square); });
+            for (int i = 0; i < test.before; ++i)
+                work.submit(Square{i});
+            work.submitLast(Square{test.before});
+            work.finish();
+        }
+        EXPECT_EQ(handedBack, Squares(test.before + 1)) << test.before;
+        EXPECT_EQ(workersOn.size(), test.workers) << test.before;
+        EXPECT_EQ(lastOn == std::this_thread::get_id(), test.lastOnCaller) << test.before;
+    }
 }
 
 TEST(OrderedWork, HandsAFailedJobBackInItsTurn)
