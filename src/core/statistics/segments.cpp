@@ -107,6 +107,8 @@ struct SegmentBuffers::Room {
     std::vector<float> expanded;        // rows of width made of postings
     std::vector<std::pair<size_t, size_t>> expandedOf;  // an n-gram's number, where its row starts
     std::vector<const float *> rows;  // the gain rows of one spelling's n-grams
+    std::vector<const float *> rowOf;  // per number: its gain row, zeroRow when it has none
+    std::vector<float> zeroRow;
     std::vector<const Gains *> sparse;  // its other n-grams with gains
     std::vector<float> gains;         // per language, of one spelling
     std::vector<double> bases;  // per language: an n-gram's cost when the language lacks it
@@ -162,7 +164,11 @@ private:
     Q_ALWAYS_INLINE void pathIn(const float *laneCosts, size_t lanes);
 #if QUENDRA_SEGMENT_SIMD
     __attribute__((target("avx2"))) void costsAvx2(size_t languageCount, size_t width);
+    template<size_t Groups>
+    __attribute__((target("avx2"))) void costsGroupsAvx2(size_t languageCount);
     __attribute__((target("avx2"))) void pathAvx2(const float *laneCosts, size_t lanes);
+    template<size_t Groups>
+    __attribute__((target("avx2"))) void pathGroupsAvx2(const float *laneCosts);
 #endif
 };
 
@@ -425,49 +431,123 @@ void SegmentBuffers::Room::pathIn(const float *laneCosts, size_t lanes)
 }
 
 #if QUENDRA_SEGMENT_SIMD
-void SegmentBuffers::Room::costsAvx2(size_t languageCount, size_t width)
+// As costsIn, the rows added in registers straight from the n-grams' numbers,
+// a row of zeros for an n-gram without one: adding a zero changes no sum.
+template<size_t Groups>
+void SegmentBuffers::Room::costsGroupsAvx2(size_t languageCount)
 {
-    costsIn(languageCount, width);
+    constexpr size_t width = 8 * Groups;
+    const size_t spellingCount = spellings.size();
+    const float *const *rowsOf = rowOf.data();
+    for (size_t s = 0; s < spellingCount; ++s) {
+        const Spelling &spelling = spellings[s];
+        const size_t ngrams = 3 * size_t(spelling.length) + 1;
+        const quint32 *numbers = spellingNGrams.data() + spelling.ngrams;
+        __m256 part[Groups];
+        for (size_t g = 0; g < Groups; ++g)
+            part[g] = _mm256_setzero_ps();
+        for (size_t n = 0; n < ngrams; ++n) {
+            const float *row = rowsOf[numbers[n]];
+            for (size_t g = 0; g < Groups; ++g)
+                part[g] = _mm256_add_ps(part[g], _mm256_loadu_ps(row + 8 * g));
+        }
+        float *__restrict sums = gains.data();
+        for (size_t g = 0; g < Groups; ++g)
+            _mm256_storeu_ps(sums + 8 * g, part[g]);
+        for (size_t n = 0; n < ngrams; ++n) {
+            const Gains &ngram = ngramGains[numbers[n]];
+            if (ngram.row)
+                continue;
+            for (const SegmentGain *gain = ngram.begin; gain != ngram.end; ++gain)
+                sums[gain->language] += gain->gain;
+        }
+        float *__restrict out = costs.data() + s * width;
+        const double *__restrict unseen = bases.data();
+        for (size_t position = 0; position < languageCount; ++position)
+            out[position] = float(double(ngrams) * unseen[position] - double(sums[position]));
+        std::fill(out + languageCount, out + width, BeyondEveryCost);
+    }
 }
 
-// As pathIn, with the lane of least cost found in registers too: the
-// same operations on the same floats, so the same path.
+void SegmentBuffers::Room::costsAvx2(size_t languageCount, size_t width)
+{
+    switch (width / 8) {
+    case 1: costsGroupsAvx2<1>(languageCount); return;
+    case 2: costsGroupsAvx2<2>(languageCount); return;
+    case 3: costsGroupsAvx2<3>(languageCount); return;
+    case 4: costsGroupsAvx2<4>(languageCount); return;
+    case 5: costsGroupsAvx2<5>(languageCount); return;
+    case 6: costsGroupsAvx2<6>(languageCount); return;
+    case 7: costsGroupsAvx2<7>(languageCount); return;
+    case 8: costsGroupsAvx2<8>(languageCount); return;
+    default: costsIn(languageCount, width); return;
+    }
+}
+
+// The path over groups of 8 lanes, every lane's cost kept in registers from
+// word to word. The least cost goes on to the next word as it is; which lane
+// holds it is worked out beside, for going back along the path only.
+template<size_t Groups>
+void SegmentBuffers::Room::pathGroupsAvx2(const float *laneCosts)
+{
+    constexpr size_t lanes = 8 * Groups;
+    const __m256 switchCost = _mm256_set1_ps(float(SegmentModel::SwitchCost));
+    __m256 cost[Groups];
+    for (size_t group = 0; group < Groups; ++group)
+        cost[group] = _mm256_loadu_ps(laneCosts + size_t(words[0].spelling) * lanes + 8 * group);
+    __m256 bestCost = _mm256_setzero_ps();
+    int best = 0;
+    for (size_t w = 0;; ++w) {
+        if (w > 0) {
+            const float *wordCosts = laneCosts + size_t(words[w].spelling) * lanes;
+            quint8 *from = switched.data() + w * Groups;
+            for (size_t group = 0; group < Groups; ++group) {
+                const __m256 stay = _mm256_sub_ps(cost[group], bestCost);
+                const __m256 switching = _mm256_cmp_ps(switchCost, stay, _CMP_LT_OQ);
+                cost[group] = _mm256_add_ps(_mm256_blendv_ps(stay, switchCost, switching),
+                                            _mm256_loadu_ps(wordCosts + 8 * group));
+                from[group] = quint8(_mm256_movemask_ps(switching));
+            }
+            bestBefore[w] = best;
+        }
+        // The least cost in every lane, then the first lane that holds it.
+        __m256 least[2] = {cost[0], cost[Groups > 1 ? 1 : 0]};
+        for (size_t group = 2; group < Groups; ++group)
+            least[group % 2] = _mm256_min_ps(least[group % 2], cost[group]);
+        __m256 all = _mm256_min_ps(least[0], least[1]);
+        all = _mm256_min_ps(all, _mm256_permute2f128_ps(all, all, 1));
+        all = _mm256_min_ps(all, _mm256_shuffle_ps(all, all, _MM_SHUFFLE(1, 0, 3, 2)));
+        bestCost = _mm256_min_ps(all, _mm256_shuffle_ps(all, all, _MM_SHUFFLE(2, 3, 0, 1)));
+        quint64 equal = 0;
+        for (size_t group = 0; group < Groups; ++group) {
+            const unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(cost[group], bestCost, _CMP_EQ_OQ)));
+            equal |= quint64(mask) << (8 * group);
+        }
+        best = int(__builtin_ctzll(equal));
+        if (w + 1 >= words.size())
+            break;
+    }
+    for (size_t group = 0; group < Groups; ++group)
+        _mm256_storeu_ps(path.data() + 8 * group, cost[group]);
+}
+
+// As pathIn: the same operations on the same floats, so the same path.
 void SegmentBuffers::Room::pathAvx2(const float *laneCosts, size_t lanes)
 {
     const size_t groups = lanes / 8;
     switched.resize(words.size() * groups);
     bestBefore.assign(words.size(), 0);
-    const float *first = laneCosts + size_t(words[0].spelling) * lanes;
-    path.assign(first, first + lanes);
-    size_t best = size_t(std::min_element(path.begin(), path.end()) - path.begin());
-    const __m256 switchCost = _mm256_set1_ps(float(SegmentModel::SwitchCost));
-    float *__restrict paths = path.data();
-    for (size_t w = 1; w < words.size(); ++w) {
-        const __m256 bestCost = _mm256_set1_ps(paths[best]);
-        const float *__restrict wordCosts = laneCosts + size_t(words[w].spelling) * lanes;
-        quint8 *__restrict from = switched.data() + w * groups;
-        __m256 least = _mm256_set1_ps(std::numeric_limits<float>::infinity());
-        for (size_t group = 0; group < groups; ++group) {
-            const __m256 stay = _mm256_sub_ps(_mm256_loadu_ps(paths + 8 * group), bestCost);
-            const __m256 switching = _mm256_cmp_ps(switchCost, stay, _CMP_LT_OQ);
-            const __m256 cost =
-                _mm256_add_ps(_mm256_blendv_ps(stay, switchCost, switching), _mm256_loadu_ps(wordCosts + 8 * group));
-            _mm256_storeu_ps(paths + 8 * group, cost);
-            from[group] = quint8(_mm256_movemask_ps(switching));
-            least = _mm256_min_ps(least, cost);
-        }
-        // The least of the eight, in every lane, then the first lane that holds it.
-        least = _mm256_min_ps(least, _mm256_permute2f128_ps(least, least, 1));
-        least = _mm256_min_ps(least, _mm256_shuffle_ps(least, least, _MM_SHUFFLE(1, 0, 3, 2)));
-        least = _mm256_min_ps(least, _mm256_shuffle_ps(least, least, _MM_SHUFFLE(2, 3, 0, 1)));
-        bestBefore[w] = int(best);
-        for (size_t group = 0; group < groups; ++group) {
-            const int equal = _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(paths + 8 * group), least, _CMP_EQ_OQ));
-            if (equal != 0) {
-                best = 8 * group + size_t(__builtin_ctz(unsigned(equal)));
-                break;
-            }
-        }
+    path.resize(lanes);
+    switch (groups) {
+    case 1: pathGroupsAvx2<1>(laneCosts); return;
+    case 2: pathGroupsAvx2<2>(laneCosts); return;
+    case 3: pathGroupsAvx2<3>(laneCosts); return;
+    case 4: pathGroupsAvx2<4>(laneCosts); return;
+    case 5: pathGroupsAvx2<5>(laneCosts); return;
+    case 6: pathGroupsAvx2<6>(laneCosts); return;
+    case 7: pathGroupsAvx2<7>(laneCosts); return;
+    case 8: pathGroupsAvx2<8>(laneCosts); return;
+    default: pathIn(laneCosts, lanes); return;
     }
 }
 #endif
@@ -720,6 +800,10 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
     }
     for (const auto &[n, offset] : room.expandedOf)
         room.ngramGains[n].row = room.expanded.data() + offset;
+    room.zeroRow.assign(width, 0.0f);
+    room.rowOf.resize(ngramCount);
+    for (size_t n = 0; n < ngramCount; ++n)
+        room.rowOf[n] = room.ngramGains[n].row ? room.ngramGains[n].row : room.zeroRow.data();
 
     // The costs of each spelling: its n-grams all taken as unseen, less
     // the gains of those each language holds: those of the rows first, in

@@ -98,38 +98,31 @@ void FindSentenceBoundaries(QStringView text, std::vector<qsizetype> &boundaries
     // After a letter and a space the finder goes on as at the start of a
     // text: the letter ends whatever might have ended a sentence, and the
     // space keeps a stop after it from being read with the letter (as in
-    // "U.S."). No sentence ends there either.
+    // "U.S."). No sentence ends there either. Looked at unit by unit: a
+    // surrogate may end a sentence and is no letter, which only widens a
+    // window.
+    const std::array<Kind, 0x10000> &kinds = PlaneKinds();
+    const char16_t *const units = text.utf16();
     const qsizetype size = text.size();
-    qsizetype afresh = 0;     // the last place where the finder goes on as at the start
-    qsizetype openFrom = -1;  // the window's start, while one is open
-    bool afterLetter = false;
-    const std::array<Kind, 0x10000> &planeKinds = PlaneKinds();
-    for (qsizetype at = 0; at < size;) {
-        char32_t c = text[at].unicode();
-        qsizetype next = at + 1;
-        if (QChar::isHighSurrogate(c) && next < size && text[next].isLowSurrogate()) [[unlikely]] {
-            c = QChar::surrogateToUcs4(char16_t(c), text[next].unicode());
-            ++next;
-        }
-        const Kind kind = c < 0x10000 ? planeKinds[c] : KindOf(c);
-        at = next;
-        // Letters and spaces without a branch to guess; a stop and an open
-        // window are rare.
-        const bool restart = kind == Kind::Space && afterLetter;
-        afresh = restart ? next : afresh;
-        afterLetter = kind == Kind::Letter;
-        if (kind == Kind::MayEnd || openFrom >= 0) [[unlikely]] {
-            if (kind == Kind::MayEnd) {
-                if (openFrom < 0)
-                    openFrom = afresh;
-            } else if (restart) {
-                add(openFrom, next);
-                openFrom = -1;
-            }
-        }
+    const auto afresh = [&](qsizetype at) {
+        return at >= 2 && units[at - 1] == u' ' && kinds[units[at - 2]] == Kind::Letter;
+    };
+    qsizetype floor = 0;  // where the last window ended
+    for (qsizetype at = 0;; ++at) {
+        while (at < size && kinds[units[at]] != Kind::MayEnd)
+            ++at;
+        if (at == size)
+            break;
+        qsizetype begin = at;
+        while (begin > floor && !afresh(begin))
+            --begin;
+        qsizetype end = at + 1;
+        while (end < size && !afresh(end))
+            ++end;
+        add(begin, end);
+        floor = end;
+        at = end - 1;
     }
-    if (openFrom >= 0)
-        add(openFrom, size);
     show();
 }
 
