@@ -6,8 +6,10 @@
 #include "core/statistics/scripts.h"
 #include "core/statistics/sorter.h"
 #include "core/statistics/storedindex_p.h"
+#include "core/work/threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace quendra {
@@ -70,37 +72,63 @@ void Identifier::refresh(const LanguageDatabase &database, const QLocale &locale
 }
 
 // The block: the stored index, each language's keys and counts, then what
-// each scorer that keeps its data prepared from the index, each part its
-// tag, size and checksum first and from a multiple of 8 bytes.
+// each scorer that keeps its data prepared from the index, each part from a
+// multiple of 8 bytes, its tag, size and checksum first, then the checksums
+// of its pieces of ChecksumPiece bytes: a large part is checked on several
+// threads at once.
 namespace {
+
+constexpr size_t ChecksumPiece = size_t(1) << 20;
 
 struct PartHead {
     quint64 tag;
     quint64 size;
-    quint64 checksum;
+    quint64 checksum;  // of the pieces' checksums
 };
 static_assert(sizeof(PartHead) % 8 == 0);
 
+size_t PiecesOf(quint64 size)
+{
+    return size_t((size + ChecksumPiece - 1) / ChecksumPiece);
+}
+
 void AppendPart(QByteArray &out, quint64 tag, const QByteArray &part)
 {
-    const PartHead head{tag, quint64(part.size()), ChecksumOf(part.constData(), size_t(part.size()))};
+    std::vector<quint64> sums(PiecesOf(quint64(part.size())));
+    for (size_t piece = 0; piece < sums.size(); ++piece) {
+        const size_t begin = piece * ChecksumPiece;
+        sums[piece] = ChecksumOf(part.constData() + begin, std::min(ChecksumPiece, size_t(part.size()) - begin));
+    }
+    const PartHead head{tag, quint64(part.size()),
+                        ChecksumOf(reinterpret_cast<const char *>(sums.data()), sums.size() * sizeof(quint64))};
     out.append(reinterpret_cast<const char *>(&head), sizeof head);
+    out.append(reinterpret_cast<const char *>(sums.data()), qsizetype(sums.size() * sizeof(quint64)));
     out.append(part);
     while (out.size() % 8 != 0)
         out.append('\0');
 }
 
+struct Part {
+    PartHead head;
+    std::span<const char> sums;  // the pieces' checksums, as bytes
+    std::span<const char> bytes;
+};
+
 // The part after at; false at the end or for a part that does not fit.
-bool NextPart(std::span<const char> bytes, size_t &at, PartHead &head, std::span<const char> &part)
+bool NextPart(std::span<const char> bytes, size_t &at, Part &part)
 {
-    if (bytes.size() - at < sizeof head)
+    if (bytes.size() - at < sizeof part.head)
         return false;
-    std::memcpy(&head, bytes.data() + at, sizeof head);
-    at += sizeof head;
-    if (head.size > bytes.size() - at)
+    std::memcpy(&part.head, bytes.data() + at, sizeof part.head);
+    at += sizeof part.head;
+    if (part.head.size > bytes.size() - at)
         return false;
-    part = bytes.subspan(at, size_t(head.size));
-    at = std::min(bytes.size(), (at + size_t(head.size) + 7) / 8 * 8);
+    const size_t sumBytes = PiecesOf(part.head.size) * sizeof(quint64);
+    if (sumBytes > bytes.size() - at || part.head.size > bytes.size() - at - sumBytes)
+        return false;
+    part.sums = bytes.subspan(at, sumBytes);
+    part.bytes = bytes.subspan(at + sumBytes, size_t(part.head.size));
+    at = std::min(bytes.size(), (at + sumBytes + size_t(part.head.size) + 7) / 8 * 8);
     return true;
 }
 
@@ -108,34 +136,70 @@ constexpr quint64 IndexPart = ~quint64(0);
 constexpr quint64 ProfilesPart = ~quint64(1);
 
 struct FoundParts {
-    std::span<const char> index;
-    std::span<const char> profiles;
-    std::span<const char> prepared;
+    Part index;
+    Part profiles;
+    Part prepared;
     bool found[3] = {false, false, false};
 };
 
-// The parts the method reads, each checked against its checksum where asked.
+// Whether every piece of the parts matches its checksum: the pieces shared
+// out among threads, a few MiB each, this one among them.
+bool ChecksumsMatch(std::span<const Part *const> parts)
+{
+    struct Piece {
+        const char *data;
+        size_t size;
+        quint64 sum;
+    };
+    std::vector<Piece> pieces;
+    size_t total = 0;
+    for (const Part *part : parts) {
+        if (ChecksumOf(part->sums.data(), part->sums.size()) != part->head.checksum)
+            return false;
+        for (size_t piece = 0; piece * ChecksumPiece < part->bytes.size(); ++piece) {
+            const size_t begin = piece * ChecksumPiece;
+            quint64 sum;
+            std::memcpy(&sum, part->sums.data() + piece * sizeof sum, sizeof sum);
+            pieces.push_back(Piece{part->bytes.data() + begin, std::min(ChecksumPiece, part->bytes.size() - begin), sum});
+        }
+        total += part->bytes.size();
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<bool> match{true};
+    RunOnThreads(int(std::min<size_t>(size_t(UsableThreads(8)), std::max<size_t>(total / (4 * ChecksumPiece), 1))),
+                 [&] {
+                     for (size_t i; match && (i = next++) < pieces.size();) {
+                         if (ChecksumOf(pieces[i].data, pieces[i].size) != pieces[i].sum)
+                             match = false;
+                     }
+                 });
+    return match;
+}
+
+// The parts the method reads, each checked against its checksums where asked.
 bool FindParts(std::span<const char> bytes, RankingMethod method, bool checksums, FoundParts &parts)
 {
     size_t at = 0;
-    PartHead head{};
-    std::span<const char> part;
-    while (NextPart(bytes, at, head, part)) {
-        std::span<const char> *into = head.tag == IndexPart            ? &parts.index
-                                      : head.tag == ProfilesPart       ? &parts.profiles
-                                      : head.tag == quint64(method)    ? &parts.prepared
-                                                                       : nullptr;
+    Part part;
+    while (NextPart(bytes, at, part)) {
+        Part *into = part.head.tag == IndexPart           ? &parts.index
+                     : part.head.tag == ProfilesPart      ? &parts.profiles
+                     : part.head.tag == quint64(method)   ? &parts.prepared
+                                                          : nullptr;
         if (!into)
             continue;
         const size_t which = into == &parts.index ? 0 : into == &parts.profiles ? 1 : 2;
         if (parts.found[which])
             return false;
-        if (checksums && ChecksumOf(part.data(), part.size()) != head.checksum)
-            return false;
         *into = part;
         parts.found[which] = true;
     }
-    return parts.found[0] && parts.found[1];
+    if (!parts.found[0] || !parts.found[1])
+        return false;
+    std::vector<const Part *> checked = {&parts.index, &parts.profiles};
+    if (parts.found[2])
+        checked.push_back(&parts.prepared);
+    return !checksums || ChecksumsMatch(checked);
 }
 
 }  // namespace
@@ -193,10 +257,10 @@ bool Identifier::refreshFromCompiled(std::span<const char> bytes, const Language
     if (!database && scorer.restore && !parts.found[2])
         return false;
     auto adopted = std::make_unique<StoredIndex>();
-    if (!adopted->adoptCompiled(parts.index, parts.profiles, database, locale, indexCheck, backing))
+    if (!adopted->adoptCompiled(parts.index.bytes, parts.profiles.bytes, database, locale, indexCheck, backing))
         return false;
     std::unique_ptr<ScorerData> restored =
-        parts.found[2] && scorer.restore ? scorer.restore(parts.prepared, *adopted) : nullptr;
+        parts.found[2] && scorer.restore ? scorer.restore(parts.prepared.bytes, *adopted) : nullptr;
     if (!database && scorer.restore && !restored)
         return false;
     m_index = std::move(adopted);

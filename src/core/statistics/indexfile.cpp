@@ -60,7 +60,7 @@ QString IndexFilePath(const QString &cacheFolder, const QString &canonicalPath)
 namespace {
 
 // Raised with every change of the file's layout or of what the index holds.
-constexpr quint32 FormatVersion = 3;
+constexpr quint32 FormatVersion = 4;
 constexpr char Magic[8] = {'Q', 'N', 'D', 'R', 'I', 'N', 'D', 'X'};
 constexpr quint32 ByteOrderMark = 0x01020304;
 

@@ -305,12 +305,6 @@ void StoredIndex::narrowFrom(const StoredIndex &whole, std::span<const size_t> p
     placeCodes();
 }
 
-bool StoredIndex::holdsWholeProfiles() const
-{
-    return std::all_of(m_languages.begin(), m_languages.end(),
-                       [](const Language &language) { return language.wholeProfile; });
-}
-
 bool StoredIndex::isUsable(size_t position) const
 {
     return !m_languages[position].problem;

@@ -149,8 +149,6 @@ public:
     // left as it was, for bytes that do not make a whole index.
     bool adoptCompiled(std::span<const char> index, std::span<const char> profiles, const LanguageDatabase *database,
                        const QLocale &locale, Check check, std::shared_ptr<const void> backing);
-    // Whether every language holds its whole profile (holdsWholeProfile()).
-    bool holdsWholeProfiles() const;
     // The index of some of whole's languages alone, at positions (in
     // document order), as a fill of a database of just those languages
     // would lay it out: read where whole reads them, for the database whole
