@@ -4,8 +4,9 @@
 // scripts/evaluate-accuracy.mjs trains on), the first 70 % trains and the rest
 // is cut into snippets of about 12, 25 and 60 characters. The training texts
 // are the declarations (CODE.txt) and, where the folder has them, the game
-// translations (CODE.wesnoth.txt), each split on its own; the game's text adds
-// new n-grams only as often as the starter database lets it.
+// translations (CODE.wesnoth.txt) and the messages written for the project
+// (CODE.written.txt), each split on its own; the game's text adds new n-grams
+// only as often as the starter database lets it.
 //
 // The model predicts every letter of "_" + word + "_" after the first mark from
 // the two before it: p(c | a b) mixed with p(c | b), that with p(c), that with
@@ -170,9 +171,10 @@ function snippetsOf(paragraphs, code, into) {
   }
 }
 
-const sources = (code) => ['.txt', '.wesnoth.txt'].map((ending) => path.join(texts, code + ending))
-  .filter((file) => fs.existsSync(file))
-  .map((file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean))
+const sources = (code) => ['.txt', '.wesnoth.txt', '.written.txt']
+  .map((ending) => ({ending, file: path.join(texts, code + ending)}))
+  .filter(({file}) => fs.existsSync(file))
+  .map(({ending, file}) => ({ending, paragraphs: fs.readFileSync(file, 'utf8').split('\n').filter(Boolean)}))
 
 // The game's text adds a new n-gram only when it holds it this often, as the
 // starter database learns it (train --min-count).
@@ -189,10 +191,10 @@ const snippets = []
 for (const code of languages) {
   const training = new Map()
   const whole = new Map()
-  sources(code).forEach((paragraphs, source) => {
+  sources(code).forEach(({ending, paragraphs}) => {
     const [evaluationTraining] = split(paragraphs, 0.7)
     const [trainingPart, tuning] = split(evaluationTraining, 0.7)
-    const least = source === 0 ? 1 : leastNew
+    const least = ending === '.wesnoth.txt' ? leastNew : 1
     learn(training, count(trainingPart.join('\n')), least)
     learn(whole, count(paragraphs.join('\n')), least)
     snippetsOf(tuning, languages.indexOf(code), snippets)
@@ -384,7 +386,7 @@ for (const growth of [0, 0.25, 0.5, 0.75]) {
   console.log(`growth ${growth}: temperature ${best.temperature.toFixed(3)} fits best`)
   report(best)
 }
-const chosenCalibration = {temperature: 3.3, growth: 0}
+const chosenCalibration = {temperature: 2.4, growth: 0}
 console.log(`chosen: temperature ${chosenCalibration.temperature}, growth ${chosenCalibration.growth}`)
 report(chosenCalibration)
 if (work) fs.rmSync(work, {recursive: true, force: true})

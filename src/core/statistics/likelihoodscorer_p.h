@@ -41,7 +41,7 @@ struct LikelihoodModel {
     // Divides the log-likelihoods before they become confidences: the
     // letters of a text are far from independent. Fitted on everyday
     // sentences unlike the training texts (the odd lines of the set).
-    static constexpr double Temperature = 3.3;
+    static constexpr double Temperature = 2.4;
 
     // The mean cost per prediction of a language's own texts varies from
     // text to text beyond chance (what they are about, their words): by
