@@ -478,9 +478,10 @@ qsizetype Scan::run(TextCleaner::State &state, QString &out)
                         continue;
                     }
                     if (kind == Kind::Keep && IsLetterOrMark(c)) {
+                        const qsizetype at = i;
+                        replace(found.length, false);  // after what was kept before it
                         if (m_offsets)
-                            m_offsets->insert(m_offsets->end(), QChar::requiresSurrogates(c) ? 2 : 1, i);
-                        replace(found.length, false);
+                            m_offsets->insert(m_offsets->end(), QChar::requiresSurrogates(c) ? 2 : 1, at);
                         AppendCodePoint(out, c);
                         before = c;
                         if (QChar::isLetter(c))
@@ -719,6 +720,13 @@ QStringView CleanText(QStringView text, QString &buffer, std::vector<qsizetype> 
     buffer.resize(0);
     const char16_t *const t = reinterpret_cast<const char16_t *>(scanned.utf16());
     const qsizetype n = scanned.size();
+    // Stretches that stay as they are are taken together, up to the next
+    // one that changes.
+    qsizetype unchanged = 0;  // where they begin
+    const auto takeUnchanged = [&](qsizetype end) {
+        buffer += QStringView(scanned).sliced(unchanged, end - unchanged);
+        offsets.insert(offsets.end(), scannedOffsets.begin() + unchanged, scannedOffsets.begin() + end);
+    };
     qsizetype from = 0;
     for (qsizetype k = 1; k <= n; ++k) {
         if (k < n) {
@@ -729,16 +737,16 @@ QStringView CleanText(QStringView text, QString &buffer, std::vector<qsizetype> 
                 continue;
         }
         const QStringView stretch = QStringView(scanned).sliced(from, k - from);
-        if (NormalizesToItself(stretch)) {
-            buffer += stretch;
-            offsets.insert(offsets.end(), scannedOffsets.begin() + from, scannedOffsets.begin() + k);
-        } else {
+        if (!NormalizesToItself(stretch)) {
+            takeUnchanged(from);
             const QString normalized = stretch.toString().normalized(QString::NormalizationForm_C);
             buffer += normalized;
             offsets.insert(offsets.end(), size_t(normalized.size()), scannedOffsets[size_t(from)]);
+            unchanged = k;
         }
         from = k;
     }
+    takeUnchanged(n);
     offsets.push_back(text.size());
     return buffer;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -125,6 +126,29 @@ TEST_P(Cleaning, GivesTheTextAsCounted)
     EXPECT_EQ(CleanText(c.text), c.expected);
     QString buffer;
     EXPECT_EQ(CleanText(c.text, buffer), c.expected);
+}
+
+// With offsets, as without them, the offsets ascending (a letter written for
+// a character reference once came before the units kept ahead of it), and a
+// unit that comes from one unit of the text is that unit.
+TEST_P(Cleaning, GivesTheTextWithWhereEachUnitComesFrom)
+{
+    const CleaningCase &c = GetParam();
+    QString buffer;
+    std::vector<qsizetype> offsets;
+    const QStringView cleaned = CleanText(c.text, buffer, offsets);
+    EXPECT_EQ(cleaned, c.expected);
+    if (offsets.empty())
+        return;  // given back as it stands
+    ASSERT_EQ(offsets.size(), size_t(cleaned.size()) + 1);
+    EXPECT_EQ(offsets.back(), c.text.size());
+    EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end()));
+    for (qsizetype k = 0; k < cleaned.size(); ++k) {
+        const qsizetype from = offsets[size_t(k)];
+        ASSERT_LT(from, c.text.size()) << k;
+        if (cleaned[k] != u' ' && offsets[size_t(k) + 1] == from + 1)
+            EXPECT_EQ(cleaned[k], c.text[from]) << k;
+    }
 }
 
 TEST_P(Cleaning, GivesTheSameHoweverTheTextIsCut)
