@@ -84,7 +84,7 @@ void DistanceScores(const NGramCounts &text, const StoredIndex &index, const Lan
         const qint32 corpusSize = index.corpusSize(position);
         // Its profile cannot be read, or it is not written in the text's
         // script: the ranking leaves it out.
-        if ((leftOut && leftOut[position]) || !index.isUsable(position)) {
+        if (leftOut ? leftOut[position] : !index.isUsable(position)) {
             distances[position] = 0.0;
             continue;
         }

@@ -31,7 +31,8 @@ void TextKeysOf(const NGramCounts &text, NGramTable<bool> &textKeys);
 
 // database is the one the index was brought up to date with; null when
 // every language holds its whole profile. A language marked in leftOut (per
-// position, where given) gets 0 instead.
+// position, where given; it marks every language whose profile cannot be
+// used) gets 0 instead.
 void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase *database,
                     DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut = nullptr);
 

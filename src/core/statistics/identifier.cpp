@@ -377,8 +377,8 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
     }
     const size_t leftOut = languageCount - candidates;
     const quint8 *const leftOutMarks = leftOut > 0 ? buffers.leftOut.data() : nullptr;
-    m_scorer->score(ScoringInput{buffers.text, index, m_database, m_prepared.get(), leftOutMarks}, buffers.room,
-                    buffers.scores, buffers.confidences);
+    m_scorer->score(ScoringInput{buffers.text, index, m_database, m_prepared.get(), buffers.leftOut.data()},
+                    buffers.room, buffers.scores, buffers.confidences);
 
     const AnswerRules &rules = buffers.rules;
     if (leftOut > 0)

@@ -407,7 +407,9 @@ std::unique_ptr<ScorerData> PrepareLikelihood(const StoredIndex &index)
                 const auto found = std::lower_bound(
                     postings + place->begin, postings + place->end, quint32(position),
                     [](const Posting &posting, quint32 wanted) { return posting.language < wanted; });
-                gains[size_t(found - postings)].gain = gain;
+                // An index taken from a block need not hold the language's posting.
+                if (found != postings + place->end && found->language == quint32(position))
+                    gains[size_t(found - postings)].gain = gain;
             }
         }
     }

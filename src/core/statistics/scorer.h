@@ -34,7 +34,8 @@ public:
 // index was brought up to date with (null for an index that answers alone,
 // whose languages all hold their whole profiles), and what prepare gave
 // (may be null). leftOut, where given, marks per language position the
-// languages whose scores the ranking drops: a scorer may leave those unscored.
+// languages whose scores the ranking drops, among them every language whose
+// profile cannot be used: a scorer may leave those unscored.
 struct ScoringInput {
     const NGramCounts &text;
     const StoredIndex &index;
