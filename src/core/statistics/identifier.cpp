@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace quendra {
 
@@ -330,6 +331,7 @@ void Identifier::rank(QStringView text, Buffers &buffers, Identification &identi
     // The look-ups of the text's n-grams wait on memory less when their
     // places are asked for while the text is counted.
     CountTextNGrams(counted, buffers.counter, buffers.text, TextForm::AsGiven);
+    buffers.oneGramsFirst = true;
     rankCounted(buffers, identification);
 }
 
@@ -346,7 +348,7 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
     // The candidates: the languages with letters of the text's script. A
     // language with no letters (not trained yet) is none, nor one whose
     // profile cannot be used (no letters are read of it).
-    const QChar::Script script = MainScript(buffers.text.ngrams);
+    const QChar::Script script = MainScript(buffers.text.ngrams, std::exchange(buffers.oneGramsFirst, false));
     const QLatin1StringView scriptCode = IsRealScript(script) ? Iso15924Code(script) : QLatin1StringView();
     if (identification.script != scriptCode)
         identification.script = scriptCode;

@@ -130,7 +130,7 @@ ScriptSet ScriptsOfCounts(std::span<const NGramKey> keys, std::span<const qint32
     return scripts;
 }
 
-QChar::Script MainScript(const std::vector<NGramCount> &ngrams)
+QChar::Script MainScript(const std::vector<NGramCount> &ngrams, bool oneGramsFirst)
 {
     // A text holds few scripts: their letters are added up in a short list
     // rather than a table of every script.
@@ -148,8 +148,11 @@ QChar::Script MainScript(const std::vector<NGramCount> &ngrams)
     QChar::Script lastScript = QChar::Script_Unknown;
     qint64 *lastCount = nullptr;
     for (const NGramCount &ngram : ngrams) {
-        if (!IsOneGram(ngram.key))
+        if (!IsOneGram(ngram.key)) {
+            if (oneGramsFirst)
+                break;
             continue;
+        }
         const QChar::Script script = ScriptOfKey(ngram.key);
         if (!IsRealScript(script))
             continue;

@@ -36,7 +36,9 @@ ScriptSet ScriptsOfCounts(std::span<const NGramKey> keys, std::span<const qint32
 
 // The script of most of a text's letters, from its counted 1-grams; of two
 // with as many letters, the one Qt numbers first (Latin before Greek before
-// Cyrillic). Script_Common when it holds no letter of a real script.
-QChar::Script MainScript(const std::vector<NGramCount> &ngrams);
+// Cyrillic). Script_Common when it holds no letter of a real script. With
+// oneGramsFirst the 1-grams stand before every other n-gram, as a count
+// gives them out (in profile order), and the rest is not looked at.
+QChar::Script MainScript(const std::vector<NGramCount> &ngrams, bool oneGramsFirst = false);
 
 }  // namespace quendra

@@ -72,7 +72,12 @@ class MainScriptOf : public testing::TestWithParam<MainScriptCase> {};
 
 TEST_P(MainScriptOf, IsTheScriptOfMostLetters)
 {
-    EXPECT_EQ(MainScript(CountsOf(GetParam().text)), GetParam().script);
+    const std::vector<NGramCount> counts = CountsOf(GetParam().text);
+    EXPECT_EQ(MainScript(counts), GetParam().script);
+    // A count gives out its 1-grams first, so the others need not be read.
+    EXPECT_EQ(MainScript(counts, true), GetParam().script);
+    std::vector<NGramCount> reversed(counts.rbegin(), counts.rend());
+    EXPECT_EQ(MainScript(reversed), GetParam().script);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, MainScriptOf, testing::ValuesIn(MainScriptCases), CaseName());
