@@ -64,12 +64,13 @@ void TextKeysOf(const NGramCounts &text, NGramTable<bool> &textKeys)
 }
 
 void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase *database,
-                    DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut)
+                    DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut,
+                    const StoredEntryPlace *const *places)
 {
     const size_t languageCount = index.languageCount();
     std::vector<quint64> &shared = room.sharedCounts;
     shared.assign(index.rowWidth(), 0);
-    const quint64 textSquares = FindEntries<true>(text.ngrams, index, room.found);
+    const quint64 textSquares = FindEntries<true>(text.ngrams, index, room.found, places);
     AddOverPostings(room.found.postings, index.postings(), shared.data(),
                     [](qint32 count, const Posting &posting) { return quint64(count) * quint64(posting.count); });
     AddCountRows(room.found.rows, text.corpusSize, index, shared.data());
@@ -138,7 +139,7 @@ void ScoreDistance(const ScoringInput &input, std::unique_ptr<ScorerRoom> &room,
     if (!room)
         room = std::make_unique<DistanceRoom>();
     DistanceScores(input.text, input.index, input.database, static_cast<DistanceRoom &>(*room), scores,
-                   input.leftOut);
+                   input.leftOut, input.places);
     confidences.clear();
 }
 

@@ -32,9 +32,11 @@ void TextKeysOf(const NGramCounts &text, NGramTable<bool> &textKeys);
 // database is the one the index was brought up to date with; null when
 // every language holds its whole profile. A language marked in leftOut (per
 // position, where given; it marks every language whose profile cannot be
-// used) gets 0 instead.
+// used) gets 0 instead. places, where given, are those of the text's
+// n-grams (ScoringInput).
 void DistanceScores(const NGramCounts &text, const StoredIndex &index, const LanguageDatabase *database,
-                    DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut = nullptr);
+                    DistanceRoom &room, std::vector<double> &distances, const quint8 *leftOut = nullptr,
+                    const StoredEntryPlace *const *places = nullptr);
 
 // Its row in the scorer table.
 std::unique_ptr<ScorerData> PrepareDistance(const StoredIndex &index);

@@ -337,6 +337,12 @@ void Identifier::rank(QStringView text, Buffers &buffers, Identification &identi
 
 void Identifier::rankCounted(Buffers &buffers, Identification &identification) const
 {
+    rankCounted(buffers, identification, nullptr);
+}
+
+void Identifier::rankCounted(Buffers &buffers, Identification &identification,
+                             const StoredEntryPlace *const *places) const
+{
     Q_ASSERT(m_database ? isCurrent(*m_database, locale(), m_method) : answersAlone());
     const StoredIndex &index = *m_index;
     identification.textSize = buffers.text.corpusSize;
@@ -379,7 +385,7 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
     }
     const size_t leftOut = languageCount - candidates;
     const quint8 *const leftOutMarks = leftOut > 0 ? buffers.leftOut.data() : nullptr;
-    m_scorer->score(ScoringInput{buffers.text, index, m_database, m_prepared.get(), buffers.leftOut.data()},
+    m_scorer->score(ScoringInput{buffers.text, index, m_database, m_prepared.get(), buffers.leftOut.data(), places},
                     buffers.room, buffers.scores, buffers.confidences);
 
     const AnswerRules &rules = buffers.rules;

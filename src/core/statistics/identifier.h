@@ -189,6 +189,9 @@ private:
     // The gains of the word costs that cut a text into segments, whatever
     // the method: made at the first segment() after the index changed.
     const ScorerData &segmentGains() const;
+    // rankCounted() with the places of buffers.text's n-grams in the index
+    // as the caller found them (ScoringInput), or null to look them up.
+    void rankCounted(Buffers &buffers, Identification &identification, const StoredEntryPlace *const *places) const;
 
     std::unique_ptr<StoredIndex> m_index;
     const LanguageDatabase *m_database = nullptr;

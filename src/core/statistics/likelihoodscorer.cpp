@@ -433,7 +433,7 @@ qint64 LikelihoodPredictions(const NGramCounts &text)
 }
 
 void LikelihoodScores(const NGramCounts &text, const StoredIndex &index, const LikelihoodData &data,
-                      LikelihoodRoom &room, std::vector<double> &scores)
+                      LikelihoodRoom &room, std::vector<double> &scores, const StoredEntryPlace *const *places)
 {
     const size_t languageCount = index.languageCount();
     scores.assign(languageCount, 0.0);
@@ -448,7 +448,7 @@ void LikelihoodScores(const NGramCounts &text, const StoredIndex &index, const L
         return gain ? double(*gain) : 0.0;
     };
     if (GainSumsExact(text.corpusSize)) {
-        FindEntries(text.ngrams, index, room.found);
+        FindEntries(text.ngrams, index, room.found, places);
         AddOverPostings(room.found.postings, data.gains.data(), sums.data(), weight);
         AddWeightRows(room.found.rows, data.rowGains.data(), index.rowWidth(), sums.data());
         for (const FoundOne &one : room.found.ones)
@@ -532,7 +532,7 @@ void ScoreLikelihood(const ScoringInput &input, std::unique_ptr<ScorerRoom> &roo
     if (!room)
         room = std::make_unique<LikelihoodRoom>();
     LikelihoodScores(input.text, input.index, static_cast<const LikelihoodData &>(*input.prepared),
-                     static_cast<LikelihoodRoom &>(*room), scores);
+                     static_cast<LikelihoodRoom &>(*room), scores, input.places);
     LikelihoodConfidences(scores, LikelihoodPredictions(input.text), confidences);
 }
 

@@ -112,8 +112,10 @@ qint64 LikelihoodPredictions(const NGramCounts &text);
 // One score per language position of the index: the text's negative
 // log-likelihood per prediction, the closest language smallest, finite and
 // ≥ 0. An empty text scores 0 for every language: nothing tells them apart.
+// places, where given, are those of the text's n-grams (ScoringInput).
 void LikelihoodScores(const NGramCounts &text, const StoredIndex &index, const LikelihoodData &data,
-                      LikelihoodRoom &room, std::vector<double> &scores);
+                      LikelihoodRoom &room, std::vector<double> &scores,
+                      const StoredEntryPlace *const *places = nullptr);
 
 // The posterior of each language from its score, all languages equally likely
 // beforehand: from 0 to 1, summing to 1, equal for equal scores. predictions

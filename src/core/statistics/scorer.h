@@ -13,6 +13,7 @@ namespace quendra {
 
 class LanguageDatabase;
 class StoredIndex;
+struct StoredEntryPlace;
 
 // How languages are scored: one row of the scorer table each.
 enum class RankingMethod { Distance, Likelihood };
@@ -35,13 +36,16 @@ public:
 // whose languages all hold their whole profiles), and what prepare gave
 // (may be null). leftOut, where given, marks per language position the
 // languages whose scores the ranking drops, among them every language whose
-// profile cannot be used: a scorer may leave those unscored.
+// profile cannot be used: a scorer may leave those unscored. places, where
+// given, holds per n-gram of the text its place in the index (null for none),
+// as the caller found them: a scorer need not look them up again.
 struct ScoringInput {
     const NGramCounts &text;
     const StoredIndex &index;
     const LanguageDatabase *database;
     const ScorerData *prepared;
     const quint8 *leftOut = nullptr;
+    const StoredEntryPlace *const *places = nullptr;
 };
 
 // The stage "scores per language" of a ranking. A scorer takes the text's

@@ -99,10 +99,19 @@ struct SegmentBuffers::Room {
     std::vector<char32_t> letters;        // of every spelling, one after another
     std::vector<NGramKey> spellingKeys;   // of every spelling: its n-grams
     std::vector<quint32> spellingNGrams;  // the same n-grams' numbers
-    NGramTable<quint32> ngramNumbers;     // an n-gram of the text: 1 + its number
+    // The numbers of the text's n-grams: open addressing (ngramtable.h), a
+    // slot's key 0 when free; slotsUsed holds the slots of the last text's.
+    std::vector<NGramKey> slotKeys;
+    std::vector<quint32> slotNumbers;
+    std::vector<quint32> slotsUsed;
+    size_t slotsHeld = 0;
+    int numberShift = 64;
     std::vector<NGramKey> ngramKeys;      // per number
     std::vector<quint8> ngramLengths;     // per number: 0, 1 or 2 for 1-, 2- and 3-grams
     std::vector<Gains> ngramGains;        // per number
+    std::vector<StoredEntryPlace> placeCopies;           // per number: its place in the index, when it has one
+    std::vector<const StoredEntryPlace *> ngramPlaces;   // per number: into placeCopies, null for none
+    std::vector<const StoredEntryPlace *> answerPlaces;  // per n-gram of the span being answered
     std::vector<SegmentGain> oneGains;  // of the n-grams one language holds
     std::vector<float> expanded;        // rows of width made of postings
     std::vector<std::pair<size_t, size_t>> expandedOf;  // an n-gram's number, where its row starts
@@ -745,27 +754,81 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
     // memory some n-grams ahead.
     const size_t keyCount = room.spellingKeys.size();
     // A long text repeats most of its n-grams: the table starts small and
-    // grows when it must.
-    room.ngramNumbers.reset(size_t(std::min<qsizetype>(2 * text.size(), 1 << 15)));
+    // grows when it must, checked a block of keys at a time. Within a block
+    // a new n-gram and one seen before take the same steps: which of them
+    // comes next is no branch to guess.
+    for (size_t i = 0; i < room.slotsHeld; ++i)
+        room.slotKeys[room.slotsUsed[i]] = 0;
+    room.slotsHeld = 0;
+    const size_t numberCapacity = SlotCapacityFor(size_t(std::min<qsizetype>(2 * text.size(), 1 << 15)), 16);
+    if (NeedsNewSlots(room.slotKeys.size(), numberCapacity)) {
+        room.slotKeys.assign(numberCapacity, 0);
+        room.slotNumbers.assign(numberCapacity, 0);
+        room.numberShift = SlotShiftFor(numberCapacity);
+    }
+    room.slotsUsed.resize(keyCount + 1);
+    room.ngramKeys.resize(keyCount + 1);
     room.spellingNGrams.resize(keyCount);
     constexpr size_t LookAhead = 8;
-    for (size_t k = 0; k < keyCount; ++k) {
-        if (k + LookAhead < keyCount)
-            room.ngramNumbers.prefetch(room.spellingKeys[k + LookAhead]);
-        const NGramKey key = room.spellingKeys[k];
-        bool added = false;
-        quint32 &number = room.ngramNumbers.findOrInsert(key, added);
-        if (added) {
-            number = quint32(room.ngramKeys.size()) + 1;
-            room.ngramKeys.push_back(key);
-            room.ngramLengths.push_back(quint8(LengthOf(key)));
+    constexpr size_t Block = 1024;
+    size_t numbered = 0;
+    for (size_t blockStart = 0; blockStart < keyCount; blockStart += Block) {
+        const size_t blockEnd = std::min(keyCount, blockStart + Block);
+        if (2 * (numbered + (blockEnd - blockStart)) > room.slotKeys.size()) {
+            size_t capacity = room.slotKeys.size();
+            while (2 * (numbered + (blockEnd - blockStart)) > capacity)
+                capacity *= 2;
+            room.slotKeys.assign(capacity, 0);
+            room.slotNumbers.assign(capacity, 0);
+            room.numberShift = SlotShiftFor(capacity);
+            for (size_t n = 0; n < numbered; ++n) {
+                size_t slot = FirstSlotOf(room.ngramKeys[n], room.numberShift);
+                while (room.slotKeys[slot] != 0)
+                    slot = (slot + 1) & (capacity - 1);
+                room.slotKeys[slot] = room.ngramKeys[n];
+                room.slotNumbers[slot] = quint32(n);
+                room.slotsUsed[n] = quint32(slot);
+            }
         }
-        room.spellingNGrams[k] = number - 1;
+        NGramKey *__restrict slotKeys = room.slotKeys.data();
+        quint32 *__restrict slotNumbers = room.slotNumbers.data();
+        quint32 *__restrict used = room.slotsUsed.data();
+        NGramKey *__restrict ngramKeys = room.ngramKeys.data();
+        const NGramKey *__restrict keys = room.spellingKeys.data();
+        quint32 *__restrict numbers = room.spellingNGrams.data();
+        const size_t mask = room.slotKeys.size() - 1;
+        const int shift = room.numberShift;
+        for (size_t k = blockStart; k < blockEnd; ++k) {
+            if (k + LookAhead < keyCount)
+                PrefetchMemory(slotKeys + FirstSlotOf(keys[k + LookAhead], shift));
+            const NGramKey key = keys[k];
+            size_t slot = FirstSlotOf(key, shift);
+            NGramKey held;
+            while ((held = slotKeys[slot]) != key && held != 0)
+                slot = (slot + 1) & mask;
+            // Written either way, kept when new.
+            const bool fresh = held == 0;
+            const quint32 heldNumber = slotNumbers[slot];
+            const quint32 number = fresh ? quint32(numbered) : heldNumber;
+            slotKeys[slot] = key;
+            slotNumbers[slot] = number;
+            ngramKeys[numbered] = key;
+            used[numbered] = quint32(slot);
+            numbered += size_t(fresh);
+            numbers[k] = number;
+        }
+        room.slotsHeld = numbered;
     }
+    room.ngramKeys.resize(numbered);
+    room.ngramLengths.resize(numbered);
+    for (size_t n = 0; n < numbered; ++n)
+        room.ngramLengths[n] = quint8(LengthOf(room.ngramKeys[n]));
 
     // Where the gains of each n-gram are, all looked up together.
     const size_t ngramCount = room.ngramKeys.size();
     room.ngramGains.resize(ngramCount);
+    room.ngramPlaces.resize(ngramCount);
+    room.placeCopies.resize(ngramCount);
     room.oneGains.clear();
     room.oneGains.reserve(ngramCount);  // the gains point into it
     room.expanded.clear();
@@ -776,8 +839,12 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
         Room::Gains &gains = room.ngramGains[n];
         gains = Room::Gains{nullptr, nullptr, nullptr};
         const StoredIndex::EntryPlace *place = index.find(room.ngramKeys[n]);
+        room.ngramPlaces[n] = nullptr;
         if (!place)
             continue;
+        // Copied side by side: the answers read them in about this order.
+        room.placeCopies[n] = *place;
+        room.ngramPlaces[n] = &room.placeCopies[n];
         if (place->isRow()) {
             gains.row = gainData->rowGains.data() + size_t(place->row()) * index.rowWidth();
         } else if (place->isOne()) {
@@ -1145,14 +1212,21 @@ void Identifier::segment(QStringView given, SegmentBuffers &buffers, std::vector
             throw ProfileError(ProfileProblem::CountOverflow);
         NGramCounts &counted = buffers.ranking.text;
         counted.corpusSize = qint32(counts.occurrences);
-        counted.ngrams.clear();
+        const size_t size = counts.held[0] + counts.held[1] + counts.held[2];
+        counted.ngrams.resize(size);
+        room.answerPlaces.resize(size);
+        NGramCount *__restrict ngrams = counted.ngrams.data();
+        const StoredEntryPlace **__restrict places = room.answerPlaces.data();
         for (size_t length = 0; length < 3; ++length) {
+            const quint32 *numbers = counts.numbers[length].data();
             for (size_t i = 0; i < counts.held[length]; ++i) {
-                const quint32 number = counts.numbers[length][i];
-                counted.ngrams.push_back(NGramCount{room.ngramKeys[number], counts.counts[number]});
+                const quint32 number = numbers[i];
+                *ngrams++ = NGramCount{room.ngramKeys[number], counts.counts[number]};
+                *places++ = room.ngramPlaces[number];
             }
         }
-        rankCounted(buffers.ranking, buffers.identification);
+        // The places found while numbering the n-grams: not looked up again.
+        rankCounted(buffers.ranking, buffers.identification, room.answerPlaces.data());
         return segmentOf(start, pieceEnd);
     };
     // A piece that cleaning leaves as it is is ranked from the scan's words;

@@ -26,6 +26,24 @@ struct Posting {
     qint32 count;      // its Value
 };
 
+// Where the stored entries of an n-gram are kept. An n-gram held by many
+// languages has a row, one entry for every language position, 0 where the
+// language lacks it; one held by one language has that language and its
+// count right here; any other has its postings, in document order of the
+// languages.
+struct StoredEntryPlace {
+    quint32 begin = 0;  // with RowMark: the row's number; with OneMark: the language
+    quint32 end = 0;    // with OneMark: the language's count
+    bool isRow() const { return (begin & RowMark) != 0; }
+    quint32 row() const { return begin & ~RowMark; }
+    bool isOne() const { return (begin & OneMark) != 0; }
+    quint32 language() const { return begin & ~OneMark; }
+    qint32 count() const { return qint32(end); }
+    // Rows, languages and postings are numbered below 2^30.
+    static constexpr quint32 RowMark = 0x80000000u;
+    static constexpr quint32 OneMark = 0x40000000u;
+};
+
 // What every ranking reads of the stored profiles, kept between texts, so
 // that one ranking costs about (distinct n-grams of the text) x (languages
 // holding each): per language its code, CorpusSize and sum of squared
@@ -92,23 +110,11 @@ public:
     quint32 codePlace(size_t position) const { return m_codePlaces[position]; }
     size_t positionAtPlace(quint32 place) const { return m_positionsAtPlaces[place]; }
 
-    // Where the stored entries of an n-gram are kept: nullptr when no
-    // language holds it. An n-gram held by many languages has a row, one
-    // entry for every language position, 0 where the language lacks it; one
-    // held by one language has that language and its count right here; any
-    // other has its postings, in document order of the languages.
-    struct EntryPlace {
-        quint32 begin = 0;  // with RowMark: the row's number; with OneMark: the language
-        quint32 end = 0;    // with OneMark: the language's count
-        bool isRow() const { return (begin & RowMark) != 0; }
-        quint32 row() const { return begin & ~RowMark; }
-        bool isOne() const { return (begin & OneMark) != 0; }
-        quint32 language() const { return begin & ~OneMark; }
-        qint32 count() const { return qint32(end); }
-    };
-    // Rows, languages and postings are numbered below 2^30.
-    static constexpr quint32 RowMark = 0x80000000u;
-    static constexpr quint32 OneMark = 0x40000000u;
+    // Where the stored entries of an n-gram are kept (StoredEntryPlace):
+    // nullptr when no language holds it.
+    using EntryPlace = StoredEntryPlace;
+    static constexpr quint32 RowMark = StoredEntryPlace::RowMark;
+    static constexpr quint32 OneMark = StoredEntryPlace::OneMark;
     const EntryPlace *find(NGramKey key) const { return m_ranges.find(key); }
     // Asks for the place of key from memory, for a find() soon after.
     void prefetch(NGramKey key) const { m_ranges.prefetch(key); }
@@ -235,9 +241,11 @@ struct FoundEntries {
 // Finds the stored entries of every n-gram of the text, all lookups at once,
 // each one asked for from memory some n-grams ahead; found is kept between
 // texts. With Squares, gives Σ count² over the text's n-grams on the way
-// (else 0).
+// (else 0). places, where given, holds each n-gram's place as the caller
+// already found it (null for none), and nothing is looked up again.
 template <bool Squares = false>
-quint64 FindEntries(const std::vector<NGramCount> &ngrams, const StoredIndex &index, FoundEntries &found)
+quint64 FindEntries(const std::vector<NGramCount> &ngrams, const StoredIndex &index, FoundEntries &found,
+                    const StoredEntryPlace *const *places = nullptr)
 {
     // Room for every n-gram first, then written through pointers that
     // nothing else can change.
@@ -253,22 +261,30 @@ quint64 FindEntries(const std::vector<NGramCount> &ngrams, const StoredIndex &in
     FoundOne *ones = found.oneRoom.data();
     quint64 squares = 0;
     constexpr size_t LookAhead = 16;
-    for (size_t n = 0; n < std::min(size, LookAhead); ++n)
-        index.prefetch(text[n].key);
-    for (size_t n = 0; n < size; ++n) {
-        if (n + LookAhead < size)
-            index.prefetch(text[n + LookAhead].key);
-        if constexpr (Squares)
-            squares += quint64(text[n].count) * quint64(text[n].count);
-        const StoredIndex::EntryPlace *place = index.find(text[n].key);
-        if (!place)
-            continue;
-        if (place->isRow())
-            *rows++ = FoundRow{text[n].count, place->row()};
-        else if (place->isOne())
-            *ones++ = FoundOne{text[n].count, place->language(), place->count(), text[n].key};
-        else
-            *postings++ = FoundPostings{text[n].count, place->begin, place->end};
+    const auto sort = [&](auto ask, auto placeOf) {
+        for (size_t n = 0; n < std::min(size, LookAhead); ++n)
+            ask(n);
+        for (size_t n = 0; n < size; ++n) {
+            if (n + LookAhead < size)
+                ask(n + LookAhead);
+            if constexpr (Squares)
+                squares += quint64(text[n].count) * quint64(text[n].count);
+            const StoredEntryPlace *place = placeOf(n);
+            if (!place)
+                continue;
+            if (place->isRow())
+                *rows++ = FoundRow{text[n].count, place->row()};
+            else if (place->isOne())
+                *ones++ = FoundOne{text[n].count, place->language(), place->count(), text[n].key};
+            else
+                *postings++ = FoundPostings{text[n].count, place->begin, place->end};
+        }
+    };
+    if (places) {
+        sort([places](size_t n) { PrefetchMemory(places[n]); }, [places](size_t n) { return places[n]; });
+    } else {
+        sort([&index, text](size_t n) { index.prefetch(text[n].key); },
+             [&index, text](size_t n) { return index.find(text[n].key); });
     }
     found.rows = std::span<const FoundRow>(found.rowRoom.data(), rows);
     found.postings = std::span<const FoundPostings>(found.postingRoom.data(), postings);
