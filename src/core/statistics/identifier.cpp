@@ -379,7 +379,10 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
     }
     const size_t leftOut = languageCount - candidates;
     const quint8 *const leftOutMarks = leftOut > 0 ? buffers.leftOut.data() : nullptr;
-    m_scorer->score(ScoringInput{buffers.text, index, m_database, m_prepared.get(), buffers.leftOut.data()},
+    const NGramCounts &scored = m_scorer->ownScriptOnly && WithoutOtherScripts(buffers.text, script, buffers.ownScript)
+                                    ? buffers.ownScript
+                                    : buffers.text;
+    m_scorer->score(ScoringInput{scored, index, m_database, m_prepared.get(), buffers.leftOut.data()},
                     buffers.room, buffers.scores, buffers.confidences);
 
     const AnswerRules &rules = buffers.rules;
@@ -415,7 +418,7 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification) c
             identification.confidences.push_back(buffers.confidences[size_t(position)]);
     }
     if (m_scorer->unlike && !identification.positions.empty()
-        && m_scorer->unlike(m_prepared.get(), buffers.text, size_t(identification.positions.front()),
+        && m_scorer->unlike(m_prepared.get(), scored, size_t(identification.positions.front()),
                             identification.scores.front()))
         identification.found = NoAnswer::Unknown;
 
