@@ -385,7 +385,11 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification,
     }
     const size_t leftOut = languageCount - candidates;
     const quint8 *const leftOutMarks = leftOut > 0 ? buffers.leftOut.data() : nullptr;
-    m_scorer->score(ScoringInput{buffers.text, index, m_database, m_prepared.get(), buffers.leftOut.data(), places},
+    const bool ownScript = m_scorer->ownScriptOnly && WithoutOtherScripts(buffers.text, script, buffers.ownScript);
+    const NGramCounts &scored = ownScript ? buffers.ownScript : buffers.text;
+    // The caller's places are those of buffers.text's n-grams, not of a part of them.
+    m_scorer->score(ScoringInput{scored, index, m_database, m_prepared.get(), buffers.leftOut.data(),
+                                 ownScript ? nullptr : places},
                     buffers.room, buffers.scores, buffers.confidences);
 
     const AnswerRules &rules = buffers.rules;
@@ -421,7 +425,7 @@ void Identifier::rankCounted(Buffers &buffers, Identification &identification,
             identification.confidences.push_back(buffers.confidences[size_t(position)]);
     }
     if (m_scorer->unlike && !identification.positions.empty()
-        && m_scorer->unlike(m_prepared.get(), buffers.text, size_t(identification.positions.front()),
+        && m_scorer->unlike(m_prepared.get(), scored, size_t(identification.positions.front()),
                             identification.scores.front()))
         identification.found = NoAnswer::Unknown;
 

@@ -107,6 +107,7 @@ public:
         friend class Identifier;
         std::unique_ptr<ScorerRoom> room;
         QString cleaned;
+        NGramCounts ownScript;  // text without the n-grams of other scripts, for a scorer that wants them out
         bool oneGramsFirst = false;  // text as rank() counted it: its 1-grams before the others
         RankingMethod roomMethod = RankingMethod::Distance;
         std::vector<double> scores;       // per language position

@@ -71,6 +71,10 @@ struct Scorer {
     // for a scorer whose data is derived again at each start.
     QByteArray (*store)(const ScorerData *prepared);
     std::unique_ptr<ScorerData> (*restore)(std::span<const char> bytes, const StoredIndex &index);
+    // Whether it scores only the n-grams of the text's own script: to a
+    // method that weighs every unseen n-gram, a foreign name makes a text
+    // look unlike every language of its script.
+    bool ownScriptOnly = false;
 };
 
 // The table, in the order of RankingMethod.

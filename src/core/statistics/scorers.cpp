@@ -12,7 +12,7 @@ constexpr Scorer ScorerTable[] = {
     {RankingMethod::Distance, "distance of the relative frequencies", "distance", false, PrepareDistance,
      ScoreDistance, nullptr, nullptr, nullptr},
     {RankingMethod::Likelihood, "likelihood of the n-grams", "likelihood", true, PrepareLikelihood, ScoreLikelihood,
-     LikelihoodUnlike, StoredLikelihood, ReadLikelihood},
+     LikelihoodUnlike, StoredLikelihood, ReadLikelihood, true},
 };
 
 constexpr bool InMethodOrder()

@@ -188,4 +188,33 @@ QChar::Script MainScript(const std::vector<NGramCount> &ngrams, bool oneGramsFir
     return main;
 }
 
+bool WithoutOtherScripts(const NGramCounts &text, QChar::Script script, NGramCounts &into)
+{
+    const auto foreign = [script](NGramKey part) {
+        const QChar::Script of = ScriptOfKey(part);
+        return IsRealScript(of) && of != script;
+    };
+    // Every letter of an n-gram is a 1-gram of the text too: without a
+    // foreign 1-gram there is nothing to take out.
+    const bool any = std::any_of(text.ngrams.begin(), text.ngrams.end(), [&foreign](const NGramCount &ngram) {
+        return IsOneGram(ngram.key) && foreign(ngram.key);
+    });
+    if (!any)
+        return false;
+    constexpr NGramKey PartMask = (NGramKey(1) << KeyBits) - 1;
+    into.ngrams.clear();
+    qint64 kept = 0;
+    for (const NGramCount &ngram : text.ngrams) {
+        bool keep = true;
+        for (NGramKey rest = ngram.key; rest != 0 && keep; rest >>= KeyBits)
+            keep = !foreign(rest & PartMask);
+        if (keep) {
+            into.ngrams.push_back(ngram);
+            kept += ngram.count;
+        }
+    }
+    into.corpusSize = qint32(kept);
+    return true;
+}
+
 }  // namespace quendra

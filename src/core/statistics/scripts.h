@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/statistics/ngramcounter.h"
+#include "core/statistics/ngramcounting.h"
 
 #include <QChar>
 #include <QLatin1StringView>
@@ -40,5 +40,12 @@ ScriptSet ScriptsOfCounts(std::span<const NGramKey> keys, std::span<const qint32
 // oneGramsFirst the 1-grams stand before every other n-gram, as a count
 // gives them out (in profile order), and the rest is not looked at.
 QChar::Script MainScript(const std::vector<NGramCount> &ngrams, bool oneGramsFirst = false);
+
+// The text's counts without the n-grams that hold a letter of a real script
+// other than script (a brand or a name in another script), into into; false,
+// into left as it is, when the text has no such letter. A word wholly in
+// another script goes with all its n-grams, so the counts stay those of the
+// text without it.
+bool WithoutOtherScripts(const NGramCounts &text, QChar::Script script, NGramCounts &into);
 
 }  // namespace quendra

@@ -253,6 +253,40 @@ TEST(Scripts, TextsUnlikeEveryLanguageAreUnknownByLikelihood)
     }
 }
 
+// A brand or a name in another script is no evidence against the
+// languages of the text's own script.
+TEST(Scripts, ANameInAnotherScriptDoesNotMakeATextUnknown)
+{
+    const QString texts[] = {
+        QStringLiteral("Η Lufthansa ανακοίνωσε νέες πτήσεις για την Αθήνα."),
+        QStringLiteral("Η Ryanair ανακοίνωσε νέες πτήσεις"),
+    };
+    Identifier likelihood;
+    likelihood.refresh(Starter(), English, RankingMethod::Likelihood);
+    for (const QString &text : texts) {
+        const Identification identification = likelihood.rank(text);
+        EXPECT_EQ(identification.noAnswer, NoAnswer::None) << text.toStdString();
+        ASSERT_FALSE(identification.codes.empty());
+        EXPECT_EQ(identification.codes.front(), QStringLiteral("grk")) << text.toStdString();
+    }
+}
+
+TEST(Scripts, AWordInAnotherScriptIsTakenOutWithAllItsNGrams)
+{
+    NGramCounts mixed = CountNGrams(SplitIntoWords(QStringLiteral("Αθήνα Lidl Κρήτη")));
+    NGramCounts own;
+    ASSERT_TRUE(WithoutOtherScripts(mixed, QChar::Script_Greek, own));
+    const NGramCounts alone = CountNGrams(SplitIntoWords(QStringLiteral("Αθήνα Κρήτη")));
+    EXPECT_EQ(own.corpusSize, alone.corpusSize);
+    ASSERT_EQ(own.ngrams.size(), alone.ngrams.size());
+    for (size_t i = 0; i < own.ngrams.size(); ++i) {
+        EXPECT_EQ(own.ngrams[i].key, alone.ngrams[i].key);
+        EXPECT_EQ(own.ngrams[i].count, alone.ngrams[i].count);
+    }
+    // A text of one script has nothing to take out.
+    EXPECT_FALSE(WithoutOtherScripts(alone, QChar::Script_Greek, own));
+}
+
 // A span in a script no language uses carries the reason and the script.
 TEST(Scripts, SegmentsNameTheScriptOfTheirSpans)
 {
