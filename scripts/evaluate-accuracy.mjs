@@ -109,7 +109,7 @@ try {
     }
     // The messages written for the project are learnt whole: the sentences
     // measured below were written apart from them and share no four-word run
-    // with them (scripts/check-training-overlap.mjs).
+    // with them (the test training_overlap).
     const written = path.join(texts, language.code + '.written.txt')
     if (fs.existsSync(written)) {
       files.push(written)
