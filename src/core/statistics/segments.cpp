@@ -194,27 +194,25 @@ struct Piece {
 
 // The sum of count rows of width floats (a multiple of 8) into sums, 16
 // languages at a time in registers, each language's adds in the rows' order.
+template<size_t Lanes>
+Q_ALWAYS_INLINE void SumLanesIn(const float *const *rows, size_t count, size_t first, float *sums)
+{
+    float part[Lanes] = {};
+    for (size_t r = 0; r < count; ++r) {
+        const float *row = rows[r] + first;
+        for (size_t k = 0; k < Lanes; ++k)
+            part[k] += row[k];
+    }
+    std::copy(part, part + Lanes, sums + first);
+}
+
 Q_ALWAYS_INLINE void SumRowsIn(const float *const *rows, size_t count, size_t width, float *sums)
 {
     size_t first = 0;
-    for (; first + 16 <= width; first += 16) {
-        float part[16] = {};
-        for (size_t r = 0; r < count; ++r) {
-            const float *row = rows[r] + first;
-            for (size_t k = 0; k < 16; ++k)
-                part[k] += row[k];
-        }
-        std::copy(part, part + 16, sums + first);
-    }
-    if (first < width) {
-        float part[8] = {};
-        for (size_t r = 0; r < count; ++r) {
-            const float *row = rows[r] + first;
-            for (size_t k = 0; k < 8; ++k)
-                part[k] += row[k];
-        }
-        std::copy(part, part + 8, sums + first);
-    }
+    for (; first + 16 <= width; first += 16)
+        SumLanesIn<16>(rows, count, first, sums);
+    if (first < width)
+        SumLanesIn<8>(rows, count, first, sums);
 }
 
 #if QUENDRA_SEGMENT_SIMD

@@ -153,7 +153,7 @@ TEST(Identifier, LeavesOutALanguageWhoseProfileCannotBeUsed)
         Identifier reference;
         reference.refresh(without, English, method);
         for (const int alternatives : {-1, 0, 1}) {
-            for (const QString text : {QStringLiteral("banana"), QStringLiteral("b"), QStringLiteral("dodo cocoa"), QString()}) {
+            for (const QString &text : {QStringLiteral("banana"), QStringLiteral("b"), QStringLiteral("dodo cocoa"), QString()}) {
                 SCOPED_TRACE(text.toStdString() + ", alternatives " + std::to_string(alternatives));
                 Identifier::Buffers buffers;
                 buffers.rules.alternatives = alternatives;
